@@ -1,0 +1,37 @@
+// The setup engine's own message texts with their English defaults, replaceable by language from
+// a language strings file; the language table; the wizard caption.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace setup::engine {
+
+inline constexpr int kSetupMessageCount = 115;
+
+// Message n (1 to 115) is SetupMessage(n). Lines 91 to 111 of a block are read and ignored.
+const std::string& SetupMessage(int n);
+void SetSetupMessage(int n, std::string text);
+void ResetSetupMessages();  // back to the English defaults
+
+// Reads a language strings file: the unnamed default block, then sections of a header line (an
+// English language name) and a block. The section of the user's language wins; without one the
+// default block stays in force. Returns false when the file cannot be read.
+bool LoadLanguageStrings(const std::string& path, std::string_view userLanguageName);
+// The same over text already in memory.
+void LoadLanguageStringsFromText(std::string_view text, std::string_view userLanguageName);
+
+// The table's identifier (decimal text) of an English language name, letter case ignored; "1033"
+// for a name outside the table.
+std::string LanguageLcidOfName(std::string_view name);
+// The table's name of an identifier; a regional variant maps to its language through the system's
+// English name of the identifier (systemEnglishName), and anything else gives the empty name.
+std::string LanguageNameOfLcid(int lcid, const std::function<std::string(int)>& systemEnglishName);
+
+// The caption of every engine message box.
+std::string GetWizardCaption(std::string_view title, bool suffixSwitchOn);
+std::string GetWizardCaptionSuffix();
+
+}  // namespace setup::engine
