@@ -1,0 +1,175 @@
+// Draws both update dialogs on the display and writes each as a 24-bit BMP into the folder given
+// as the argument: the information dialog for an offered update, and the download dialog while it
+// fetches from a slow loopback server. scripts/screenshot.sh turns them into PNG files.
+#include "core/unique_handle.h"
+#include "suite/common/language_client_win32.h"
+#include "suite/update/refreshkit_dialogs_win32.h"
+#include "tests/support/loopback_http_server_win32.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::wstring ProgramFolder()
+{
+    wchar_t path[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder = path;
+    return folder.substr(0, folder.find_last_of(L'\\') + 1);
+}
+
+// The window as the screen shows it, children included.
+bool SaveWindow(HWND window, const std::wstring& path)
+{
+    RECT r;
+    ::GetWindowRect(window, &r);
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    ::GdiFlush();
+    const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+    const DWORD size = stride * static_cast<DWORD>(height);
+    BITMAPFILEHEADER file = {};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(file) + sizeof(info.bmiHeader);
+    file.bfSize = file.bfOffBits + size;
+    info.bmiHeader.biSizeImage = size;
+    std::ofstream out(std::filesystem::path(path), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&file), sizeof(file));
+    out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof(info.bmiHeader));
+    out.write(static_cast<const char*>(bits), size);
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    return out.good();
+}
+
+void Pump(DWORD milliseconds)
+{
+    const DWORD end = ::GetTickCount() + milliseconds;
+    MSG message;
+    while (static_cast<LONG>(end - ::GetTickCount()) > 0) {
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+        ::Sleep(20);
+    }
+}
+
+class NoLaunch final : public update::IInstallerLauncher
+{
+public:
+    void Launch(const std::wstring&, const std::wstring&) override {}
+};
+
+class PrintedMessages final : public suite::IUserMessages
+{
+public:
+    void Show(std::wstring_view text, std::wstring_view, suite::MessageIcon) override
+    {
+        std::printf("  message: %ls\n", std::wstring(text).c_str());
+    }
+};
+
+class FixtureLocator final : public suite::ISuiteLocator
+{
+public:
+    std::wstring SuiteLibraryFolder(std::wstring_view) override
+    {
+        return ProgramFolder() + L"language_fixtures\\three";
+    }
+    std::wstring ModuleFolder() override { return ProgramFolder(); }
+};
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc < 2)
+        return 2;
+    const std::wstring folder = std::wstring(argv[1]) + L"\\";
+    core::UniqueModule refreshkit(::LoadLibraryW((ProgramFolder() + L"Refreshkit.dll").c_str()));
+    if (!refreshkit)
+        return 3;
+    FixtureLocator locator;
+    PrintedMessages messages;
+    suite::CVNTLanguageClient languages(
+        locator, messages,
+        {L"LingotextUpdate_*.dll", L"7.0.0.0", suite::LanguageLibraryUse::KeepLoaded});
+    update::CRefreshkitSettings settings;
+    settings.productTitle = L"Vontar Suite";
+    settings.installedVersion = L"7.1";
+    settings.version = L"7.2";
+    settings.updateStatus = L"1";
+    settings.httpStatus = 200;
+    settings.size = 1572864;
+    settings.releaseDate = L"2026-12-01";
+    NoLaunch launcher;
+    const update::DialogServices services{settings, languages, launcher, refreshkit.Get()};
+
+    int status = 0;
+    HWND contact = update::CreateContactDialog(services, nullptr);
+    if (!contact)
+        return 4;
+    ::ShowWindow(contact, SW_SHOW);
+    Pump(700);
+    if (!SaveWindow(contact, folder + L"update_information.bmp"))
+        status = 5;
+    ::DestroyWindow(contact);
+
+    // A slow server keeps the download dialog up while it is captured.
+    testsupport::LoopbackHttpServer server(
+        {{"/files/setup.exe", 200, std::string(1572864, 'x'), 3000}}, 30000);
+    settings.downloadUrl = server.WideUrl("/files/setup.exe");
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    settings.localInstallerPath = std::wstring(temp) + L"update_screenshot_setup.exe";
+    const std::wstring downloadTitle = languages.GetString(L"down_downloading");
+    const std::wstring boxTitle = languages.GetString(L"update_name");
+    std::atomic<bool> captured{false};
+    std::thread capture([&] {
+        for (int i = 0; i < 100 && !captured; ++i) {
+            ::Sleep(100);
+            HWND dialog = ::FindWindowW(L"#32770", downloadTitle.c_str());
+            if (dialog && ::IsWindowVisible(dialog)) {
+                ::Sleep(700);
+                captured = SaveWindow(dialog, folder + L"update_download.bmp");
+            }
+        }
+        // Then the download ends: its closing message box is answered.
+        for (int i = 0; i < 100; ++i) {
+            ::Sleep(100);
+            HWND box = ::FindWindowW(L"#32770", boxTitle.c_str());
+            if (box)
+                ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        }
+    });
+    update::ShowDownloadDialog(services, nullptr);
+    capture.join();
+    ::DeleteFileW(settings.localInstallerPath.c_str());
+    if (!captured)
+        status = 6;
+    std::printf("%s\n", status == 0 ? "screenshots written" : "screenshots failed");
+    return status;
+}
