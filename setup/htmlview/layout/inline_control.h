@@ -19,6 +19,17 @@ public:
     virtual InlineSize SizeInLine(int availWidth, int availHeight) = 0;
     // Its top left corner on the paint area, scrolling applied.
     virtual void PlaceAt(int x, int y) = 0;
+    // Out of sight, still able to take the focus, until a paint places it again.
+    virtual void Park() = 0;
+
+    // Placed by painting: a paint after the controls moved parks those it did not reach.
+    void Show(int x, int y)
+    {
+        shown = true;
+        PlaceAt(x, y);
+    }
+    bool shown = false;
+    int layoutY = 0;  // the top of its line in the document, from the last layout
 };
 
 // A picture that acts as a button: it hears where on it the user clicked.
