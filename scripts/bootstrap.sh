@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs, as root on a Debian machine, every package the builds, the tests and the demo need.
+# Installs, as root on a Debian machine, every package the builds, the tests and the demo need,
+# 32-bit Wine (i386) beside the 64-bit one so that the shipped 32-bit programs run under WOW64.
 # A no-op when all of them are present.
 set -euo pipefail
 
@@ -9,7 +10,7 @@ packages=(
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 mingw-w64-tools
   libz-mingw-w64-dev
   googletest
-  wine wine64 libwine-dev xvfb xauth fonts-liberation2
+  wine wine64 wine32:i386 libwine-dev xvfb xauth fonts-liberation2
   wixl msitools 7zip
   liblzma-dev dpkg-dev zlib1g-dev libjpeg62-turbo-dev libssl-dev
   nginx-light tinyproxy microsocks
@@ -27,5 +28,9 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
+# wine32 comes from the i386 architecture, which a fresh amd64 machine does not list yet.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386
+fi
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
