@@ -41,6 +41,18 @@ int TCollectionItem::Index() const
     return static_cast<int>(std::find(items.begin(), items.end(), this) - items.begin());
 }
 
+void TCollectionItem::SetIndex(int index)
+{
+    const int from = Index();
+    if (from < 0 || index < 0 || index == from)
+        return;
+    auto& items = m_collection->m_items;
+    const std::size_t to = std::min(static_cast<std::size_t>(index), items.size() - 1);
+    items.erase(items.begin() + from);
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(to), this);
+    m_collection->Changed(nullptr);
+}
+
 void TCollectionItem::Changed(bool allItems)
 {
     if (m_collection)

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "setup/forms/persistent.h"
@@ -25,7 +26,11 @@ public:
 
     TCollection* Collection() const { return m_collection; }
     int Index() const;
+    // Moves the item to another place in its collection; the others keep their order.
+    void SetIndex(int index);
     int ID() const { return m_id; }
+    // The item as an editor lists it: its class name unless a derived item knows better.
+    virtual std::string DisplayName() const { return ClassName(); }
 
 protected:
     // To be called by setters of published properties: the collection hears of the change.

@@ -27,6 +27,7 @@ enum TextFlags : unsigned
     tfExpandTabs = 0x40,
     tfNoPrefix = 0x800,
     tfCalcRect = 0x400,
+    tfEndEllipsis = 0x8000,
 };
 
 // What a canvas draws on. Colours arrive as form-file colours; the device resolves system ones.

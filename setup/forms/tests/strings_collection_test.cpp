@@ -87,5 +87,38 @@ TEST(Collection, CreatesItemsOfItsClassAndTellsOfChanges)
     EXPECT_EQ(heard, (std::vector<int>{-1, -1, -1, -1, -1, -1}));
 }
 
+TEST(Collection, MovesAnItemKeepingTheOthersInOrder)
+{
+    TCollection columns(TTestColumn::StaticClass());
+    std::vector<TCollectionItem*> items;
+    for (int i = 0; i < 4; ++i)
+        items.push_back(columns.Add());
+    int heard = 0;
+    columns.OnUpdate = [&](TCollectionItem* item) { heard += item ? 0 : 1; };
+    const auto order = [&] {
+        std::vector<int> ids;
+        for (std::size_t i = 0; i < columns.Count(); ++i)
+            ids.push_back(columns.Item(i)->ID());
+        return ids;
+    };
+    struct Case
+    {
+        int item;
+        int to;
+        std::vector<int> ids;
+    };
+    const Case cases[] = {
+        {0, 2, {1, 2, 0, 3}},  // down
+        {3, 0, {3, 1, 2, 0}},  // up to the top
+        {1, 9, {3, 2, 0, 1}},  // past the end: the last place
+        {1, 3, {3, 2, 0, 1}},  // where it is: nothing
+    };
+    for (const Case& each : cases) {
+        items[static_cast<std::size_t>(each.item)]->SetIndex(each.to);
+        EXPECT_EQ(order(), each.ids) << each.item << " to " << each.to;
+    }
+    EXPECT_EQ(heard, 3);
+}
+
 }  // namespace
 }  // namespace setup::forms

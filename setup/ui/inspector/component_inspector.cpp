@@ -62,6 +62,23 @@ void TComponentInspector::RemoveInstance(forms::TComponent* component)
     m_model.Remove(component);
 }
 
+void TComponentInspector::SetInstanceObject(forms::TPersistent* object)
+{
+    Watch(dynamic_cast<forms::TComponent*>(object));
+    m_model.SetInstance(object);
+}
+
+void TComponentInspector::AddObject(forms::TPersistent* object)
+{
+    Watch(dynamic_cast<forms::TComponent*>(object));
+    m_model.Add(object);
+}
+
+void TComponentInspector::RemoveObject(forms::TPersistent* object)
+{
+    m_model.Remove(object);
+}
+
 void TComponentInspector::Rebuild()
 {
     m_model.Rebuild();

@@ -29,6 +29,12 @@ public:
     void SetMode(TCompInspMode mode);
     void AddInstance(forms::TComponent* component);
     void RemoveInstance(forms::TComponent* component);
+    // Objects that are not components (a collection's items): their owner lets go of them
+    // here before freeing them.
+    forms::TPersistent* InstanceObject() const { return m_model.InstanceObject(); }
+    void SetInstanceObject(forms::TPersistent* object);
+    void AddObject(forms::TPersistent* object);
+    void RemoveObject(forms::TPersistent* object);
     TCompInspList& Model() { return m_model; }
     const TCompInspList& Model() const { return m_model; }
     // The model from the components again, the remembered row selected.

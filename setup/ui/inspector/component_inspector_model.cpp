@@ -81,22 +81,21 @@ void TCompInspList::Rebuild()
     BuildRows();
 }
 
-void TCompInspList::Add(forms::TComponent* component)
+void TCompInspList::Add(forms::TPersistent* object)
 {
-    if (!component || Inspects(component))
+    if (!object || Inspects(object))
         return;
     auto list = std::make_unique<TCompInspPropertyList>(*this, m_mode);
     list->SetRoot(m_root);
-    list->SetInstance(component);
+    list->SetInstance(object);
     m_lists.push_back(std::move(list));
     Rebuild();
 }
 
-void TCompInspList::Remove(forms::TComponent* component)
+void TCompInspList::Remove(forms::TPersistent* object)
 {
-    const auto found = std::find_if(m_lists.begin(), m_lists.end(), [component](const auto& list) {
-        return list->Instance() == component;
-    });
+    const auto found = std::find_if(m_lists.begin(), m_lists.end(),
+                                    [object](const auto& list) { return list->Instance() == object; });
     if (found == m_lists.end())
         return;
     // The rows point into the list: they go first.
@@ -105,12 +104,12 @@ void TCompInspList::Remove(forms::TComponent* component)
     Rebuild();
 }
 
-void TCompInspList::SetInstance(forms::TComponent* component)
+void TCompInspList::SetInstance(forms::TPersistent* object)
 {
     m_rows.clear();
     m_lists.clear();
-    if (component)
-        Add(component);
+    if (object)
+        Add(object);
     else
         BuildRows();
 }
@@ -118,6 +117,11 @@ void TCompInspList::SetInstance(forms::TComponent* component)
 void TCompInspList::Clear()
 {
     SetInstance(nullptr);
+}
+
+forms::TPersistent* TCompInspList::InstanceObject() const
+{
+    return m_lists.empty() ? nullptr : Object(0);
 }
 
 forms::TComponent* TCompInspList::Instance() const
@@ -130,10 +134,10 @@ forms::TComponent* TCompInspList::Component(std::size_t index) const
     return dynamic_cast<forms::TComponent*>(m_lists.at(index)->Instance());
 }
 
-bool TCompInspList::Inspects(const forms::TComponent* component) const
+bool TCompInspList::Inspects(const forms::TPersistent* object) const
 {
     return std::any_of(m_lists.begin(), m_lists.end(),
-                       [component](const auto& list) { return list->Instance() == component; });
+                       [object](const auto& list) { return list->Instance() == object; });
 }
 
 forms::TProperty* TCompInspList::Row(int index) const

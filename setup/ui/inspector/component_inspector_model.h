@@ -51,15 +51,20 @@ public:
 
     // The lists again from the components, then the rows.
     void Rebuild();
-    // Adds a component not yet inspected; removing frees its list. Both rebuild.
-    void Add(forms::TComponent* component);
-    void Remove(forms::TComponent* component);
-    // That component alone (none: nothing).
-    void SetInstance(forms::TComponent* component);
+    // Adds an object not yet inspected; removing frees its list. Both rebuild. Besides
+    // components, the items of a collection are inspected this way.
+    void Add(forms::TPersistent* object);
+    void Remove(forms::TPersistent* object);
+    // That object alone (none: nothing).
+    void SetInstance(forms::TPersistent* object);
     void Clear();
+    // The first inspected object, and the same when it is a component.
+    forms::TPersistent* InstanceObject() const;
     forms::TComponent* Instance() const;
-    bool Inspects(const forms::TComponent* component) const;
+    bool Inspects(const forms::TPersistent* object) const;
     std::size_t ListCount() const { return m_lists.size(); }
+    forms::TPersistent* Object(std::size_t index) const { return m_lists.at(index)->Instance(); }
+    // None for an inspected object that is not a component.
     forms::TComponent* Component(std::size_t index) const;
     TCompInspPropertyList& List(std::size_t index) const { return *m_lists.at(index); }
 

@@ -243,26 +243,40 @@ std::vector<std::string> CollectionEditorList::Texts() const
 {
     std::vector<std::string> texts;
     for (const forms::TCollectionItem* item : m_items)
-        texts.push_back(std::to_string(item->Index()) + " - " + item->ClassName());
+        texts.push_back(std::to_string(item->Index()) + " - " + item->DisplayName());
     return texts;
+}
+
+void CollectionEditorList::SetSelected(std::vector<bool> selected)
+{
+    selected.resize(m_items.size(), false);
+    m_selected = std::move(selected);
+}
+
+std::vector<forms::TCollectionItem*> CollectionEditorList::SelectedItems() const
+{
+    std::vector<forms::TCollectionItem*> items;
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+        if (m_selected[i])
+            items.push_back(m_items[i]);
+    return items;
+}
+
+int CollectionEditorList::FirstSelected() const
+{
+    const auto at = std::find(m_selected.begin(), m_selected.end(), true);
+    return at == m_selected.end() ? -1 : static_cast<int>(at - m_selected.begin());
 }
 
 bool CollectionEditorList::DeleteEnabled() const
 {
-    return std::find(m_selected.begin(), m_selected.end(), true) != m_selected.end();
+    return FirstSelected() >= 0;
 }
 
 forms::TCollectionItem* CollectionEditorList::Instance() const
 {
-    forms::TCollectionItem* one = nullptr;
-    for (std::size_t i = 0; i < m_items.size(); ++i) {
-        if (!m_selected[i])
-            continue;
-        if (one)
-            return nullptr;
-        one = m_items[i];
-    }
-    return one;
+    const std::vector<forms::TCollectionItem*> selected = SelectedItems();
+    return selected.size() == 1 ? selected.front() : nullptr;
 }
 
 forms::TCollectionItem* CollectionEditorList::Add()
@@ -278,17 +292,64 @@ forms::TCollectionItem* CollectionEditorList::Add()
 
 void CollectionEditorList::DeleteSelected()
 {
-    std::size_t first = m_items.size();
-    for (std::size_t i = m_items.size(); i-- > 0;)
-        if (m_selected[i]) {
-            first = i;
-            m_collection.Delete(static_cast<std::size_t>(m_items[i]->Index()));
-        }
+    const int first = FirstSelected();
+    if (first < 0)
+        return;
+    for (forms::TCollectionItem* item : SelectedItems())
+        delete item;
     m_selected.clear();
     Refresh();
     m_selected.assign(m_items.size(), false);
-    if (!m_items.empty() && first < m_selected.size() + 1)
-        m_selected[std::min(first, m_items.size() - 1)] = true;
+    if (!m_items.empty())
+        m_selected[std::min(static_cast<std::size_t>(first), m_items.size() - 1)] = true;
+}
+
+void CollectionEditorList::PlaceSelected(std::size_t start)
+{
+    std::vector<forms::TCollectionItem*> block;
+    std::vector<forms::TCollectionItem*> rest;
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+        (m_selected[i] ? block : rest).push_back(m_items[i]);
+    if (block.empty())
+        return;
+    start = std::min(start, rest.size());
+    rest.insert(rest.begin() + static_cast<std::ptrdiff_t>(start), block.begin(), block.end());
+    m_items = std::move(rest);
+    m_selected.assign(m_items.size(), false);
+    std::fill_n(m_selected.begin() + static_cast<std::ptrdiff_t>(start), block.size(), true);
+    m_collection.BeginUpdate();
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+        m_items[i]->SetIndex(static_cast<int>(i));
+    m_collection.EndUpdate();
+}
+
+void CollectionEditorList::MoveUp()
+{
+    const int first = FirstSelected();
+    if (first > 0)
+        PlaceSelected(static_cast<std::size_t>(first - 1));
+}
+
+void CollectionEditorList::MoveDown()
+{
+    const auto last = std::find(m_selected.rbegin(), m_selected.rend(), true);
+    if (last == m_selected.rend())
+        return;
+    const std::size_t lastRow = m_selected.size() - 1 - static_cast<std::size_t>(last - m_selected.rbegin());
+    const std::size_t count = static_cast<std::size_t>(std::count(m_selected.begin(), m_selected.end(), true));
+    const std::size_t end = std::min(lastRow + 1, m_items.size() - 1);
+    PlaceSelected(end + 1 - count);
+}
+
+void CollectionEditorList::Drop(std::size_t target, std::size_t dragStart)
+{
+    if (target >= m_items.size() || m_selected[target])
+        return;
+    // The target's place among the rows that stay.
+    std::size_t place = 0;
+    for (std::size_t i = 0; i < target; ++i)
+        place += m_selected[i] ? 0 : 1;
+    PlaceSelected(target < dragStart ? place : place + 1);
 }
 
 }  // namespace setup::ui

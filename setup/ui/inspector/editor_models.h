@@ -91,22 +91,40 @@ private:
 void CopyMenuItem(const TMenuItem& source, TMenuItem& target);
 
 // The collection editor's list: the items of exactly the collection's item class, as
-// "index - name" texts, with adding and deleting acting on the collection at once.
+// "index - name" texts, with adding, deleting and moving acting on the collection at once. The
+// selection is the list window's, handed over whenever it changes.
 class CollectionEditorList
 {
 public:
     explicit CollectionEditorList(forms::TCollection& collection);
     std::vector<std::string> Texts() const;
     const std::vector<forms::TCollectionItem*>& Items() const { return m_items; }
-    std::vector<bool>& Selected() { return m_selected; }
+    const std::vector<bool>& Selected() const { return m_selected; }
+    // Flags beyond the items are dropped, missing ones are unselected.
+    void SetSelected(std::vector<bool> selected);
+    std::vector<forms::TCollectionItem*> SelectedItems() const;
+    // The row a deletion leaves selected, or the first selected row; -1 for none.
+    int FirstSelected() const;
     bool DeleteEnabled() const;
     // The one item shown in the inspector, none for no or several selected.
     forms::TCollectionItem* Instance() const;
+    // A new item, alone selected.
     forms::TCollectionItem* Add();
+    // Frees the selected items; the row at the first one's place (or the last row) is selected.
     void DeleteSelected();
+    // The selected rows, in order, one row above the first of them (not above the top), or one
+    // row below the last of them (not below the bottom).
+    void MoveUp();
+    void MoveDown();
+    // Selected rows dragged from `dragStart` onto the unselected row `target`: before it when
+    // it lies above the start, else after it.
+    void Drop(std::size_t target, std::size_t dragStart);
 
 private:
     void Refresh();
+    // Puts the selected rows as one block starting at `start` among all rows, then gives every
+    // item its row as its index in the collection.
+    void PlaceSelected(std::size_t start);
     forms::TCollection& m_collection;
     std::vector<forms::TCollectionItem*> m_items;
     std::vector<bool> m_selected;

@@ -137,12 +137,13 @@ const forms::ClassInfo& TCustomInspector::StaticClass()
 
 namespace {
 
-// A question's default answer, which the event may change.
-template <class T, class Event>
-T Asked(const Event& event, int row, T value)
+// A question's default answer, which the hook and then the published event may change.
+template <class T, class Hook, class Event>
+T Asked(TCustomInspector& grid, const Hook& hook, const Event& event, int row, T value)
 {
-    if (event)
-        event(row, value);
+    if (hook)
+        hook(row, value);
+    event(&grid, row, value);
     return value;
 }
 
@@ -309,6 +310,7 @@ void TCustomInspector::SelectRow(int index, bool force)
     PlaceEditors();
     if (onSelect)
         onSelect(index);
+    onSelectEvent(this, index);
     if (index != previous && index >= 0)
         SelectItem(index);
     Changed(Aspect::Paint);
@@ -383,6 +385,7 @@ bool TCustomInspector::ActivateValue(int mode)
         bool enableDefault = true;
         if (onValueDoubleClick)
             onValueDoubleClick(row, enableDefault);
+        onValueDoubleClickEvent(this, row, enableDefault);
         bool result = false;
         if (enableDefault) {
             if (GetEnableExternalEditor(row)) {
@@ -405,11 +408,9 @@ bool TCustomInspector::ActivateValue(int mode)
     m_list->SetParent(form);
     m_list->SetFont(Font());
     m_list->Items()->Clear();
-    int widest = 0;
-    for (const std::string& value : values) {
+    for (const std::string& value : values)
         m_list->Items()->Add(value);
-        widest = std::max(widest, static_cast<int>(value.size()) * RowHeight() / 2);
-    }
+    const int widest = GetDropDownWidth(*m_list, row);
     const int count = static_cast<int>(values.size());
     const int height = layout::DropDownHeight(count, RowHeight());
     const int width = layout::DropDownWidth(widest, count, System().ScrollBarWidth(),
@@ -477,6 +478,7 @@ void TCustomInspector::Update()
     Updated();
     if (onUpdate)
         onUpdate();
+    onUpdateEvent(this);
 }
 
 bool TCustomInspector::EndUpdate()
@@ -653,28 +655,31 @@ void TCustomInspector::MouseMoveFromWindow(TShiftState shift, int x, int y)
 
 bool TCustomInspector::ValidateChar(int row, char& key)
 {
-    return onValidateChar ? onValidateChar(row, key) : true;
+    bool valid = onValidateChar ? onValidateChar(row, key) : true;
+    onValidateCharEvent(this, row, key, valid);
+    return valid;
 }
 
 void TCustomInspector::ChangeValue(int row, bool editing, const std::string& text)
 {
     if (onChangeValue)
         onChangeValue(row, editing, text);
+    onChangeValueEvent(this, row, editing, text);
 }
 
 std::string TCustomInspector::GetName(int row)
 {
-    return Asked(onGetName, row, std::string());
+    return Asked(*this, onGetName, onGetNameEvent, row, std::string());
 }
 
 std::string TCustomInspector::GetValue(int row)
 {
-    return Asked(onGetValue, row, std::string());
+    return Asked(*this, onGetValue, onGetValueEvent, row, std::string());
 }
 
 std::string TCustomInspector::GetNextValue(int row)
 {
-    return Asked(onGetNextValue, row, std::string());
+    return Asked(*this, onGetNextValue, onGetNextValueEvent, row, std::string());
 }
 
 void TCustomInspector::SetValue(int row, const std::string& text)
@@ -685,44 +690,91 @@ void TCustomInspector::SetValue(int row, const std::string& text)
 
 TButtonType TCustomInspector::GetButtonType(int row)
 {
-    return Asked(onGetButtonType, row, btNone);
+    return Asked(*this, onGetButtonType, onGetButtonTypeEvent, row, btNone);
 }
 
 TInplaceEditorType TCustomInspector::GetInplaceEditorType(int row)
 {
-    return Asked(onGetInplaceEditorType, row, ieEdit);
+    return Asked(*this, onGetInplaceEditorType, onGetInplaceEditorTypeEvent, row, ieEdit);
 }
 
 bool TCustomInspector::GetEnableExternalEditor(int row)
 {
-    return Asked(onGetEnableExternalEditor, row, false);
+    return Asked(*this, onGetEnableExternalEditor, onGetEnableExternalEditorEvent, row, false);
 }
 
 bool TCustomInspector::GetReadOnly(int row)
 {
-    return Asked(onGetReadOnly, row, false);
+    return Asked(*this, onGetReadOnly, onGetReadOnlyEvent, row, false);
 }
 
 TExpandState TCustomInspector::GetExpandState(int row)
 {
-    return Asked(onGetExpandState, row, esNone);
+    return Asked(*this, onGetExpandState, onGetExpandStateEvent, row, esNone);
 }
 
 int TCustomInspector::GetLevel(int row)
 {
-    return Asked(onGetLevel, row, 0);
+    return Asked(*this, onGetLevel, onGetLevelEvent, row, 0);
 }
 
 std::vector<std::string> TCustomInspector::GetValuesList(int row)
 {
-    return Asked(onGetValuesList, row, std::vector<std::string>());
+    return Asked(*this, onGetValuesList, onGetValuesListEvent, row, std::vector<std::string>());
 }
 
 TColor TCustomInspector::GetNameColor(int row)
 {
+    TColor color = m_paintStyle != psClassic && row == m_current ? clHighlight : Color();
+    onGetNameColorEvent(this, row, color);
+    return color;
+}
+
+TColor TCustomInspector::GetValueColor(int row)
+{
+    TColor color = Color();
+    onGetValueColorEvent(this, row, color);
+    return color;
+}
+
+void TCustomInspector::GetNameFont(int row, TFont& font)
+{
     if (m_paintStyle != psClassic && row == m_current)
-        return clHighlight;
-    return Color();
+        font.SetColor(clHighlightText);
+    onGetNameFontEvent(this, row, &font);
+}
+
+void TCustomInspector::GetValueFont(int row, TFont& font)
+{
+    onGetValueFontEvent(this, row, &font);
+}
+
+int TCustomInspector::GetMaxLength(int row)
+{
+    int length = 0;
+    onGetMaxLengthEvent(this, row, length);
+    return length;
+}
+
+bool TCustomInspector::GetSortValuesList(int row)
+{
+    bool sort = false;
+    onGetSortValuesListEvent(this, row, sort);
+    return sort;
+}
+
+std::string TCustomInspector::GetSelectedValue(int row)
+{
+    std::string text = GetValue(row);
+    onGetSelectedValueEvent(this, row, text);
+    return text;
+}
+
+bool TCustomInspector::GetAutoApply(int row)
+{
+    bool apply = false;
+    onGetAutoApplyEvent(this, row, apply);
+    return apply;
 }
 
 bool TCustomInspector::CallEditor(int row)
@@ -742,15 +794,98 @@ void TCustomInspector::Collapse(int row)
         onCollapse(row);
 }
 
+forms::TObject* TCustomInspector::GetData(int row)
+{
+    forms::TObject* data = nullptr;
+    if (onGetData)
+        onGetData(row, data);
+    return data;
+}
+
+int TCustomInspector::GetDropDownWidth(const TInspectorPopup& list, int row)
+{
+    // Half a row height per character: wide enough for the usual fonts without a device.
+    int widest = 0;
+    for (const std::string& text : list.Items()->Items())
+        widest = std::max(widest, static_cast<int>(text.size()) * RowHeight() / 2);
+    return widest;
+}
+
+void TCustomInspector::DrawDropDownItem(TCanvas& canvas, int row, int item, const TRect& rect,
+                                        bool selected)
+{
+    canvas.Brush().SetColor(selected ? clHighlight : clWindow);
+    canvas.Font().SetColor(selected ? clHighlightText : clWindowText);
+    canvas.FillRect(rect);
+    const std::vector<std::string>& texts = m_list->Items()->Items();
+    if (item < 0 || static_cast<std::size_t>(item) >= texts.size())
+        return;
+    TRect text{rect.left + 2, rect.top, rect.right, rect.bottom};
+    canvas.Brush().SetStyle(bsClear);
+    canvas.TextRect(text, texts[static_cast<std::size_t>(item)],
+                    tfSingleLine | tfVCenter | tfNoPrefix);
+    canvas.Brush().SetStyle(bsSolid);
+}
+
+void TCustomInspector::SetEditorText(const std::string& text)
+{
+    m_edit->typed = true;
+    m_edit->SetText(text);
+    m_edit->modified = true;
+}
+
+int TCustomInspector::GetLevelIndent()
+{
+    return layout::LevelIndent(m_paintStyle);
+}
+
 void TCustomInspector::DrawName(TCanvas& canvas, int row, const TRect& rect)
 {
     canvas.Brush().SetColor(GetNameColor(row));
-    canvas.Font().SetColor(m_paintStyle != psClassic && row == m_current ? clHighlightText
-                                                                          : clWindowText);
-    canvas.FillRect(rect);
-    const int indent = layout::LevelIndent(m_paintStyle);
+    canvas.Font().SetColor(clWindowText);
+    GetNameFont(row, canvas.Font());
+    if (onDrawNameEvent.method)
+        onDrawNameEvent(this, row, &canvas, rect);
+    else
+        DrawNameCell(canvas, row, rect);
+}
+
+void TCustomInspector::DrawTreeLines(TCanvas& canvas, int row, const TRect& rect, int level)
+{
+    const int indent = GetLevelIndent();
+    const int middle = rect.top + rect.Height() / 2;
+    canvas.Pen().SetColor(clBtnShadow);
+    for (int i = 0; i <= level; ++i) {
+        const bool continues = layout::TreeLineContinues(
+            row, i, m_itemCount, [this](int other) { return GetLevel(other); });
+        if (!continues && i != level)
+            continue;
+        const int x = rect.left + i * (indent + 2) + indent / 2;
+        const int top = row == 0 ? middle : rect.top - 2;
+        canvas.MoveTo(x, top);
+        canvas.LineTo(x, continues ? rect.bottom : middle + 1);
+    }
+    const int x = rect.left + level * (indent + 2) + indent / 2;
+    canvas.MoveTo(x, middle);
+    canvas.LineTo(rect.left + (level + 1) * (indent + 2) - 1, middle);
+}
+
+void TCustomInspector::DrawNameCell(TCanvas& canvas, int row, const TRect& rect)
+{
+    const TColor background = canvas.Brush().Color();
+    const int indent = GetLevelIndent();
     const int level = GetLevel(row);
     const int step = m_paintStyle == psClassic ? indent : indent + 2;
+    if (m_paintStyle == psKelvorn)
+        canvas.FillRect({rect.left + level * step - 1, rect.top, rect.right, rect.bottom});
+    else
+        canvas.FillRect(rect);
+    if (m_paintStyle == psTree) {
+        // The highlight covers only the text; the lines stand on the grid's colour.
+        canvas.Brush().SetColor(Color());
+        canvas.FillRect(rect);
+        DrawTreeLines(canvas, row, rect, level);
+    }
     const TExpandState state = GetExpandState(row);
     if (state != esNone) {
         const int box = layout::kExpandBoxSize;
@@ -768,12 +903,29 @@ void TCustomInspector::DrawName(TCanvas& canvas, int row, const TRect& rect)
             canvas.MoveTo(centre, square.top + 2);
             canvas.LineTo(centre, square.bottom - 2);
         }
-        canvas.Brush().SetColor(GetNameColor(row));
     }
+    if (m_paintStyle == psKelvorn) {
+        canvas.Pen().SetColor(clBtnShadow);
+        for (int x : {state != esNone ? rect.left + (level + 1) * step - 1 : -1,
+                      rect.left + level * step - 1}) {
+            if (x < rect.left)
+                continue;
+            canvas.MoveTo(x, rect.top);
+            canvas.LineTo(x, rect.bottom);
+        }
+    }
+    canvas.Brush().SetColor(background);
     TRect text{rect.left + (level + 1) * step + (m_paintStyle == psClassic ? 4 : 2), rect.top,
                rect.right, rect.bottom};
+    const std::string name = GetName(row);
+    if (m_paintStyle == psTree) {
+        // The text's own background, 2 pixels wider than the text.
+        const int width = canvas.TextExtent(name).x;
+        canvas.FillRect({text.left - 1, text.top + 1, std::min(text.right, text.left + width + 3),
+                         text.bottom - 1});
+    }
     canvas.Brush().SetStyle(bsClear);
-    canvas.TextRect(text, GetName(row), tfSingleLine | tfVCenter | tfNoPrefix);
+    canvas.TextRect(text, name, tfSingleLine | tfVCenter | tfNoPrefix | tfEndEllipsis);
     canvas.Brush().SetStyle(bsSolid);
 }
 
@@ -781,6 +933,15 @@ void TCustomInspector::DrawValue(TCanvas& canvas, int row, const TRect& rect)
 {
     canvas.Brush().SetColor(GetValueColor(row));
     canvas.Font().SetColor(clNavy);
+    GetValueFont(row, canvas.Font());
+    if (onDrawValueEvent.method)
+        onDrawValueEvent(this, row, &canvas, rect);
+    else
+        DrawValueCell(canvas, row, rect);
+}
+
+void TCustomInspector::DrawValueCell(TCanvas& canvas, int row, const TRect& rect)
+{
     canvas.FillRect(rect);
     if (GetInplaceEditorType(row) == ieCheckBox && m_checkBoxes) {
         const bool ticked = row == m_current ? m_checkState : GetValue(row) == "True";
@@ -800,8 +961,65 @@ void TCustomInspector::DrawValue(TCanvas& canvas, int row, const TRect& rect)
     }
     TRect text{rect.left + 1, rect.top, rect.right, rect.bottom};
     canvas.Brush().SetStyle(bsClear);
-    canvas.TextRect(text, GetValue(row), tfSingleLine | tfVCenter | tfNoPrefix);
+    canvas.TextRect(text, GetValue(row), tfSingleLine | tfVCenter | tfNoPrefix | tfEndEllipsis);
     canvas.Brush().SetStyle(bsSolid);
+}
+
+void TCustomInspector::DrawSeparator(TCanvas& canvas, int row, const TRect& item)
+{
+    const int y = item.bottom - 1;
+    if (m_paintStyle == psClassic) {
+        canvas.Pen().SetColor(clBtnShadow);
+        for (int x = item.left; x < item.right; x += 2) {
+            canvas.MoveTo(x, y);
+            canvas.LineTo(x + 1, y);
+        }
+    } else if (m_paintStyle == psTree) {
+        canvas.Pen().SetColor(row + 1 < m_itemCount ? GetValueColor(row) : Color());
+        canvas.MoveTo(m_splitter, y);
+        canvas.LineTo(item.right, y);
+    } else {
+        const int level = row + 1 < m_itemCount ? std::min(GetLevel(row), GetLevel(row + 1))
+                                                : GetLevel(row);
+        canvas.Pen().SetColor(clBtnShadow);
+        canvas.MoveTo(item.left + level * (GetLevelIndent() + 2) - 1, y);
+        canvas.LineTo(item.right, y);
+    }
+}
+
+void TCustomInspector::DrawSplitter(TCanvas& canvas, int row, const TRect& item)
+{
+    const int bottom = row == m_current ? item.bottom - 2 : item.bottom;
+    canvas.Pen().SetColor(clBtnShadow);
+    canvas.MoveTo(m_splitter - 1, item.top);
+    canvas.LineTo(m_splitter - 1, bottom);
+    if (m_paintStyle == psClassic) {
+        canvas.Pen().SetColor(clBtnHighlight);
+        canvas.MoveTo(m_splitter, item.top);
+        canvas.LineTo(m_splitter, bottom);
+    }
+}
+
+void TCustomInspector::DrawSelection(TCanvas& canvas, int row, const TRect& item)
+{
+    if (m_paintStyle != psClassic)
+        return;
+    // A sunken frame from 2 pixels above the row.
+    const TRect frame{item.left, item.top - 2, item.right, item.bottom};
+    canvas.Pen().SetColor(clBlack);
+    canvas.MoveTo(frame.left, frame.bottom - 1);
+    canvas.LineTo(frame.left, frame.top);
+    canvas.LineTo(frame.right - 1, frame.top);
+    canvas.Pen().SetColor(clBtnHighlight);
+    canvas.LineTo(frame.right - 1, frame.bottom - 1);
+    canvas.LineTo(frame.left, frame.bottom - 1);
+    canvas.Pen().SetColor(clBtnShadow);
+    canvas.MoveTo(frame.left + 1, frame.bottom - 2);
+    canvas.LineTo(frame.left + 1, frame.top + 1);
+    canvas.LineTo(frame.right - 2, frame.top + 1);
+    canvas.Pen().SetColor(cl3DLight);
+    canvas.LineTo(frame.right - 2, frame.bottom - 2);
+    canvas.LineTo(frame.left + 1, frame.bottom - 2);
 }
 
 void TCustomInspector::DrawRow(TCanvas& canvas, int row)
@@ -811,6 +1029,7 @@ void TCustomInspector::DrawRow(TCanvas& canvas, int row)
     DrawName(canvas, row, {item.left, item.top, m_splitter, item.bottom});
     const TRect value{m_splitter + 1, item.top, item.right, item.bottom};
     canvas.Font().Assign(*Font());
+    canvas.Brush().SetStyle(bsSolid);
     if (HasState(forms::csDesigning) || row != m_current ||
         GetInplaceEditorType(row) != ieEdit) {
         DrawValue(canvas, row, value);
@@ -818,37 +1037,10 @@ void TCustomInspector::DrawRow(TCanvas& canvas, int row)
         canvas.Brush().SetColor(clWindow);
         canvas.FillRect(value);
     }
-    // Separator on the row's last line.
-    canvas.Pen().SetColor(clBtnShadow);
-    const int y = item.bottom - 1;
-    if (m_paintStyle == psClassic) {
-        for (int x = item.left; x < item.right; x += 2) {
-            canvas.MoveTo(x, y);
-            canvas.LineTo(x + 1, y);
-        }
-    } else {
-        canvas.MoveTo(m_paintStyle == psTree ? m_splitter : item.left, y);
-        canvas.LineTo(item.right, y);
-    }
-    // Splitter.
-    canvas.MoveTo(m_splitter - 1, item.top);
-    canvas.LineTo(m_splitter - 1, item.bottom);
-    if (m_paintStyle == psClassic) {
-        canvas.Pen().SetColor(clBtnHighlight);
-        canvas.MoveTo(m_splitter, item.top);
-        canvas.LineTo(m_splitter, item.bottom);
-    }
-    // The current row's sunken frame.
-    if (row == m_current && m_paintStyle == psClassic) {
-        const TRect frame{item.left, item.top - 2, item.right, item.bottom};
-        canvas.Pen().SetColor(clBtnShadow);
-        canvas.MoveTo(frame.left, frame.bottom - 1);
-        canvas.LineTo(frame.left, frame.top);
-        canvas.LineTo(frame.right - 1, frame.top);
-        canvas.Pen().SetColor(clBtnHighlight);
-        canvas.LineTo(frame.right - 1, frame.bottom - 1);
-        canvas.LineTo(frame.left, frame.bottom - 1);
-    }
+    DrawSeparator(canvas, row, item);
+    if (row == m_current)
+        DrawSelection(canvas, row, item);
+    DrawSplitter(canvas, row, item);
 }
 
 void TCustomInspector::DrawButton(TCanvas& canvas)

@@ -19,6 +19,52 @@ namespace setup::ui {
 class TCustomInspector;
 class IInspectorSystem;
 
+// The grid's published events: a form file names a method of its form for each. Every handler
+// gets the grid as sender and the row first; answers come back through the reference.
+struct TIndexNotifyEvent : forms::TEvent<int>
+{
+};
+struct TValidateCharEvent : forms::TEvent<int, char&, bool&>
+{
+};
+struct TChangeValueEvent : forms::TEvent<int, bool, const std::string&>
+{
+};
+struct TIndexDrawEvent : forms::TEvent<int, TCanvas*, TRect>
+{
+};
+struct TGetStringEvent : forms::TEvent<int, std::string&>
+{
+};
+struct TGetButtonTypeEvent : forms::TEvent<int, TButtonType&>
+{
+};
+struct TGetInplaceEditorTypeEvent : forms::TEvent<int, TInplaceEditorType&>
+{
+};
+struct TGetExpandStateEvent : forms::TEvent<int, TExpandState&>
+{
+};
+struct TIntegerEvent : forms::TEvent<int, int&>
+{
+};
+struct TBooleanEvent : forms::TEvent<int, bool&>
+{
+};
+struct TStringsEvent : forms::TEvent<int, std::vector<std::string>&>
+{
+};
+struct TFontEvent : forms::TEvent<int, TFont*>
+{
+};
+struct TColorEvent : forms::TEvent<int, TColor&>
+{
+};
+// The handler may clear the flag to keep the grid from doing what it would.
+struct TIndexEnableEvent : forms::TEvent<int, bool&>
+{
+};
+
 // The in-place edit: its keys go to the grid first.
 class TInspectorEdit : public TEdit
 {
@@ -134,6 +180,41 @@ public:
     std::function<void(int row, bool& enableDefault)> onValueDoubleClick;
     std::function<void(int row)> onExpand;
     std::function<void(int row)> onCollapse;
+    std::function<void(int row, forms::TObject*& data)> onGetData;
+
+    // The same questions' published events, asked after the hooks above; the derived inspector
+    // publishes them so a form file can set them.
+    TIndexNotifyEvent onSelectEvent;
+    TIndexNotifyEvent onSelectItemEvent;
+    TIndexNotifyEvent onDeselectItemEvent;
+    TIndexNotifyEvent onAfterExpandEvent;
+    TIndexNotifyEvent onAfterCollapseEvent;
+    TNotifyEvent onUpdateEvent;
+    TValidateCharEvent onValidateCharEvent;
+    TChangeValueEvent onChangeValueEvent;
+    TIndexDrawEvent onDrawNameEvent;
+    TIndexDrawEvent onDrawValueEvent;
+    TGetStringEvent onGetNameEvent;
+    TGetStringEvent onGetValueEvent;
+    TGetStringEvent onGetNextValueEvent;
+    TGetStringEvent onGetSelectedValueEvent;
+    TGetButtonTypeEvent onGetButtonTypeEvent;
+    TGetInplaceEditorTypeEvent onGetInplaceEditorTypeEvent;
+    TGetExpandStateEvent onGetExpandStateEvent;
+    TIntegerEvent onGetMaxLengthEvent;
+    TIntegerEvent onGetLevelEvent;
+    TBooleanEvent onGetEnableExternalEditorEvent;
+    TBooleanEvent onGetReadOnlyEvent;
+    TBooleanEvent onGetSortValuesListEvent;
+    TBooleanEvent onGetAutoApplyEvent;
+    TStringsEvent onGetValuesListEvent;
+    TFontEvent onGetNameFontEvent;
+    TFontEvent onGetValueFontEvent;
+    TColorEvent onGetNameColorEvent;
+    TColorEvent onGetValueColorEvent;
+    TIndexEnableEvent onValueDoubleClickEvent;
+    TIndexEnableEvent onBeforeExpandEvent;
+    TIndexEnableEvent onBeforeCollapseEvent;
 
     // The questions.
     virtual int GetDefaultIndex() { return 0; }
@@ -146,24 +227,42 @@ public:
     virtual void ChangeByDelta(int row, int delta) {}
     virtual TButtonType GetButtonType(int row);
     virtual TInplaceEditorType GetInplaceEditorType(int row);
-    virtual int GetMaxLength(int row) { return 0; }
+    virtual int GetMaxLength(int row);
     virtual bool GetEnableExternalEditor(int row);
     virtual bool GetReadOnly(int row);
     virtual TExpandState GetExpandState(int row);
     virtual int GetLevel(int row);
     virtual std::vector<std::string> GetValuesList(int row);
-    virtual bool GetSortValuesList(int row) { return false; }
-    virtual std::string GetSelectedValue(int row) { return GetValue(row); }
-    virtual bool GetAutoApply(int row) { return false; }
+    virtual bool GetSortValuesList(int row);
+    virtual std::string GetSelectedValue(int row);
+    virtual bool GetAutoApply(int row);
     virtual TColor GetNameColor(int row);
-    virtual TColor GetValueColor(int row) { return Color(); }
+    virtual TColor GetValueColor(int row);
+    // The font a cell is drawn with, starting as the grid's.
+    virtual void GetNameFont(int row, TFont& font);
+    virtual void GetValueFont(int row, TFont& font);
     virtual bool CallEditor(int row);
     virtual void Expand(int row);
     virtual void Collapse(int row);
-    virtual void SelectItem(int row) {}
-    virtual void DeselectItem(int row) {}
+    virtual void SelectItem(int row) { onSelectItemEvent(this, row); }
+    virtual void DeselectItem(int row) { onDeselectItemEvent(this, row); }
+    // Brush and font of the cell, then the published event or the built-in drawing.
     virtual void DrawName(TCanvas& canvas, int row, const TRect& rect);
     virtual void DrawValue(TCanvas& canvas, int row, const TRect& rect);
+    // The lines of a row: below it, at the splitter, and the current row's frame.
+    virtual void DrawSeparator(TCanvas& canvas, int row, const TRect& item);
+    virtual void DrawSplitter(TCanvas& canvas, int row, const TRect& item);
+    virtual void DrawSelection(TCanvas& canvas, int row, const TRect& item);
+    // Pixels per level of the tree.
+    virtual int GetLevelIndent();
+    // The object a row stands for; none by default.
+    virtual forms::TObject* GetData(int row);
+    // The drop-down list: how wide its widest entry is, and one entry's drawing.
+    virtual int GetDropDownWidth(const TInspectorPopup& list, int row);
+    virtual void DrawDropDownItem(TCanvas& canvas, int row, int item, const TRect& rect,
+                                  bool selected);
+    // The edit shows a text as if typed: modified, all selected.
+    virtual void SetEditorText(const std::string& text);
 
     void Paint(TCanvas& canvas) override;
     void SetBounds(int left, int top, int width, int height) override;
@@ -189,6 +288,9 @@ private:
     // The top row within its limits, the scroll bar told.
     void SetTop(int top);
     void DrawRow(TCanvas& canvas, int row);
+    void DrawNameCell(TCanvas& canvas, int row, const TRect& rect);
+    void DrawValueCell(TCanvas& canvas, int row, const TRect& rect);
+    void DrawTreeLines(TCanvas& canvas, int row, const TRect& rect, int level);
     void DrawButton(TCanvas& canvas);
     void PressButton();
 
@@ -213,3 +315,17 @@ private:
 }  // namespace setup::ui
 
 UI_ENUM_TYPE(TPaintStyle, "psClassic", "psTree", "psKelvorn")
+UI_EVENT_TYPE(TIndexNotifyEvent)
+UI_EVENT_TYPE(TValidateCharEvent)
+UI_EVENT_TYPE(TChangeValueEvent)
+UI_EVENT_TYPE(TIndexDrawEvent)
+UI_EVENT_TYPE(TGetStringEvent)
+UI_EVENT_TYPE(TGetButtonTypeEvent)
+UI_EVENT_TYPE(TGetInplaceEditorTypeEvent)
+UI_EVENT_TYPE(TGetExpandStateEvent)
+UI_EVENT_TYPE(TIntegerEvent)
+UI_EVENT_TYPE(TBooleanEvent)
+UI_EVENT_TYPE(TStringsEvent)
+UI_EVENT_TYPE(TFontEvent)
+UI_EVENT_TYPE(TColorEvent)
+UI_EVENT_TYPE(TIndexEnableEvent)

@@ -48,6 +48,16 @@ int LevelIndent(TPaintStyle style)
     return kExpandBoxSize + (style == psTree ? 4 : style == psKelvorn ? 3 : 0);
 }
 
+bool TreeLineContinues(int row, int level, int rowCount, const std::function<int(int)>& levelOf)
+{
+    for (int next = row + 1; next < rowCount; ++next) {
+        const int nextLevel = levelOf(next);
+        if (nextLevel <= level)
+            return nextLevel == level;
+    }
+    return false;
+}
+
 bool HitsExpandBox(int x, int level, int indent)
 {
     return level * indent <= x && x <= (level + 1) * indent + 2;

@@ -2,6 +2,8 @@
 // the drop-down value list, the indentation of levels and where the expand box answers a press.
 #pragma once
 
+#include <functional>
+
 #include "setup/ui/geometry.h"
 
 namespace setup::ui {
@@ -58,6 +60,9 @@ int DropDownWidth(int widestText, int itemCount, int scrollBarWidth, int clientW
 int DropDownTop(int rowBottomOnScreen, int rowHeight, int listHeight, int screenHeight);
 int LevelIndent(TPaintStyle style);
 // A press on the expand box of a row at that level (x in the grid's client coordinates).
+// Whether the tree line of `level` runs on below `row`: the next row at that level or above
+// is at that level.
+bool TreeLineContinues(int row, int level, int rowCount, const std::function<int(int)>& levelOf);
 bool HitsExpandBox(int x, int level, int indent);
 
 // Scrolling: the rows that fit whole in the client height (at least one), and the top row kept

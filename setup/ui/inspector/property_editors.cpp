@@ -538,6 +538,9 @@ const forms::ClassInfo& TfrmCollectionEditor::StaticClass()
         forms::ClassBuilder<TfrmCollectionEditor>("TfrmCollectionEditor", &TForm::StaticClass())
             .Method("AddClick", &TfrmCollectionEditor::AddClick)
             .Method("DeleteClick", &TfrmCollectionEditor::DeleteClick)
+            .Method("UpClick", &TfrmCollectionEditor::UpClick)
+            .Method("DownClick", &TfrmCollectionEditor::DownClick)
+            .Method("ItemsClick", &TfrmCollectionEditor::ItemsClick)
             .Build();
     return info;
 }
@@ -554,38 +557,115 @@ TfrmCollectionEditor::TfrmCollectionEditor(forms::TCollection& collection,
     lsbItems->SetName("lsbItems");
     lsbItems->SetParent(this);
     lsbItems->SetBounds(0, 0, 181, 310);
+    lsbItems->SetMultiSelect(true);
+    static_cast<forms::TMethod&>(lsbItems->onClick) = MethodOf(*this, "ItemsClick");
     cinItemProperties = ItemInspector(*this, owner, 184, 0, 265, 310);
-    AddButton(*this, "Add", 4, 318, 70, 0, "AddClick")->SetTag(1);
-    btnDelete = AddButton(*this, "Delete", 78, 318, 70, 0, "DeleteClick");
+    // Names and captions show in the list as they are typed.
+    cinItemProperties->onChange = [this] { Refresh(); };
+    AddButton(*this, "Add", 4, 318, 60, 0, "AddClick")->SetTag(1);
+    btnDelete = AddButton(*this, "Delete", 68, 318, 60, 0, "DeleteClick");
+    AddButton(*this, "Up", 132, 318, 60, 0, "UpClick");
+    AddButton(*this, "Down", 196, 318, 60, 0, "DownClick");
     AddButton(*this, "Close", 370, 318, 75, mrCancel)->cancel = true;
     Refresh();
+    ShowSelection();
+}
+
+TfrmCollectionEditor::~TfrmCollectionEditor()
+{
+    cinItemProperties->onChange = nullptr;
+    cinItemProperties->SetInstanceObject(nullptr);
 }
 
 void TfrmCollectionEditor::Refresh()
 {
-    lsbItems->Items()->Clear();
-    for (const std::string& text : m_list.Texts())
-        lsbItems->Items()->Add(text);
-    int selected = -1;
+    const std::vector<std::string> texts = m_list.Texts();
+    forms::TStrings& items = *lsbItems->Items();
+    if (items.Items() != texts) {
+        items.Clear();
+        for (const std::string& text : texts)
+            items.Add(text);
+    }
+    // The index first: in a multi-selection list it selects that one row alone.
+    lsbItems->SetItemIndex(m_list.FirstSelected());
     for (std::size_t i = 0; i < m_list.Selected().size(); ++i)
-        if (m_list.Selected()[i] && selected < 0)
-            selected = static_cast<int>(i);
-    lsbItems->SetItemIndex(selected);
+        lsbItems->SetSelected(i, m_list.Selected()[i]);
     btnDelete->SetEnabled(m_list.DeleteEnabled());
-    // Items are not components: the inspector shows them through their collection's owner.
-    cinItemProperties->SetInstance(nullptr);
+}
+
+void TfrmCollectionEditor::TakeSelection()
+{
+    std::vector<bool> selected;
+    for (std::size_t i = 0; i < lsbItems->Items()->Count(); ++i)
+        selected.push_back(lsbItems->Selected(i));
+    m_list.SetSelected(std::move(selected));
+}
+
+void TfrmCollectionEditor::ShowSelection()
+{
+    const std::vector<forms::TCollectionItem*> selected = m_list.SelectedItems();
+    if (selected.empty()) {
+        cinItemProperties->SetInstanceObject(nullptr);
+    } else if (selected.size() == 1) {
+        if (cinItemProperties->InstanceObject() != selected.front() ||
+            cinItemProperties->Model().ListCount() != 1)
+            cinItemProperties->SetInstanceObject(selected.front());
+    } else {
+        const TCompInspList& model = cinItemProperties->Model();
+        for (std::size_t i = model.ListCount(); i-- > 0;) {
+            forms::TPersistent* shown = model.Object(i);
+            if (std::find(selected.begin(), selected.end(), shown) == selected.end())
+                cinItemProperties->RemoveObject(shown);
+        }
+        for (forms::TCollectionItem* item : selected)
+            cinItemProperties->AddObject(item);
+    }
+    btnDelete->SetEnabled(m_list.DeleteEnabled());
+}
+
+void TfrmCollectionEditor::ItemsClick(forms::TObject*)
+{
+    // A pending text belongs to the item it was typed for.
+    cinItemProperties->ApplyEditorValue();
+    TakeSelection();
+    ShowSelection();
 }
 
 void TfrmCollectionEditor::AddClick(forms::TObject*)
 {
+    cinItemProperties->ApplyEditorValue();
     m_list.Add();
     Refresh();
+    ShowSelection();
 }
 
 void TfrmCollectionEditor::DeleteClick(forms::TObject*)
 {
+    cinItemProperties->ApplyEditorValue();
+    TakeSelection();
+    // The inspector lets go of the items before they are freed.
+    cinItemProperties->SetInstanceObject(nullptr);
     m_list.DeleteSelected();
     Refresh();
+    ShowSelection();
+}
+
+void TfrmCollectionEditor::UpClick(forms::TObject*)
+{
+    cinItemProperties->ApplyEditorValue();
+    TakeSelection();
+    m_list.MoveUp();
+    Refresh();
+    ShowSelection();
+}
+
+void TfrmCollectionEditor::DownClick(forms::TObject*)
+{
+    cinItemProperties->ApplyEditorValue();
+    TakeSelection();
+    m_list.MoveDown();
+    Refresh();
+    ShowSelection();
 }
 
 }  // namespace setup::ui

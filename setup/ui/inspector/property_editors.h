@@ -181,15 +181,24 @@ class TfrmCollectionEditor : public TForm
 public:
     FORMS_CLASS_INFO()
     TfrmCollectionEditor(forms::TCollection& collection, TComponentInspector& owner);
+    ~TfrmCollectionEditor() override;
     CollectionEditorList& List() { return m_list; }
     TListBox* lsbItems = nullptr;
     TButton* btnDelete = nullptr;
     TComponentInspector* cinItemProperties = nullptr;
     void AddClick(forms::TObject* sender);
     void DeleteClick(forms::TObject* sender);
+    void UpClick(forms::TObject* sender);
+    void DownClick(forms::TObject* sender);
+    // The list window's selection changed: the inspector shows the selected items.
+    void ItemsClick(forms::TObject* sender);
+    // The list from the collection, the selection kept.
     void Refresh();
 
 private:
+    // The selection the list window holds.
+    void TakeSelection();
+    void ShowSelection();
     CollectionEditorList m_list;
 };
 

@@ -604,13 +604,12 @@ TEST(PropertyEditors, TheCollectionListDeletesAtOnceAndSelectsTheNextRow)
     EXPECT_TRUE(list.DeleteEnabled());
     EXPECT_EQ(list.Instance(), collection.Item(0));
     // The last row deleted: the row above it takes the selection, the rest renumbered.
-    list.Selected().assign(3, false);
-    list.Selected()[2] = true;
+    list.SetSelected({false, false, true});
     forms::TCollectionItem* middle = collection.Item(1);
     list.DeleteSelected();
     EXPECT_EQ(collection.Count(), 2u);
     EXPECT_EQ(list.Instance(), middle);
-    list.Selected().assign(2, true);
+    list.SetSelected({true, true});
     EXPECT_EQ(list.Instance(), nullptr);
     list.DeleteSelected();
     // Nothing left: an empty list, nothing to delete, nothing shown.
@@ -622,6 +621,61 @@ TEST(PropertyEditors, TheCollectionListDeletesAtOnceAndSelectsTheNextRow)
     forms::TCollectionItem* added = list.Add();
     EXPECT_EQ(list.Instance(), added);
     EXPECT_EQ(list.Texts(), std::vector<std::string>{"0 - TCollectionItem"});
+}
+
+TEST(PropertyEditors, TheCollectionListMovesTheSelectedRowsAsOneBlock)
+{
+    forms::TCollection collection(forms::TCollectionItem::StaticClass());
+    for (int i = 0; i < 5; ++i)
+        collection.Add();
+    const auto ids = [&] {
+        std::string order;
+        for (std::size_t i = 0; i < collection.Count(); ++i)
+            order += static_cast<char>('A' + collection.Item(i)->ID());
+        return order;
+    };
+    enum class Step
+    {
+        Up,
+        Down,
+        Drop,
+    };
+    struct Case
+    {
+        std::vector<bool> selected;  // of the rows ABCDE
+        Step step;
+        std::size_t target, dragStart;
+        std::string order;
+        std::vector<bool> selectedAfter;
+    };
+    const std::vector<Case> cases{
+        {{false, true, false, true, false}, Step::Up, 0, 0, "BDACE", {true, true, false, false, false}},
+        {{true, false, false, false, false}, Step::Up, 0, 0, "ABCDE", {true, false, false, false, false}},
+        {{false, true, true, false, false}, Step::Down, 0, 0, "ADBCE", {false, false, true, true, false}},
+        {{false, false, false, false, true}, Step::Down, 0, 0, "ABCDE", {false, false, false, false, true}},
+        {{true, true, false, false, false}, Step::Drop, 3, 0, "CDABE", {false, false, true, true, false}},
+        {{false, false, false, true, false}, Step::Drop, 1, 3, "ADBCE", {false, true, false, false, false}},
+        // A selected row is no target.
+        {{false, true, true, false, false}, Step::Drop, 2, 1, "ABCDE", {false, true, true, false, false}},
+    };
+    for (const Case& c : cases) {
+        // Back to ABCDE.
+        for (int id = 0; id < 5; ++id)
+            for (std::size_t i = 0; i < collection.Count(); ++i)
+                if (collection.Item(i)->ID() == id)
+                    collection.Item(i)->SetIndex(id);
+        CollectionEditorList list(collection);
+        list.SetSelected(c.selected);
+        if (c.step == Step::Up)
+            list.MoveUp();
+        else if (c.step == Step::Down)
+            list.MoveDown();
+        else
+            list.Drop(c.target, c.dragStart);
+        EXPECT_EQ(ids(), c.order);
+        EXPECT_EQ(list.Selected(), c.selectedAfter) << c.order;
+        EXPECT_EQ(list.Texts().front().substr(0, 4), "0 - ");
+    }
 }
 
 TEST(InspectorPairing, TheInspectorFollowsTheDesignersSelectionAndEditsTheForm)

@@ -9,9 +9,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "setup/forms/class_builder.h"
+#include "setup/forms/collection.h"
+#include "setup/ui/containers.h"
 #include "setup/ui/inspector/component_inspector.h"
 #include "setup/ui/inspector/inspector_system_win32.h"
 #include "setup/ui/inspector/property_editors.h"
@@ -21,6 +26,161 @@
 
 namespace setup::ui::testing {
 namespace {
+
+// A panel with a collection of columns, as a designed form would hold one.
+class TSampleColumn : public forms::TCollectionItem
+{
+public:
+    FORMS_CLASS_INFO()
+    using TCollectionItem::TCollectionItem;
+    std::string caption;
+    std::int32_t width = 50;
+    std::string DisplayName() const override { return caption; }
+};
+
+const forms::ClassInfo& TSampleColumn::StaticClass()
+{
+    static const forms::ClassInfo info =
+        forms::ClassBuilder<TSampleColumn>("TSampleColumn", &TCollectionItem::StaticClass())
+            .Property("Caption", &TSampleColumn::caption)
+            .Property("Width", &TSampleColumn::width)
+            .Build();
+    return info;
+}
+
+class TColumnPanel : public TPanel
+{
+public:
+    FORMS_CLASS_INFO()
+    explicit TColumnPanel(forms::TComponent* owner)
+        : TPanel(owner), m_columns(TSampleColumn::StaticClass(), this)
+    {}
+    forms::TCollection* Columns() const { return const_cast<forms::TCollection*>(&m_columns); }
+
+private:
+    forms::TCollection m_columns;
+};
+
+const forms::ClassInfo& TColumnPanel::StaticClass()
+{
+    static const forms::ClassInfo info =
+        forms::ClassBuilder<TColumnPanel>("TColumnPanel", &TPanel::StaticClass())
+            .Property("Columns", &TColumnPanel::Columns)
+            .Build();
+    return info;
+}
+
+// A click on a list box's row, as the system would queue it.
+void ClickRow(HWND list, int row)
+{
+    RECT rect{};
+    ::SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect));
+    const LPARAM at = MAKELPARAM(rect.left + 5, (rect.top + rect.bottom) / 2);
+    ::PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageA(list, WM_LBUTTONUP, 0, at);
+}
+
+void TypeInto(HWND edit, const std::string& text)
+{
+    ::PostMessageA(edit, EM_SETSEL, 0, -1);
+    for (char c : text)
+        ::PostMessageA(edit, WM_CHAR, static_cast<unsigned char>(c), 0);
+    ::PostMessageA(edit, WM_KEYDOWN, VK_RETURN, 0);
+}
+
+std::vector<std::string> ListTexts(HWND list)
+{
+    std::vector<std::string> texts;
+    const auto count = ::SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        char text[128] = {};
+        ::SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        texts.emplace_back(text);
+    }
+    return texts;
+}
+
+TEST(InspectorWindows, TheCollectionEditorDeletesTheClickedItemAndEditsTheSelectedOne)
+{
+    DesignWindows<TRFDesigner> w;
+    Win32InspectorSystem system;
+    auto* panel = w.Place<TColumnPanel>("Panel1", 10, 10, 200, 100);
+    forms::TCollection& columns = *panel->Columns();
+    for (const char* caption : {"Name", "Size", "Date"})
+        dynamic_cast<TSampleColumn*>(columns.Add())->caption = caption;
+    auto* owner = new TComponentInspector(&w.form);
+    owner->SetParent(&w.form);
+    owner->system = &system;
+    owner->SetRoot(&w.form);
+    TfrmCollectionEditor editor(columns, *owner);
+    w.app.AddForm(editor);
+    editor.Show();
+    w.app.ProcessMessages();
+    HWND list = WindowOf(*editor.lsbItems);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ListTexts(list), (std::vector<std::string>{"0 - Name", "1 - Size", "2 - Date"}));
+    // The first item starts selected and shown.
+    EXPECT_EQ(editor.cinItemProperties->InstanceObject(), columns.Item(0));
+
+    // The second row clicked, then Delete: that item goes, the others stay.
+    ClickRow(list, 1);
+    w.app.ProcessMessages();
+    EXPECT_EQ(editor.cinItemProperties->InstanceObject(), columns.Item(1));
+    ::SendMessageA(WindowOf(*editor.btnDelete), BM_CLICK, 0, 0);
+    w.app.ProcessMessages();
+    ASSERT_EQ(columns.Count(), 2u);
+    EXPECT_EQ(dynamic_cast<TSampleColumn*>(columns.Item(0))->caption, "Name");
+    EXPECT_EQ(dynamic_cast<TSampleColumn*>(columns.Item(1))->caption, "Date");
+    EXPECT_EQ(ListTexts(list), (std::vector<std::string>{"0 - Name", "1 - Date"}));
+    // The row at the deleted one's place is selected and shown.
+    EXPECT_EQ(::SendMessageA(list, LB_GETSEL, 1, 0), 1);
+    EXPECT_EQ(editor.cinItemProperties->InstanceObject(), columns.Item(1));
+
+    // The selected item's caption typed into the item inspector reaches the item, the list and
+    // the saved form.
+    TComponentInspector& items = *editor.cinItemProperties;
+    items.SelectRow(items.Model().FindRow("Caption"), false);
+    w.app.ProcessMessages();
+    HWND edit = WindowOf(*items.Editor());
+    ASSERT_NE(edit, nullptr);
+    TypeInto(edit, "Modified");
+    w.app.ProcessMessages();
+    EXPECT_EQ(dynamic_cast<TSampleColumn*>(columns.Item(1))->caption, "Modified");
+    EXPECT_EQ(ListTexts(list), (std::vector<std::string>{"0 - Name", "1 - Modified"}));
+    char folder[MAX_PATH] = {};
+    ::GetTempPathA(MAX_PATH, folder);
+    const std::string path = std::string(folder) + "collection_editor_form.txt";
+    w.designer->SaveToFile(path, FormFileLayout::Text);
+    std::ifstream in(path, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    ::DeleteFileA(path.c_str());
+    EXPECT_NE(saved.find("Caption = 'Modified'"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("'Size'"), std::string::npos) << saved;
+
+    // Two rows selected move down as one block; Up brings them back.
+    dynamic_cast<TSampleColumn*>(columns.Add())->caption = "Last";
+    editor.Refresh();
+    ClickRow(list, 0);
+    w.app.ProcessMessages();
+    ::SendMessageA(list, LB_SETSEL, TRUE, 1);
+    ::SendMessageA(WindowOf(editor), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(list), LBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(list));
+    w.app.ProcessMessages();
+    EXPECT_EQ(editor.cinItemProperties->Model().ListCount(), 2u);
+    HWND down = nullptr;
+    for (TControl* control : editor.Controls())
+        if (auto* button = dynamic_cast<TButton*>(control); button && button->Caption() == "Down")
+            down = WindowOf(*button);
+    ASSERT_NE(down, nullptr);
+    ::SendMessageA(down, BM_CLICK, 0, 0);
+    w.app.ProcessMessages();
+    EXPECT_EQ(ListTexts(list),
+              (std::vector<std::string>{"0 - Last", "1 - Name", "2 - Modified"}));
+    EXPECT_EQ(::SendMessageA(list, LB_GETSELCOUNT, 0, 0), 2);
+    editor.Hide();
+    w.app.RemoveForm(editor);
+}
 
 TEST(InspectorWindows, AValueTypedIntoTheGridReachesTheDesignedForm)
 {
