@@ -1,19 +1,75 @@
 #include "setup/ui/inspector/component_inspector.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "setup/forms/class_builder.h"
+#include "setup/forms/type_info.h"
 #include "setup/ui/designer/component_container.h"
 #include "setup/ui/inspector/inspector_system.h"
 #include "setup/ui/inspector/property_editors.h"
 
 namespace setup::ui {
+namespace {
+
+// Pixels the mouse moves on an up-down button per step of the value.
+constexpr int kUpDownPixelsPerStep = 4;
+
+}  // namespace
 
 const forms::ClassInfo& TComponentInspector::StaticClass()
 {
     static const forms::ClassInfo info =
         forms::ClassBuilder<TComponentInspector>("TComponentInspector",
                                                  &TCustomInspector::StaticClass())
+            .Property("Root", &TComponentInspector::Root, &TComponentInspector::SetRoot)
+            .Property("Instance", &TComponentInspector::Instance, &TComponentInspector::SetInstance)
+            .Property("Mode", &TComponentInspector::Mode, &TComponentInspector::SetMode)
+            .Property("Splitter", &TComponentInspector::Splitter, &TComponentInspector::SetSplitter)
+            .Property("CheckBoxes", &TComponentInspector::CheckBoxes,
+                      &TComponentInspector::SetCheckBoxes)
+            .Property("PaintStyle", &TComponentInspector::PaintStyle,
+                      &TComponentInspector::SetPaintStyle)
+            .Property("OnSelect", &TComponentInspector::onSelectEvent)
+            .Property("OnSelectItem", &TComponentInspector::onSelectItemEvent)
+            .Property("OnDeselectItem", &TComponentInspector::onDeselectItemEvent)
+            .Property("OnAfterExpand", &TComponentInspector::onAfterExpandEvent)
+            .Property("OnAfterCollapse", &TComponentInspector::onAfterCollapseEvent)
+            .Property("OnUpdate", &TComponentInspector::onUpdateEvent)
+            .Property("OnValidateChar", &TComponentInspector::onValidateCharEvent)
+            .Property("OnChangeValue", &TComponentInspector::onChangeValueEvent)
+            .Property("OnDrawName", &TComponentInspector::onDrawNameEvent)
+            .Property("OnDrawValue", &TComponentInspector::onDrawValueEvent)
+            .Property("OnGetName", &TComponentInspector::onGetNameEvent)
+            .Property("OnGetValue", &TComponentInspector::onGetValueEvent)
+            .Property("OnGetNextValue", &TComponentInspector::onGetNextValueEvent)
+            .Property("OnGetSelectedValue", &TComponentInspector::onGetSelectedValueEvent)
+            .Property("OnGetButtonType", &TComponentInspector::onGetButtonTypeEvent)
+            .Property("OnGetInplaceEditorType", &TComponentInspector::onGetInplaceEditorTypeEvent)
+            .Property("OnGetExpandState", &TComponentInspector::onGetExpandStateEvent)
+            .Property("OnGetMaxLength", &TComponentInspector::onGetMaxLengthEvent)
+            .Property("OnGetLevel", &TComponentInspector::onGetLevelEvent)
+            .Property("OnGetEnableExternalEditor",
+                      &TComponentInspector::onGetEnableExternalEditorEvent)
+            .Property("OnGetReadOnly", &TComponentInspector::onGetReadOnlyEvent)
+            .Property("OnGetSortValuesList", &TComponentInspector::onGetSortValuesListEvent)
+            .Property("OnGetAutoApply", &TComponentInspector::onGetAutoApplyEvent)
+            .Property("OnGetValuesList", &TComponentInspector::onGetValuesListEvent)
+            .Property("OnGetNameFont", &TComponentInspector::onGetNameFontEvent)
+            .Property("OnGetValueFont", &TComponentInspector::onGetValueFontEvent)
+            .Property("OnGetNameColor", &TComponentInspector::onGetNameColorEvent)
+            .Property("OnGetValueColor", &TComponentInspector::onGetValueColorEvent)
+            .Property("OnValueDoubleClick", &TComponentInspector::onValueDoubleClickEvent)
+            .Property("OnBeforeExpand", &TComponentInspector::onBeforeExpandEvent)
+            .Property("OnBeforeCollapse", &TComponentInspector::onBeforeCollapseEvent)
+            .Property("OnSetValue", &TComponentInspector::onSetValueEvent)
+            .Property("OnCallEditor", &TComponentInspector::onCallEditorEvent)
+            .Property("OnGetEditorClass", &TComponentInspector::onGetEditorClassEvent)
+            .Property("OnFilter", &TComponentInspector::onFilterEvent)
+            .Property("OnCompare", &TComponentInspector::onCompareEvent)
+            .Property("OnFillEventList", &TComponentInspector::onFillEventListEvent)
+            .Property("OnChange", &TComponentInspector::onChangeEvent)
+            .Property("OnCustomizeInspector", &TComponentInspector::onCustomizeInspectorEvent)
             .Build();
     return info;
 }
@@ -21,6 +77,47 @@ const forms::ClassInfo& TComponentInspector::StaticClass()
 TComponentInspector::TComponentInspector(forms::TComponent* owner) : TCustomInspector(owner)
 {
     m_model.onRowsChanged = [this] { SetItemCount(static_cast<int>(m_model.Rows().size())); };
+    m_model.onFilter = [this](const forms::TProperty& item, bool& keep) {
+        onFilterEvent(this, const_cast<forms::TProperty*>(&item), keep);
+    };
+    m_model.onCompare = [this](const forms::TProperty& a, const forms::TProperty& b, bool& less) {
+        onCompareEvent(this, const_cast<forms::TProperty*>(&a), const_cast<forms::TProperty*>(&b),
+                       less);
+    };
+}
+
+void TComponentInspector::AttachControl(TWinControl* control)
+{
+    if (!control || std::find(m_attached.begin(), m_attached.end(), control) != m_attached.end())
+        return;
+    m_attached.push_back(control);
+    FreeNotification(control);
+}
+
+void TComponentInspector::DetachControl(TWinControl* control)
+{
+    std::erase(m_attached, control);
+}
+
+void TComponentInspector::Updated()
+{
+    for (TWinControl* control : m_attached)
+        System().SendToControl(*control, kInspectorUpdateMessage);
+}
+
+void TComponentInspector::CustomizeInspector(TComponentInspector& inspector)
+{
+    if (onCustomizeInspector)
+        onCustomizeInspector(inspector);
+    onCustomizeInspectorEvent(this, &inspector);
+}
+
+void TComponentInspector::FillEventList(const forms::TypeInfo& type,
+                                        std::vector<std::string>& names)
+{
+    if (onFillEventList)
+        onFillEventList(type, names);
+    onFillEventListEvent(this, &type, names);
 }
 
 TComponentInspector::~TComponentInspector()
@@ -93,6 +190,7 @@ void TComponentInspector::Notification(forms::TComponent* component, forms::Oper
         m_model.SetRoot(nullptr);
     if (m_model.Inspects(component))
         m_model.Remove(component);
+    DetachControl(dynamic_cast<TWinControl*>(component));
 }
 
 int TComponentInspector::GetDefaultIndex()
@@ -157,10 +255,18 @@ void TComponentInspector::SetValue(int row, const std::string& text)
     const std::string fullName = property->FullName();
     if (onSetValue)
         onSetValue(row, text);
+    std::string value = text;
+    bool accept = true;
+    onSetValueEvent(this, row, value, accept);
+    if (!accept) {
+        // Vetoed: the row shows its value again.
+        RevertEditor();
+        return;
+    }
     try {
         for (std::size_t i = 0; i < m_model.ListCount(); ++i)
             if (forms::TProperty* target = m_model.List(i).Find(fullName))
-                target->SetValueText(text);
+                target->SetValueText(value);
     } catch (const forms::EPropertyException&) {
         // A value the property cannot take: it keeps its own, and the edit shows it again.
         System().Beep();
@@ -169,6 +275,7 @@ void TComponentInspector::SetValue(int row, const std::string& text)
     }
     if (onChange)
         onChange();
+    onChangeEvent(this);
 }
 
 void TComponentInspector::StepValue(int row, int step)
@@ -247,27 +354,117 @@ std::vector<std::string> TComponentInspector::GetValuesList(int row)
     forms::TProperty* property = m_model.Row(row);
     std::vector<std::string> values;
     if (property) {
-        if (property->Kind() == forms::TypeKind::Method && onFillEventList)
-            onFillEventList(*property->Type(), values);
+        if (property->Kind() == forms::TypeKind::Method)
+            FillEventList(*property->Type(), values);
+        else if (IsFontNameProperty(*property))
+            values = System().ScreenFonts();
         else
             values = property->GetValues();
     }
     if (onGetValuesList)
         onGetValuesList(row, values);
+    onGetValuesListEvent(this, row, values);
     return values;
 }
 
 bool TComponentInspector::GetSortValuesList(int row)
 {
     forms::TProperty* property = m_model.Row(row);
-    return property && SortsValues(*property);
+    bool sort = property && SortsValues(*property);
+    onGetSortValuesListEvent(this, row, sort);
+    return sort;
 }
 
 bool TComponentInspector::GetAutoApply(int row)
 {
     forms::TProperty* property = m_model.Row(row);
-    return property && property->Kind() != forms::TypeKind::Class && m_model.ListCount() < 2 &&
-           GetInplaceEditorType(row) != ieCheckBox;
+    bool apply = property && property->Kind() != forms::TypeKind::Class &&
+                 m_model.ListCount() < 2 && GetInplaceEditorType(row) != ieCheckBox;
+    onGetAutoApplyEvent(this, row, apply);
+    return apply;
+}
+
+std::string TComponentInspector::GetEditorClass(int row)
+{
+    forms::TProperty* property = m_model.Row(row);
+    std::string name = property ? EditorClassName(EditorKindOf(*property)) : std::string();
+    onGetEditorClassEvent(this, row, name);
+    return name;
+}
+
+void TComponentInspector::ChangeByDelta(int row, int delta)
+{
+    // Dragging the up-down button: a step per few pixels, up raising the value.
+    const int steps = -delta / kUpDownPixelsPerStep;
+    if (steps != 0)
+        StepValue(row, steps);
+}
+
+namespace {
+
+// The colour a value text names, the window colour when it names none.
+TColor ColorOfText(const std::string& text)
+{
+    if (const auto named = forms::IdentToInt(forms::ColorIdents(), text))
+        return TColor(*named);
+    try {
+        return TColor(static_cast<std::int32_t>(std::stoll(text, nullptr, 0)));
+    } catch (const std::logic_error&) {
+        return clWindow;
+    }
+}
+
+void DrawSwatch(TCanvas& canvas, const TRect& square, TColor color)
+{
+    canvas.Pen().SetColor(clBlack);
+    canvas.Brush().SetColor(color);
+    canvas.Rectangle(square);
+}
+
+}  // namespace
+
+void TComponentInspector::DrawValue(TCanvas& canvas, int row, const TRect& rect)
+{
+    forms::TProperty* property = m_model.Row(row);
+    if (!property || !IsColorProperty(*property) || onDrawValueEvent.method) {
+        TCustomInspector::DrawValue(canvas, row, rect);
+        return;
+    }
+    // A swatch of the colour, the text after it.
+    const int shift = rect.Height() - 2;
+    TCustomInspector::DrawValue(canvas, row, {rect.left + shift, rect.top, rect.right, rect.bottom});
+    canvas.Brush().SetColor(GetValueColor(row));
+    canvas.FillRect({rect.left, rect.top, rect.left + shift, rect.bottom});
+    DrawSwatch(canvas, TRect::Bounds(rect.left + 2, rect.top + 2, shift - 3, rect.Height() - 5),
+               ColorOfText(GetValue(row)));
+}
+
+int TComponentInspector::GetDropDownWidth(const TInspectorPopup& list, int row)
+{
+    const int width = TCustomInspector::GetDropDownWidth(list, row);
+    forms::TProperty* property = m_model.Row(row);
+    return property && IsColorProperty(*property) ? width + RowHeight() - 2 : width;
+}
+
+void TComponentInspector::DrawDropDownItem(TCanvas& canvas, int row, int item, const TRect& rect,
+                                           bool selected)
+{
+    forms::TProperty* property = m_model.Row(row);
+    if (!property || !IsColorProperty(*property)) {
+        TCustomInspector::DrawDropDownItem(canvas, row, item, rect, selected);
+        return;
+    }
+    const int shift = rect.Height() - 2;
+    TCustomInspector::DrawDropDownItem(canvas, row, item,
+                                       {rect.left + shift, rect.top, rect.right, rect.bottom},
+                                       selected);
+    canvas.Brush().SetColor(selected ? clHighlight : clWindow);
+    canvas.FillRect({rect.left, rect.top, rect.left + shift, rect.bottom});
+    const std::vector<std::string>& texts = DropDownList()->Items()->Items();
+    const std::string text =
+        item >= 0 && static_cast<std::size_t>(item) < texts.size() ? texts[static_cast<std::size_t>(item)] : "";
+    DrawSwatch(canvas, TRect::Bounds(rect.left + 2, rect.top + 2, shift - 3, rect.Height() - 4),
+               ColorOfText(text));
 }
 
 bool TComponentInspector::CallEditor(int row)
@@ -279,9 +476,14 @@ bool TComponentInspector::CallEditor(int row)
     bool changed = false;
     if (onCallEditorHook)
         onCallEditorHook(row, handled, changed);
+    if (!handled)
+        onCallEditorEvent(this, row, handled, changed);
     if (handled)
         return changed;
-    changed = EditProperty(*property, *this, System());
+    std::unique_ptr<TPropertyEditor> editor =
+        CreatePropertyEditor(GetEditorClass(row), *property, *this, System());
+    changed = editor && editor->Edit();
+    editor.reset();
     if (changed) {
         const std::string text = property->GetValueText();
         if (property->Kind() != forms::TypeKind::Class)
@@ -295,14 +497,24 @@ bool TComponentInspector::CallEditor(int row)
 
 void TComponentInspector::Expand(int row)
 {
+    bool allow = true;
+    onBeforeExpandEvent(this, row, allow);
+    if (!allow)
+        return;
     m_model.Expand(row);
     TCustomInspector::Expand(row);
+    onAfterExpandEvent(this, row);
 }
 
 void TComponentInspector::Collapse(int row)
 {
+    bool allow = true;
+    onBeforeCollapseEvent(this, row, allow);
+    if (!allow)
+        return;
     m_model.Collapse(row);
     TCustomInspector::Collapse(row);
+    onAfterCollapseEvent(this, row);
 }
 
 // The pairing with the designer.
@@ -311,6 +523,9 @@ const forms::ClassInfo& TRFInspector::StaticClass()
 {
     static const forms::ClassInfo info =
         forms::ClassBuilder<TRFInspector>("TRFInspector", &TComponentInspector::StaticClass())
+            .Property("Designer", &TRFInspector::Designer, &TRFInspector::SetDesigner)
+            .Property("DefaultInstance", &TRFInspector::DefaultInstance,
+                      &TRFInspector::SetDefaultInstance)
             .Build();
     return info;
 }
@@ -424,6 +639,7 @@ void TRFInspector::DesignerSelectionChanged()
 
 void TRFInspector::Updated()
 {
+    TComponentInspector::Updated();
     if (!m_designer || m_following)
         return;
     const std::vector<forms::TComponent*> inspected = Inspected();
@@ -463,7 +679,9 @@ void TRFInspector::Updated()
 const forms::ClassInfo& TRFDesigner::StaticClass()
 {
     static const forms::ClassInfo info =
-        forms::ClassBuilder<TRFDesigner>("TRFDesigner", &TFormDesigner::StaticClass()).Build();
+        forms::ClassBuilder<TRFDesigner>("TRFDesigner", &TFormDesigner::StaticClass())
+            .Property("Inspector", &TRFDesigner::Inspector, &TRFDesigner::SetInspector)
+            .Build();
     return info;
 }
 

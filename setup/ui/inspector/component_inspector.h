@@ -14,6 +14,34 @@
 
 namespace setup::ui {
 
+class TComponentInspector;
+
+// The component inspector's own published events.
+struct TSetValueEvent : forms::TEvent<int, std::string&, bool&>
+{
+};
+struct TCallEditorEvent : forms::TEvent<int, bool&, bool&>
+{
+};
+struct TGetEditorClassEvent : forms::TEvent<int, std::string&>
+{
+};
+struct TFilterEvent : forms::TEvent<forms::TProperty*, bool&>
+{
+};
+struct TCompareEvent : forms::TEvent<forms::TProperty*, forms::TProperty*, bool&>
+{
+};
+struct TFillEventListEvent : forms::TEvent<const forms::TypeInfo*, std::vector<std::string>&>
+{
+};
+struct TCustomizeInspectorEvent : forms::TEvent<TComponentInspector*>
+{
+};
+
+// Sent to every attached in-place control when the grid brings itself up to date.
+inline constexpr unsigned kInspectorUpdateMessage = 3024;
+
 class TComponentInspector : public TCustomInspector
 {
 public:
@@ -43,6 +71,25 @@ public:
     // Steps an ordinal value by the given amount.
     void StepValue(int row, int step);
 
+    // Controls placed over the grid that hear of every update (see kInspectorUpdateMessage).
+    void AttachControl(TWinControl* control);
+    void DetachControl(TWinControl* control);
+    const std::vector<TWinControl*>& AttachedControls() const { return m_attached; }
+
+    // The name of the editor class that edits a row's value externally; empty for none.
+    virtual std::string GetEditorClass(int row);
+
+    // Published: a handler may veto a value (clearing the flag) or change its text.
+    TSetValueEvent onSetValueEvent;
+    // Published: may take over the external editor (setting `handled`) and tell of a change.
+    TCallEditorEvent onCallEditorEvent;
+    TGetEditorClassEvent onGetEditorClassEvent;
+    TFilterEvent onFilterEvent;
+    TCompareEvent onCompareEvent;
+    TFillEventListEvent onFillEventListEvent;
+    TNotifyEvent onChangeEvent;
+    TCustomizeInspectorEvent onCustomizeInspectorEvent;
+
     // A value was set through the grid.
     std::function<void()> onChange;
     // May take over the external editor: set `handled`, and answer whether the value changed.
@@ -71,14 +118,25 @@ public:
     void Expand(int row) override;
     void Collapse(int row) override;
     void SelectItem(int row) override;
+    void DrawValue(TCanvas& canvas, int row, const TRect& rect) override;
+    void DrawDropDownItem(TCanvas& canvas, int row, int item, const TRect& rect,
+                          bool selected) override;
+    int GetDropDownWidth(const TInspectorPopup& list, int row) override;
+    void ChangeByDelta(int row, int delta) override;
+    // Raises the customising event of this inspector for an editor's inspector.
+    void CustomizeInspector(TComponentInspector& inspector);
+    // The handler names an event row may take.
+    void FillEventList(const forms::TypeInfo& type, std::vector<std::string>& names);
 
 protected:
     void Notification(forms::TComponent* component, forms::Operation operation) override;
+    void Updated() override;
 
 private:
     void Watch(forms::TComponent* component);
     TCompInspList m_model;
     std::string m_selectedName;
+    std::vector<TWinControl*> m_attached;
 };
 
 class TRFDesigner;
@@ -137,3 +195,10 @@ private:
 }  // namespace setup::ui
 
 UI_ENUM_TYPE(TCompInspMode, "imProperties", "imEvents")
+UI_EVENT_TYPE(TSetValueEvent)
+UI_EVENT_TYPE(TCallEditorEvent)
+UI_EVENT_TYPE(TGetEditorClassEvent)
+UI_EVENT_TYPE(TFilterEvent)
+UI_EVENT_TYPE(TCompareEvent)
+UI_EVENT_TYPE(TFillEventListEvent)
+UI_EVENT_TYPE(TCustomizeInspectorEvent)

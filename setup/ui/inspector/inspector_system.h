@@ -5,12 +5,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "setup/ui/graphics.h"
 
 namespace setup::ui {
 
 class TCustomForm;
+class TWinControl;
 class TTreeNode;
 class TTreeView;
 enum class DropPosition;
@@ -39,6 +41,10 @@ public:
     virtual int ScrollBarWidth() const { return 16; }
     // Rows the wheel scrolls a notch.
     virtual int WheelScrollLines() const { return 3; }
+    // The names of the fonts the screen offers, sorted.
+    virtual std::vector<std::string> ScreenFonts() const { return {}; }
+    // Sends a control's window a message of the inspector's own.
+    virtual void SendToControl(TWinControl& control, unsigned message) {}
 };
 
 // The system of a program without one: nothing shown.

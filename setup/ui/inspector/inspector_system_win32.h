@@ -19,6 +19,8 @@ public:
                       DropPosition& position) override;
     int ScrollBarWidth() const override;
     int WheelScrollLines() const override;
+    std::vector<std::string> ScreenFonts() const override;
+    void SendToControl(TWinControl& control, unsigned message) override;
 };
 
 }  // namespace setup::ui

@@ -47,9 +47,11 @@ TComponentInspector* ItemInspector(TForm& form, TComponentInspector& owner, int 
     inspector->SetPaintStyle(owner.PaintStyle());
     inspector->system = owner.system;
     // Events list the handlers the owning inspector offers.
-    inspector->onFillEventList = owner.onFillEventList;
-    if (owner.onCustomizeInspector)
-        owner.onCustomizeInspector(*inspector);
+    inspector->onFillEventList = [&owner](const forms::TypeInfo& type,
+                                          std::vector<std::string>& names) {
+        owner.FillEventList(type, names);
+    };
+    owner.CustomizeInspector(*inspector);
     return inspector;
 }
 
@@ -200,11 +202,44 @@ bool TCollectionPropertyEditor::Edit()
     return true;
 }
 
-std::unique_ptr<TPropertyEditor> CreatePropertyEditor(forms::TProperty& property,
+std::string EditorClassName(EditorKind kind)
+{
+    switch (kind) {
+        case EditorKind::Color:
+            return "TColorPropertyEditor";
+        case EditorKind::Collection:
+            return "TCollectionPropertyEditor";
+        case EditorKind::Menu:
+            return "TMenuPropertyEditor";
+        case EditorKind::Font:
+            return "TFontPropertyEditor";
+        case EditorKind::Strings:
+            return "TStringsPropertyEditor";
+        case EditorKind::Picture:
+            return "TPicturePropertyEditor";
+        case EditorKind::None:
+            break;
+    }
+    return {};
+}
+
+std::unique_ptr<TPropertyEditor> CreatePropertyEditor(const std::string& className,
+                                                      forms::TProperty& property,
                                                       TComponentInspector& inspector,
                                                       IInspectorSystem& system)
 {
-    switch (EditorKindOf(property)) {
+    for (EditorKind kind : {EditorKind::Color, EditorKind::Collection, EditorKind::Menu,
+                            EditorKind::Font, EditorKind::Strings, EditorKind::Picture})
+        if (EditorClassName(kind) == className)
+            return CreatePropertyEditor(kind, property, inspector, system);
+    return nullptr;
+}
+
+std::unique_ptr<TPropertyEditor> CreatePropertyEditor(EditorKind kind, forms::TProperty& property,
+                                                      TComponentInspector& inspector,
+                                                      IInspectorSystem& system)
+{
+    switch (kind) {
         case EditorKind::Color:
             return std::make_unique<TColorPropertyEditor>(property, inspector, system);
         case EditorKind::Collection:
@@ -226,7 +261,8 @@ std::unique_ptr<TPropertyEditor> CreatePropertyEditor(forms::TProperty& property
 bool EditProperty(forms::TProperty& property, TComponentInspector& inspector,
                   IInspectorSystem& system)
 {
-    std::unique_ptr<TPropertyEditor> editor = CreatePropertyEditor(property, inspector, system);
+    std::unique_ptr<TPropertyEditor> editor =
+        CreatePropertyEditor(EditorKindOf(property), property, inspector, system);
     return editor && editor->Edit();
 }
 

@@ -83,7 +83,14 @@ public:
     bool Edit() override;
 };
 
-std::unique_ptr<TPropertyEditor> CreatePropertyEditor(forms::TProperty& property,
+// "TColorPropertyEditor" and the others; empty for none.
+std::string EditorClassName(EditorKind kind);
+std::unique_ptr<TPropertyEditor> CreatePropertyEditor(EditorKind kind, forms::TProperty& property,
+                                                      TComponentInspector& inspector,
+                                                      IInspectorSystem& system);
+// By class name; none for a name no editor has.
+std::unique_ptr<TPropertyEditor> CreatePropertyEditor(const std::string& className,
+                                                      forms::TProperty& property,
                                                       TComponentInspector& inspector,
                                                       IInspectorSystem& system);
 // Runs the property's editor; true when the property changed.

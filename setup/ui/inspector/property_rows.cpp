@@ -23,13 +23,13 @@ bool Inherits(const forms::ClassInfo* type, const forms::ClassInfo& base)
     return type && type->InheritsFrom(base);
 }
 
-bool IsFontName(const forms::TProperty& property)
+}  // namespace
+
+bool IsFontNameProperty(const forms::TProperty& property)
 {
     return property.Kind() == TypeKind::String && property.GetName() == "Name" &&
            dynamic_cast<const TFont*>(property.Instance()) != nullptr;
 }
-
-}  // namespace
 
 bool IsColorProperty(const forms::TProperty& property)
 {
@@ -90,7 +90,7 @@ TButtonType ButtonTypeOf(const forms::TProperty& property, bool checkBoxes)
                 button = type->IsBoolean() && checkBoxes ? btNone : btDropDown;
                 break;
             case TypeKind::String:
-                button = IsFontName(property) ? btDropDown : btNone;
+                button = IsFontNameProperty(property) ? btDropDown : btNone;
                 break;
             case TypeKind::Class:
                 if (Inherits(type->classType, forms::TCollection::StaticClass()) ||

@@ -20,6 +20,8 @@ enum class EditorKind
 };
 
 bool IsColorProperty(const forms::TProperty& property);
+// A font's Name: its values are the screen's fonts.
+bool IsFontNameProperty(const forms::TProperty& property);
 bool IsBooleanProperty(const forms::TProperty& property);
 EditorKind EditorKindOf(const forms::TProperty& property);
 bool ExternalEditorEnabled(const forms::TProperty& property);

@@ -158,8 +158,18 @@ TEST(InspectorWindows, TheCollectionEditorDeletesTheClickedItemAndEditsTheSelect
     EXPECT_NE(saved.find("Caption = 'Modified'"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("'Size'"), std::string::npos) << saved;
 
-    // Two rows selected move down as one block; Up brings them back.
-    dynamic_cast<TSampleColumn*>(columns.Add())->caption = "Last";
+    // Add makes a third item, alone selected; two rows selected then move down as one block.
+    const auto button = [&editor](const char* caption) {
+        for (TControl* control : editor.Controls())
+            if (auto* found = dynamic_cast<TButton*>(control); found && found->Caption() == caption)
+                return WindowOf(*found);
+        return HWND{};
+    };
+    ::SendMessageA(button("Add"), BM_CLICK, 0, 0);
+    w.app.ProcessMessages();
+    ASSERT_EQ(columns.Count(), 3u);
+    EXPECT_EQ(editor.cinItemProperties->InstanceObject(), columns.Item(2));
+    dynamic_cast<TSampleColumn*>(columns.Item(2))->caption = "Last";
     editor.Refresh();
     ClickRow(list, 0);
     w.app.ProcessMessages();
@@ -168,16 +178,17 @@ TEST(InspectorWindows, TheCollectionEditorDeletesTheClickedItemAndEditsTheSelect
                    reinterpret_cast<LPARAM>(list));
     w.app.ProcessMessages();
     EXPECT_EQ(editor.cinItemProperties->Model().ListCount(), 2u);
-    HWND down = nullptr;
-    for (TControl* control : editor.Controls())
-        if (auto* button = dynamic_cast<TButton*>(control); button && button->Caption() == "Down")
-            down = WindowOf(*button);
-    ASSERT_NE(down, nullptr);
-    ::SendMessageA(down, BM_CLICK, 0, 0);
+    ::SendMessageA(button("Down"), BM_CLICK, 0, 0);
     w.app.ProcessMessages();
     EXPECT_EQ(ListTexts(list),
               (std::vector<std::string>{"0 - Last", "1 - Name", "2 - Modified"}));
+    EXPECT_EQ(dynamic_cast<TSampleColumn*>(columns.Item(0))->caption, "Last");
     EXPECT_EQ(::SendMessageA(list, LB_GETSELCOUNT, 0, 0), 2);
+    EXPECT_EQ(::SendMessageA(list, LB_GETSEL, 0, 0), 0);
+    ::SendMessageA(button("Up"), BM_CLICK, 0, 0);
+    w.app.ProcessMessages();
+    EXPECT_EQ(ListTexts(list),
+              (std::vector<std::string>{"0 - Name", "1 - Modified", "2 - Last"}));
     editor.Hide();
     w.app.RemoveForm(editor);
 }
