@@ -80,6 +80,30 @@ const forms::ClassInfo& TFormDesigner::StaticClass()
             .Property("MultiSelect", &TFormDesigner::MultiSelect, &TFormDesigner::SetMultiSelect)
             .Property("DesignControl", &TFormDesigner::DesignControl,
                       &TFormDesigner::SetDesignControl)
+            .Property("OnMoveSizeControl", &TFormDesigner::onMoveSizeControlEvent)
+            .Property("OnSelectControl", &TFormDesigner::onSelectControlEvent)
+            .Property("OnAddControl", &TFormDesigner::onAddControlEvent)
+            .Property("OnDeleteControl", &TFormDesigner::onDeleteControlEvent)
+            .Property("OnControlDblClick", &TFormDesigner::onControlDblClickEvent)
+            .Property("OnChange", &TFormDesigner::onChangeEvent)
+            .Property("OnSelectionChange", &TFormDesigner::onSelectionChangeEvent)
+            .Property("OnActivate", &TFormDesigner::onActivateEvent)
+            .Property("OnDeactivate", &TFormDesigner::onDeactivateEvent)
+            .Property("OnKeyDown", &TFormDesigner::onKeyDownEvent)
+            .Property("OnKeyUp", &TFormDesigner::onKeyUpEvent)
+            .Property("OnMessage", &TFormDesigner::onMessageEvent)
+            .Property("OnMoveLimit", &TFormDesigner::onMoveLimitEvent)
+            .Property("OnSizeLimit", &TFormDesigner::onSizeLimitEvent)
+            .Property("OnReadError", &TFormDesigner::onReadErrorEvent)
+            .Property("OnComponentHint", &TFormDesigner::onComponentHintEvent)
+            .Property("OnComponentCaption", &TFormDesigner::onComponentCaptionEvent)
+            .Property("OnComponentBitmap", &TFormDesigner::onComponentBitmapEvent)
+            .Property("OnComponentEditable", &TFormDesigner::onComponentEditableEvent)
+            .Property("OnCustomizeGrabs", &TFormDesigner::onCustomizeGrabsEvent)
+            .Property("OnLoadControl", &TFormDesigner::onLoadControlEvent)
+            .Property("OnSaveControl", &TFormDesigner::onSaveControlEvent)
+            .Property("OnCopyComponent", &TFormDesigner::onCopyComponentEvent)
+            .Property("OnPasteComponent", &TFormDesigner::onPasteComponentEvent)
             .Build();
     return info;
 }
@@ -302,6 +326,7 @@ void TFormDesigner::LoadFromFile(const std::string& path, FormFileLayout layout)
         bool handled = true;
         if (onReadError)
             onReadError(reader, message, handled);
+        onReadErrorEvent(this, &reader, message, handled);
         return handled;
     };
     reader.OnSetName = [this](forms::TComponent& component, const std::string& name) {

@@ -68,6 +68,45 @@ enum class DragState
     Band,
 };
 
+
+// The designer's published events: form files name methods of their form for them.
+struct TControlNotifyEvent : forms::TEvent<TControl*>
+{
+};
+struct TDesignerMessageEvent : forms::TEvent<DesignMessage&>
+{
+};
+struct TMoveLimitEvent : forms::TEvent<TControl*, TRect&>
+{
+};
+struct TSizeLimitEvent : forms::TEvent<TControl*, TPoint&, TPoint&>
+{
+};
+struct TReadErrorEvent : forms::TEvent<forms::ComponentReader*, const std::string&, bool&>
+{
+};
+struct TComponentTextEvent : forms::TEvent<forms::TComponent*, std::string&>
+{
+};
+struct TComponentEditableEvent : forms::TEvent<forms::TComponent*, bool&>
+{
+};
+// The picture a non-visual component's placeholder shows; the handler may draw another.
+struct TComponentBitmapEvent : forms::TEvent<forms::TComponent*, TBitmap*>
+{
+};
+struct TCustomizeGrabsEvent : forms::TEvent<TGrabPositions&, TGrabPositions&>
+{
+};
+// Stored with the form for programs that keep controls in an ini file; the designer itself
+// never raises them, nor the clipboard events.
+struct TLoadSaveEvent : forms::TEvent<TControl*, forms::TObject*>
+{
+};
+struct TComponentClipboardEvent : forms::TEvent<forms::TComponent*>
+{
+};
+
 class TFormDesigner : public forms::TComponent
 {
 public:
@@ -234,6 +273,32 @@ public:
     // Asked on every placing of the handles: which positions show and which take the mouse.
     std::function<void(TGrabPositions& visible, TGrabPositions& enabled)> onCustomizeGrabs;
 
+    // The same events published, raised after the hooks above.
+    TControlNotifyEvent onSelectControlEvent;
+    TControlNotifyEvent onAddControlEvent;
+    TControlNotifyEvent onDeleteControlEvent;
+    TControlNotifyEvent onMoveSizeControlEvent;
+    TControlNotifyEvent onControlDblClickEvent;
+    TNotifyEvent onChangeEvent;
+    TNotifyEvent onSelectionChangeEvent;
+    TNotifyEvent onActivateEvent;
+    TNotifyEvent onDeactivateEvent;
+    TKeyEvent onKeyDownEvent;
+    TKeyEvent onKeyUpEvent;
+    TDesignerMessageEvent onMessageEvent;
+    TMoveLimitEvent onMoveLimitEvent;
+    TSizeLimitEvent onSizeLimitEvent;
+    TReadErrorEvent onReadErrorEvent;
+    TComponentTextEvent onComponentHintEvent;
+    TComponentTextEvent onComponentCaptionEvent;
+    TComponentBitmapEvent onComponentBitmapEvent;
+    TComponentEditableEvent onComponentEditableEvent;
+    TCustomizeGrabsEvent onCustomizeGrabsEvent;
+    TLoadSaveEvent onLoadControlEvent;
+    TLoadSaveEvent onSaveControlEvent;
+    TComponentClipboardEvent onCopyComponentEvent;
+    TComponentClipboardEvent onPasteComponentEvent;
+
 protected:
     void Notification(forms::TComponent* component, forms::Operation operation) override;
     virtual void DoMoveSizeControl();
@@ -335,3 +400,15 @@ UI_ENUM_TYPE(TProtectMode, "pmUnselect", "pmLockKeyboard")
 UI_ENUM_TYPE(TMessageProcessor, "mpEvent", "mpHook")
 UI_ENUM_TYPE(TAlignmentPaletteOption, "apAutoShow", "apStayOnTop", "apShowHints", "apFlatButtons")
 UI_ENUM_TYPE(TChildrenMode, "cmNone", "cmNormal", "cmRecurse")
+
+UI_EVENT_TYPE(TControlNotifyEvent)
+UI_EVENT_TYPE(TDesignerMessageEvent)
+UI_EVENT_TYPE(TMoveLimitEvent)
+UI_EVENT_TYPE(TSizeLimitEvent)
+UI_EVENT_TYPE(TReadErrorEvent)
+UI_EVENT_TYPE(TComponentTextEvent)
+UI_EVENT_TYPE(TComponentEditableEvent)
+UI_EVENT_TYPE(TComponentBitmapEvent)
+UI_EVENT_TYPE(TCustomizeGrabsEvent)
+UI_EVENT_TYPE(TLoadSaveEvent)
+UI_EVENT_TYPE(TComponentClipboardEvent)

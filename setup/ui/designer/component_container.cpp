@@ -134,6 +134,7 @@ void TFormDesigner::CreateContainers()
         bool editable = true;
         if (onComponentEditable)
             onComponentEditable(*component, editable);
+        onComponentEditableEvent(this, component, editable);
         if (editable)
             new TComponentContainer(form, this, component);
     }
@@ -188,6 +189,8 @@ std::string TFormDesigner::GetComponentCaption(const forms::TComponent* componen
     std::string text = component->Name().empty() ? component->ClassName() : component->Name();
     if (onComponentCaption)
         onComponentCaption(const_cast<forms::TComponent&>(*component), text);
+    onComponentCaptionEvent(const_cast<TFormDesigner*>(this),
+                            const_cast<forms::TComponent*>(component), text);
     return text;
 }
 
@@ -200,6 +203,8 @@ std::string TFormDesigner::GetComponentHint(const forms::TComponent* component) 
     std::string text = component->Name() + ": " + component->ClassName();
     if (onComponentHint)
         onComponentHint(const_cast<forms::TComponent&>(*component), text);
+    onComponentHintEvent(const_cast<TFormDesigner*>(this),
+                         const_cast<forms::TComponent*>(component), text);
     return text;
 }
 

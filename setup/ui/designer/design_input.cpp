@@ -107,8 +107,11 @@ void TFormDesigner::HandleMessage(DesignMessage& message)
     if (m_containersPending && m_active)
         CreateContainers();
     if (m_busy > 0) {
-        if (onMessage && message.window)
-            onMessage(message);
+        if (message.window) {
+            if (onMessage)
+                onMessage(message);
+            onMessageEvent(this, message);
+        }
         return;
     }
     if (!Form() || !m_active || !FormIsActive())
@@ -458,6 +461,7 @@ void DesignInput::Press(TControl* x)
         TRect limit = parent->ClientRect();
         if (d.onMoveLimit)
             d.onMoveLimit(first, limit);
+        d.onMoveLimitEvent(&d, first, limit);
         const TPoint origin = FormOrigin(parent, form);
         const TRect confine = OffsetRect(limit, origin.x, origin.y);
         surface.CaptureMouse(true);
@@ -519,10 +523,12 @@ void DesignInput::LeftUp()
         if (d.m_selection.size() == 1) {
             TControl* first = First();
             TRect rect = NormalizedRect(d.m_dragRect);
-            if (d.onSizeLimit) {
+            if (d.onSizeLimit || d.onSizeLimitEvent.method) {
                 TPoint minSize{0, 0};
                 TPoint maxSize{2147483647, 2147483647};
-                d.onSizeLimit(first, minSize, maxSize);
+                if (d.onSizeLimit)
+                    d.onSizeLimit(first, minSize, maxSize);
+                d.onSizeLimitEvent(&d, first, minSize, maxSize);
                 rect = ClampRectSize(rect, minSize, maxSize);
             }
             if (rect != first->BoundsRect()) {
@@ -614,9 +620,11 @@ void DesignInput::DoubleClick()
         m.window && m.window != form && m.window->Owner() == form && !d.IsProtected(m.window);
     if (x && !d.IsProtected(x)) {
         d.ProcessMessages();
-        if ((m.code == msg::kLButtonDblClk || m.code == msg::kNcLButtonDblClk) &&
-            d.onControlDblClick)
-            d.onControlDblClick(x);
+        if (m.code == msg::kLButtonDblClk || m.code == msg::kNcLButtonDblClk) {
+            if (d.onControlDblClick)
+                d.onControlDblClick(x);
+            d.onControlDblClickEvent(&d, x);
+        }
         Swallow(m);
     }
     if (ownWindow)
@@ -697,10 +705,10 @@ void DesignInput::KeyDown()
             ArrowKey(action);
             return;
         case DesignKeyAction::Other:
-            if (d.onKeyDown) {
+            if (d.onKeyDown)
                 d.onKeyDown(key, m.shift);
-                m.wParam = key;
-            }
+            d.onKeyDownEvent(&d, key, m.shift);
+            m.wParam = key;
             return;
     }
 }
@@ -722,6 +730,7 @@ void DesignInput::ArrowKey(const DesignKey& key)
                 TPoint maxSize{2147483647, 2147483647};
                 if (d.onSizeLimit)
                     d.onSizeLimit(First(), minSize, maxSize);
+                d.onSizeLimitEvent(&d, First(), minSize, maxSize);
                 rect = ClampRectSize(rect, minSize, maxSize);
             }
         } else {
@@ -730,6 +739,7 @@ void DesignInput::ArrowKey(const DesignKey& key)
                 TRect limit = control->Parent()->ClientRect();
                 if (d.onMoveLimit)
                     d.onMoveLimit(control, limit);
+                d.onMoveLimitEvent(&d, control, limit);
                 rect = KeepInsideLimit(rect, limit, d.m_grabSize);
             }
         }
@@ -754,10 +764,10 @@ void DesignInput::KeyUp()
         Swallow(m);
         return;
     }
-    if (d.onKeyUp) {
+    if (d.onKeyUp)
         d.onKeyUp(key, m.shift);
-        m.wParam = key;
-    }
+    d.onKeyUpEvent(&d, key, m.shift);
+    m.wParam = key;
 }
 
 }  // namespace setup::ui

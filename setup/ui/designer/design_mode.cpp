@@ -99,6 +99,7 @@ void TFormDesigner::Activate()
     }
     if (onActivate)
         onActivate();
+    onActivateEvent(this);
 }
 
 void TFormDesigner::Deactivate()
@@ -125,6 +126,7 @@ void TFormDesigner::Deactivate()
     }
     if (onDeactivate)
         onDeactivate();
+    onDeactivateEvent(this);
 }
 
 void TFormDesigner::SetLockedRule(NameRule rule)
@@ -274,43 +276,52 @@ void TFormDesigner::EndUpdate()
 
 void TFormDesigner::DoMoveSizeControl()
 {
-    if (onMoveSizeControl)
-        for (TControl* control : std::vector<TControl*>(m_selection))
+    for (TControl* control : std::vector<TControl*>(m_selection)) {
+        if (onMoveSizeControl)
             onMoveSizeControl(control);
+        onMoveSizeControlEvent(this, control);
+    }
 }
 
 void TFormDesigner::DoChange()
 {
-    if (m_updateCount == 0 && onChange)
+    if (m_updateCount != 0)
+        return;
+    if (onChange)
         onChange();
+    onChangeEvent(this);
 }
 
 void TFormDesigner::DoSelectControl(TControl* control)
 {
-    if (!onSelectControl)
-        return;
     if (auto* container = dynamic_cast<TComponentContainer*>(control))
-        onSelectControl(dynamic_cast<TControl*>(container->Component()) ? nullptr : container);
-    else
+        control = dynamic_cast<TControl*>(container->Component()) ? nullptr : container;
+    if (onSelectControl)
         onSelectControl(control);
+    onSelectControlEvent(this, control);
 }
 
 void TFormDesigner::DoSelectionChange()
 {
-    if (m_updateCount == 0 && onSelectionChange)
+    if (m_updateCount != 0)
+        return;
+    if (onSelectionChange)
         onSelectionChange();
+    onSelectionChangeEvent(this);
 }
 
 void TFormDesigner::DoAddControl(TControl* control)
 {
     if (onAddControl)
         onAddControl(control);
+    onAddControlEvent(this, control);
 }
 
 void TFormDesigner::DoDeleteControl(TControl* control)
 {
     if (onDeleteControl)
         onDeleteControl(control);
+    onDeleteControlEvent(this, control);
 }
 
 void TFormDesigner::Repaint(TControl* control)

@@ -85,6 +85,7 @@ void TGrabHandles::Update(bool hideFirst)
     TGrabPositions enabled{0x1FF};
     if (m_designer.onCustomizeGrabs)
         m_designer.onCustomizeGrabs(visible, enabled);
+    m_designer.onCustomizeGrabsEvent(&m_designer, visible, enabled);
     m_designer.ProcessMessages();
     m_shown = m_enabled && m_control && !m_designer.IsProtected(m_control) &&
               m_designer.ControlCount() <= 1;

@@ -210,6 +210,7 @@ std::string TComponentInspector::GetName(int row)
     std::string text = property ? property->GetName() : std::string();
     if (onGetName)
         onGetName(row, text);
+    onGetNameEvent(this, row, text);
     return text;
 }
 
@@ -229,6 +230,7 @@ std::string TComponentInspector::GetValue(int row)
     }
     if (onGetValue)
         onGetValue(row, text);
+    onGetValueEvent(this, row, text);
     return text;
 }
 
@@ -244,6 +246,7 @@ std::string TComponentInspector::GetNextValue(int row)
         text = found + 1 == values.end() ? values.front() : *(found + 1);
     if (onGetNextValue)
         onGetNextValue(row, text);
+    onGetNextValueEvent(this, row, text);
     return text;
 }
 
@@ -297,6 +300,7 @@ TButtonType TComponentInspector::GetButtonType(int row)
     TButtonType type = property ? ButtonTypeOf(*property, CheckBoxes()) : btNone;
     if (onGetButtonType)
         onGetButtonType(row, type);
+    onGetButtonTypeEvent(this, row, type);
     return type;
 }
 
@@ -306,6 +310,7 @@ TInplaceEditorType TComponentInspector::GetInplaceEditorType(int row)
     TInplaceEditorType type = property ? EditorTypeOf(*property, CheckBoxes()) : ieNone;
     if (onGetInplaceEditorType)
         onGetInplaceEditorType(row, type);
+    onGetInplaceEditorTypeEvent(this, row, type);
     return type;
 }
 
@@ -315,6 +320,7 @@ bool TComponentInspector::GetEnableExternalEditor(int row)
     bool enabled = property && ExternalEditorEnabled(*property);
     if (onGetEnableExternalEditor)
         onGetEnableExternalEditor(row, enabled);
+    onGetEnableExternalEditorEvent(this, row, enabled);
     return enabled;
 }
 
@@ -324,6 +330,7 @@ bool TComponentInspector::GetReadOnly(int row)
     bool readOnly = property && IsReadOnlyProperty(*property);
     if (onGetReadOnly)
         onGetReadOnly(row, readOnly);
+    onGetReadOnlyEvent(this, row, readOnly);
     return readOnly;
 }
 
@@ -337,6 +344,7 @@ TExpandState TComponentInspector::GetExpandState(int row)
     }
     if (onGetExpandState)
         onGetExpandState(row, state);
+    onGetExpandStateEvent(this, row, state);
     return state;
 }
 
@@ -346,6 +354,7 @@ int TComponentInspector::GetLevel(int row)
     int level = property ? property->Level() : 0;
     if (onGetLevel)
         onGetLevel(row, level);
+    onGetLevelEvent(this, row, level);
     return level;
 }
 
@@ -523,7 +532,8 @@ const forms::ClassInfo& TRFInspector::StaticClass()
 {
     static const forms::ClassInfo info =
         forms::ClassBuilder<TRFInspector>("TRFInspector", &TComponentInspector::StaticClass())
-            .Property("Designer", &TRFInspector::Designer, &TRFInspector::SetDesigner)
+            .Property("Designer", &TRFInspector::DesignerProperty,
+                      &TRFInspector::SetDesignerProperty)
             .Property("DefaultInstance", &TRFInspector::DefaultInstance,
                       &TRFInspector::SetDefaultInstance)
             .Build();
@@ -560,6 +570,16 @@ void TRFInspector::SetDesigner(TRFDesigner* designer)
         designer->SetInspector(this);
     }
     DesignerSelectionChanged();
+}
+
+TFormDesigner* TRFInspector::DesignerProperty() const
+{
+    return m_designer;
+}
+
+void TRFInspector::SetDesignerProperty(TFormDesigner* designer)
+{
+    SetDesigner(dynamic_cast<TRFDesigner*>(designer));
 }
 
 void TRFInspector::SetDefaultInstance(forms::TComponent* component)

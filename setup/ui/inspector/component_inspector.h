@@ -149,6 +149,10 @@ public:
     ~TRFInspector() override;
     TRFDesigner* Designer() const { return m_designer; }
     void SetDesigner(TRFDesigner* designer);
+    // The published Designer: typed as the base designer, since the two classes refer to each
+    // other; another designer class sets none.
+    TFormDesigner* DesignerProperty() const;
+    void SetDesignerProperty(TFormDesigner* designer);
     forms::TComponent* DefaultInstance() const { return m_defaultInstance; }
     void SetDefaultInstance(forms::TComponent* component);
     // The designer's selection changed: show what it holds.
