@@ -102,6 +102,8 @@ struct WindowMessage
     std::uintptr_t wParam = 0;
     std::intptr_t lParam = 0;
     std::intptr_t result = 0;
+    // The window the message is queued for, as a number; 0 when none is known.
+    std::uintptr_t window = 0;
 };
 
 class TCustomForm : public TWinControl

@@ -47,9 +47,12 @@ bool Win32MessageLoop::ProcessMessages()
 void Win32MessageLoop::Dispatch(MSG& message)
 {
     if (m_application) {
-        WindowMessage hooked{message.message, message.wParam, message.lParam, 0};
+        WindowMessage hooked{message.message, message.wParam, message.lParam, 0,
+                             reinterpret_cast<std::uintptr_t>(message.hwnd)};
         if (m_application->FilterMessage(hooked))
             return;
+        // A filter may change the message's word parameter (a designer's key handler does).
+        message.wParam = static_cast<WPARAM>(hooked.wParam);
         // Tab, Enter and Escape move and press within the active form, as in a dialog.
         if (TCustomForm* active = m_application->Screen().ActiveForm())
             if (HWND window = WindowOf(*active); window && ::IsDialogMessageA(window, &message))

@@ -121,29 +121,38 @@ bool Translate(const MSG& raw, TFormDesigner& designer, DesignMessage& message)
     return true;
 }
 
+// One designer's look at a queued message; true when it swallowed it (the message is then
+// WM_NULL).
+bool RouteTo(MSG& raw, TFormDesigner& designer)
+{
+    DesignMessage message;
+    if (!Translate(raw, designer, message))
+        return false;
+    designer.HandleMessage(message);
+    const bool buttonUp = raw.message == WM_LBUTTONUP || raw.message == WM_RBUTTONUP ||
+                          raw.message == WM_NCLBUTTONUP || raw.message == WM_NCRBUTTONUP;
+    if (designer.BusyCount() > 0 && buttonUp && message.code != 0)
+        designer.HandleMessage(message);
+    if (message.code == design_msg::kNull) {
+        raw.message = WM_NULL;
+        return true;
+    }
+    raw.wParam = message.wParam;
+    // Over a grab handle the sizing cursor of its corner shows.
+    if (raw.message == WM_MOUSEMOVE)
+        if (auto* handle = dynamic_cast<TGrabHandle*>(message.window))
+            ::SetCursor(SystemCursor(GrabCursorId(handle->Position())));
+    return false;
+}
+
 void Route(MSG& raw)
 {
     for (TFormDesigner* designer : std::vector<TFormDesigner*>(g_activeDesigners)) {
         if (std::find(g_activeDesigners.begin(), g_activeDesigners.end(), designer) ==
             g_activeDesigners.end())
             continue;
-        DesignMessage message;
-        if (!Translate(raw, *designer, message))
-            continue;
-        designer->HandleMessage(message);
-        const bool buttonUp = raw.message == WM_LBUTTONUP || raw.message == WM_RBUTTONUP ||
-                              raw.message == WM_NCLBUTTONUP || raw.message == WM_NCRBUTTONUP;
-        if (designer->BusyCount() > 0 && buttonUp && message.code != 0)
-            designer->HandleMessage(message);
-        if (message.code == design_msg::kNull) {
-            raw.message = WM_NULL;
+        if (RouteTo(raw, *designer))
             return;
-        }
-        raw.wParam = message.wParam;
-        // Over a grab handle the sizing cursor of its corner shows.
-        if (raw.message == WM_MOUSEMOVE)
-            if (auto* handle = dynamic_cast<TGrabHandle*>(message.window))
-                ::SetCursor(SystemCursor(GrabCursorId(handle->Position())));
     }
 }
 
@@ -183,6 +192,23 @@ void Win32DesignSurface::Attach(TFormDesigner& designer)
             return FormMessage(target, message);
         };
         m_hookedForm = form;
+        // Routed by the application's message event: only what its own loop dispatches.
+        if (designer.MessageProcessor() == mpEvent && form->Application()) {
+            m_eventApplication = form->Application();
+            m_savedOnMessage = m_eventApplication->OnMessage;
+            m_eventApplication->OnMessage = [this](WindowMessage& message) {
+                if (m_designer) {
+                    MSG raw{reinterpret_cast<HWND>(message.window), message.message,
+                            static_cast<WPARAM>(message.wParam),
+                            static_cast<LPARAM>(message.lParam), 0, {}};
+                    if (RouteTo(raw, *m_designer))
+                        return true;
+                    message.wParam = raw.wParam;
+                }
+                return m_savedOnMessage && m_savedOnMessage(message);
+            };
+            return;
+        }
     }
     if (std::find(g_activeDesigners.begin(), g_activeDesigners.end(), &designer) ==
         g_activeDesigners.end())
@@ -199,6 +225,11 @@ void Win32DesignSurface::Detach(TFormDesigner& designer)
         m_savedHook = nullptr;
     }
     m_hookedForm = nullptr;
+    if (m_eventApplication) {
+        m_eventApplication->OnMessage = std::move(m_savedOnMessage);
+        m_savedOnMessage = nullptr;
+        m_eventApplication = nullptr;
+    }
     std::erase(g_activeDesigners, &designer);
     if (g_activeDesigners.empty() && g_hook) {
         ::UnhookWindowsHookEx(g_hook);

@@ -1,5 +1,6 @@
-// The designer's window side: a get-message hook on the GUI thread hands every queued message
-// to each designer in design mode (and drops what one swallowed), the form's own messages are
+// The designer's window side: the application's message event (or, when the designer asks for
+// the hook, a get-message hook on the GUI thread) hands every queued message to the designer in
+// design mode (and drops what it swallowed), the form's own messages are
 // looked at before its handling (activation places the handles, the first click on an inactive
 // form only activates it), and the drag pictures, cursor, capture and hint are drawn with GDI.
 #pragma once
@@ -41,6 +42,8 @@ private:
     TFormDesigner* m_designer = nullptr;
     TCustomForm* m_hookedForm = nullptr;
     std::function<bool(TCustomForm& form, WindowMessage& message)> m_savedHook;
+    TApplication* m_eventApplication = nullptr;
+    std::function<bool(WindowMessage& message)> m_savedOnMessage;
     HWND m_hint = nullptr;
 };
 

@@ -190,7 +190,10 @@ void TComponentInspector::Notification(forms::TComponent* component, forms::Oper
         m_model.SetRoot(nullptr);
     if (m_model.Inspects(component))
         m_model.Remove(component);
-    DetachControl(dynamic_cast<TWinControl*>(component));
+    // Told from the component's own destructor: its control part is gone, so compare addresses.
+    std::erase_if(m_attached, [component](TWinControl* control) {
+        return static_cast<forms::TComponent*>(control) == component;
+    });
 }
 
 int TComponentInspector::GetDefaultIndex()

@@ -11,6 +11,40 @@
 namespace setup::ui::testing {
 namespace {
 
+// A press and release dispatched straight by the system, not by the application's loop.
+void ClickOutsideTheLoop(HWND window)
+{
+    ::PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    ::PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    MSG message{};
+    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        ::DispatchMessageA(&message);
+}
+
+TEST(DesignerWindows, TheMessageProcessorDecidesWhichMessagesReachTheDesigner)
+{
+    // The event sees only what the application's loop dispatches; the hook sees every message
+    // the thread takes from its queue.
+    for (const TMessageProcessor processor : {mpEvent, mpHook}) {
+        DesignWindows<TFormDesigner> w;
+        auto* button = w.Place<TButton>("Button1", 20, 30, 80, 25);
+        w.designer->SetMessageProcessor(processor);
+        w.form.Show();
+        w.designer->SetActive(true);
+        w.app.ProcessMessages();
+        EXPECT_THROW(w.designer->SetMessageProcessor(processor == mpEvent ? mpHook : mpEvent),
+                     EFormDesigner);
+        ClickOutsideTheLoop(WindowOf(*button));
+        EXPECT_EQ(w.designer->Control(), processor == mpHook ? button : nullptr) << processor;
+        w.designer->Select(nullptr);
+        ::PostMessageA(WindowOf(*button), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        ::PostMessageA(WindowOf(*button), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        w.app.ProcessMessages();
+        EXPECT_EQ(w.designer->Control(), button) << processor;
+        w.designer->SetActive(false);
+    }
+}
+
 TEST(DesignerWindows, PostedMouseAndKeyMessagesSelectMoveAndSize)
 {
     DesignWindows<TFormDesigner> w;

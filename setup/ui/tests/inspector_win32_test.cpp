@@ -16,6 +16,7 @@
 
 #include "setup/forms/class_builder.h"
 #include "setup/forms/collection.h"
+#include "setup/ui/capture_win32.h"
 #include "setup/ui/containers.h"
 #include "setup/ui/inspector/component_inspector.h"
 #include "setup/ui/inspector/inspector_system_win32.h"
@@ -108,8 +109,10 @@ TEST(InspectorWindows, TheCollectionEditorDeletesTheClickedItemAndEditsTheSelect
     forms::TCollection& columns = *panel->Columns();
     for (const char* caption : {"Name", "Size", "Date"})
         dynamic_cast<TSampleColumn*>(columns.Add())->caption = caption;
-    auto* owner = new TComponentInspector(&w.form);
-    owner->SetParent(&w.form);
+    // The inspector that opens the editor stands on a form of its own.
+    TForm side;
+    auto* owner = new TComponentInspector(&side);
+    owner->SetParent(&side);
     owner->system = &system;
     owner->SetRoot(&w.form);
     TfrmCollectionEditor editor(columns, *owner);
@@ -304,6 +307,124 @@ POINT PointOnNode(HWND tree, const TTreeNode* node, bool middle)
     ::SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&text));
     const int y = middle ? (text.top + text.bottom) / 2 : text.top + 1;
     return {(text.left + text.right) / 2, y};
+}
+
+// Counts the inspector's update message reaching a window.
+int g_updatesHeard = 0;
+WNDPROC g_editProc = nullptr;
+LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kInspectorUpdateMessage)
+        ++g_updatesHeard;
+    return ::CallWindowProcA(g_editProc, window, message, wParam, lParam);
+}
+
+bool HasColor(const htmlview::PixelImage& image, const TRect& area, htmlview::Rgb wanted)
+{
+    for (int y = std::max(0, area.top); y < std::min(image.height, area.bottom); ++y)
+        for (int x = std::max(0, area.left); x < std::min(image.width, area.right); ++x)
+            if (image.ColorAt(x, y) == wanted)
+                return true;
+    return false;
+}
+
+htmlview::Rgb SystemRgb(int index)
+{
+    const COLORREF color = ::GetSysColor(index);
+    return {GetRValue(color), GetGValue(color), GetBValue(color)};
+}
+
+TEST(InspectorWindows, ColourSwatchesTreeLinesTheFontListAndUpdatesOfAttachedControls)
+{
+    DesignWindows<TRFDesigner> w;
+    Win32InspectorSystem system;
+    auto* edit = w.Place<TEdit>("Edit1", 20, 30, 100, 21);
+    edit->SetColor(TColor(0x0000FF));  // red
+    TForm side;
+    w.app.AddForm(side);
+    side.SetClientWidth(260);
+    side.SetClientHeight(420);
+    auto* inspector = new TComponentInspector(&side);
+    inspector->SetParent(&side);
+    inspector->SetBounds(0, 0, 260, 420);
+    inspector->system = &system;
+    inspector->SetPaintStyle(psTree);
+    inspector->SetRoot(&w.form);
+    inspector->SetInstance(edit);
+    side.Show();
+    w.app.ProcessMessages();
+
+    // The font's rows under its expanded row: tree lines run down beside them.
+    const int fontRow = inspector->Model().FindRow("Font");
+    ASSERT_GE(fontRow, 0);
+    inspector->ToggleExpand(fontRow);
+    inspector->SetTopIndex(fontRow);
+    const int colorRow = inspector->Model().FindRow("Color");
+    w.app.ProcessMessages();
+    const htmlview::PixelImage picture = CaptureForm(side);
+    const TPoint client = ClientOffsetInCapture(side);
+    const auto inCapture = [&](TRect rect) {
+        return TRect{rect.left + client.x, rect.top + client.y, rect.right + client.x,
+                     rect.bottom + client.y};
+    };
+    // A red swatch in the Color row's value, when the row is in view.
+    if (colorRow >= inspector->TopIndex() &&
+        colorRow < inspector->TopIndex() + inspector->VisibleRowCount()) {
+        const TRect row = inspector->ItemRect(colorRow);
+        EXPECT_TRUE(HasColor(picture,
+                             inCapture({inspector->Splitter(), row.top, inspector->Splitter() + row.Height(), row.bottom}),
+                             {255, 0, 0}));
+    }
+    // The font's own colour row shows its swatch too (black for the window text colour).
+    const int fontColorRow = inspector->Model().FindRow("Font.Color");
+    ASSERT_GT(fontColorRow, fontRow);
+    const TRect fontColor = inspector->ItemRect(fontColorRow);
+    EXPECT_TRUE(HasColor(picture,
+                         inCapture({inspector->Splitter() + 2, fontColor.top + 3,
+                                    inspector->Splitter() + fontColor.Height() - 3,
+                                    fontColor.bottom - 3}),
+                         SystemRgb(COLOR_WINDOWTEXT)));
+    // The tree line of level 0 passes the child rows left of their text.
+    const int indent = inspector->GetLevelIndent();
+    const TRect child = inspector->ItemRect(fontRow + 1);
+    EXPECT_TRUE(HasColor(picture,
+                         inCapture({indent / 2, child.top, indent / 2 + 1, child.bottom}),
+                         SystemRgb(COLOR_BTNSHADOW)));
+
+    // The font name offers the screen's fonts; one chosen reaches the control.
+    const int nameRow = inspector->Model().FindRow("Font.Name");
+    ASSERT_GE(nameRow, 0);
+    const std::vector<std::string> fonts = inspector->GetValuesList(nameRow);
+    ASSERT_GT(fonts.size(), 1u);
+    std::string chosen = fonts.back() == edit->Font()->Name() ? fonts.front() : fonts.back();
+    inspector->SelectRow(nameRow, false);
+    ASSERT_TRUE(inspector->ActivateValue(1));
+    const auto& items = inspector->DropDownList()->Items()->Items();
+    const auto at = std::find(items.begin(), items.end(), chosen);
+    ASSERT_NE(at, items.end());
+    inspector->DropDownList()->SetItemIndex(static_cast<int>(at - items.begin()));
+    inspector->CloseDropDown(true);
+    w.app.ProcessMessages();
+    EXPECT_EQ(edit->Font()->Name(), chosen);
+
+    // An attached control hears of every update.
+    auto* attached = new TEdit(&side);
+    attached->SetParent(&side);
+    attached->SetBounds(0, 0, 10, 10);
+    w.app.ProcessMessages();
+    HWND attachedWindow = WindowOf(*attached);
+    ASSERT_NE(attachedWindow, nullptr);
+    g_editProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(
+        attachedWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingProc)));
+    inspector->AttachControl(attached);
+    g_updatesHeard = 0;
+    inspector->Update();
+    EXPECT_EQ(g_updatesHeard, 1);
+    delete attached;
+    EXPECT_TRUE(inspector->AttachedControls().empty());
+    inspector->Update();
+    side.Hide();
+    w.app.RemoveForm(side);
 }
 
 TEST(InspectorWindows, AMenuNodeDraggedInTheTreeLandsWhereItIsDropped)
