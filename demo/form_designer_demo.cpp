@@ -11,7 +11,12 @@
 //                                                 control in the component list, scrolls the
 //                                                 grid with the wheel, saves
 //   form_designer_demo FILE --screenshot PNG      a picture with the first control selected
-//   form_designer_demo FILE --inspector PNG       a picture of the inspector showing it
+//   form_designer_demo FILE --inspector PNG       a picture of the inspector showing it in the
+//                                                 tree style, its font expanded: tree lines
+//                                                 and colour swatches
+//   form_designer_demo FILE --collection-editor PNG  a picture of the collection editor over
+//                                                 a list's columns, the second one's
+//                                                 properties in its inspector
 //   form_designer_demo FILE --menu-editor PNG     a picture of the menu editor over a menu
 #include <windows.h>
 
@@ -22,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "setup/forms/class_builder.h"
+#include "setup/forms/collection.h"
 #include "setup/ui/application.h"
 #include "setup/ui/capture_win32.h"
 #include "setup/ui/designer/design_surface_win32.h"
@@ -142,6 +149,29 @@ private:
     std::vector<forms::TComponent*> m_components;
 };
 
+// A column of the sample list: what the collection editor's picture edits.
+class TSampleColumn : public forms::TCollectionItem
+{
+public:
+    FORMS_CLASS_INFO()
+    using TCollectionItem::TCollectionItem;
+    std::string caption;
+    std::int32_t width = 80;
+    ui::TAlignment alignment = ui::taLeftJustify;
+    std::string DisplayName() const override { return caption; }
+};
+
+const forms::ClassInfo& TSampleColumn::StaticClass()
+{
+    static const forms::ClassInfo info =
+        forms::ClassBuilder<TSampleColumn>("TSampleColumn", &TCollectionItem::StaticClass())
+            .Property("Caption", &TSampleColumn::caption)
+            .Property("Width", &TSampleColumn::width)
+            .Property("Alignment", &TSampleColumn::alignment)
+            .Build();
+    return info;
+}
+
 // A menu for the menu editor's picture.
 void AddSampleMenu(ui::TMenuItem& root, forms::TComponent& owner)
 {
@@ -167,7 +197,8 @@ int main(int argc, char** argv)
     if (argc < 2) {
         std::fprintf(stderr,
                      "usage: form_designer_demo FILE [--save OUT | --edit OUT | --inspect OUT | "
-                     "--screenshot PNG | --inspector PNG | --menu-editor PNG]\n");
+                     "--screenshot PNG | --inspector PNG | --menu-editor PNG | "
+                     "--collection-editor PNG]\n");
         return 2;
     }
     const std::string source = argv[1];
@@ -229,9 +260,40 @@ int main(int argc, char** argv)
             std::printf("%s\n", target.c_str());
         } else if (mode == "--inspector") {
             designer->Select(first);
+            inspector->SetPaintStyle(ui::psTree);
+            app.ProcessMessages();
+            const int font = inspector->Model().FindRow("Font");
+            if (font >= 0) {
+                inspector->ToggleExpand(font);
+                inspector->SelectRow(font, true);
+                const int color = inspector->Model().FindRow("Color");
+                inspector->SetTopIndex(std::max(0, std::min(color >= 0 ? color : font, font) - 1));
+            }
             app.ProcessMessages();
             ui::SavePngFile(ui::CaptureForm(side), target);
             std::printf("%s\n", target.c_str());
+        } else if (mode == "--collection-editor") {
+            forms::TCollection columns(TSampleColumn::StaticClass());
+            for (const char* caption : {"Name", "Size", "Modified"})
+                dynamic_cast<TSampleColumn*>(columns.Add())->caption = caption;
+            ui::TfrmCollectionEditor editor(columns, *inspector);
+            side.Hide();
+            form.Hide();
+            app.AddForm(editor);
+            editor.Show();
+            app.ProcessMessages();
+            // The second column chosen in the list, as a click would.
+            HWND list = ui::WindowOf(*editor.lsbItems);
+            ::SendMessageA(list, LB_SETSEL, FALSE, -1);
+            ::SendMessageA(list, LB_SETSEL, TRUE, 1);
+            ::SendMessageA(ui::WindowOf(editor), WM_COMMAND,
+                           MAKEWPARAM(::GetDlgCtrlID(list), LBN_SELCHANGE),
+                           reinterpret_cast<LPARAM>(list));
+            app.ProcessMessages();
+            ui::SavePngFile(ui::CaptureForm(editor), target);
+            std::printf("%s\n", target.c_str());
+            editor.Hide();
+            app.RemoveForm(editor);
         } else if (mode == "--menu-editor") {
             ui::TMenuItem menu(nullptr);
             AddSampleMenu(menu, form);

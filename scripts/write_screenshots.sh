@@ -40,7 +40,8 @@ sample="Z:${PROJECT_ROOT//\//\\}\\demo\\sample_setup"
   "Z:${PROJECT_ROOT//\//\\}\\demo\\html_pane_form.htm" >/dev/null
 # The custom tray icon's own balloon.
 "$build/wine-run" "$build/bin/balloon_screenshots.exe" "Z:${out//\//\\}" >/dev/null
-# The object inspector beside it, showing that control.
+# The object inspector beside it, showing that control in the tree style with its font
+# expanded: tree lines and colour swatches.
 "$build/wine-run" "$build/bin/form_designer_demo.exe" \
   "Z:${PROJECT_ROOT//\//\\}\\setup\\forms\\tests\\data\\welcome_page.dfm" --inspector \
   "Z:${out//\//\\}\\object_inspector.png" >/dev/null
@@ -48,4 +49,8 @@ sample="Z:${PROJECT_ROOT//\//\\}\\demo\\sample_setup"
 "$build/wine-run" "$build/bin/form_designer_demo.exe" \
   "Z:${PROJECT_ROOT//\//\\}\\setup\\forms\\tests\\data\\welcome_page.dfm" --menu-editor \
   "Z:${out//\//\\}\\menu_editor.png" >/dev/null
+# The collection editor over a list's columns, the second one's properties in its inspector.
+"$build/wine-run" "$build/bin/form_designer_demo.exe" \
+  "Z:${PROJECT_ROOT//\//\\}\\setup\\forms\\tests\\data\\welcome_page.dfm" --collection-editor \
+  "Z:${out//\//\\}\\collection_editor.png" >/dev/null
 ls "$out"/*.png

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "setup/ui/menus.h"
+#include "setup/ui/picture.h"
 
 namespace setup::ui {
 namespace {
@@ -16,6 +18,27 @@ bool IsUpperName(const std::string& name)
 }
 
 }  // namespace
+
+std::string TCompInspProperty::DisplayText() const
+{
+    const forms::PropInfo* info = Info();
+    if (info && Instance() && Kind() == forms::TypeKind::Class) {
+        const forms::TObject* object = std::get<forms::TObject*>(info->get(*Instance()));
+        if (dynamic_cast<const TMenuItem*>(object))
+            return "(Menu)";
+        if (const auto* picture = dynamic_cast<const TPicture*>(object);
+            picture && !picture->Graphic())
+            return "(None)";
+        if (const auto* graphic = dynamic_cast<const TGraphic*>(object); graphic && graphic->Empty())
+            return "(None)";
+    }
+    return TProperty::DisplayText();
+}
+
+std::unique_ptr<forms::TProperty> TCompInspPropertyList::CreateItem(const forms::PropInfo* info)
+{
+    return std::make_unique<TCompInspProperty>(*this, info, Instance(), Root());
+}
 
 TCompInspPropertyList::TCompInspPropertyList(TCompInspList& model, TCompInspMode mode,
                                              forms::TProperty* parent)

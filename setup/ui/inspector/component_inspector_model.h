@@ -22,6 +22,15 @@ enum TCompInspMode
 
 class TCompInspList;
 
+// A property as the inspector shows it: a menu item as "(Menu)", an empty picture or graphic as
+// "(None)".
+class TCompInspProperty : public forms::TProperty
+{
+public:
+    using TProperty::TProperty;
+    std::string DisplayText() const override;
+};
+
 // Properties or events of one object, sorted by name.
 class TCompInspPropertyList : public forms::TPropertyList
 {
@@ -32,6 +41,7 @@ public:
     void SetMode(TCompInspMode mode);
 
 protected:
+    std::unique_ptr<forms::TProperty> CreateItem(const forms::PropInfo* info) override;
     bool Filter(const forms::TProperty& item) const override;
     bool Less(const forms::TProperty& a, const forms::TProperty& b) const override;
     std::unique_ptr<forms::TPropertyList> CreateChildList(forms::TProperty& parent) override;

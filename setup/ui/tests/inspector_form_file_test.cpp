@@ -10,6 +10,7 @@
 #include "setup/forms/text_form.h"
 #include "setup/ui/form.h"
 #include "setup/ui/inspector/component_inspector.h"
+#include "setup/ui/graphic_controls.h"
 #include "setup/ui/std_controls.h"
 
 namespace setup::ui::testing {
@@ -148,6 +149,21 @@ TEST(InspectorFormFile, TheSetValueHandlerCanVetoAValue)
     EXPECT_EQ(host.vetoed, 1);
     inspector->SetValue(row, "12");
     EXPECT_EQ(button->Tag(), 12);
+}
+
+TEST(InspectorFormFile, AnEmptyPictureOrGlyphShowsAsNone)
+{
+    TInspectorHostForm host(nullptr);
+    auto* image = new TImage(&host);
+    auto* button = new TBitBtn(&host);
+    TComponentInspector inspector(&host);
+    for (const auto& [component, row] : {std::pair<forms::TComponent*, const char*>{image, "Picture"},
+                                         {button, "Glyph"}}) {
+        inspector.SetInstance(component);
+        const int found = inspector.Model().FindRow(row);
+        ASSERT_GE(found, 0) << row;
+        EXPECT_EQ(inspector.GetValue(found), "(None)") << row;
+    }
 }
 
 }  // namespace
