@@ -172,6 +172,22 @@ const forms::ClassInfo& TSampleColumn::StaticClass()
     return info;
 }
 
+// The form's client area alone: without a window manager the frame of a form with a caption
+// is never drawn, and would show as a black band.
+htmlview::PixelImage ClientPicture(ui::TCustomForm& form)
+{
+    const htmlview::PixelImage whole = ui::CaptureForm(form);
+    const ui::TPoint offset = ui::ClientOffsetInCapture(form);
+    const int width = std::min(form.ClientWidth(), whole.width - offset.x);
+    const int height = std::min(form.ClientHeight(), whole.height - offset.y);
+    htmlview::PixelImage client;
+    client.Allocate(width, height, 24, static_cast<std::uint64_t>(whole.pixels.size()));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            client.SetColor(x, y, whole.ColorAt(x + offset.x, y + offset.y));
+    return client;
+}
+
 // A menu for the menu editor's picture.
 void AddSampleMenu(ui::TMenuItem& root, forms::TComponent& owner)
 {
@@ -290,7 +306,7 @@ int main(int argc, char** argv)
                            MAKEWPARAM(::GetDlgCtrlID(list), LBN_SELCHANGE),
                            reinterpret_cast<LPARAM>(list));
             app.ProcessMessages();
-            ui::SavePngFile(ui::CaptureForm(editor), target);
+            ui::SavePngFile(ClientPicture(editor), target);
             std::printf("%s\n", target.c_str());
             editor.Hide();
             app.RemoveForm(editor);
@@ -311,7 +327,7 @@ int main(int argc, char** argv)
                 editor.ItemSelected(nodes[1]);
             }
             app.ProcessMessages();
-            ui::SavePngFile(ui::CaptureForm(editor), target);
+            ui::SavePngFile(ClientPicture(editor), target);
             std::printf("%s\n", target.c_str());
             editor.Hide();
             app.RemoveForm(editor);
