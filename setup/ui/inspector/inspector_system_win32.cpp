@@ -285,21 +285,25 @@ int Win32InspectorSystem::WheelScrollLines() const
     return lines > 1000 ? 1000 : static_cast<int>(lines);
 }
 
+namespace {
+
+int CALLBACK AddFontName(const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPARAM data)
+{
+    // Vertical variants ("@Name") are not names a control takes.
+    if (font->lfFaceName[0] != '@')
+        reinterpret_cast<std::vector<std::string>*>(data)->push_back(font->lfFaceName);
+    return 1;
+}
+
+}  // namespace
+
 std::vector<std::string> Win32InspectorSystem::ScreenFonts() const
 {
     std::vector<std::string> names;
     HDC screen = ::GetDC(nullptr);
     LOGFONTA wanted{};
     wanted.lfCharSet = DEFAULT_CHARSET;
-    ::EnumFontFamiliesExA(
-        screen, &wanted,
-        [](const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPARAM data) -> int {
-            // Vertical variants ("@Name") are not names a control takes.
-            if (font->lfFaceName[0] != '@')
-                reinterpret_cast<std::vector<std::string>*>(data)->push_back(font->lfFaceName);
-            return 1;
-        },
-        reinterpret_cast<LPARAM>(&names), 0);
+    ::EnumFontFamiliesExA(screen, &wanted, AddFontName, reinterpret_cast<LPARAM>(&names), 0);
     ::ReleaseDC(nullptr, screen);
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
