@@ -228,6 +228,45 @@ TEST(InspectorGrid, SplitterLimitsAndDropDownSizes)
     EXPECT_EQ(f.inspector->Splitter(), 252);
 }
 
+TEST(InspectorGrid, TreeLinesRunOnWhileALaterRowSharesTheirLevel)
+{
+    // Levels of the rows: Font, its Color and Style, Style's member, then Height.
+    const std::vector<int> levels{0, 1, 1, 2, 0};
+    const auto levelOf = [&levels](int row) { return levels[static_cast<std::size_t>(row)]; };
+    struct Case
+    {
+        int row;
+        int level;
+        bool continues;
+    };
+    for (const Case& c : std::vector<Case>{
+             {0, 0, true},   // Height follows at level 0
+             {1, 1, true},   // Style follows at level 1
+             {2, 1, false},  // the last child: its line stops at the row's middle
+             {3, 2, false},
+             {3, 0, true},
+             {4, 0, false},  // the last row
+         })
+        EXPECT_EQ(layout::TreeLineContinues(c.row, c.level, static_cast<int>(levels.size()), levelOf),
+                  c.continues)
+            << c.row << " at level " << c.level;
+}
+
+TEST(ComponentInspector, TheUpDownButtonStepsTheValueAsItIsDragged)
+{
+    InspectedForm f;
+    f.inspector->SetInstance(f.button);
+    const int row = f.Row("Left");
+    ASSERT_GE(row, 0);
+    // Upwards (a negative distance) raises the value, a step per few pixels.
+    f.inspector->ChangeByDelta(row, -8);
+    EXPECT_EQ(f.button->Left(), 12);
+    f.inspector->ChangeByDelta(row, 12);
+    EXPECT_EQ(f.button->Left(), 9);
+    f.inspector->ChangeByDelta(row, 2);
+    EXPECT_EQ(f.button->Left(), 9);
+}
+
 TEST(InspectorGrid, ScrollingKeepsTheTopRowWithinTheRows)
 {
     using layout::ScrollCode;
