@@ -384,6 +384,8 @@ public:
                             WS_EX_CLIENTEDGE};
         if (list.MultiSelect())
             params.style |= list.extendedSelect ? LBS_EXTENDEDSEL : LBS_MULTIPLESEL;
+        if (list.style == lbOwnerDrawFixed)
+            params.style |= LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
         if (list.columns > 0)
             params.style |= LBS_MULTICOLUMN | WS_HSCROLL;
         return params;
@@ -428,6 +430,19 @@ public:
             return true;
         }
         return false;
+    }
+    bool DrawItem(HWND window, TWinControl& control, DRAWITEMSTRUCT& item) const override
+    {
+        auto& list = As<TCustomListBox>(control);
+        if (list.style != lbOwnerDrawFixed || item.itemID == static_cast<UINT>(-1))
+            return false;
+        GdiCanvasDevice device(item.hDC);
+        TCanvas canvas(&device);
+        canvas.Font().Assign(*list.Font());
+        list.DrawItem(canvas, static_cast<int>(item.itemID),
+                      {item.rcItem.left, item.rcItem.top, item.rcItem.right, item.rcItem.bottom},
+                      (item.itemState & ODS_SELECTED) != 0);
+        return true;
     }
 };
 

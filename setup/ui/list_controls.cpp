@@ -168,6 +168,19 @@ void TCustomListBox::ItemIndexFromWindow(std::int32_t index)
     Click();
 }
 
+void TCustomListBox::DrawItem(TCanvas& canvas, int index, const TRect& rect, bool selected)
+{
+    canvas.Brush().SetColor(selected ? clHighlight : Color());
+    canvas.Font().SetColor(selected ? clHighlightText : clWindowText);
+    canvas.FillRect(rect);
+    if (index < 0 || static_cast<std::size_t>(index) >= Items()->Count())
+        return;
+    TRect text{rect.left + 2, rect.top, rect.right, rect.bottom};
+    canvas.Brush().SetStyle(bsClear);
+    canvas.TextRect(text, (*Items())[static_cast<std::size_t>(index)],
+                    tfSingleLine | tfVCenter | tfNoPrefix);
+}
+
 void TCustomListBox::ItemsChanged()
 {
     m_selected.resize(Items()->Count(), false);

@@ -87,6 +87,9 @@ public:
     bool integralHeight = false;
 
     void ItemIndexFromWindow(std::int32_t index) override;
+    // An owner-drawn list's item (style lbOwnerDrawFixed): the text on the selection colours
+    // unless a derived list draws more.
+    virtual void DrawItem(TCanvas& canvas, int index, const TRect& rect, bool selected);
 
 protected:
     void ItemsChanged() override;

@@ -106,6 +106,12 @@ const forms::ClassInfo& TInspectorPopup::StaticClass()
 TInspectorPopup::TInspectorPopup(TCustomInspector& grid) : TListBox(&grid), m_grid(grid)
 {
     SetVisible(false);
+    style = lbOwnerDrawFixed;
+}
+
+void TInspectorPopup::DrawItem(TCanvas& canvas, int index, const TRect& rect, bool selected)
+{
+    m_grid.DrawDropDownItem(canvas, m_grid.ItemIndex(), index, rect, selected);
 }
 
 void TInspectorPopup::KeyDownFromWindow(std::uint16_t& key, TShiftState shift)
@@ -424,6 +430,7 @@ bool TCustomInspector::ActivateValue(int mode)
     const auto found = std::find(values.begin(), values.end(), selected);
     m_list->SetItemIndex(found == values.end() ? -1 : static_cast<int>(found - values.begin()));
     m_list->SetVisible(true);
+    System().RaiseWindow(*m_list);
     if (m_list->HandleAllocated())
         m_list->SetFocus();
     return true;

@@ -96,6 +96,8 @@ public:
     void KeyDownFromWindow(std::uint16_t& key, TShiftState shift) override;
     void ItemIndexFromWindow(std::int32_t index) override;
     unsigned WantedKeys() const override { return kwAllKeys; }
+    // The grid draws the entries (colour values with their swatches).
+    void DrawItem(TCanvas& canvas, int index, const TRect& rect, bool selected) override;
 
 private:
     TCustomInspector& m_grid;

@@ -45,6 +45,8 @@ public:
     virtual std::vector<std::string> ScreenFonts() const { return {}; }
     // Sends a control's window a message of the inspector's own.
     virtual void SendToControl(TWinControl& control, unsigned message) {}
+    // Puts a control's window above its siblings (the drop-down list over the grid).
+    virtual void RaiseWindow(TWinControl& control) {}
 };
 
 // The system of a program without one: nothing shown.

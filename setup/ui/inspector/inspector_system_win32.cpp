@@ -310,6 +310,12 @@ std::vector<std::string> Win32InspectorSystem::ScreenFonts() const
     return names;
 }
 
+void Win32InspectorSystem::RaiseWindow(TWinControl& control)
+{
+    if (HWND window = WindowOf(control))
+        ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 void Win32InspectorSystem::SendToControl(TWinControl& control, unsigned message)
 {
     if (HWND window = WindowOf(control))

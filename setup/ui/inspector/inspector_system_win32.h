@@ -21,6 +21,7 @@ public:
     int WheelScrollLines() const override;
     std::vector<std::string> ScreenFonts() const override;
     void SendToControl(TWinControl& control, unsigned message) override;
+    void RaiseWindow(TWinControl& control) override;
 };
 
 }  // namespace setup::ui

@@ -391,6 +391,18 @@ TEST(InspectorWindows, ColourSwatchesTreeLinesTheFontListAndUpdatesOfAttachedCon
                          inCapture({indent / 2, child.top, indent / 2 + 1, child.bottom}),
                          SystemRgb(COLOR_BTNSHADOW)));
 
+    // The colour's list, dropped down, draws its entries with their swatches: the current red
+    // one among them.
+    inspector->SelectRow(inspector->Model().FindRow("Color"), false);
+    ASSERT_TRUE(inspector->ActivateValue(1));
+    w.app.ProcessMessages();
+    ASSERT_TRUE(inspector->DroppedDown());
+    const TRect list = inspector->DropDownList()->BoundsRect();
+    const htmlview::PixelImage dropped = CaptureForm(side);
+    EXPECT_TRUE(HasColor(dropped, inCapture({list.left, list.top, list.left + 20, list.bottom}),
+                         {255, 0, 0}));
+    inspector->CloseDropDown(false);
+
     // The font name offers the screen's fonts; one chosen reaches the control.
     const int nameRow = inspector->Model().FindRow("Font.Name");
     ASSERT_GE(nameRow, 0);
