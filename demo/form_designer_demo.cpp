@@ -12,8 +12,9 @@
 //                                                 grid with the wheel, saves
 //   form_designer_demo FILE --screenshot PNG      a picture with the first control selected
 //   form_designer_demo FILE --inspector PNG       a picture of the inspector showing it in the
-//                                                 tree style, its font expanded: tree lines
-//                                                 and colour swatches
+//                                                 tree style, its font expanded and the font
+//                                                 colour's list open: tree lines and colour
+//                                                 swatches
 //   form_designer_demo FILE --collection-editor PNG  a picture of the collection editor over
 //                                                 a list's columns, the second one's
 //                                                 properties in its inspector
@@ -284,6 +285,13 @@ int main(int argc, char** argv)
                 inspector->SelectRow(font, true);
                 const int color = inspector->Model().FindRow("Color");
                 inspector->SetTopIndex(std::max(0, std::min(color >= 0 ? color : font, font) - 1));
+                // The font colour's list dropped down: every entry with its swatch.
+                const int fontColor = inspector->Model().FindRow("Font.Color");
+                if (fontColor >= 0) {
+                    inspector->SelectRow(fontColor, true);
+                    app.ProcessMessages();
+                    inspector->ActivateValue(1);
+                }
             }
             app.ProcessMessages();
             ui::SavePngFile(ui::CaptureForm(side), target);
