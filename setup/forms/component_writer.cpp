@@ -31,7 +31,10 @@ private:
 class WriteSession
 {
 public:
-    explicit WriteSession(TComponent& root) : m_root(root) {}
+    WriteSession(TComponent& root, const std::vector<TComponent*>& leaveOut) : m_root(root)
+    {
+        m_written.insert(leaveOut.begin(), leaveOut.end());
+    }
 
     FormObject Run()
     {
@@ -48,7 +51,8 @@ public:
                 topLevel.push_back(component);
         }
         for (TComponent* component : topLevel)
-            form.children.push_back(RecordWithChildren(*component, children, 0));
+            if (!m_written.contains(component))
+                form.children.push_back(RecordWithChildren(*component, children, 0));
         // Parents that form a ring are never reached from the top: each such component is
         // written at the top rather than lost.
         for (std::size_t i = 0; i < m_root.ComponentCount(); ++i)
@@ -280,9 +284,9 @@ private:
 
 }  // namespace
 
-FormObject WriteRootComponent(TComponent& root)
+FormObject WriteRootComponent(TComponent& root, const std::vector<TComponent*>& leaveOut)
 {
-    return WriteSession(root).Run();
+    return WriteSession(root, leaveOut).Run();
 }
 
 }  // namespace setup::forms

@@ -3,6 +3,8 @@
 // nested under its parent component's (at the top when it has none).
 #pragma once
 
+#include <vector>
+
 #include "setup/forms/component.h"
 #include "setup/forms/form_tree.h"
 
@@ -13,6 +15,7 @@ namespace setup::forms {
 // objects (a font, a string list) store their properties under dotted names, collections as
 // collection values, component references and event handlers by name. A reference to a component
 // outside the root or a handler that is not the root's cannot be stored and raises EFilerError.
-FormObject WriteRootComponent(TComponent& root);
+// Components in `leaveOut` (and what they hold) get no record, nor are their properties read.
+FormObject WriteRootComponent(TComponent& root, const std::vector<TComponent*>& leaveOut = {});
 
 }  // namespace setup::forms

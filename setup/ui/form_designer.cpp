@@ -344,12 +344,16 @@ forms::FormObject TFormDesigner::WriteForm()
     TCustomForm* form = Form();
     if (!form)
         throw EFormDesigner("TFormDesigner has no form to save.");
-    forms::FormObject tree = forms::WriteRootComponent(*form);
-    // The designer and its placeholders are the editing tools, not part of the page.
-    std::erase_if(tree.children, [](const forms::FormObject& child) {
-        return child.className == TFormDesigner::StaticClass().Name() ||
-               child.className == TComponentContainer::StaticClass().Name();
-    });
+    // The designers (of any class: a derived one may refer to an inspector on another form)
+    // and the placeholders are the editing tools, not part of the page; they are left out before
+    // writing.
+    std::vector<forms::TComponent*> tools;
+    for (std::size_t i = 0; i < form->ComponentCount(); ++i) {
+        forms::TComponent* component = form->Component(i);
+        if (dynamic_cast<TFormDesigner*>(component) || dynamic_cast<TComponentContainer*>(component))
+            tools.push_back(component);
+    }
+    forms::FormObject tree = forms::WriteRootComponent(*form, tools);
     return tree;
 }
 

@@ -151,6 +151,25 @@ TEST(InspectorFormFile, TheSetValueHandlerCanVetoAValue)
     EXPECT_EQ(button->Tag(), 12);
 }
 
+TEST(InspectorFormFile, TheDesignedFormIsWrittenWithoutItsDesignerWhateverItsClass)
+{
+    // The designer's inspector stands on another form, which the page cannot refer to.
+    TForm side(nullptr);
+    auto* inspector = new TRFInspector(&side);
+    TInspectorHostForm page(nullptr);
+    page.SetName("Page");
+    auto* designer = new TRFDesigner(&page);
+    designer->SetName("Designer1");
+    auto* button = new TButton(&page);
+    button->SetName("Button1");
+    designer->SetInspector(inspector);
+    forms::FormObject written;
+    ASSERT_NO_THROW(written = designer->WriteForm());
+    ASSERT_EQ(written.children.size(), 1u);
+    EXPECT_EQ(written.children.front().name, "Button1");
+    designer->SetInspector(nullptr);
+}
+
 TEST(InspectorFormFile, AnEmptyPictureOrGlyphShowsAsNone)
 {
     TInspectorHostForm host(nullptr);
