@@ -319,6 +319,7 @@ TEST_F(LaunchStatementTest, RegisterLibraryByKind)
 {
     const std::string ok = CopyIntoFolder("setup_register_ok.dll", "libs");
     const std::string fails = CopyIntoFolder("setup_register_fails.dll", "libs");
+    const std::string faults = CopyIntoFolder("setup_register_faults.dll", "libs");
     const std::string noEntry = CopyIntoFolder("setup_probe_plugin.dll", "libs");
     struct Case
     {
@@ -331,6 +332,8 @@ TEST_F(LaunchStatementTest, RegisterLibraryByKind)
         {ok, "TRUE", "TRUE", "register\n"},
         {ok, "FALSE", "TRUE", "unregister\n"},
         {fails, "TRUE", "FALSE", "register\n"},
+        {faults, "TRUE", "FALSE", "register\n"},  // the fault ends the call, not the setup
+        {faults, "FALSE", "FALSE", "unregister\n"},
         {noEntry, "TRUE", "FALSE", ""},
         {m_folder + "absent.dll", "TRUE", "FALSE", ""},
         {m_folder + "absent.tlb", "TRUE", "FALSE", ""},
