@@ -78,6 +78,7 @@ int TextSection::Paint(const PaintArgs& args)
     if (text.empty() || originY + paintHeight - scrollY + kCullSlack < clip.top ||
         originY - scrollY - kCullSlack >= clip.bottom)
         return result;
+    NotePaintOrigin();
     const int selA = document.selFrom - firstPos;
     const int selB = document.selTo - firstPos;
     auto& commands = args.plan->commands;

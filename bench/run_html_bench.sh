@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# The HTML viewer's core on real pages, in an optimised build: builds html_layout_bench and the
+# whole-page harness (fuzz_html_layout) in build/native-release (-O2, no sanitizers), finds the
+# largest HTML pages Debian's documentation installs under /usr/share/doc, and prints for each:
+# parse, layout and first paint against the tokenizer's pass over the same bytes, the cost of each
+# position query, the rate of building at 250 KB against 4 MB, and the whole-page harness's time
+# for every page under 1 MB; each figure as min/median/max over RUNS runs, each goal met or not.
+# Usage: bench/run_html_bench.sh [pages]   (default 15 pages; RUNS=3)
+set -euo pipefail
+source "$(dirname "$0")/../scripts/common.sh"
+
+count=${1:-15}
+runs=${RUNS:-3}
+dir=$BUILD_ROOT/native-release
+harness_goal=10
+
+bash "$PROJECT_ROOT/scripts/bootstrap.sh"
+# The pages the benchmark was first measured on come with these packages; on a machine whose
+# documentation has none of them they are installed for the benchmark alone.
+if [ ! -f /usr/share/doc/valgrind/html/dist.news.html ] ||
+   [ ! -f /usr/share/doc/nettle-dev/nettle.html ]; then
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "== installing valgrind and nettle-dev for their HTML documentation"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends valgrind nettle-dev >/dev/null
+  else
+    echo "run_html_bench: not root, so valgrind's and nettle-dev's pages are not installed" >&2
+  fi
+fi
+
+if [ ! -f "$dir/build.ninja" ]; then
+  cmake -S "$PROJECT_ROOT" -B "$dir" -G Ninja -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+        -DPROJECT_SANITIZE=OFF >/dev/null
+fi
+echo "== build native-release"
+cmake --build "$dir" --target html_layout_bench fuzz_html_layout
+
+# Every HTML page under 1 MB, largest first; the benchmark takes the largest `count` of them.
+mapfile -t all_pages < <(find /usr/share/doc -type f \( -name '*.html' -o -name '*.htm' \) \
+                           -size -1024k -printf '%s %p\n' 2>/dev/null | sort -rn | cut -d' ' -f2-)
+if [ ${#all_pages[@]} -eq 0 ]; then
+  echo "run_html_bench: no HTML page under /usr/share/doc" >&2
+  exit 1
+fi
+pages=("${all_pages[@]:0:$count}")
+echo "== ${#all_pages[@]} pages under 1 MB; the largest ${#pages[@]}:"
+for page in "${pages[@]}"; do echo "   $page"; done
+
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+bench=$dir/bench/html_layout_bench
+harness=$dir/fuzz/fuzz_html_layout
+
+for run in $(seq "$runs"); do
+  echo "== run $run of $runs"
+  "$bench" --pages "${pages[@]}" >"$out/pages.$run"
+  "$bench" --linear "${pages[@]:0:3}" >"$out/linear.$run"
+  # The whole-page harness: every page under 1 MB, the time of each; the largest pages by name,
+  # then the slowest page and how many took longer than the goal.
+  : >"$out/harness.$run"
+  for page in "${all_pages[@]}"; do
+    start=$(date +%s%N)
+    "$harness" "$page" >/dev/null
+    end=$(date +%s%N)
+    echo "$(basename "$page") $(( (end - start) / 1000000 ))" >>"$out/harness.$run"
+  done
+  head -n "$count" "$out/harness.$run" | awk '{ printf "%-32s %9.3f\n", $1, $2 / 1000 }' \
+    >"$out/harness_top.$run"
+  awk -v goal=$harness_goal '
+    { if ($2 > slowest) slowest = $2; if ($2 >= goal * 1000) over++ }
+    END { printf "%-32s %9.3f\n%-32s %9d\n", "slowest-page", slowest / 1000, "pages-over-goal", over }
+  ' "$out/harness.$run" >>"$out/harness_top.$run"
+done
+
+# Each table cell as min/median/max over the runs (cells of "a/b" take each part alone); the
+# goal columns say how many runs met the goal.
+summarise() {
+  python3 - "$@" <<'EOF'
+import statistics, sys
+
+runs = [open(path).read().splitlines() for path in sys.argv[1:]]
+
+def number(token):
+    try:
+        return float(token)
+    except ValueError:
+        return None
+
+def spread(values):
+    return "%s/%s/%s" % tuple(("%.3g" % v) for v in (min(values), statistics.median(values), max(values)))
+
+for index, line in enumerate(runs[0]):
+    tokens = line.split()
+    rows = [r[index].split() if index < len(r) else [] for r in runs]
+    if len(tokens) < 2 or any(len(r) != len(tokens) for r in rows) or \
+            all(number(t) is None and "/" not in t for t in tokens[1:]):
+        print(line)
+        continue
+    cells = [tokens[0]]
+    for column in range(1, len(tokens)):
+        column_tokens = [r[column] for r in rows]
+        parts = [t.split("/") for t in column_tokens]
+        if all(all(number(p) is not None for p in ps) for ps in parts):
+            cells.append(" ".join(spread([float(ps[k]) for ps in parts]) for k in range(len(parts[0]))))
+        elif tokens[column] in ("met", "MISSED"):
+            met = sum(t == "met" for t in column_tokens)
+            cells.append("met" if met == len(rows) else "MISSED(%d/%d)" % (len(rows) - met, len(rows)))
+        else:
+            cells.append(tokens[column])
+    print("  ".join(cells))
+EOF
+}
+
+echo
+echo "== pages: parse, layout and first paint (ms), each min/median/max over $runs runs"
+summarise "$out"/pages.*
+echo
+echo "== linearity: building and layout rate at 250 KB and 4 MB"
+summarise "$out"/linear.*
+echo
+echo "== the whole-page harness (seconds) on the largest pages, then the slowest of all ${#all_pages[@]};"
+echo "   goal: every page under ${harness_goal} s"
+summarise "$out"/harness_top.*
