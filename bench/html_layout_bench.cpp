@@ -16,12 +16,17 @@
 //                                   laid-out page (the goal: every query under 50 us); then the
 //                                   same queries on the generated document and each page's text
 //                                   repeated to 1 MB
+//
+// Building, layout and painting count the processor time they take (the best of several passes);
+// a query counts the quickest of three askings. A page's name with a star stands for its text
+// repeated to the size.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -48,6 +53,14 @@ double Seconds(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
+
+// The processor time of the process: on a machine shared with other work, what a step cost
+// rather than how long it waited for a processor.
+struct ProcessorTime
+{
+    std::clock_t start = std::clock();
+    double Seconds() const { return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC; }
+};
 
 // One chapter: a heading, styled paragraphs, a nested list and a table with spans.
 std::string Chapter(int n)
@@ -136,13 +149,13 @@ struct Timing
 
 double TokenizerPass(const std::string& html, FakeCodePages& codePages)
 {
-    const auto start = Clock::now();
+    const ProcessorTime start;
     std::size_t symbols = 0;
     Tokenizer tokenizer(html, codePages);
     tokenizer.GetCh();
     for (tokenizer.ReadSymbol(); tokenizer.Symbol() != Sym::Eof; tokenizer.ReadSymbol())
         ++symbols;
-    const double seconds = Seconds(start);
+    const double seconds = start.Seconds();
     if (symbols == 0) {
         std::fprintf(stderr, "the tokenizer read nothing\n");
         std::exit(1);
@@ -168,18 +181,18 @@ Timing Time(const std::string& html, int passes, std::unique_ptr<Page>* kept = n
         Timing t;
         auto page = std::make_unique<Page>();
         t.tokenize = TokenizerPass(html, page->codePages);
-        auto start = Clock::now();
+        ProcessorTime start;
         {
             DocumentBuilder builder(page->document, page->codePages);
             builder.Build(html);
         }
-        t.parse = Seconds(start);
-        start = Clock::now();
+        t.parse = start.Seconds();
+        start = ProcessorTime();
         page->height = page->document.Layout(kLayoutWidth, kPaneHeight);
-        t.layout = Seconds(start);
-        start = Clock::now();
+        t.layout = start.Seconds();
+        start = ProcessorTime();
         page->document.Paint({0, 0, kLayoutWidth, kPaneHeight});
-        t.paint = Seconds(start);
+        t.paint = start.Seconds();
         if (page->height <= 0) {
             std::fprintf(stderr, "the document did not lay out\n");
             std::exit(1);
@@ -296,10 +309,10 @@ void PrintQueries(const std::string& name, const QueryCosts& c)
 {
     auto cell = [](const QueryCost& q) {
         char out[32];
-        std::snprintf(out, sizeof out, "%.1f/%.0f", q.mean, q.max);
+        std::snprintf(out, sizeof out, "%.1f/%.1f", q.mean, q.max);
         return std::string(out);
     };
-    std::printf("%-32s %9s %9s %9s %9s %9s %9.0f  %s\n", name.c_str(),
+    std::printf("%-32s %9s %9s %9s %9s %9s %9.1f  %s\n", name.c_str(),
                 cell(c.docIndex).c_str(), cell(c.caretAtPoint).c_str(),
                 cell(c.pointOfCaret).c_str(), cell(c.charAt).c_str(), cell(c.linkAtPoint).c_str(),
                 c.Worst(), Met(c.Worst() < kQueryGoalMicros));
@@ -353,7 +366,7 @@ int LinearMode(const std::vector<std::string>& paths)
     for (const Shape& shape : shapes) {
         const std::string small = shape.make(250 * 1024, shape.page);
         const std::string large = shape.make(4096 * 1024, shape.page);
-        const Timing a = Time(small, 3), b = Time(large, 2);
+        const Timing a = Time(small, 3), b = Time(large, 3);
         const double rateSmall = small.size() / 1048576.0 / a.Build();
         const double rateLarge = large.size() / 1048576.0 / b.Build();
         const double ratio = rateSmall / rateLarge;

@@ -90,30 +90,38 @@ def number(token):
 def spread(values):
     return "%s/%s/%s" % tuple(("%.3g" % v) for v in (min(values), statistics.median(values), max(values)))
 
+def verdict(tokens):
+    met = sum(t == "met" for t in tokens)
+    return "met" if met == len(tokens) else "MISSED(%d/%d)" % (len(tokens) - met, len(tokens))
+
 for index, line in enumerate(runs[0]):
     tokens = line.split()
     rows = [r[index].split() if index < len(r) else [] for r in runs]
-    if len(tokens) < 2 or any(len(r) != len(tokens) for r in rows) or \
-            all(number(t) is None and "/" not in t for t in tokens[1:]):
+    if not tokens or any(len(r) != len(tokens) for r in rows):
         print(line)
         continue
+    # A row of figures: a name, then numbers (or "mean/max" pairs) and goals.
+    figures = all(number(t) is not None or "/" in t or t in ("met", "MISSED") for t in tokens[1:])
     cells = [tokens[0]]
     for column in range(1, len(tokens)):
         column_tokens = [r[column] for r in rows]
         parts = [t.split("/") for t in column_tokens]
-        if all(all(number(p) is not None for p in ps) for ps in parts):
+        if tokens[column] in ("met", "MISSED"):
+            cells.append(verdict(column_tokens))
+        elif figures and all(all(number(p) is not None for p in ps) for ps in parts):
             cells.append(" ".join(spread([float(ps[k]) for ps in parts]) for k in range(len(parts[0]))))
-        elif tokens[column] in ("met", "MISSED"):
-            met = sum(t == "met" for t in column_tokens)
-            cells.append("met" if met == len(rows) else "MISSED(%d/%d)" % (len(rows) - met, len(rows)))
         else:
             cells.append(tokens[column])
-    print("  ".join(cells))
+    if figures:
+        print(("%-32s " % cells[0]) + "  ".join(cells[1:]))
+    else:
+        print(" ".join(cells) if any(t in ("met", "MISSED") for t in tokens) else line)
 EOF
 }
 
 echo
-echo "== pages: parse, layout and first paint (ms), each min/median/max over $runs runs"
+echo "== pages: parse, layout and first paint (ms of processor time), then the position queries"
+echo "   (us: the mean's and the max's spread); each figure min/median/max over $runs runs"
 summarise "$out"/pages.*
 echo
 echo "== linearity: building and layout rate at 250 KB and 4 MB"

@@ -63,6 +63,16 @@ std::size_t TextSection::LineBelow(int y) const
                                     bottoms.begin());
 }
 
+int TextSection::LineTop(std::size_t line) const
+{
+    if (document.indexedQueries && m_lineIndex.tops.size() == lines.size() + 1)
+        return static_cast<int>(boxTop + m_lineIndex.tops[line]);
+    int top = boxTop;
+    for (std::size_t i = 0; i < line; ++i)
+        top += lines[i].Height();
+    return top;
+}
+
 int TextSection::LineHolding(int offset) const
 {
     const std::size_t count = lines.size();
@@ -235,12 +245,7 @@ int TextSection::CaretAtPoint(int x, int y, CaretHit& caret)
     const LineRec& line = lines[below];
     if (x > line.startX + line.availWidth)
         return -1;
-    int top = boxTop;
-    if (document.indexedQueries && m_lineIndex.tops.size() == lines.size() + 1)
-        top = static_cast<int>(boxTop + m_lineIndex.tops[below]);
-    else
-        for (std::size_t i = 0; i < below; ++i)
-            top += lines[i].Height();
+    const int top = LineTop(below);
     caret.height = line.textHeight;
     caret.y = top + line.spaceBefore;
     caret.inText = true;
@@ -274,13 +279,7 @@ bool TextSection::PointOfCaret(int pos, bool measure, int& x, int& y)
         return false;
     const std::size_t at = static_cast<std::size_t>(holding);
     const LineRec& line = lines[at];
-    int top = boxTop;
-    if (document.indexedQueries && m_lineIndex.tops.size() == lines.size() + 1)
-        top = static_cast<int>(boxTop + m_lineIndex.tops[at]);
-    else
-        for (std::size_t i = 0; i < at; ++i)
-            top += lines[i].Height();
-    y = top;
+    y = LineTop(at);
     x = measure ? line.startX + LineWidthTo(line, offset - line.start) : line.startX;
     return true;
 }

@@ -146,6 +146,8 @@ protected:
     void IndexLines();
     // The first line whose box reaches below `y`; lines.size() when none.
     std::size_t LineBelow(int y) const;
+    // The top of a line, from the lines above it.
+    int LineTop(std::size_t line) const;
     // The line holding the character at `offset` (the last line also its end); -1 for none.
     int LineHolding(int offset) const;
     // The first line whose painted text holds `y`, as HitLink's walk finds it; -1 for none.
