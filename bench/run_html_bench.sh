@@ -4,7 +4,8 @@
 # largest HTML pages Debian's documentation installs under /usr/share/doc, and prints for each:
 # parse, layout and first paint against the tokenizer's pass over the same bytes, the cost of each
 # position query, the rate of building at 250 KB against 4 MB, and the whole-page harness's time
-# for every page under 1 MB; each figure as min/median/max over RUNS runs, each goal met or not.
+# for every page under 1 MB (and for the largest in the sanitizers' tree, build/native, when its
+# fuzz_html_layout is built); each figure as min/median/max over RUNS runs, each goal met or not.
 # Usage: bench/run_html_bench.sh [pages]   (default 15 pages; RUNS=3)
 set -euo pipefail
 source "$(dirname "$0")/../scripts/common.sh"
@@ -51,26 +52,45 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 bench=$dir/bench/html_layout_bench
 harness=$dir/fuzz/fuzz_html_layout
+sanitized=$BUILD_ROOT/native/fuzz/fuzz_html_layout
+
+# Each page through the harness: its name, the seconds it took and the processor seconds, or
+# FAILED when the harness did not finish well.
+harness_times() {
+  local binary=$1 file=$2 page times
+  shift 2
+  : >"$file"
+  for page in "$@"; do
+    times=$( { TIMEFORMAT='%R %U %S'; time "$binary" "$page" >/dev/null 2>&1; } 2>&1 ) ||
+      times="FAILED"
+    echo "$(basename "$page") $times" >>"$file"
+  done
+}
+
+# The largest pages by name, then the slowest page and how many missed the goal or failed.
+harness_summary() {
+  awk -v count="$count" -v goal="$harness_goal" '
+    $2 == "FAILED" { failed++; next }
+    NR <= count { printf "%-32s %9.3f %9.3f\n", $1, $2, $3 + $4 }
+    { if ($2 > slowest) slowest = $2; if ($3 + $4 > busiest) busiest = $3 + $4
+      if ($2 >= goal) over++ }
+    END { printf "%-32s %9.3f %9.3f\n%-32s %9d\n%-32s %9d\n", "slowest-page", slowest,
+                 busiest, "pages-over-goal", over, "pages-failed", failed }
+  ' "$1"
+}
 
 for run in $(seq "$runs"); do
   echo "== run $run of $runs"
   "$bench" --pages "${pages[@]}" >"$out/pages.$run"
   "$bench" --linear "${pages[@]:0:3}" >"$out/linear.$run"
-  # The whole-page harness: every page under 1 MB, the time of each; the largest pages by name,
-  # then the slowest page and how many took longer than the goal.
-  : >"$out/harness.$run"
-  for page in "${all_pages[@]}"; do
-    start=$(date +%s%N)
-    "$harness" "$page" >/dev/null
-    end=$(date +%s%N)
-    echo "$(basename "$page") $(( (end - start) / 1000000 ))" >>"$out/harness.$run"
-  done
-  head -n "$count" "$out/harness.$run" | awk '{ printf "%-32s %9.3f\n", $1, $2 / 1000 }' \
-    >"$out/harness_top.$run"
-  awk -v goal=$harness_goal '
-    { if ($2 > slowest) slowest = $2; if ($2 >= goal * 1000) over++ }
-    END { printf "%-32s %9.3f\n%-32s %9d\n", "slowest-page", slowest / 1000, "pages-over-goal", over }
-  ' "$out/harness.$run" >>"$out/harness_top.$run"
+  # The whole-page harness: every page under 1 MB in the optimised tree, the largest pages also
+  # in the sanitizers' tree where it is built (as its corpus test runs there).
+  harness_times "$harness" "$out/harness.$run" "${all_pages[@]}"
+  harness_summary "$out/harness.$run" >"$out/harness_top.$run"
+  if [ -x "$sanitized" ]; then
+    harness_times "$sanitized" "$out/sanitized.$run" "${pages[@]}"
+    harness_summary "$out/sanitized.$run" >"$out/sanitized_top.$run"
+  fi
 done
 
 # Each table cell as min/median/max over the runs (cells of "a/b" take each part alone); the
@@ -127,6 +147,11 @@ echo
 echo "== linearity: building and layout rate at 250 KB and 4 MB"
 summarise "$out"/linear.*
 echo
-echo "== the whole-page harness (seconds) on the largest pages, then the slowest of all ${#all_pages[@]};"
-echo "   goal: every page under ${harness_goal} s"
+echo "== the whole-page harness, optimised: seconds and processor seconds on the largest pages, then"
+echo "   the slowest of all ${#all_pages[@]}; goal: every page under ${harness_goal} s"
 summarise "$out"/harness_top.*
+if [ -x "$sanitized" ]; then
+  echo
+  echo "== the whole-page harness in the sanitizers' tree ($sanitized), the largest pages"
+  summarise "$out"/sanitized_top.*
+fi
