@@ -235,11 +235,11 @@ TEST_F(LaunchStatementTest, ALightModeSetupRunsThisProgramCarryingTheFileAndPuts
     const std::string carried = "the script a light setup carries";
     std::ofstream(file, std::ios::binary) << carried;
     SetVariable("LIGHT", file, "test");
-    Run({"Run Light Mode Setup|$LIGHT$|CODE|exit=7|TRUE"});
+    Run({"Run Light Mode Setup|$LIGHT$|CODE|exit=7 C:\\\\data\\\\x|TRUE"});
     EXPECT_EQ(GetVariable("CODE"), "7");
     ASSERT_TRUE(WaitForRecord());
     const ProbeRecord record = ReadRecord(m_record);
-    EXPECT_NE(record.commandLine.find("light.exe\" exit=7"), std::string::npos)
+    EXPECT_NE(record.commandLine.find("light.exe\" exit=7 C:\\data\\x"), std::string::npos)
         << record.commandLine;
     EXPECT_EQ(FolderOf(record.folder + "\\"), m_folder);
     // Put back as it was, the library gone again.
