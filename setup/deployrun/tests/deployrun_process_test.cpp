@@ -630,6 +630,32 @@ TEST_F(DeployrunProcessTest, AProgressPageOnScreenFollowsTheScriptsProgress)
     EXPECT_TRUE(showed("Copying the files", 70));
 }
 
+TEST_F(DeployrunProcessTest, Extract7ZipArchiveUnpacksThroughTheArchiveLibraryBesideTheSetup)
+{
+    const std::vector<std::uint8_t> archive = standins::archive::testing::WriteTiny7z(
+        {{u"docs\\readme.txt", "read me"}, {u"notes.txt", "notes"}});
+    const std::string archivePath = m_work + "bundle.7z";
+    std::ofstream(archivePath, std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()),
+               static_cast<std::streamsize>(archive.size()));
+    const std::string target = m_work + "unpacked";
+    const std::string program = Write(
+        Image("Extract 7Zip Archive | " + archivePath + " | " + target +
+                  " | GOOD | | FALSE | FALSE\n"
+                  "Extract 7Zip Archive | " +
+                  m_work + "absent.7z | " + target + " | BAD | | FALSE | FALSE\n" + SaveStatement(),
+              PluginProject()));
+    const ProcessResult result = Run(program, "/qn");
+    EXPECT_EQ(result.exitCode, 0u);
+    EXPECT_EQ(ReadFile(target + "\\docs\\readme.txt"), "read me");
+    EXPECT_EQ(ReadFile(target + "\\notes.txt"), "notes");
+    const auto saved = Saved();
+    EXPECT_EQ(saved.count("GOOD") ? saved.at("GOOD") : "(none)", "SUCCESS");
+    ASSERT_TRUE(saved.count("BAD"));
+    EXPECT_NE(saved.at("BAD"), "SUCCESS");
+    EXPECT_FALSE(saved.at("BAD").empty());
+}
+
 TEST_F(DeployrunProcessTest, WebMediaComeFromALoopbackServerAlsoAfterACutDownload)
 {
     // The block holds the probe plug-in, which the statement that needs the block then runs.
