@@ -165,9 +165,9 @@ private:
         if (!m_call.fileDone)
             return;
         // The callee owns the one reference; a string that cannot be made is no call at all.
-        const core::CStringW text = core::CStringCreate(path);
-        if (text.chars)
-            m_call.fileDone(m_call.ctx, text, kind, result);
+        core::CStringArgument text(path);
+        if (text.Valid())
+            m_call.fileDone(m_call.ctx, text.Pass(), kind, result);
     }
 
     WalkCounters& m_counters;
