@@ -197,7 +197,21 @@ void UseShredLibraries(CountingManager& mine, const Path& scratch)
                 Check(log.kinds[1] == 20 && log.results[1] == -100, "the folder's kind and result");
                 Check(log.paths[0].Refs() == 1, "the callee's copy is the only reference left");
             }
+            log.Clear();
+
+            // A call started with the abort flag set touches nothing and reports its path.
+            const Path kept = scratch.Join(L"kept.bin");
+            MakeFile(kept, 10);
+            char aborted = 1;
+            Check(shred(kept.Text(), 0, &log, nullptr, &aborted, nullptr, OnDone, 0) == -6,
+                  "an aborted call returns -6");
+            Check(log.count == 1 && log.kinds[0] == 10 && log.results[0] == -6,
+                  "an aborted call reports its path with -6");
+            if (log.count == 1)
+                CheckText(log.paths[0], kept.Text(), "the aborted call's path");
             log.Clear();  // before the library that owns the strings goes
+            Check(shred(kept.Text(), 0, nullptr, nullptr, &noAbort, nullptr, nullptr, 0) == -100,
+                  "the kept file is shredded afterwards");
         }
     }
     {
