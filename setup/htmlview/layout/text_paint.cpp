@@ -78,6 +78,7 @@ int TextSection::Paint(const PaintArgs& args)
     if (text.empty() || originY + paintHeight - scrollY + kCullSlack < clip.top ||
         originY - scrollY - kCullSlack >= clip.bottom)
         return result;
+    NotePaintOrigin();
     const int selA = document.selFrom - firstPos;
     const int selB = document.selTo - firstPos;
     auto& commands = args.plan->commands;
@@ -104,10 +105,8 @@ int TextSection::Paint(const PaintArgs& args)
         for (int i = line.start; i < end;) {
             const char16_t c = text[i];
             if (c == kImageMark || c == kControlMark) {
-                InlineImage* image = nullptr;
-                for (auto& candidate : images)
-                    if (candidate->pos == i)
-                        image = candidate.get();
+                // Each picture or control has its own mark, so one image at most stands here.
+                InlineImage* image = const_cast<InlineImage*>(ImageAt(i));
                 if (image && image->IsFloat()) {
                     const int top = atStart ? y + line.spaceBefore : bottom;
                     image->paintX = args.indents->leftOffset + image->floatIndent;
