@@ -46,8 +46,9 @@ public:
     ShredResult Target(const std::wstring& path, const std::optional<ShredTarget>& target)
     {
         const std::uint32_t mode = m_call.eventLog.ReadEventLogSetting();
+        // A call started after the abort touches nothing, but its caller still hears of the path.
         if (Aborted()) {
-            Log(mode, path, kShredAborted);
+            Done(mode, path, TargetKind(target), kShredAborted);
             return kShredAborted;
         }
         const std::vector<FolderEntry> matches =
@@ -97,15 +98,31 @@ private:
         return result;
     }
 
-    // A folder's entry: the abort ends it unreported, as if it had been a path of its own.
+    // A folder's entry met after the abort is left as it is and reported aborted, as one object:
+    // a folder's contents are not walked for the report.
     ShredResult Child(const std::wstring& folder, const FolderEntry& entry, std::uint32_t mode,
                       int depth)
     {
         if (Aborted()) {
-            Log(mode, JoinPath(folder, entry.name), kShredAborted);
+            Done(mode, JoinPath(folder, entry.name),
+                 entry.isFolder ? kDoneKindFolder : kDoneKindFile, kShredAborted);
             return kShredAborted;
         }
         return Match(folder, entry, mode, depth);
+    }
+
+    // What the caller's path names, for a report made before the walk: a folder that would be
+    // walked, or a file (also every pattern and a path that names nothing).
+    int TargetKind(const std::optional<ShredTarget>& target) const
+    {
+        if (!m_call.fileDone || !target || target->isPattern)
+            return kDoneKindFile;
+        const std::vector<FolderEntry> matches =
+            m_system.FindMatches(JoinPath(target->folder, target->name));
+        return !matches.empty() && IsWalkedFolder(matches.front()) &&
+                       IsLiteralName(matches.front().name)
+                   ? kDoneKindFolder
+                   : kDoneKindFile;
     }
 
     ShredResult Match(const std::wstring& folder, const FolderEntry& entry, std::uint32_t mode,
@@ -165,9 +182,9 @@ private:
         if (!m_call.fileDone)
             return;
         // The callee owns the one reference; a string that cannot be made is no call at all.
-        const core::CStringW text = core::CStringCreate(path);
-        if (text.chars)
-            m_call.fileDone(m_call.ctx, text, kind, result);
+        core::CStringArgument text(path);
+        if (text.Valid())
+            m_call.fileDone(m_call.ctx, text.Pass(), kind, result);
     }
 
     WalkCounters& m_counters;
