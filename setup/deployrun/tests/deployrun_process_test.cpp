@@ -638,19 +638,24 @@ TEST_F(DeployrunProcessTest, Extract7ZipArchiveUnpacksThroughTheArchiveLibraryBe
     std::ofstream(archivePath, std::ios::binary)
         .write(reinterpret_cast<const char*>(archive.data()),
                static_cast<std::streamsize>(archive.size()));
-    const std::string target = m_work + "unpacked";
+    // The mode flag keeps the archive's folders or puts every file into the target itself.
+    const std::string kept = m_work + "kept";
+    const std::string flat = m_work + "flat";
     const std::string program = Write(
-        Image("Extract 7Zip Archive | " + archivePath + " | " + target +
-                  " | GOOD | | FALSE | FALSE\n"
-                  "Extract 7Zip Archive | " +
-                  m_work + "absent.7z | " + target + " | BAD | | FALSE | FALSE\n" + SaveStatement(),
+        Image("Extract 7Zip Archive | " + archivePath + " | " + kept +
+                  " | GOOD | | FALSE | TRUE\n" + "Extract 7Zip Archive | " + archivePath + " | " +
+                  flat + " | FLAT | | FALSE | FALSE\n" + "Extract 7Zip Archive | " + m_work +
+                  "absent.7z | " + kept + " | BAD | | FALSE | TRUE\n" + SaveStatement(),
               PluginProject()));
     const ProcessResult result = Run(program, "/qn");
     EXPECT_EQ(result.exitCode, 0u);
-    EXPECT_EQ(ReadFile(target + "\\docs\\readme.txt"), "read me");
-    EXPECT_EQ(ReadFile(target + "\\notes.txt"), "notes");
+    EXPECT_EQ(ReadFile(kept + "\\docs\\readme.txt"), "read me");
+    EXPECT_EQ(ReadFile(kept + "\\notes.txt"), "notes");
+    EXPECT_EQ(ReadFile(flat + "\\readme.txt"), "read me");
+    EXPECT_FALSE(fs::exists(flat + "\\docs"));
     const auto saved = Saved();
     EXPECT_EQ(saved.count("GOOD") ? saved.at("GOOD") : "(none)", "SUCCESS");
+    EXPECT_EQ(saved.count("FLAT") ? saved.at("FLAT") : "(none)", "SUCCESS");
     ASSERT_TRUE(saved.count("BAD"));
     EXPECT_NE(saved.at("BAD"), "SUCCESS");
     EXPECT_FALSE(saved.at("BAD").empty());
