@@ -344,7 +344,7 @@ void HtmlPanePeer::Paint()
         if (m_controls)
             m_controls->SetOrigin(area.left - viewer.HorizontalPosition(), area.top);
         htmlview::DrawPlan(memory, viewer.Paint(clip), [&viewer](const std::string& source) {
-            return viewer.ImageFor(source);
+            return viewer.PictureFor(source);
         });
         ::SetWindowOrgEx(memory, 0, 0, nullptr);
         ::BitBlt(target, dirty.left, dirty.top, width, height, memory, 0, 0, SRCCOPY);

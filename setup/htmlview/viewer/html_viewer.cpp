@@ -597,6 +597,11 @@ const PixelImage* HtmlViewer::ImageFor(const std::string& source)
     return m_images->Find(source);
 }
 
+MaskedImage HtmlViewer::PictureFor(const std::string& source)
+{
+    return m_images->FindMasked(source);
+}
+
 int HtmlViewer::CharIndexAt(int x, int y, bool* inText)
 {
     CaretHit caret;

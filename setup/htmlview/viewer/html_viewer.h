@@ -129,6 +129,8 @@ public:
     PaintPlan Paint(const Rect& clip);
     // A decoded picture by the source its document names, for the painter.
     const PixelImage* ImageFor(const std::string& source);
+    // The picture with its transparency mask, as the canvas draws it.
+    MaskedImage PictureFor(const std::string& source);
     const ScreenColors& Screen() const { return m_services.screen; }
     // Pictures unused for more loads than this are dropped.
     void SetImageCacheLimit(int limit);

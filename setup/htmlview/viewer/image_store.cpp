@@ -12,34 +12,44 @@ namespace htmlview {
 
 namespace {
 
-// The first frame of a GIF as a still picture.
-std::optional<PixelImage> FirstGifFrame(std::span<const std::uint8_t> bytes)
+// The first frame of a GIF as a still picture, with its transparent pixels as a mask.
+std::optional<LoadedImage> FirstGifFrame(std::span<const std::uint8_t> bytes)
 {
     const GifStrip strip = BuildGifStrip(LoadGif(bytes));
     if (strip.cellWidth <= 0 || strip.height <= 0)
         return std::nullopt;
-    PixelImage image;
-    image.Allocate(strip.cellWidth, strip.height, 24, 64u << 20);
+    LoadedImage frame;
+    frame.image.Allocate(strip.cellWidth, strip.height, 24, 64u << 20);
     for (int y = 0; y < strip.height; ++y)
         for (int x = 0; x < strip.cellWidth; ++x)
-            image.SetColor(x, y, strip.ColorAt(x, y));
-    return image;
+            frame.image.SetColor(x, y, strip.ColorAt(x, y));
+    if (strip.HasMask()) {
+        PixelImage mask;
+        mask.Allocate(strip.cellWidth, strip.height, 1, 64u << 20);
+        mask.palette = {{0, 0, 0}, {255, 255, 255}};
+        for (int y = 0; y < strip.height; ++y)
+            for (int x = 0; x < strip.cellWidth; ++x)
+                mask.SetIndex(x, y, strip.TransparentAt(x, y) ? 1 : 0);
+        BlackOutMasked(frame.image, mask);
+        frame.mask = std::move(mask);
+    }
+    return frame;
 }
 
-std::optional<PixelImage> Decode(const std::string& data, const ScreenColors& screen)
+std::optional<LoadedImage> Decode(const std::string& data, const ScreenColors& screen)
 {
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(data.data()),
                                               data.size());
     try {
         const ImageKind kind = ImageKindOf(bytes);
         if (kind == ImageKind::Gif87 || kind == ImageKind::Gif89) {
-            if (auto frame = FirstGifFrame(bytes))
-                return ConvertForScreen(std::move(*frame), screen);
-            return std::nullopt;
+            auto frame = FirstGifFrame(bytes);
+            if (frame)
+                frame->image = ConvertForScreen(std::move(frame->image), screen);
+            return frame;
         }
         int transparency = kNoTransparency;
-        if (auto loaded = LoadImageFromBytes(bytes, transparency, screen))
-            return std::move(loaded->image);
+        return LoadImageFromBytes(bytes, transparency, screen);
     } catch (const std::exception&) {
         // A damaged picture shows as missing.
     }
@@ -55,16 +65,21 @@ ImageStore::ImageStore(const IViewerFiles& files,
 
 const PixelImage* ImageStore::Find(const std::string& source)
 {
+    return FindMasked(source).image;
+}
+
+MaskedImage ImageStore::FindMasked(const std::string& source)
+{
     const std::string key = UpperAscii(Trim(source));
     if (key.empty())
-        return nullptr;
+        return {};
     if (!m_cache.Contains(key)) {
         CachedImage item;
         const std::string trimmed(Trim(source));
-        std::optional<PixelImage> image;
+        std::optional<LoadedImage> image;
         if (bitmapRequest)
             if (auto given = bitmapRequest(trimmed))
-                image = ConvertForScreen(std::move(*given), m_screen);
+                image = LoadedImage{ConvertForScreen(std::move(*given), m_screen), std::nullopt};
         std::optional<std::string> data;
         if (!image && streamRequest)
             data = streamRequest(trimmed);
@@ -72,15 +87,18 @@ const PixelImage* ImageStore::Find(const std::string& source)
             data = m_files.ReadFile(m_expand(trimmed));
         if (!image && data)
             image = Decode(*data, m_screen);
-        if (image)
-            item.image = std::make_shared<const PixelImage>(std::move(*image));
+        if (image) {
+            item.image = std::make_shared<const PixelImage>(std::move(image->image));
+            if (image->mask)
+                item.mask = std::make_shared<const PixelImage>(std::move(*image->mask));
+        }
         m_cache.Add(key, std::move(item));
     }
     const CachedImage* item = m_cache.Take(key);
     if (!item)
-        return nullptr;
+        return {};
     m_cache.Release(key);
-    return item->image.get();
+    return {item->image.get(), item->mask.get()};
 }
 
 }  // namespace htmlview

@@ -23,6 +23,8 @@ public:
 
     // None when the file is missing or does not decode.
     const PixelImage* Find(const std::string& source);
+    // The same with the picture's transparency mask, when it has one.
+    MaskedImage FindMasked(const std::string& source);
     // One more load: pictures unused past the cache limit are dropped.
     void Age() { m_cache.Age(); }
     ImageCache& Cache() { return m_cache; }

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "setup/forms/class_builder.h"
+#include "setup/htmlview/images/png_reader.h"
 #include "setup/htmlview/images/png_writer.h"
 #include "setup/htmlview/tests/image_fixtures.h"
 #include "setup/htmlview/tests/text_position.h"
@@ -212,6 +213,78 @@ TEST_F(HtmlPaneWindowTest, PureColoursOfPageTextAndPictureShowExactly)
     EXPECT_GT(red, 50);
     EXPECT_EQ(picture.ColorAt(left + 250, top + 20), (htmlview::Rgb{255, 0, 255}));
     EXPECT_EQ(picture.ColorAt(left + 250, top + 190), (htmlview::Rgb{255, 0, 255}));
+}
+
+// The classic spacer: one pixel of a GIF whose only colour index is transparent.
+constexpr std::uint8_t kSpacerGif[] = {
+    'G',  'I',  'F',  '8',  '9',  'a',  1,    0,    1,    0,    0x80, 0,    0,    0,    0,
+    0,    0xFF, 0xFF, 0xFF, 0x21, 0xF9, 4,    1,    0,    0,    0,    0,    0x2C, 0,    0,
+    0,    0,    1,    0,    1,    0,    0,    2,    2,    0x44, 1,    0,    0x3B};
+
+// A palette PNG with a tRNS chunk giving each entry's alpha, put before the image data.
+std::vector<std::uint8_t> PngWithAlphas(const htmlview::PixelImage& image,
+                                        const std::vector<std::uint8_t>& alphas)
+{
+    std::vector<std::uint8_t> png = htmlview::SavePng(image);
+    const char idat[] = "IDAT";
+    const auto at = std::search(png.begin(), png.end(), idat, idat + 4) - 4;
+    std::vector<std::uint8_t> chunk{0, 0, 0, static_cast<std::uint8_t>(alphas.size()), 't', 'R',
+                                    'N', 'S'};
+    chunk.insert(chunk.end(), alphas.begin(), alphas.end());
+    const std::uint32_t crc = htmlview::PngChunkCrc({chunk.data() + 4, chunk.size() - 4});
+    for (int shift = 24; shift >= 0; shift -= 8)
+        chunk.push_back(static_cast<std::uint8_t>(crc >> shift));
+    png.insert(at, chunk.begin(), chunk.end());
+    return png;
+}
+
+void WriteBytes(const fs::path& path, const std::uint8_t* data, std::size_t size)
+{
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+// A spacer GIF stretched by WIDTH and HEIGHT and a half-transparent palette PNG show the page's
+// green through their transparent pixels instead of black or the hidden colour.
+TEST_F(HtmlPaneWindowTest, TransparentPicturesShowThePageThroughThem)
+{
+    WriteBytes(folder / "spacer.gif", kSpacerGif, sizeof(kSpacerGif));
+    htmlview::PixelImage half;
+    half.Allocate(20, 20, 8, 1u << 20);
+    half.palette.assign(256, {});
+    half.palette[0] = {255, 0, 0};
+    half.palette[1] = {0, 0, 255};  // transparent
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            half.SetIndex(x, y, x < 10 ? 0 : 1);
+    const std::vector<std::uint8_t> png = PngWithAlphas(half, {255, 0});
+    WriteBytes(folder / "half.png", png.data(), png.size());
+    std::ofstream(folder / "clear.htm")
+        << "<body bgcolor=#00ff00><img src=spacer.gif width=120 height=30 border=0>"
+           "<img src=half.png width=40 height=40 border=0>";
+    pane->LoadFromFile((folder / "clear.htm").string());
+    ::RedrawWindow(PaneWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    app.ProcessMessages();
+
+    const htmlview::PixelImage picture = CaptureForm(page);
+    SCOPED_TRACE("picture: " + htmlview::fixtures::WriteFailurePicture("pane-clear", picture));
+    RECT window{};
+    ::GetWindowRect(WindowOf(page), &window);
+    POINT corner{1, 1};
+    ::ClientToScreen(PaneWindow(), &corner);
+    const int left = corner.x - window.left, top = corner.y - window.top;
+    int black = 0, red = 0, blue = 0;
+    for (int y = top; y < top + 198; ++y)
+        for (int x = left; x < left + 318; ++x) {
+            const htmlview::Rgb c = picture.ColorAt(x, y);
+            black += c == htmlview::Rgb{};
+            red += c == htmlview::Rgb{255, 0, 0};
+            blue += c == htmlview::Rgb{0, 0, 255};
+        }
+    EXPECT_EQ(black, 0);
+    EXPECT_EQ(blue, 0);
+    EXPECT_GE(red, 20 * 40 - 40);
+    EXPECT_LE(red, 20 * 40 + 40);
 }
 
 // A form whose published handler records the pane's form submissions.
