@@ -254,6 +254,7 @@ void THtmlPane::ApplySettings()
     sheet.marginWidth = marginWidth;
     sheet.marginHeight = marginHeight;
     sheet.underlineLinks = !m_options.Has(htNoLinkUnderline);
+    sheet.overLinksActive = m_options.Has(htOverLinksActive);
     m_viewer->defaultBackground = ViewerColor(m_defBackground, fonts);
     m_viewer->noWheelMouse = m_options.Has(htNoWheelMouse);
     htmlview::PaneGeometry& pane = m_viewer->pane;

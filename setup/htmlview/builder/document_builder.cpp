@@ -243,9 +243,27 @@ SectionStyle StyleOf(Properties& p, const ElementFont& font, const IFontCatalog&
 
 DocumentBuilder::DocumentBuilder(Document& document, const ICodePages& codePages,
                                  const DefaultSheetSettings& settings)
-    : sheet(document.fonts), m_document(document), m_codePages(codePages)
+    : sheet(document.fonts),
+      m_document(document),
+      m_codePages(codePages),
+      m_hoverLinks(settings.overLinksActive)
 {
     sheet.InitializeDefaults(settings);
+}
+
+std::optional<std::vector<ElementFont>> DocumentBuilder::LinkFontsFor(const Properties& properties)
+{
+    if (!properties.linkStates)
+        return std::nullopt;
+    std::vector<ElementFont> states;
+    for (const FontInfo& state : *properties.linkStates)
+        states.push_back(MeasureFont(state, m_document.fonts, m_document.measurer));
+    // Without hover colouring a hovered link looks as it does without the pointer.
+    if (!m_hoverLinks) {
+        states[2] = states[0];
+        states[3] = states[1];
+    }
+    return states;
 }
 
 DocumentBuilder::~DocumentBuilder() = default;
@@ -396,8 +414,10 @@ void DocumentBuilder::BodyTag()
     for (const auto& [symbol, state] :
          {std::pair{Sym::Link, "link"}, {Sym::Vlink, "visited"}, {Sym::Olink, "hover"}})
         if (const Attribute* a = attributes.Find(symbol))
-            if (const auto color = ParseColor(a->value, false))
+            if (const auto color = ParseColor(a->value, false)) {
                 sheet.SetLinkColor(state, *color);
+                m_hoverLinks = m_hoverLinks || symbol == Sym::Olink;
+            }
     Properties& p = Push(Sym::Body, "body");
     ApplyBodyAttributes(p, attributes);
     FontFor(p);
@@ -695,6 +715,10 @@ void DocumentBuilder::StartTag()
                                   : s == Sym::Sup ? ScriptShift::Super
                                                   : ScriptShift::None;
         section.ChangeFont(FontFor(p), p.title, shift);
+        // Inside a link every font change keeps the link's states in its own font.
+        if (section.fonts.back()->IsLink())
+            if (auto states = LinkFontsFor(p))
+                section.fonts.back()->linkStates = std::move(*states);
         if (s == Sym::A)
             if (const Attribute* name = m_tokenizer->Attributes().Find(Sym::Name)) {
                 std::string anchor = UpperAscii(Trim(name->value));
@@ -706,14 +730,16 @@ void DocumentBuilder::StartTag()
         if (s == Sym::A)
             if (const Attribute* href = m_tokenizer->Attributes().Find(Sym::Href)) {
                 UrlTarget target;
-                target.Assign(href->value, "", m_document.linkNumbers);
+                const Attribute* frame = m_tokenizer->Attributes().Find(Sym::Target);
+                target.Assign(href->value, frame ? frame->value : std::string(),
+                              m_document.linkNumbers);
                 if (const Attribute* index = m_tokenizer->Attributes().Find(Sym::Tabindex);
                     index && index->number >= 1)
                     target.tabIndex = index->number;
                 if (!m_document.noTabLinks)
                     m_document.tabStops.push_back({nullptr, target.linkNumber, target.tabIndex});
-                section.SetLink(target, nullptr);
-                section.ChangeFont(FontFor(p), p.title, shift);
+                const auto states = LinkFontsFor(p);
+                section.SetLink(target, states ? &*states : nullptr);
             }
         return;
     }

@@ -79,12 +79,8 @@ FontInfo FontInfoOf(const Properties& properties, double defaultPoints, const IF
     return info;
 }
 
-ElementFont FontOf(Properties& properties, double defaultPoints, const IFontCatalog& fonts,
-                   ITextMeasurer& measurer)
+ElementFont MeasureFont(const FontInfo& info, const IFontCatalog& fonts, ITextMeasurer& measurer)
 {
-    if (const ElementFont* cached = properties.CachedFont())
-        return *cached;
-    const FontInfo info = FontInfoOf(properties, defaultPoints, fonts);
     ElementFont font;
     font.request.name = info.name;
     font.request.height = -static_cast<int>(std::lround(fonts.PixelsPerInch() * info.size / 72));
@@ -103,12 +99,22 @@ ElementFont FontOf(Properties& properties, double defaultPoints, const IFontCata
     font.request.charset = font.metrics.charset == kSymbolCharset ? kSymbolCharset : info.charset;
     if (font.request.charset != kDefaultCharset)
         font.metrics = measurer.Metrics(font.request);
+    const int em = font.metrics.height - font.metrics.internalLeading;
+    if (!info.letterSpacing.empty() && LowerAscii(Trim(info.letterSpacing)) != "normal")
+        font.letterSpacing = LengthToPixels(info.letterSpacing, false, 0, 0,
+                                            LengthBases{fonts.PixelsPerInch(), em, em / 2});
+    return font;
+}
+
+ElementFont FontOf(Properties& properties, double defaultPoints, const IFontCatalog& fonts,
+                   ITextMeasurer& measurer)
+{
+    if (const ElementFont* cached = properties.CachedFont())
+        return *cached;
+    const ElementFont font =
+        MeasureFont(FontInfoOf(properties, defaultPoints, fonts), fonts, measurer);
     properties.emSize = font.metrics.height - font.metrics.internalLeading;
     properties.exSize = properties.emSize / 2;
-    if (!info.letterSpacing.empty() && LowerAscii(Trim(info.letterSpacing)) != "normal")
-        font.letterSpacing = LengthToPixels(
-            info.letterSpacing, false, 0, 0,
-            LengthBases{fonts.PixelsPerInch(), properties.emSize, properties.exSize});
     properties.CacheFont(font);
     return font;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "setup/htmlview/layout/font_run.h"
+#include "setup/htmlview/tests/image_fixtures.h"
 #include "setup/htmlview/tests/text_position.h"
 #include "setup/htmlview/tests/viewer_fakes.h"
 #include "setup/htmlview/util/fake_platform.h"
@@ -166,6 +167,45 @@ TEST_F(HtmlViewerTest, HoverAndClickFollowLinksWithHistoryVisitedLinksAndRefresh
     viewer.SetLink("notes.txt", "");
     viewer.ActivateLink();
     EXPECT_EQ(viewer.CurrentFile(), "C:\\site\\index.htm");
+}
+
+// Links take the visited colour once followed, the hover colour under the pointer only with
+// hover colouring on, and keep their TARGET.
+TEST_F(HtmlViewerTest, LinksShowVisitedAndHoverColoursAndKeepTheirTarget)
+{
+    files.files["C:\\site\\links.htm"] =
+        "<p><a href=two.htm target=side>two <b>bold</b></a></p><p><a href=tall.htm>tall</a></p>";
+    const auto colourOf = [&](const std::string& url) {
+        for (const FontRun* run : viewer.GetDocument().links)
+            if (run->link.url == url)
+                return run->font.color;
+        ADD_FAILURE() << "no link " << url;
+        return 0u;
+    };
+    viewer.Visited().Remember("C:\\site\\two.htm");
+    for (const bool hoverOn : {false, true}) {
+        SCOPED_TRACE(hoverOn);
+        viewer.sheetSettings.overLinksActive = hoverOn;
+        viewer.LoadFromFile("links.htm");
+        const std::uint32_t normal = colourOf("tall.htm");
+        const std::uint32_t visited = colourOf("two.htm");
+        EXPECT_NE(visited, normal);
+        std::vector<std::string> targets;
+        for (const FontRun* run : viewer.GetDocument().links) {
+            targets.push_back(run->link.target);
+            // The bold piece of the visited link is visited too.
+            if (run->link.url == "two.htm") {
+                EXPECT_EQ(run->font.color, visited);
+            }
+        }
+        EXPECT_EQ(targets, (std::vector<std::string>{"side", "side", ""}));
+
+        const auto [x, y] = PointOf(u"tall");
+        viewer.MouseMove(false, x, y);
+        EXPECT_EQ(colourOf("tall.htm") != normal, hoverOn);
+        viewer.MouseMove(false, x, y + 100);
+        EXPECT_EQ(colourOf("tall.htm"), normal);
+    }
 }
 
 TEST_F(HtmlViewerTest, MissingFilesPlainTextAndPanning)
@@ -373,6 +413,41 @@ TEST_F(HtmlViewerTest, PicturesAndWordsUnderThePointerAreReported)
     viewer.noSelect = true;
     viewer.DoubleClick(ax + 3, ay);
     EXPECT_EQ(doubles, (std::vector<std::pair<int, int>>{{ax + 3, ay}, {ax + 3, ay}}));
+}
+
+// Transparent pictures keep their masks through the viewer's cache: a GIF's transparent index,
+// a palette PNG's transparent entry; an opaque picture has none.
+TEST_F(HtmlViewerTest, TransparentPicturesKeepTheirMasks)
+{
+    const auto bytesOf = [](const char* name) {
+        const auto data = fixtures::ReadImageFixture(name);
+        return std::string(data.begin(), data.end());
+    };
+    files.files["C:\\site\\disposal.gif"] = bytesOf("disposal.gif");
+    files.files["C:\\site\\palette_trns.png"] = bytesOf("palette_trns.png");
+    files.files["C:\\site\\still.gif"] = bytesOf("still.gif");
+    files.files["C:\\site\\pics.htm"] =
+        "<img src=disposal.gif><img src=palette_trns.png><img src=still.gif>";
+    viewer.LoadFromFile("pics.htm");
+    struct Case
+    {
+        const char* source;
+        bool masked;
+        int x, y;  // a transparent pixel when masked
+    };
+    for (const Case& c : {Case{"disposal.gif", true, 1, 0}, Case{"palette_trns.png", true, 2, 1},
+                          Case{"still.gif", false, 0, 0}}) {
+        SCOPED_TRACE(c.source);
+        const MaskedImage picture = viewer.PictureFor(c.source);
+        ASSERT_NE(picture.image, nullptr);
+        ASSERT_EQ(picture.mask != nullptr, c.masked);
+        if (!c.masked)
+            continue;
+        EXPECT_EQ(picture.mask->IndexAt(c.x, c.y), 1);
+        EXPECT_EQ(picture.image->ColorAt(c.x, c.y), (Rgb{}));
+        EXPECT_EQ(picture.mask->IndexAt(0, 0), 0);
+        EXPECT_NE(picture.image->ColorAt(0, 0), (Rgb{}));
+    }
 }
 
 }  // namespace
