@@ -348,6 +348,7 @@ void TfrmPicture::LoadClick(forms::TObject*)
     const char* className = name.ends_with(".ico")                            ? "TIcon"
                             : name.ends_with(".emf") || name.ends_with(".wmf") ? "TMetafile"
                             : name.ends_with(".jpg") || name.ends_with(".jpeg") ? "TJPEGImage"
+                            : name.ends_with(".png")                           ? "TPNGImage"
                                                                                 : "TBitmap";
     std::unique_ptr<TGraphic> graphic = CreateGraphic(className);
     graphic->LoadFromBytes(std::move(bytes));
