@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "setup/htmlview/images/standard_pictures.h"
 #include "setup/htmlview/layout/font_run.h"
 #include "setup/htmlview/tests/image_fixtures.h"
 #include "setup/htmlview/tests/text_position.h"
@@ -447,6 +448,37 @@ TEST_F(HtmlViewerTest, TransparentPicturesKeepTheirMasks)
         EXPECT_EQ(picture.image->ColorAt(c.x, c.y), (Rgb{}));
         EXPECT_EQ(picture.mask->IndexAt(0, 0), 0);
         EXPECT_NE(picture.image->ColorAt(0, 0), (Rgb{}));
+    }
+}
+
+// A missing picture shows the error picture inside its box, its ALT text wrapped beside it and a
+// sunken frame; with images off it shows the default picture instead.
+TEST_F(HtmlViewerTest, AMissingPictureShowsItsAltTextBesideTheErrorPicture)
+{
+    files.files["C:\\site\\gone.htm"] =
+        "<p><img src=gone.png width=100 height=60 alt=\"Shop front at night\"></p>";
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        viewer.GetDocument().imagesShown = shown;
+        viewer.LoadFromFile("gone.htm");
+        const PaintPlan plan = viewer.Paint({0, 0, viewer.pane.width, viewer.pane.height});
+        const ImageCommand* picture = nullptr;
+        std::vector<std::u16string> lines;
+        for (const PaintCommand& command : plan.commands) {
+            if (const auto* image = std::get_if<ImageCommand>(&command))
+                picture = image;
+            if (const auto* text = std::get_if<TextCommand>(&command))
+                if (text->font.name == "Arial")
+                    lines.push_back(text->text);
+        }
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->source, shown ? kErrorPictureSource : kDefaultPictureSource);
+        EXPECT_EQ(picture->rect.Width(), kStandardPictureSide);
+        const MaskedImage standard = viewer.PictureFor(picture->source);
+        ASSERT_NE(standard.image, nullptr);
+        EXPECT_NE(standard.mask, nullptr);
+        // 76 pixels beside the picture hold 9 characters of the fake font a line.
+        EXPECT_EQ(lines, (std::vector<std::u16string>{u"Shop ", u"front at ", u"night "}));
     }
 }
 

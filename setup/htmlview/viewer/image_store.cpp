@@ -6,6 +6,7 @@
 #include "setup/htmlview/images/gif_decoder.h"
 #include "setup/htmlview/images/gif_strip.h"
 #include "setup/htmlview/images/image_loader.h"
+#include "setup/htmlview/images/standard_pictures.h"
 #include "setup/htmlview/util/text.h"
 
 namespace htmlview {
@@ -70,6 +71,10 @@ const PixelImage* ImageStore::Find(const std::string& source)
 
 MaskedImage ImageStore::FindMasked(const std::string& source)
 {
+    for (const auto& [name, picture] : {std::pair{kDefaultPictureSource, &DefaultPicture()},
+                                        std::pair{kErrorPictureSource, &ErrorPicture()}})
+        if (source == name)
+            return {&picture->image, picture->mask ? &*picture->mask : nullptr};
     const std::string key = UpperAscii(Trim(source));
     if (key.empty())
         return {};
