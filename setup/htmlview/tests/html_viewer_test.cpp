@@ -206,6 +206,10 @@ TEST_F(HtmlViewerTest, LinksShowVisitedAndHoverColoursAndKeepTheirTarget)
         EXPECT_EQ(colourOf("tall.htm") != normal, hoverOn);
         viewer.MouseMove(false, x, y + 100);
         EXPECT_EQ(colourOf("tall.htm"), normal);
+        // Leaving the window ends the hover too.
+        viewer.MouseMove(false, x, y);
+        viewer.HoverTimerTick(false);
+        EXPECT_EQ(colourOf("tall.htm"), normal);
     }
 }
 

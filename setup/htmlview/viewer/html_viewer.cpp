@@ -658,7 +658,11 @@ void HtmlViewer::MouseMove(bool leftHeld, int x, int y)
     }
     ViewerCursor cursor = ViewerCursor::Arrow;
     LinkHit hit;
+    const FontRun* hoveredBefore = m_document->hoverLink;
     const int flags = m_document->HitLink(x + m_horizontal, y + m_vertical, hit);
+    // A link entered or left changes its font state.
+    if (m_document->hoverLink != hoveredBefore)
+        m_window.Invalidate();
     std::string url, target;
     if (flags & kHitLink) {
         cursor = ViewerCursor::Hand;
@@ -891,6 +895,13 @@ void HtmlViewer::HoverTimerTick(bool mouseInside)
 {
     if (mouseInside)
         return;
+    // The pointer left the window: the link under it is no longer hovered.
+    if (const FontRun* left = m_document->hoverLink) {
+        for (FontRun* run : m_document->links)
+            if (run->link.linkNumber == left->link.linkNumber)
+                run->SetHover(false);
+        m_window.Invalidate();
+    }
     m_document->hoverLink = nullptr;
     m_window.SetHoverTimer(false);
     if (!m_linkUrl.empty()) {

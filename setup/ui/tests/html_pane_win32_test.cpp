@@ -86,6 +86,20 @@ protected:
         document.PointOfCaret(caret ? pos : pos + 1, x, y);
         return {x + 1 + (caret ? 1 : -2), y + 1 + 5 - pane->Viewer().VerticalPosition()};
     }
+    // Pixels of a colour inside the paint area of a picture of the page.
+    int CountInPane(const htmlview::PixelImage& picture, htmlview::Rgb color)
+    {
+        RECT window{};
+        ::GetWindowRect(WindowOf(page), &window);
+        POINT corner{1, 1};  // past the pane's frame
+        ::ClientToScreen(PaneWindow(), &corner);
+        const int left = corner.x - window.left, top = corner.y - window.top;
+        int count = 0;
+        for (int y = top; y < top + 198; ++y)
+            for (int x = left; x < left + 318; ++x)
+                count += picture.ColorAt(x, y) == color;
+        return count;
+    }
     void Mouse(UINT message, WPARAM keys, POINT point)
     {
         ::SendMessageA(PaneWindow(), message, keys, MAKELPARAM(point.x, point.y));
@@ -268,23 +282,69 @@ TEST_F(HtmlPaneWindowTest, TransparentPicturesShowThePageThroughThem)
 
     const htmlview::PixelImage picture = CaptureForm(page);
     SCOPED_TRACE("picture: " + htmlview::fixtures::WriteFailurePicture("pane-clear", picture));
-    RECT window{};
-    ::GetWindowRect(WindowOf(page), &window);
-    POINT corner{1, 1};
-    ::ClientToScreen(PaneWindow(), &corner);
-    const int left = corner.x - window.left, top = corner.y - window.top;
-    int black = 0, red = 0, blue = 0;
-    for (int y = top; y < top + 198; ++y)
-        for (int x = left; x < left + 318; ++x) {
-            const htmlview::Rgb c = picture.ColorAt(x, y);
-            black += c == htmlview::Rgb{};
-            red += c == htmlview::Rgb{255, 0, 0};
-            blue += c == htmlview::Rgb{0, 0, 255};
-        }
-    EXPECT_EQ(black, 0);
-    EXPECT_EQ(blue, 0);
+    EXPECT_EQ(CountInPane(picture, {}), 0);
+    EXPECT_EQ(CountInPane(picture, {0, 0, 255}), 0);
+    const int red = CountInPane(picture, {255, 0, 0});
     EXPECT_GE(red, 20 * 40 - 40);
     EXPECT_LE(red, 20 * 40 + 40);
+}
+
+// A visited link shows in the visited colour; with over-link colouring the link under the pointer
+// turns to the hover colour and back when the pointer leaves.
+TEST_F(HtmlPaneWindowTest, VisitedAndHoveredLinksShowTheirColours)
+{
+    const htmlview::Rgb linkBlue{0, 0, 255}, visitedPurple{128, 0, 128}, hoverRed{255, 0, 0};
+    std::ofstream(folder / "links.htm")
+        << "<body bgcolor=#ffffff><p><font size=7><a href=seen.htm>MMM</a></font></p>"
+           "<p><font size=7><a href=other.htm>WWW</a></font></p>";
+    pane->Viewer().Visited().Remember((folder / "seen.htm").string());
+    pane->defOverLinkColor = TColor(0x0000FF);  // red, where the default is the link's blue
+    ThtmlPaneOptions options = pane->HtOptions();
+    options.Include(htOverLinksActive);
+    pane->SetHtOptions(options);
+    pane->LoadFromFile((folder / "links.htm").string());
+    ::RedrawWindow(PaneWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    app.ProcessMessages();
+    const htmlview::PixelImage before = CaptureForm(page);
+    SCOPED_TRACE("before: " + htmlview::fixtures::WriteFailurePicture("pane-links", before));
+    EXPECT_GT(CountInPane(before, visitedPurple), 50);
+    EXPECT_GT(CountInPane(before, linkBlue), 50);
+    EXPECT_EQ(CountInPane(before, hoverRed), 0);
+
+    // The pointer itself goes there too: the hover check watches where it really is.
+    const POINT over = PointOf(u"WWW");
+    POINT onScreen = over;
+    ::ClientToScreen(PaneWindow(), &onScreen);
+    ::SetCursorPos(onScreen.x, onScreen.y);
+    Mouse(WM_MOUSEMOVE, 0, over);
+    EXPECT_EQ(pane->Viewer().LinkUrl(), "other.htm");
+    ::UpdateWindow(PaneWindow());
+    const htmlview::PixelImage hovered = CaptureForm(page);
+    SCOPED_TRACE("hovered: " + htmlview::fixtures::WriteFailurePicture("pane-links-hover", hovered));
+    EXPECT_GT(CountInPane(hovered, hoverRed), 50);
+    EXPECT_EQ(CountInPane(hovered, linkBlue), 0);
+    EXPECT_GT(CountInPane(hovered, visitedPurple), 50);
+
+    ::SetCursorPos(0, 0);
+    Mouse(WM_MOUSEMOVE, 0, {300, 190});
+    ::UpdateWindow(PaneWindow());
+    EXPECT_EQ(CountInPane(CaptureForm(page), hoverRed), 0);
+}
+
+// A missing picture's box holds the error picture and the ALT text, wrapped inside it.
+TEST_F(HtmlPaneWindowTest, AMissingPictureShowsItsAltText)
+{
+    std::ofstream(folder / "gone.htm")
+        << "<body bgcolor=#ffffff text=#ff0000><img src=gone.png width=160 height=60 "
+           "alt=\"A picture of the shop front at night\">";
+    pane->LoadFromFile((folder / "gone.htm").string());
+    ::RedrawWindow(PaneWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    app.ProcessMessages();
+    const htmlview::PixelImage picture = CaptureForm(page);
+    SCOPED_TRACE("picture: " + htmlview::fixtures::WriteFailurePicture("pane-alt", picture));
+    // The text in the page's text colour, the error picture's red cross.
+    EXPECT_GT(CountInPane(picture, {255, 0, 0}), 40);
+    EXPECT_GT(CountInPane(picture, {224, 0, 0}), 10);
 }
 
 // A form whose published handler records the pane's form submissions.
