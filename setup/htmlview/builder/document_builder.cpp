@@ -7,6 +7,7 @@
 #include "setup/htmlview/layout/block.h"
 #include "setup/htmlview/layout/rule.h"
 #include "setup/htmlview/layout/table.h"
+#include "setup/htmlview/layout/table_block.h"
 #include "setup/htmlview/layout/text_section.h"
 #include "setup/htmlview/parser/area_map.h"
 #include "setup/htmlview/parser/css_reader.h"
@@ -506,15 +507,23 @@ void DocumentBuilder::Pop(std::size_t index)
             m_document.inlineBorders.Add(m_tokenizer->TagPosition(), m_stack[i]->properties, false,
                                          m_document.fonts.PixelsPerInch());
         std::unique_ptr<TableSection> table = std::move(m_stack[i]->table);
+        std::unique_ptr<TableBlock> tableBlock;
         if (table) {
             EndSection();  // text between the table's tags goes before it
             m_listLevel = m_stack[i]->savedListLevel;
             m_noBreak = m_stack[i]->savedNoBreak;
             --m_tableDepth;
+            const std::string* align = m_stack[i - 1]->properties.Text(TextAlign);
+            const bool centred = align && LowerAscii(Trim(*align)) == "center";
+            tableBlock = std::make_unique<TableBlock>(m_document, m_stack[i]->properties,
+                                                      std::move(table), centred);
         }
         m_stack.pop_back();
-        if (table)
-            CurrentCell().Add(std::move(table));
+        if (tableBlock) {
+            CellBasic& outer = CurrentCell();
+            tableBlock->CollapseMargins(outer, outer.owner);
+            outer.Add(std::move(tableBlock));
+        }
     }
     if (m_section) {
         Properties& top = m_stack.back()->properties;
