@@ -36,6 +36,7 @@ struct DocumentBuilder::Open
     bool noWrap = false;  // a NOWRAP cell: its text does not break
     CellAlign rowAlign = CellAlign::Middle;
     std::uint32_t rowBackground = kNoneColor;
+    std::string rowImage;  // a TR's BACKGROUND, for its cells without one
     ColumnFormat columnDefaults;  // of the open COLGROUP
 };
 
@@ -600,6 +601,11 @@ void DocumentBuilder::TableTag(Sym s)
             if (const Attribute* color = attributes.Find(Sym::Bgcolor))
                 m_stack.back()->rowBackground =
                     ParseColor(color->value, false).value_or(kNoneColor);
+            // The row's style colour wins over its BGCOLOR, as a cell's does.
+            if (const std::uint32_t styled = BackgroundColorOf(row); styled != kNoColor)
+                m_stack.back()->rowBackground = styled;
+            if (const Attribute* image = attributes.Find(Sym::Background))
+                m_stack.back()->rowImage = Trim(image->value);
         }
         rowIndex = m_stack.size() - 1;
         if (s == Sym::Tr)
@@ -624,6 +630,21 @@ void DocumentBuilder::TableTag(Sym s)
     for (const std::uint32_t color : {m_stack[rowIndex]->rowBackground, table.background})
         if (color != kNoneColor && color != kNoColor)
             p.AssignPresentational(BackgroundColor, static_cast<int>(color));
+    // A cell's BACKGROUND picture, else its row's; the style's own picture wins over both.
+    const Attribute* image = attributes.Find(Sym::Background);
+    const std::string picture = image ? std::string(Trim(image->value)) : m_stack[rowIndex]->rowImage;
+    if (!picture.empty())
+        p.AssignPresentational(BackgroundImage, "url(" + picture + ")");
+    // The style's vertical-align wins over VALIGN.
+    if (const std::string* align = p.Text(VerticalAlign); align && p.IsExplicit(VerticalAlign)) {
+        const std::string a = LowerAscii(Trim(*align));
+        if (a == "top" || a == "text-top")
+            vAlign = CellAlign::Top;
+        else if (a == "middle")
+            vAlign = CellAlign::Middle;
+        else if (a == "bottom" || a == "text-bottom")
+            vAlign = CellAlign::Bottom;
+    }
     FontFor(p);
     auto block = std::make_unique<Block>(m_document, p);
     Block* raw = block.get();

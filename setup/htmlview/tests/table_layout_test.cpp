@@ -206,6 +206,31 @@ TEST_F(TableLayoutTest, TablesFloatCentreAndTakeTheirOwnStyleAsBlocks)
     }
 }
 
+// Cells take a BACKGROUND picture of their own or of their row, their row's style colour, and
+// the vertical-align of their style over VALIGN.
+TEST_F(TableLayoutTest, CellsTakeRowPicturesRowStyleColoursAndStyleVerticalAlign)
+{
+    Build("<table><tr background=row.gif style=\"background-color:#00ff00\">"
+          "<td>a<td background=own.gif valign=top style=\"vertical-align:bottom\">b"
+          "<tr bgcolor=#0000ff style=\"background-color:#ff0000\"><td valign=top>c</table>");
+    const auto tables = Tables();
+    ASSERT_EQ(tables.size(), 1u);
+    const TableSection& t = *tables[0];
+    ASSERT_EQ(t.rows.size(), 2u);
+    ASSERT_EQ(t.rows[0].size(), 2u);
+    const TableCell& a = t.rows[0][0];
+    const TableCell& b = t.rows[0][1];
+    const TableCell& c = t.rows[1][0];
+    EXPECT_EQ(a.block->backgroundSource, "row.gif");
+    EXPECT_EQ(b.block->backgroundSource, "own.gif");
+    EXPECT_EQ(c.block->backgroundSource, "");
+    EXPECT_EQ(BackgroundColorOf(a.block->style) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(BackgroundColorOf(c.block->style) & 0xFFFFFF, 0x0000FFu);  // red in the low byte
+    EXPECT_EQ(a.vAlign, CellAlign::Middle);
+    EXPECT_EQ(b.vAlign, CellAlign::Bottom);
+    EXPECT_EQ(c.vAlign, CellAlign::Top);
+}
+
 TEST_F(TableLayoutTest, ElevenNestedTablesMakeTen)
 {
     std::string html;
