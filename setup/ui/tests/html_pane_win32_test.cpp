@@ -331,6 +331,61 @@ TEST_F(HtmlPaneWindowTest, VisitedAndHoveredLinksShowTheirColours)
     EXPECT_EQ(CountInPane(CaptureForm(page), hoverRed), 0);
 }
 
+// A table with ALIGN=RIGHT stands at the right edge with the text beside it; a table inside
+// CENTER has as much room on its left as on its right.
+TEST_F(HtmlPaneWindowTest, ARightTableHasTextBesideItAndACentredTableIsCentred)
+{
+    std::ofstream(folder / "tables.htm")
+        << "<body bgcolor=#ffffff><table align=right bgcolor=#0000ff width=100 height=60 "
+           "cellspacing=0><tr><td>&nbsp;</td></tr></table><p>Text beside the table</p>"
+           "<br clear=all><center><table bgcolor=#ff0000 width=80 height=30 cellspacing=0>"
+           "<tr><td>&nbsp;</td></tr></table></center>";
+    pane->LoadFromFile((folder / "tables.htm").string());
+    ::RedrawWindow(PaneWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    app.ProcessMessages();
+    const htmlview::PixelImage picture = CaptureForm(page);
+    SCOPED_TRACE("picture: " + htmlview::fixtures::WriteFailurePicture("pane-tables", picture));
+    RECT window{};
+    ::GetWindowRect(WindowOf(page), &window);
+    RECT area{};
+    ::GetClientRect(PaneWindow(), &area);
+    POINT corner{0, 0};
+    ::ClientToScreen(PaneWindow(), &corner);
+    const int left = corner.x - window.left, top = corner.y - window.top;
+    // The span of a colour's pixels, and dark text ink, in pane coordinates.
+    struct Span
+    {
+        int left = 10000, right = -1, top = 10000, bottom = -1;
+    };
+    auto spanOf = [&](htmlview::Rgb color) {
+        Span s;
+        for (int y = 0; y < area.bottom; ++y)
+            for (int x = 0; x < area.right; ++x)
+                if (picture.ColorAt(left + x, top + y) == color) {
+                    s = {std::min(s.left, x), std::max(s.right, x), std::min(s.top, y),
+                         std::max(s.bottom, y)};
+                }
+        return s;
+    };
+    const Span blue = spanOf({0, 0, 255});
+    const Span red = spanOf({255, 0, 0});
+    ASSERT_GE(blue.right, 0);
+    ASSERT_GE(red.right, 0);
+    // The blue table ends near the pane's right edge (scroll bar aside).
+    EXPECT_GT(blue.left, area.right / 2);
+    int inkBeside = 0;
+    for (int y = blue.top; y <= blue.bottom; ++y)
+        for (int x = 0; x < blue.left; ++x) {
+            const htmlview::Rgb c = picture.ColorAt(left + x, top + y);
+            inkBeside += c.red < 100 && c.green < 100 && c.blue < 100;
+        }
+    EXPECT_GT(inkBeside, 20);
+    EXPECT_GT(red.top, blue.bottom);
+    const int roomLeft = red.left, roomRight = area.right - 1 - red.right;
+    EXPECT_LE(std::abs(roomLeft - roomRight), 20);  // margins and a scroll bar's width apart
+    EXPECT_GT(roomLeft, 60);
+}
+
 // A missing picture's box holds the error picture and the ALT text, wrapped inside it.
 TEST_F(HtmlPaneWindowTest, AMissingPictureShowsItsAltText)
 {
