@@ -42,8 +42,8 @@ LoadedImage MakeErrorPicture()
     LoadedImage picture = Sheet();
     for (int i = 0; i <= 6; ++i)
         for (int d = 0; d <= 1; ++d) {
-            picture.image.SetColor(4 + i + d, 4 + i, {224, 0, 0});
-            picture.image.SetColor(11 - i - d, 4 + i, {224, 0, 0});
+            picture.image.SetColor(4 + i + d, 4 + i, {255, 0, 0});
+            picture.image.SetColor(11 - i - d, 4 + i, {255, 0, 0});
         }
     return picture;
 }

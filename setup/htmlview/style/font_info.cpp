@@ -25,6 +25,18 @@ std::string_view GenericFamily(std::string_view family)
     return family;
 }
 
+std::string_view MetricTwin(std::string_view family)
+{
+    static constexpr std::pair<std::string_view, std::string_view> kTwins[] = {
+        {"Times New Roman", "Liberation Serif"},
+        {"Arial", "Liberation Sans"},
+        {"Courier New", "Liberation Mono"}};
+    for (const auto& [windowsName, twin] : kTwins)
+        if (EqualsNoCase(family, windowsName))
+            return twin;
+    return {};
+}
+
 std::string TextOf(const Properties& properties, Prop index)
 {
     const std::string* text = properties.Text(index);
@@ -43,6 +55,10 @@ std::string InstalledFamily(std::string_view families, const IFontCatalog& fonts
             family = family.substr(1, family.size() - 2);
         if (!family.empty() && fonts.IsInstalled(family))
             return std::string(family);
+        // A system without the Windows core fonts may have their metric twins under their own
+        // names (Wine with Liberation but no font replacements): better than the default font.
+        if (const std::string_view twin = MetricTwin(family); !twin.empty() && fonts.IsInstalled(twin))
+            return std::string(twin);
         if (comma == std::string_view::npos)
             break;
         families.remove_prefix(comma + 1);

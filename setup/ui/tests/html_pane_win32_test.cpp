@@ -390,16 +390,17 @@ TEST_F(HtmlPaneWindowTest, ARightTableHasTextBesideItAndACentredTableIsCentred)
 TEST_F(HtmlPaneWindowTest, AMissingPictureShowsItsAltText)
 {
     std::ofstream(folder / "gone.htm")
-        << "<body bgcolor=#ffffff text=#ff0000><img src=gone.png width=160 height=60 "
+        << "<body bgcolor=#ffffff text=#0000ff><img src=gone.png width=160 height=60 "
            "alt=\"A picture of the shop front at night\">";
     pane->LoadFromFile((folder / "gone.htm").string());
     ::RedrawWindow(PaneWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     app.ProcessMessages();
     const htmlview::PixelImage picture = CaptureForm(page);
     SCOPED_TRACE("picture: " + htmlview::fixtures::WriteFailurePicture("pane-alt", picture));
-    // The text in the page's text colour, the error picture's red cross.
-    EXPECT_GT(CountInPane(picture, {255, 0, 0}), 40);
-    EXPECT_GT(CountInPane(picture, {224, 0, 0}), 10);
+    // The text in the page's text colour, the error picture's red cross (pure colours, exact on
+    // a 256-colour screen too).
+    EXPECT_GT(CountInPane(picture, {0, 0, 255}), 40);
+    EXPECT_GT(CountInPane(picture, {255, 0, 0}), 10);
 }
 
 // A form whose published handler records the pane's form submissions.
