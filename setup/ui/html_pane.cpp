@@ -459,6 +459,12 @@ void THtmlPane::SetDragScrollTimer(bool on)
         m_window->SetDragScrollTimer(on);
 }
 
+void THtmlPane::SetAnimationTimer(bool on)
+{
+    if (m_window)
+        m_window->SetAnimationTimer(on);
+}
+
 void THtmlPane::PostLinkActivation()
 {
     if (m_window)

@@ -237,6 +237,7 @@ private:
     void SetCursor(htmlview::ViewerCursor cursor) override;
     void SetHoverTimer(bool on) override;
     void SetDragScrollTimer(bool on) override;
+    void SetAnimationTimer(bool on) override;
     void PostLinkActivation() override;
     void PostFormSubmit() override;
     void CopyText(const std::u16string& text) override;

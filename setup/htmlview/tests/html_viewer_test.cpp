@@ -486,4 +486,46 @@ TEST_F(HtmlViewerTest, AMissingPictureShowsItsAltTextBesideTheErrorPicture)
     }
 }
 
+// A GIF of several frames plays against the viewer's clock while it is painted: the animation
+// timer runs while the page has one, and each tick past a frame's delay shows the next frame.
+TEST_F(HtmlViewerTest, AnimatedPicturesMoveOnWithTheClock)
+{
+    FakeClock clock;
+    RecordingWindow playing;
+    HtmlViewer animated{{measurer, fonts, codePages, files, {}, &clock}, playing};
+    animated.pane = viewer.pane;
+    const auto data = fixtures::ReadImageFixture("endless.gif");  // delays 50 and 30 ms
+    files.files["C:\\site\\endless.gif"] = std::string(data.begin(), data.end());
+    const auto still = fixtures::ReadImageFixture("still.gif");
+    files.files["C:\\site\\still.gif"] = std::string(still.begin(), still.end());
+    files.files["C:\\site\\still.htm"] = "<img src=still.gif>";
+    files.files["C:\\site\\moving.htm"] = "<img src=endless.gif width=20 height=20>";
+
+    animated.LoadFromFile("still.htm");
+    EXPECT_FALSE(playing.animationTimer);
+    animated.LoadFromFile("moving.htm");
+    EXPECT_TRUE(playing.animationTimer);
+    animated.Paint({0, 0, 400, 200});
+    const Rgb first = animated.PictureFor("endless.gif").image->ColorAt(0, 0);
+    EXPECT_EQ(animated.CurrentFrameOf("endless.gif"), 1);
+
+    struct Step
+    {
+        std::uint32_t advance;
+        int frame;
+        bool repainted;
+    };
+    for (const Step& step : {Step{10, 1, false}, Step{45, 2, true}, Step{10, 2, false},
+                             Step{30, 1, true}}) {
+        clock.now += step.advance;
+        const int before = playing.invalidated;
+        animated.AnimationTick();
+        EXPECT_EQ(animated.CurrentFrameOf("endless.gif"), step.frame) << clock.now;
+        EXPECT_EQ(playing.invalidated > before, step.repainted) << clock.now;
+        animated.Paint({0, 0, 400, 200});
+        const Rgb shown = animated.PictureFor("endless.gif").image->ColorAt(0, 0);
+        EXPECT_EQ(shown == first, step.frame == 1) << clock.now;
+    }
+}
+
 }  // namespace

@@ -39,7 +39,7 @@ HtmlViewer::HtmlViewer(const ViewerServices& services, IViewerWindow& window)
       m_document(std::make_unique<Document>(services.measurer, services.fonts)),
       m_images(std::make_unique<ImageStore>(
           services.files, [this](const std::string& source) { return ExpandReference(source); },
-          services.screen))
+          services.screen, services.clock))
 {
     m_images->Cache().SetLimit(5);
     m_images->bitmapRequest = [this](const std::string& source) -> std::optional<PixelImage> {
@@ -281,6 +281,18 @@ void HtmlViewer::FinishParse(bool quiet)
     if (onParseEnd && !quiet)
         onParseEnd();
     FormatDocument();
+    m_window.SetAnimationTimer(m_images->HasAnimations());
+}
+
+int HtmlViewer::CurrentFrameOf(const std::string& source) const
+{
+    return m_images->CurrentFrame(source);
+}
+
+void HtmlViewer::AnimationTick()
+{
+    if (m_images->AnimationTick())
+        m_window.Invalidate();
 }
 
 bool HtmlViewer::HasWindowControls() const
@@ -434,6 +446,8 @@ void HtmlViewer::Clear()
     m_window.SetHoverTimer(false);
     Prepare();
     m_images->Cache().Clear();
+    m_images->Age();  // the animations of the pictures just dropped go with them
+    m_window.SetAnimationTimer(false);
     m_base.clear();
     m_baseTarget.clear();
     m_title.clear();

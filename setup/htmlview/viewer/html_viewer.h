@@ -35,6 +35,7 @@ struct ViewerServices
     const ICodePages& codePages;
     const IViewerFiles& files;
     ScreenColors screen{};  // the depth and shared palette pictures are kept in
+    const IClock* clock = nullptr;  // animated GIFs play against it; none keeps them still
 };
 
 enum class DocumentKind
@@ -145,6 +146,10 @@ public:
     // True when the key was used.
     bool KeyDown(std::uint16_t key, bool shift, bool ctrl);
     void HoverTimerTick(bool mouseInside);
+    // The animation timer: animated pictures on show move on when their frame's time is up.
+    void AnimationTick();
+    // The frame an animated picture shows (1-based); 0 when it does not play.
+    int CurrentFrameOf(const std::string& source) const;
     void DragScrollStep(int mouseY);
 
     // The selection as document positions, and its text (line breaks as CR LF).

@@ -13,34 +13,45 @@ namespace htmlview {
 
 namespace {
 
-// The first frame of a GIF as a still picture, with its transparent pixels as a mask.
-std::optional<LoadedImage> FirstGifFrame(std::span<const std::uint8_t> bytes)
+// Frame `cell` (0-based) of a GIF's strip as a picture, with its transparent pixels as a mask.
+LoadedImage StripCell(const GifStrip& strip, int cell)
 {
-    const GifStrip strip = BuildGifStrip(LoadGif(bytes));
-    if (strip.cellWidth <= 0 || strip.height <= 0)
-        return std::nullopt;
     LoadedImage frame;
     frame.image.Allocate(strip.cellWidth, strip.height, 24, 64u << 20);
+    const int left = cell * strip.cellWidth;
     for (int y = 0; y < strip.height; ++y)
         for (int x = 0; x < strip.cellWidth; ++x)
-            frame.image.SetColor(x, y, strip.ColorAt(x, y));
+            frame.image.SetColor(x, y, strip.ColorAt(left + x, y));
     if (strip.HasMask()) {
         PixelImage mask;
         mask.Allocate(strip.cellWidth, strip.height, 1, 64u << 20);
         mask.palette = {{0, 0, 0}, {255, 255, 255}};
         for (int y = 0; y < strip.height; ++y)
             for (int x = 0; x < strip.cellWidth; ++x)
-                mask.SetIndex(x, y, strip.TransparentAt(x, y) ? 1 : 0);
+                mask.SetIndex(x, y, strip.TransparentAt(left + x, y) ? 1 : 0);
         BlackOutMasked(frame.image, mask);
         frame.mask = std::move(mask);
     }
     return frame;
 }
 
+// The first frame of a GIF as a still picture.
+std::optional<LoadedImage> FirstGifFrame(std::span<const std::uint8_t> bytes)
+{
+    const GifStrip strip = BuildGifStrip(LoadGif(bytes));
+    if (strip.cellWidth <= 0 || strip.height <= 0)
+        return std::nullopt;
+    return StripCell(strip, 0);
+}
+
+std::span<const std::uint8_t> BytesOf(const std::string& data)
+{
+    return {reinterpret_cast<const std::uint8_t*>(data.data()), data.size()};
+}
+
 std::optional<LoadedImage> Decode(const std::string& data, const ScreenColors& screen)
 {
-    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(data.data()),
-                                              data.size());
+    const std::span<const std::uint8_t> bytes = BytesOf(data);
     try {
         const ImageKind kind = ImageKindOf(bytes);
         if (kind == ImageKind::Gif87 || kind == ImageKind::Gif89) {
@@ -60,9 +71,56 @@ std::optional<LoadedImage> Decode(const std::string& data, const ScreenColors& s
 }  // namespace
 
 ImageStore::ImageStore(const IViewerFiles& files,
-                       std::function<std::string(const std::string&)> expand, ScreenColors screen)
-    : m_files(files), m_expand(std::move(expand)), m_screen(std::move(screen))
+                       std::function<std::string(const std::string&)> expand, ScreenColors screen,
+                       const IClock* clock)
+    : m_files(files), m_expand(std::move(expand)), m_screen(std::move(screen)), m_clock(clock)
 {}
+
+void ImageStore::Age()
+{
+    m_cache.Age();
+    std::erase_if(m_animations, [this](const auto& entry) { return !m_cache.Contains(entry.first); });
+}
+
+void ImageStore::KeepAnimation(const std::string& key, const std::string& data)
+{
+    if (!m_clock)
+        return;
+    try {
+        bool single = true;
+        auto player = AnimatedImage::FromGif(BytesOf(data), *m_clock, single);
+        if (!player || single || !player->Animated())
+            return;
+        Animation animation;
+        for (int cell = 0; cell < player->FrameCount(); ++cell) {
+            LoadedImage frame = StripCell(player->Strip(), cell);
+            frame.image = ConvertForScreen(std::move(frame.image), m_screen);
+            animation.frames.push_back(std::move(frame));
+        }
+        player->SetAnimate(true);
+        animation.player = std::move(player);
+        m_animations[key] = std::move(animation);
+    } catch (const std::exception&) {
+        // A GIF that does not play shows its first frame.
+    }
+}
+
+bool ImageStore::AnimationTick()
+{
+    bool changed = false;
+    for (auto& [key, animation] : m_animations) {
+        if (!animation.player->drawn)
+            continue;
+        animation.player->CheckTime([&changed](const ImageRect&) { changed = true; });
+    }
+    return changed;
+}
+
+int ImageStore::CurrentFrame(const std::string& source) const
+{
+    const auto found = m_animations.find(UpperAscii(Trim(source)));
+    return found == m_animations.end() ? 0 : found->second.player->CurrentFrame();
+}
 
 const PixelImage* ImageStore::Find(const std::string& source)
 {
@@ -90,8 +148,12 @@ MaskedImage ImageStore::FindMasked(const std::string& source)
             data = streamRequest(trimmed);
         if (!image && !data)
             data = m_files.ReadFile(m_expand(trimmed));
-        if (!image && data)
+        if (!image && data) {
             image = Decode(*data, m_screen);
+            const ImageKind kind = ImageKindOf(BytesOf(*data));
+            if (image && (kind == ImageKind::Gif87 || kind == ImageKind::Gif89))
+                KeepAnimation(key, *data);
+        }
         if (image) {
             item.image = std::make_shared<const PixelImage>(std::move(image->image));
             if (image->mask)
@@ -103,6 +165,13 @@ MaskedImage ImageStore::FindMasked(const std::string& source)
     if (!item)
         return {};
     m_cache.Release(key);
+    if (const auto playing = m_animations.find(key); playing != m_animations.end()) {
+        Animation& animation = playing->second;
+        animation.player->drawn = true;
+        const LoadedImage& frame = animation.frames.at(
+            static_cast<std::size_t>(animation.player->CurrentFrame() - 1));
+        return {&frame.image, frame.mask ? &*frame.mask : nullptr};
+    }
     return {item->image.get(), item->mask.get()};
 }
 

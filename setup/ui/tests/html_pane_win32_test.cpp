@@ -386,6 +386,38 @@ TEST_F(HtmlPaneWindowTest, ARightTableHasTextBesideItAndACentredTableIsCentred)
     EXPECT_GT(roomLeft, 60);
 }
 
+// Two frames of 100 ms, red then blue, played endlessly.
+constexpr std::uint8_t kRedBlueGif[] = {
+    0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x02, 0x00, 0x02, 0x00, 0x81, 0x00, 0x00, 0xFF, 0x00, 0x00,
+    0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x21, 0xFF, 0x0B, 0x4E, 0x45, 0x54, 0x53,
+    0x43, 0x41, 0x50, 0x45, 0x32, 0x2E, 0x30, 0x03, 0x01, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04, 0x00,
+    0x0A, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x02, 0x00, 0x00, 0x02, 0x02,
+    0x84, 0x51, 0x00, 0x21, 0xF9, 0x04, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00,
+    0x02, 0x00, 0x02, 0x00, 0x00, 0x02, 0x02, 0x8C, 0x53, 0x00, 0x3B};
+
+// The animation timer repaints an animated GIF: over the test's clock both its frames show.
+TEST_F(HtmlPaneWindowTest, AnAnimatedPictureShowsItsFramesInTurn)
+{
+    WriteBytes(folder / "anim.gif", kRedBlueGif, sizeof(kRedBlueGif));
+    std::ofstream(folder / "anim.htm")
+        << "<body bgcolor=#ffffff><img src=anim.gif width=40 height=40 border=0>";
+    pane->LoadFromFile((folder / "anim.htm").string());
+    bool red = false, blue = false;
+    const DWORD end = ::GetTickCount() + 2000;
+    while ((!red || !blue) && static_cast<LONG>(end - ::GetTickCount()) > 0) {
+        const htmlview::PixelImage picture = CaptureForm(page);
+        const int reds = CountInPane(picture, {255, 0, 0});
+        const int blues = CountInPane(picture, {0, 0, 255});
+        // One frame at a time, never a mix.
+        EXPECT_TRUE(reds == 0 || blues == 0) << reds << " " << blues;
+        red = red || reds >= 40 * 40;
+        blue = blue || blues >= 40 * 40;
+        ::Sleep(30);
+    }
+    EXPECT_TRUE(red);
+    EXPECT_TRUE(blue);
+}
+
 // A missing picture's box holds the error picture and the ALT text, wrapped inside it.
 TEST_F(HtmlPaneWindowTest, AMissingPictureShowsItsAltText)
 {
