@@ -783,9 +783,22 @@ void DocumentBuilder::StartTag()
             if (const Attribute* target = m_tokenizer->Attributes().Find(Sym::Target))
                 baseTarget = target->value;
             break;
-        case Sym::Br:
-            Section().AppendBreak(m_tokenizer->TagPosition());
+        case Sym::Br: {
+            // CLEAR ends the section; the next one starts below the floats on that side.
+            const Attribute* clear = m_tokenizer->Attributes().Find(Sym::Clear);
+            const std::string side = clear ? LowerAscii(Trim(clear->value)) : std::string();
+            const ClearSide clears = side == "left"                    ? ClearSide::Left
+                                     : side == "right"                 ? ClearSide::Right
+                                     : side == "all" || side == "both" ? ClearSide::Both
+                                                                       : ClearSide::None;
+            if (clears == ClearSide::None) {
+                Section().AppendBreak(m_tokenizer->TagPosition());
+                break;
+            }
+            EndSection();
+            Section().clear = clears;
             break;
+        }
         case Sym::Img: {
             InlineImage& image =
                 Section().InsertImage(m_tokenizer->Attributes(), m_tokenizer->TagPosition());

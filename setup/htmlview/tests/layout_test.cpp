@@ -488,4 +488,33 @@ TEST_F(LayoutTest, PositionedBoxesStandWhereTheirOffsetsPutThem)
     EXPECT_LT(ly, my - 10 + 3 * 18);
 }
 
+// BR CLEAR starts the text after it below the floats on its side; a plain BR only breaks.
+TEST_F(LayoutTest, ABreakWithClearMovesBelowTheFloats)
+{
+    struct Case
+    {
+        const char* clear;
+        bool below;
+    };
+    for (const Case& c : {Case{"", false}, Case{" clear=left", true}, Case{" clear=right", false},
+                          Case{" clear=all", true}}) {
+        SCOPED_TRACE(c.clear);
+        Document page{measurer, fonts};
+        DocumentBuilder builder(page, codePages);
+        builder.Build(std::string("<img align=left width=50 height=100>before<br") + c.clear +
+                      ">after");
+        page.Layout(400, 0);
+        const TextSection* after = nullptr;
+        for (const TextSection* s : TextSections(page.cell))
+            if (s->text.find(u"after") != std::u16string::npos)
+                after = s;
+        ASSERT_NE(after, nullptr) << page.DumpLayout();
+        int x = 0, y = 0;
+        page.Paint({0, 0, 400, 400});
+        ASSERT_TRUE(page.PointOfCaret(
+            static_cast<int>(after->firstPos + after->text.find(u"after")), x, y));
+        EXPECT_EQ(y >= 100, c.below) << page.DumpLayout();
+    }
+}
+
 }  // namespace
