@@ -43,8 +43,9 @@ end
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: html_pane_screenshots <folder> <html file> [--visited FILE] "
-                             "[--hover X,Y]\n");
+        std::fprintf(stderr,
+                     "usage: html_pane_screenshots <folder> <html file> [--visited FILE] "
+                     "[--hover X,Y]\n");
         return 2;
     }
     PageApplication page;

@@ -73,7 +73,8 @@ const htmlview::PixelImage* TGraphic::Pixels() const
             else if (Format() == GraphicFormat::Jpeg)
                 m_pixels = htmlview::DecodeJpeg(AsBytes(m_file), {.maxPixelBytes = kMaxPixelBytes});
             else if (Format() == GraphicFormat::Png)
-                m_pixels = htmlview::LoadPng(AsBytes(m_file), {.maxPixelBytes = kMaxPixelBytes}).image;
+                m_pixels =
+                    htmlview::LoadPng(AsBytes(m_file), {.maxPixelBytes = kMaxPixelBytes}).image;
         } catch (const std::exception&) {
             m_pixels.reset();
         }

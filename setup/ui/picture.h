@@ -37,8 +37,8 @@ public:
     const std::string& FileBytes() const { return m_file; }
     // Takes a file's bytes; raises rtl::Exception when the header is not of this format.
     void LoadFromBytes(std::string file);
-    // The decoded pixels of a bitmap, JPEG or PNG image; null for other formats and data that does not
-    // decode.
+    // The decoded pixels of a bitmap, JPEG or PNG image; null for other formats and data that does
+    // not decode.
     const htmlview::PixelImage* Pixels() const;
 
     // The graphic's data in a form file: a 32-bit size and the file for bitmaps, metafiles and

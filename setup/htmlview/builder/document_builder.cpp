@@ -36,7 +36,7 @@ struct DocumentBuilder::Open
     bool noWrap = false;  // a NOWRAP cell: its text does not break
     CellAlign rowAlign = CellAlign::Middle;
     std::uint32_t rowBackground = kNoneColor;
-    std::string rowImage;  // a TR's BACKGROUND, for its cells without one
+    std::string rowImage;         // a TR's BACKGROUND, for its cells without one
     ColumnFormat columnDefaults;  // of the open COLGROUP
 };
 
@@ -632,7 +632,8 @@ void DocumentBuilder::TableTag(Sym s)
             p.AssignPresentational(BackgroundColor, static_cast<int>(color));
     // A cell's BACKGROUND picture, else its row's; the style's own picture wins over both.
     const Attribute* image = attributes.Find(Sym::Background);
-    const std::string picture = image ? std::string(Trim(image->value)) : m_stack[rowIndex]->rowImage;
+    const std::string picture =
+        image ? std::string(Trim(image->value)) : m_stack[rowIndex]->rowImage;
     if (!picture.empty())
         p.AssignPresentational(BackgroundImage, "url(" + picture + ")");
     // The style's vertical-align wins over VALIGN.

@@ -106,8 +106,8 @@ void BlackOutMasked(PixelImage& image, const PixelImage& mask)
         std::vector<bool> shown(image.palette.size() + 1, false);
         for (int y = 0; y < image.height; ++y)
             for (int x = 0; x < image.width; ++x) {
-                const auto index = std::min<std::size_t>(static_cast<std::size_t>(image.IndexAt(x, y)),
-                                                         image.palette.size());
+                const auto index = std::min<std::size_t>(
+                    static_cast<std::size_t>(image.IndexAt(x, y)), image.palette.size());
                 (mask.IndexAt(x, y) ? masked : shown)[index] = true;
             }
         for (std::size_t i = 0; i < image.palette.size(); ++i)

@@ -9,8 +9,8 @@ namespace htmlview {
 constexpr int kStandardPictureSide = 16;
 // Image sources no document can name (they start with a control character); the image store
 // answers them with these pictures.
-inline constexpr const char* kDefaultPictureSource = "\x01" "default picture";
-inline constexpr const char* kErrorPictureSource = "\x01" "error picture";
+inline constexpr const char* kDefaultPictureSource = "\001default picture";
+inline constexpr const char* kErrorPictureSource = "\001error picture";
 
 const LoadedImage& DefaultPicture();
 const LoadedImage& ErrorPicture();

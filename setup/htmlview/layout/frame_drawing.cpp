@@ -30,13 +30,14 @@ void DrawBorder3D(std::vector<PaintCommand>& commands, const Rect& outer, int wi
     const std::uint32_t topLeft = raised ? colors.light : colors.dark;
     const std::uint32_t bottomRight = raised ? colors.dark : colors.light;
     if (width == 1) {
-        commands.push_back(FillCommand{{outer.left, outer.top, outer.right, outer.top + 1}, topLeft});
+        commands.push_back(
+            FillCommand{{outer.left, outer.top, outer.right, outer.top + 1}, topLeft});
         commands.push_back(
             FillCommand{{outer.left, outer.top, outer.left + 1, outer.bottom}, topLeft});
         commands.push_back(
             FillCommand{{outer.right - 1, outer.top, outer.right, outer.bottom}, bottomRight});
-        commands.push_back(
-            FillCommand{{outer.left + 1, outer.bottom - 1, outer.right, outer.bottom}, bottomRight});
+        commands.push_back(FillCommand{
+            {outer.left + 1, outer.bottom - 1, outer.right, outer.bottom}, bottomRight});
         return;
     }
     BorderCommand border;

@@ -43,18 +43,18 @@ void PaintPlaceholder(std::vector<PaintCommand>& commands, Document& document,
     constexpr int kInset = InlineImage::kPlaceholderInset;
     if (image.objWidth >= InlineImage::kPlaceholderMin &&
         image.objHeight >= InlineImage::kPlaceholderMin)
-        commands.push_back(ImageCommand{{left + kInset, top + kInset,
-                                         left + kInset + kStandardPictureSide,
-                                         top + kInset + kStandardPictureSide},
-                                        image.imagesOff ? kDefaultPictureSource
-                                                        : kErrorPictureSource,
-                                        true,
-                                        box});
+        commands.push_back(
+            ImageCommand{{left + kInset, top + kInset, left + kInset + kStandardPictureSide,
+                          top + kInset + kStandardPictureSide},
+                         image.imagesOff ? kDefaultPictureSource : kErrorPictureSource,
+                         true,
+                         box});
     if (!image.alt.empty())
-        WrapTextInRect(commands, document.measurer, InlineImage::AltFont(),
-                       ResolveColor(run.font.color, document.fonts),
-                       {left + InlineImage::kPlaceholderMin, top + 2, box.right - 2, box.bottom - 1},
-                       image.AltText());
+        WrapTextInRect(
+            commands, document.measurer, InlineImage::AltFont(),
+            ResolveColor(run.font.color, document.fonts),
+            {left + InlineImage::kPlaceholderMin, top + 2, box.right - 2, box.bottom - 1},
+            image.AltText());
     if (!image.hasLinkFrame)
         DrawBorder3D(commands, box, 1, false, DefaultFrameColors(document));
 }

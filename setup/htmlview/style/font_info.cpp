@@ -57,7 +57,8 @@ std::string InstalledFamily(std::string_view families, const IFontCatalog& fonts
             return std::string(family);
         // A system without the Windows core fonts may have their metric twins under their own
         // names (Wine with Liberation but no font replacements): better than the default font.
-        if (const std::string_view twin = MetricTwin(family); !twin.empty() && fonts.IsInstalled(twin))
+        if (const std::string_view twin = MetricTwin(family);
+            !twin.empty() && fonts.IsInstalled(twin))
             return std::string(twin);
         if (comma == std::string_view::npos)
             break;

@@ -70,7 +70,8 @@ TEST(DrawBorder3D, OnePixelFramesAreFourLinesAndWiderOnesABorder)
     ASSERT_EQ(raised.size(), 1u);
     const auto& border = std::get<BorderCommand>(raised[0]);
     EXPECT_EQ(border.inner, (Rect{3, 3, 27, 27}));
-    EXPECT_EQ(border.colors, (std::array<std::uint32_t, 4>{0xEEEEEE, 0x444444, 0x444444, 0xEEEEEE}));
+    EXPECT_EQ(border.colors,
+              (std::array<std::uint32_t, 4>{0xEEEEEE, 0x444444, 0x444444, 0xEEEEEE}));
 
     std::vector<PaintCommand> none;
     DrawBorder3D(none, {0, 0, 30, 30}, 0, true, colors);

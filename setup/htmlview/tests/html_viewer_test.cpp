@@ -515,8 +515,8 @@ TEST_F(HtmlViewerTest, AnimatedPicturesMoveOnWithTheClock)
         int frame;
         bool repainted;
     };
-    for (const Step& step : {Step{10, 1, false}, Step{45, 2, true}, Step{10, 2, false},
-                             Step{30, 1, true}}) {
+    for (const Step& step :
+         {Step{10, 1, false}, Step{45, 2, true}, Step{10, 2, false}, Step{30, 1, true}}) {
         clock.now += step.advance;
         const int before = playing.invalidated;
         animated.AnimationTick();

@@ -450,10 +450,11 @@ TEST_F(LayoutTest, DocumentValuesCannotDivideByZeroOrOverflow)
 // flow; an absolute one stands at its offsets from the document's corner and takes no room.
 TEST_F(LayoutTest, PositionedBoxesStandWhereTheirOffsetsPutThem)
 {
-    Build("<p>first</p><div style=\"position:relative; left:20px; top:10px\">moved</div>"
-          "<div style=\"position:absolute; left:150px; top:70px; width:100px\">placed</div>"
-          "<p>last</p>",
-          400);
+    Build(
+        "<p>first</p><div style=\"position:relative; left:20px; top:10px\">moved</div>"
+        "<div style=\"position:absolute; left:150px; top:70px; width:100px\">placed</div>"
+        "<p>last</p>",
+        400);
     SCOPED_TRACE(document.DumpLayout());
     const auto sections = TextSections(document.cell);
     const TextSection* first = nullptr;

@@ -210,9 +210,10 @@ TEST_F(TableLayoutTest, TablesFloatCentreAndTakeTheirOwnStyleAsBlocks)
 // the vertical-align of their style over VALIGN.
 TEST_F(TableLayoutTest, CellsTakeRowPicturesRowStyleColoursAndStyleVerticalAlign)
 {
-    Build("<table><tr background=row.gif style=\"background-color:#00ff00\">"
-          "<td>a<td background=own.gif valign=top style=\"vertical-align:bottom\">b"
-          "<tr bgcolor=#0000ff style=\"background-color:#ff0000\"><td valign=top>c</table>");
+    Build(
+        "<table><tr background=row.gif style=\"background-color:#00ff00\">"
+        "<td>a<td background=own.gif valign=top style=\"vertical-align:bottom\">b"
+        "<tr bgcolor=#0000ff style=\"background-color:#ff0000\"><td valign=top>c</table>");
     const auto tables = Tables();
     ASSERT_EQ(tables.size(), 1u);
     const TableSection& t = *tables[0];

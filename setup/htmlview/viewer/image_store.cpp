@@ -79,7 +79,8 @@ ImageStore::ImageStore(const IViewerFiles& files,
 void ImageStore::Age()
 {
     m_cache.Age();
-    std::erase_if(m_animations, [this](const auto& entry) { return !m_cache.Contains(entry.first); });
+    std::erase_if(m_animations,
+                  [this](const auto& entry) { return !m_cache.Contains(entry.first); });
 }
 
 void ImageStore::KeepAnimation(const std::string& key, const std::string& data)
@@ -168,8 +169,8 @@ MaskedImage ImageStore::FindMasked(const std::string& source)
     if (const auto playing = m_animations.find(key); playing != m_animations.end()) {
         Animation& animation = playing->second;
         animation.player->drawn = true;
-        const LoadedImage& frame = animation.frames.at(
-            static_cast<std::size_t>(animation.player->CurrentFrame() - 1));
+        const LoadedImage& frame =
+            animation.frames.at(static_cast<std::size_t>(animation.player->CurrentFrame() - 1));
         return {&frame.image, frame.mask ? &*frame.mask : nullptr};
     }
     return {item->image.get(), item->mask.get()};

@@ -231,9 +231,8 @@ TEST_F(HtmlPaneWindowTest, PureColoursOfPageTextAndPictureShowExactly)
 
 // The classic spacer: one pixel of a GIF whose only colour index is transparent.
 constexpr std::uint8_t kSpacerGif[] = {
-    'G',  'I',  'F',  '8',  '9',  'a',  1,    0,    1,    0,    0x80, 0,    0,    0,    0,
-    0,    0xFF, 0xFF, 0xFF, 0x21, 0xF9, 4,    1,    0,    0,    0,    0,    0x2C, 0,    0,
-    0,    0,    1,    0,    1,    0,    0,    2,    2,    0x44, 1,    0,    0x3B};
+    'G', 'I', 'F', '8', '9', 'a',  1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x21, 0xF9, 4,
+    1,   0,   0,   0,   0,   0x2C, 0, 0, 0, 0, 1,    0, 1, 0, 0, 2, 2,    0x44, 1,    0,    0x3B};
 
 // A palette PNG with a tRNS chunk giving each entry's alpha, put before the image data.
 std::vector<std::uint8_t> PngWithAlphas(const htmlview::PixelImage& image,
@@ -242,8 +241,8 @@ std::vector<std::uint8_t> PngWithAlphas(const htmlview::PixelImage& image,
     std::vector<std::uint8_t> png = htmlview::SavePng(image);
     const char idat[] = "IDAT";
     const auto at = std::search(png.begin(), png.end(), idat, idat + 4) - 4;
-    std::vector<std::uint8_t> chunk{0, 0, 0, static_cast<std::uint8_t>(alphas.size()), 't', 'R',
-                                    'N', 'S'};
+    std::vector<std::uint8_t> chunk{0,   0,   0,   static_cast<std::uint8_t>(alphas.size()),
+                                    't', 'R', 'N', 'S'};
     chunk.insert(chunk.end(), alphas.begin(), alphas.end());
     const std::uint32_t crc = htmlview::PngChunkCrc({chunk.data() + 4, chunk.size() - 4});
     for (int shift = 24; shift >= 0; shift -= 8)
@@ -320,7 +319,8 @@ TEST_F(HtmlPaneWindowTest, VisitedAndHoveredLinksShowTheirColours)
     EXPECT_EQ(pane->Viewer().LinkUrl(), "other.htm");
     ::UpdateWindow(PaneWindow());
     const htmlview::PixelImage hovered = CaptureForm(page);
-    SCOPED_TRACE("hovered: " + htmlview::fixtures::WriteFailurePicture("pane-links-hover", hovered));
+    SCOPED_TRACE("hovered: " +
+                 htmlview::fixtures::WriteFailurePicture("pane-links-hover", hovered));
     EXPECT_GT(CountInPane(hovered, hoverRed), 50);
     EXPECT_EQ(CountInPane(hovered, linkBlue), 0);
     EXPECT_GT(CountInPane(hovered, visitedPurple), 50);

@@ -131,9 +131,8 @@ TEST(Picture, DrawsBitmapsJpegsAndPngsAsPixelsAndSkipsWhatDoesNotDecode)
     TIcon icon;
     icon.LoadFromBytes(IcoFile(16));
     canvas.StretchDraw(TRect::Bounds(0, 0, 16, 16), icon);
-    EXPECT_EQ(device.calls,
-              (std::vector<std::string>{"image 1,2,9,6 4x2", "image 0,0,8,8 8x8",
-                                        "image 2,2,5,7 3x5", "icon 0,0,16,16"}));
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"image 1,2,9,6 4x2", "image 0,0,8,8 8x8",
+                                                      "image 2,2,5,7 3x5", "icon 0,0,16,16"}));
 }
 
 }  // namespace
