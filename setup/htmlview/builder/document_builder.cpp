@@ -803,9 +803,14 @@ void DocumentBuilder::StartTag()
         case Sym::Img: {
             InlineImage& image =
                 Section().InsertImage(m_tokenizer->Attributes(), m_tokenizer->TagPosition());
-            if (const Properties* style =
-                    const_cast<AttributeList&>(m_tokenizer->Attributes()).Style())
+            // The style sheet's IMG rules and the inline style, as for any element.
+            if (m_stack.size() < kMaxDepth) {
+                image.ApplyStyle(Push(Sym::Img, "img"));
+                m_stack.pop_back();
+            } else if (const Properties* style =
+                           const_cast<AttributeList&>(m_tokenizer->Attributes()).Style()) {
                 image.ApplyStyle(*style);
+            }
             break;
         }
         case Sym::Hr: {
