@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "setup/forms/class_builder.h"
+#include "setup/htmlview/forms/panel.h"
 #include "setup/htmlview/layout/font_run.h"
 #include "setup/htmlview/util/text.h"
 
@@ -87,6 +88,8 @@ const ClassInfo& THtmlPane::StaticClass()
             .Property("OnObjectBlur", &P::onObjectBlur)
             .Property("OnObjectChange", &P::onObjectChange)
             .Property("OnFileBrowse", &P::onFileBrowse)
+            .Property("OnPanelCreate", &P::onPanelCreate)
+            .Property("OnPanelDestroy", &P::onPanelDestroy)
             .Build();
     return info;
 }
@@ -146,6 +149,10 @@ THtmlPane::THtmlPane(forms::TComponent* owner)
     viewer.onFileBrowse = [this](htmlview::EditControl& edit, std::string& fileName) {
         onFileBrowse(this, &edit, fileName);
     };
+    viewer.onPanelCreate = [this](htmlview::Panel& panel) {
+        onPanelCreate(this, panel.name, panel.type, panel.source, &panel);
+    };
+    viewer.onPanelDestroy = [this](htmlview::Panel& panel) { onPanelDestroy(this, &panel); };
 }
 
 // The core is given a relay only for an assigned event: unasked, it keeps its own ways (files

@@ -835,6 +835,7 @@ void DocumentBuilder::StartTag()
             m_document.panels.push_back(
                 std::make_unique<Panel>(*m_document.controlHost, attributes));
             Panel& panel = *m_document.panels.back();
+            panel.onDestroy = m_document.onPanelDestroy;
             if (m_document.onPanelCreate)
                 m_document.onPanelCreate(panel);
             panel.TakeNaturalSize();

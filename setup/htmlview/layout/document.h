@@ -121,6 +121,7 @@ public:
     std::vector<std::unique_ptr<Panel>> panels;
     // The viewer's owner fills a new panel (and may resize it) here.
     std::function<void(Panel&)> onPanelCreate;
+    std::function<void(Panel&)> onPanelDestroy;
 };
 
 }  // namespace htmlview

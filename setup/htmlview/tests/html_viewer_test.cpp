@@ -4,6 +4,8 @@
 #include <map>
 #include <vector>
 
+#include "setup/htmlview/forms/fake_control_host.h"
+#include "setup/htmlview/forms/panel.h"
 #include "setup/htmlview/images/standard_pictures.h"
 #include "setup/htmlview/layout/font_run.h"
 #include "setup/htmlview/tests/image_fixtures.h"
@@ -526,6 +528,33 @@ TEST_F(HtmlViewerTest, AnimatedPicturesMoveOnWithTheClock)
         const Rgb shown = animated.PictureFor("endless.gif").image->ColorAt(0, 0);
         EXPECT_EQ(shown == first, step.frame == 1) << clock.now;
     }
+}
+
+// The owner hears of each PANEL as it is made, with its name, type and source, and again as
+// it goes with its document.
+TEST_F(HtmlViewerTest, TheOwnerHearsOfPanelsMadeAndGone)
+{
+    FakeControlHost host;
+    viewer.SetControlHost(&host);
+    std::vector<std::string> heard;
+    const Panel* made = nullptr;
+    viewer.onPanelCreate = [&](Panel& panel) {
+        made = &panel;
+        heard.push_back("create " + panel.name + " " + panel.type + " " + panel.source);
+        host.Move(panel.control, 0, 0, 70, 30);  // the owner sizes what it fills
+    };
+    viewer.onPanelDestroy = [&](Panel& panel) {
+        EXPECT_EQ(&panel, made);
+        heard.push_back("destroy " + panel.name);
+    };
+    files.files["C:\\site\\panel.htm"] =
+        "<p>before <panel name=chart type=bars src=sales.dat> after";
+    viewer.LoadFromFile("panel.htm");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->width, 70);  // its own size, as the owner left it
+    viewer.LoadFromFile("index.htm");
+    EXPECT_EQ(heard, (std::vector<std::string>{"create chart bars sales.dat", "destroy chart"}));
+    viewer.SetControlHost(nullptr);
 }
 
 }  // namespace

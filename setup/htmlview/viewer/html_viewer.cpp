@@ -126,6 +126,14 @@ void HtmlViewer::NewDocument()
     m_document->imagesShown = imagesShown;
     m_document->showDummyCaret = dummyCaret;
     m_document->controlHost = m_host;
+    m_document->onPanelCreate = [this](Panel& panel) {
+        if (onPanelCreate)
+            onPanelCreate(panel);
+    };
+    m_document->onPanelDestroy = [this](Panel& panel) {
+        if (onPanelDestroy)
+            onPanelDestroy(panel);
+    };
     m_document->background = defaultBackground;
     m_document->imageSize = [this](const std::string& source) -> std::optional<ImageSize> {
         if (const PixelImage* image = m_images->Find(source))

@@ -211,6 +211,10 @@ public:
     std::function<void(const Form::Submitted&)> onFormSubmit;
     std::function<void(FormControl&, ObjectEvent, const std::string& message)> onObjectEvent;
     std::function<void(EditControl&, std::string& fileName)> onFileBrowse;
+    // A document's PANEL made (its name, type and source are in it) and going away: the owner
+    // fills its window.
+    std::function<void(Panel&)> onPanelCreate;
+    std::function<void(Panel&)> onPanelDestroy;
 
 private:
     void LoadFile(const std::string& reference, DocumentKind kind);

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "setup/forms/class_builder.h"
+#include "setup/htmlview/forms/panel.h"
 #include "setup/htmlview/images/png_reader.h"
 #include "setup/htmlview/images/png_writer.h"
 #include "setup/htmlview/tests/image_fixtures.h"
@@ -433,6 +434,66 @@ TEST_F(HtmlPaneWindowTest, AMissingPictureShowsItsAltText)
     // a 256-colour screen too).
     EXPECT_GT(CountInPane(picture, {0, 0, 255}), 40);
     EXPECT_GT(CountInPane(picture, {255, 0, 0}), 10);
+}
+
+// A form whose published handler fills the pane's panels: a black rectangle over each.
+struct PanelFiller : TForm
+{
+    FORMS_CLASS_INFO()
+    using TForm::TForm;
+    void Created(forms::TObject*, const std::string& name, const std::string&, const std::string&,
+                 htmlview::Panel* panel)
+    {
+        names.push_back(name);
+        const auto window = reinterpret_cast<HWND>(panel->host.NativeHandle(panel->control));
+        RECT r{};
+        ::GetClientRect(window, &r);
+        ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_BLACKRECT, 0, 0, r.right,
+                          r.bottom, window, nullptr, nullptr, nullptr);
+    }
+    void Destroyed(forms::TObject*, htmlview::Panel*) { ++destroyed; }
+    std::vector<std::string> names;
+    int destroyed = 0;
+};
+
+const forms::ClassInfo& PanelFiller::StaticClass()
+{
+    static const forms::ClassInfo info =
+        forms::ClassBuilder<PanelFiller>("TPanelFiller", &TForm::StaticClass())
+            .Method("Created", &PanelFiller::Created)
+            .Method("Destroyed", &PanelFiller::Destroyed)
+            .Build();
+    return info;
+}
+
+// The host hears of a PANEL as it is made, fills its window, and the page shows what it put
+// there; the panel's end is reported with its document's.
+TEST_F(HtmlPaneWindowTest, APanelShowsWhatTheHostPutsInIt)
+{
+    PanelFiller filler;
+    static_cast<forms::TMethod&>(pane->onPanelCreate) = {
+        PanelFiller::StaticClass().FindMethod("Created"), &filler};
+    static_cast<forms::TMethod&>(pane->onPanelDestroy) = {
+        PanelFiller::StaticClass().FindMethod("Destroyed"), &filler};
+    std::ofstream(folder / "panel.htm")
+        << "<body bgcolor=#ffffff><p>A chart: <panel name=chart width=80 height=50></p>";
+    pane->LoadFromFile((folder / "panel.htm").string());
+    ::RedrawWindow(PaneWindow(), nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    app.ProcessMessages();
+    const htmlview::PixelImage picture = CaptureForm(page);
+    SCOPED_TRACE("picture: " + htmlview::fixtures::WriteFailurePicture("pane-panel", picture));
+    EXPECT_EQ(filler.names, std::vector<std::string>{"chart"});
+    // The rectangle's dark system colour (the text's ink is far less).
+    int filled = 0;
+    for (const COLORREF color : {::GetSysColor(COLOR_3DDKSHADOW), ::GetSysColor(COLOR_WINDOWFRAME)})
+        filled = std::max(
+            filled, CountInPane(picture, {GetRValue(color), GetGValue(color), GetBValue(color)}));
+    EXPECT_GE(filled, 70 * 40);
+    pane->LoadFromFile((folder / "first.htm").string());
+    EXPECT_EQ(filler.destroyed, 1);
+    static_cast<forms::TMethod&>(pane->onPanelCreate) = {};
+    static_cast<forms::TMethod&>(pane->onPanelDestroy) = {};
 }
 
 // A form whose published handler records the pane's form submissions.
