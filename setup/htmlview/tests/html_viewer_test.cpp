@@ -557,4 +557,29 @@ TEST_F(HtmlViewerTest, TheOwnerHearsOfPanelsMadeAndGone)
     viewer.SetControlHost(nullptr);
 }
 
+// An arrow key shifts the painted page by a line, unless the page's background picture stays
+// fixed in the window: then the page is painted again around it.
+TEST_F(HtmlViewerTest, ArrowKeysRepaintOverAFixedBackground)
+{
+    viewer.onBitmapRequest = [](const std::string&) -> std::optional<PixelImage> {
+        PixelImage image;
+        image.Allocate(8, 8, 24, 1u << 20);
+        return image;
+    };
+    std::string lines;
+    for (int i = 0; i < 60; ++i)
+        lines += "<p>line " + std::to_string(i) + "</p>";
+    for (const bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed);
+        files.files["C:\\site\\fixed.htm"] = std::string("<body background=tile.bmp") +
+                                             (fixed ? " bgproperties=fixed>" : ">") + lines;
+        viewer.LoadFromFile("fixed.htm");
+        window.shifts.clear();
+        const int repaints = window.invalidated;
+        EXPECT_TRUE(viewer.KeyDown(kDown, false, false));
+        EXPECT_EQ(window.shifts.empty(), fixed);
+        EXPECT_EQ(window.invalidated > repaints, fixed);
+    }
+}
+
 }  // namespace

@@ -303,6 +303,15 @@ void HtmlViewer::AnimationTick()
         m_window.Invalidate();
 }
 
+bool HtmlViewer::HasFixedBackground() const
+{
+    for (const auto& section : m_document->cell.sections)
+        if (const auto* body = dynamic_cast<const BodyBlock*>(section.get()))
+            return m_document->imagesShown && !body->backgroundSource.empty() &&
+                   body->backgroundPlacement.fixed;
+    return false;
+}
+
 bool HtmlViewer::HasWindowControls() const
 {
     return !m_document->forms.empty() || !m_document->panels.empty();
@@ -494,9 +503,10 @@ void HtmlViewer::ScrollVertically(int target, bool allowShift)
     m_vertical = ClampScroll(target, m_docHeight, PanelHeight());
     m_document->SetScrollY(m_vertical);
     m_window.SetScrollPositions(m_vertical, m_horizontal);
-    // Window controls in the document are placed by a whole paint, never shifted with it.
+    // Window controls in the document are placed by a whole paint, never shifted with it; nor is
+    // a background that stays fixed in the window.
     if (allowShift && old - m_vertical != 0 && std::abs(old - m_vertical) == kVerticalSmallChange &&
-        !HasWindowControls())
+        !HasWindowControls() && !HasFixedBackground())
         m_window.ScrollContents(old - m_vertical);
     else if (old != m_vertical)
         m_window.Invalidate();

@@ -226,6 +226,7 @@ private:
     void FinishParse(bool quiet = false);
     void AttachControls();
     bool HasWindowControls() const;
+    bool HasFixedBackground() const;
     void FormatDocument();
     void MarkVisitedLinks();
     void RememberVisited(const std::string& url);
