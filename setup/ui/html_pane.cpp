@@ -202,10 +202,18 @@ void THtmlPane::RelayLoadEvents()
         };
     viewer.onBitmapRequest = nullptr;
     if (onBitmapRequest)
-        viewer.onBitmapRequest = [this](const std::string& source) {
+        viewer.onBitmapRequest = [this](const std::string& source,
+                                        std::optional<htmlview::Rgb>& color) {
             std::optional<htmlview::PixelImage> bitmap;
             TColor transparent = clNone;
             onBitmapRequest(this, source, bitmap, transparent);
+            if (bitmap && transparent != clNone) {
+                const std::uint32_t c =
+                    ViewerColor(transparent, m_platform->Services().fonts);  // red in the low byte
+                color =
+                    htmlview::Rgb{static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8),
+                                  static_cast<std::uint8_t>(c >> 16)};
+            }
             return bitmap;
         };
 }

@@ -311,7 +311,8 @@ TEST_F(HtmlViewerTest, LoadingAsksTheOwnerAndReportsProgress)
             return OwnerGivenBmp(3, 2, {255, 0, 0});
         return std::nullopt;
     };
-    viewer.onBitmapRequest = [&](const std::string& source) -> std::optional<PixelImage> {
+    viewer.onBitmapRequest = [&](const std::string& source,
+                                 std::optional<Rgb>&) -> std::optional<PixelImage> {
         asked.push_back("bitmap " + source);
         if (source != "drawn.bmp")
             return std::nullopt;
@@ -360,7 +361,8 @@ TEST_F(HtmlViewerTest, LoadingAsksTheOwnerAndReportsProgress)
 // right-click report of picture, link and word, and the double click after the selection.
 TEST_F(HtmlViewerTest, PicturesAndWordsUnderThePointerAreReported)
 {
-    viewer.onBitmapRequest = [](const std::string&) -> std::optional<PixelImage> {
+    viewer.onBitmapRequest = [](const std::string&,
+                                std::optional<Rgb>&) -> std::optional<PixelImage> {
         PixelImage image;
         image.Allocate(40, 30, 24, 1u << 20);
         return image;
@@ -423,7 +425,8 @@ TEST_F(HtmlViewerTest, PicturesAndWordsUnderThePointerAreReported)
 }
 
 // Transparent pictures keep their masks through the viewer's cache: a GIF's transparent index,
-// a palette PNG's transparent entry; an opaque picture has none.
+// a palette PNG's transparent entry, the colour the owner names for its own picture; an opaque
+// picture has none.
 TEST_F(HtmlViewerTest, TransparentPicturesKeepTheirMasks)
 {
     const auto bytesOf = [](const char* name) {
@@ -433,8 +436,22 @@ TEST_F(HtmlViewerTest, TransparentPicturesKeepTheirMasks)
     files.files["C:\\site\\disposal.gif"] = bytesOf("disposal.gif");
     files.files["C:\\site\\palette_trns.png"] = bytesOf("palette_trns.png");
     files.files["C:\\site\\still.gif"] = bytesOf("still.gif");
+    // The owner's picture with the transparent colour it names: green at (2, 1).
+    viewer.onBitmapRequest = [](const std::string& source,
+                                std::optional<Rgb>& transparent) -> std::optional<PixelImage> {
+        if (source != "given.bmp")
+            return std::nullopt;
+        PixelImage image;
+        image.Allocate(4, 3, 24, 1u << 20);
+        for (int x = 0; x < 4; ++x)
+            image.SetColor(x, 0, {200, 10, 10});
+        image.SetColor(2, 1, {0, 255, 0});
+        transparent = Rgb{0, 255, 0};
+        return image;
+    };
     files.files["C:\\site\\pics.htm"] =
-        "<img src=disposal.gif><img src=palette_trns.png><img src=still.gif>";
+        "<img src=disposal.gif><img src=palette_trns.png>"
+        "<img src=still.gif><img src=given.bmp>";
     viewer.LoadFromFile("pics.htm");
     struct Case
     {
@@ -443,7 +460,7 @@ TEST_F(HtmlViewerTest, TransparentPicturesKeepTheirMasks)
         int x, y;  // a transparent pixel when masked
     };
     for (const Case& c : {Case{"disposal.gif", true, 1, 0}, Case{"palette_trns.png", true, 2, 1},
-                          Case{"still.gif", false, 0, 0}}) {
+                          Case{"still.gif", false, 0, 0}, Case{"given.bmp", true, 2, 1}}) {
         SCOPED_TRACE(c.source);
         const MaskedImage picture = viewer.PictureFor(c.source);
         ASSERT_NE(picture.image, nullptr);
@@ -561,7 +578,8 @@ TEST_F(HtmlViewerTest, TheOwnerHearsOfPanelsMadeAndGone)
 // fixed in the window: then the page is painted again around it.
 TEST_F(HtmlViewerTest, ArrowKeysRepaintOverAFixedBackground)
 {
-    viewer.onBitmapRequest = [](const std::string&) -> std::optional<PixelImage> {
+    viewer.onBitmapRequest = [](const std::string&,
+                                std::optional<Rgb>&) -> std::optional<PixelImage> {
         PixelImage image;
         image.Allocate(8, 8, 24, 1u << 20);
         return image;

@@ -42,8 +42,9 @@ HtmlViewer::HtmlViewer(const ViewerServices& services, IViewerWindow& window)
           services.screen, services.clock))
 {
     m_images->Cache().SetLimit(5);
-    m_images->bitmapRequest = [this](const std::string& source) -> std::optional<PixelImage> {
-        return onBitmapRequest ? onBitmapRequest(source) : std::nullopt;
+    m_images->bitmapRequest = [this](const std::string& source,
+                                     std::optional<Rgb>& color) -> std::optional<PixelImage> {
+        return onBitmapRequest ? onBitmapRequest(source, color) : std::nullopt;
     };
     m_images->streamRequest = [this](const std::string& source) -> std::optional<std::string> {
         return onImageRequest ? onImageRequest(source) : std::nullopt;

@@ -201,7 +201,10 @@ public:
     // Asked before a file is read: a linked style sheet's text, a picture's bytes, a picture.
     std::function<std::optional<std::string>(const std::string& source)> onStreamRequest;
     std::function<std::optional<std::string>(const std::string& source)> onImageRequest;
-    std::function<std::optional<PixelImage>(const std::string& source)> onBitmapRequest;
+    // The owner's picture for a source; a transparent colour it names gets a mask.
+    std::function<std::optional<PixelImage>(const std::string& source,
+                                            std::optional<Rgb>& transparentColor)>
+        onBitmapRequest;
     // Pointer events on pictures, with the point on the picture.
     std::function<void(const InlineImage& image, int x, int y)> onImageOver;
     std::function<void(const InlineImage& image, MouseButton button, bool shift, int x, int y)>

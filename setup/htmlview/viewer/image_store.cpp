@@ -141,9 +141,16 @@ MaskedImage ImageStore::FindMasked(const std::string& source)
         CachedImage item;
         const std::string trimmed(Trim(source));
         std::optional<LoadedImage> image;
+        std::optional<Rgb> transparent;
         if (bitmapRequest)
-            if (auto given = bitmapRequest(trimmed))
-                image = LoadedImage{ConvertForScreen(std::move(*given), m_screen), std::nullopt};
+            if (auto given = bitmapRequest(trimmed, transparent)) {
+                image = LoadedImage{std::move(*given), std::nullopt};
+                if (transparent) {
+                    image->mask = MakeImageMask(image->image, transparent);
+                    BlackOutMasked(image->image, *image->mask);
+                }
+                image->image = ConvertForScreen(std::move(image->image), m_screen);
+            }
         std::optional<std::string> data;
         if (!image && streamRequest)
             data = streamRequest(trimmed);

@@ -41,7 +41,9 @@ public:
     ImageCache& Cache() { return m_cache; }
 
     // Asked before the file: the owner's picture, or the owner's bytes to decode.
-    std::function<std::optional<PixelImage>(const std::string& source)> bitmapRequest;
+    std::function<std::optional<PixelImage>(const std::string& source,
+                                            std::optional<Rgb>& transparentColor)>
+        bitmapRequest;
     std::function<std::optional<std::string>(const std::string& source)> streamRequest;
 
 private:
