@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "setup/forms/class_builder.h"
 #include "setup/htmlview/forms/panel.h"
@@ -87,8 +88,14 @@ protected:
         document.PointOfCaret(caret ? pos : pos + 1, x, y);
         return {x + 1 + (caret ? 1 : -2), y + 1 + 5 - pane->Viewer().VerticalPosition()};
     }
-    // Pixels of a colour inside the paint area of a picture of the page.
+    // Pixels of a colour, or of colours a test picks, inside the paint area of a picture of the
+    // page.
     int CountInPane(const htmlview::PixelImage& picture, htmlview::Rgb color)
+    {
+        return CountInPaneWhere(picture, [color](htmlview::Rgb c) { return c == color; });
+    }
+    int CountInPaneWhere(const htmlview::PixelImage& picture,
+                         const std::function<bool(htmlview::Rgb)>& wanted)
     {
         RECT window{};
         ::GetWindowRect(WindowOf(page), &window);
@@ -98,7 +105,7 @@ protected:
         int count = 0;
         for (int y = top; y < top + 198; ++y)
             for (int x = left; x < left + 318; ++x)
-                count += picture.ColorAt(x, y) == color;
+                count += wanted(picture.ColorAt(x, y));
         return count;
     }
     void Mouse(UINT message, WPARAM keys, POINT point)
@@ -484,12 +491,13 @@ TEST_F(HtmlPaneWindowTest, APanelShowsWhatTheHostPutsInIt)
     const htmlview::PixelImage picture = CaptureForm(page);
     SCOPED_TRACE("picture: " + htmlview::fixtures::WriteFailurePicture("pane-panel", picture));
     EXPECT_EQ(filler.names, std::vector<std::string>{"chart"});
-    // The rectangle's dark system colour (the text's ink is far less).
-    int filled = 0;
-    for (const COLORREF color : {::GetSysColor(COLOR_3DDKSHADOW), ::GetSysColor(COLOR_WINDOWFRAME)})
-        filled = std::max(
-            filled, CountInPane(picture, {GetRValue(color), GetGValue(color), GetBValue(color)}));
-    EXPECT_GE(filled, 70 * 40);
+    // The rectangle's dark grey system colour, the nearest grey on a 256-colour screen (the
+    // text's ink is far less).
+    EXPECT_GE(CountInPaneWhere(picture,
+                               [](htmlview::Rgb c) {
+                                   return c.red == c.green && c.green == c.blue && c.red <= 128;
+                               }),
+              70 * 40);
     pane->LoadFromFile((folder / "first.htm").string());
     EXPECT_EQ(filler.destroyed, 1);
     static_cast<forms::TMethod&>(pane->onPanelCreate) = {};
