@@ -56,7 +56,7 @@ Block::Block(Document& document, const Properties& properties)
     tagClass = properties.tag + "." + properties.cssClass;
     if (const auto color = properties.Integer(ColorProp); color && *color != kNotSet)
         textColor = static_cast<std::uint32_t>(*color);
-    backgroundSource = UrlReferenceOf(BackgroundImageOf(properties));
+    backgroundSource = BackgroundImageOf(properties);
     backgroundPlacement = BackgroundPlacementOf(
         properties, {document.fonts.PixelsPerInch(), properties.emSize, properties.exSize});
     const int z = ZIndexOf(properties);

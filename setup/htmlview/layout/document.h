@@ -130,6 +130,7 @@ public:
     std::vector<std::unique_ptr<Panel>> panels;
     // The viewer's owner fills a new panel (and may resize it) here.
     std::function<void(Panel&)> onPanelCreate;
+    std::function<void(Panel&)> onPanelDestroy;
 
 private:
     // The runs of each link by its number, in the order of `links`: hovering lights them all.

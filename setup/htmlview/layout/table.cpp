@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "setup/htmlview/layout/document.h"
+#include "setup/htmlview/layout/frame_drawing.h"
 #include "setup/htmlview/layout/layout_dump.h"
 #include "setup/htmlview/layout/table_widths.h"
 #include "setup/htmlview/style/colors.h"
@@ -434,15 +435,9 @@ void TableSection::PaintFrames(const PaintArgs& args, int left, int top) const
         lightColor != kNoneColor ? lightColor : 0xFF000000u + kButtonHighlight, document.fonts);
     const std::uint32_t dark = ResolveColor(
         darkColor != kNoneColor ? darkColor : 0xFF000000u + kButtonShadow, document.fonts);
+    const FrameColors colors{light, dark};
     auto frame = [&](const Rect& outer, int width, bool raised) {
-        BorderCommand command;
-        command.outer = outer;
-        command.inner = {outer.left + width, outer.top + width, outer.right - width,
-                         outer.bottom - width};
-        command.styles.fill(1);  // solid sides in the two frame colours
-        const std::uint32_t topLeft = raised ? light : dark, bottomRight = raised ? dark : light;
-        command.colors = {topLeft, bottomRight, bottomRight, topLeft};
-        args.plan->commands.push_back(command);
+        DrawBorder3D(args.plan->commands, outer, width, raised, colors);
     };
     if (border > 0)
         frame({left, top, left + tableWidth, top + gridHeight}, border, true);
