@@ -94,17 +94,21 @@ int CountedCall(const std::wstring& path, bench::CountingShredSystem& system,
         [] { return shred::ReadShredChar(shred::kFilewipe); }, request);
 }
 
-void PrintCounts(const char* shape, const std::map<std::string, long>& counts, long settingReads,
-                 int files)
+void PrintCounts(const char* shape, const bench::CallTally& tally, long settingReads, int files)
 {
     long total = 0;
-    std::printf("%s, table calls per file:", shape);
-    for (const auto& [name, count] : counts) {
+    double seconds = 0;
+    std::printf("%s, table calls per file (count, microseconds):", shape);
+    for (const auto& [name, count] : tally.counts) {
+        const double spent = tally.seconds.at(name);
         total += count;
-        std::printf(" %s %.2f", name.c_str(), static_cast<double>(count) / files);
+        seconds += spent;
+        std::printf(" %s %.2f %.0f", name.c_str(), static_cast<double>(count) / files,
+                    spent * 1e6 / files);
     }
-    std::printf(", event-log setting reads %.2f, total %.2f\n",
-                static_cast<double>(settingReads) / files, static_cast<double>(total) / files);
+    std::printf(", event-log setting reads %.2f, total %.2f calls %.0f microseconds\n",
+                static_cast<double>(settingReads) / files, static_cast<double>(total) / files,
+                seconds * 1e6 / files);
 }
 
 double Median(std::vector<double> values)
@@ -208,7 +212,7 @@ int main(int argc, char** argv)
         for (const std::wstring& path : paths)
             if (CountedCall(path, system, eventLog) != -100)
                 return std::fprintf(stderr, "counted call failed\n"), 1;
-        PrintCounts("a call per file", system.counts, eventLog.reads, count);
+        PrintCounts("a call per file", system.tally, eventLog.reads, count);
     }
     {
         bench::CountingShredSystem system(win32);
@@ -217,7 +221,7 @@ int main(int argc, char** argv)
             return std::fprintf(stderr, "cannot make the files\n"), 1;
         if (CountedCall(folder, system, eventLog) != -100)
             return std::fprintf(stderr, "counted folder call failed\n"), 1;
-        PrintCounts("one call on the folder", system.counts, eventLog.reads, count);
+        PrintCounts("one call on the folder", system.tally, eventLog.reads, count);
     }
     ::RemoveDirectoryW(folder.c_str());
     return 0;
