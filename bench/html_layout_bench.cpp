@@ -1,14 +1,37 @@
-// Time to parse and lay out a large generated HTML document (tables, nested lists, styled text)
-// through the viewer's portable core with a fixed-advance measurer, against reading the same
-// document's symbols with the tokenizer alone, measured in the same run. Prints both times, their
-// ratio (the cost of building and layout over the tokenizer's pass), and the rate ratio of a
-// document twice as large (1.00 when the cost grows linearly). Portable: natively and under Wine.
-// Usage: html_layout_bench [kilobytes] (default 1024, at least 1 MB of HTML is the point).
+// Time to parse and lay out HTML through the viewer's portable core with a fixed-advance measurer,
+// against reading the same bytes' symbols with the tokenizer alone, measured in the same run.
+// Portable: natively (bench/run_html_bench.sh builds it optimised, without the sanitizers) and
+// under Wine.
+//
+//   html_layout_bench [kilobytes]   a generated document (tables, nested lists, styled text) and
+//                                   one twice as large: both times, their ratio against the
+//                                   tokenizer and how the rate holds (default 1024)
+//   html_layout_bench --linear [page ...]
+//                                   the rate of building and layout at 250 KB against 4 MB for the
+//                                   generated document, one paragraph of short lines, and each
+//                                   page's text repeated; the goal is a ratio within 1.2
+//   html_layout_bench --pages page ...
+//                                   per page: parse, layout and first paint against the
+//                                   tokenizer's pass, and what each position query costs on the
+//                                   laid-out page (the goal: every query under 50 us); then the
+//                                   same queries on the generated document and each page's text
+//                                   repeated to 1 MB
+//
+// Building, layout and painting count the processor time they take (the best of several passes);
+// a query counts the quickest of three askings. A page's name with a star stands for its text
+// repeated to the size.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "setup/htmlview/builder/document_builder.h"
 #include "setup/htmlview/layout/document.h"
@@ -21,11 +44,23 @@ using Clock = std::chrono::steady_clock;
 using namespace htmlview;
 
 constexpr int kLayoutWidth = 800;
+constexpr int kPaneHeight = 600;
+constexpr double kLinearGoal = 1.2;      // the rate at 250 KB over the rate at 4 MB
+constexpr double kQueryGoalMicros = 50;  // every position query
+constexpr int kQueriesPerKind = 4000;
 
 double Seconds(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
+
+// The processor time of the process: on a machine shared with other work, what a step cost
+// rather than how long it waited for a processor.
+struct ProcessorTime
+{
+    std::clock_t start = std::clock();
+    double Seconds() const { return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC; }
+};
 
 // One chapter: a heading, styled paragraphs, a nested list and a table with spans.
 std::string Chapter(int n)
@@ -68,64 +103,347 @@ std::string GeneratedHtml(std::size_t bytes)
     return html + "</body></html>\n";
 }
 
+// One paragraph of short lines, as a release history written with BR.
+std::string LongParagraphHtml(std::size_t bytes)
+{
+    std::string html = "<html><body><p>\n";
+    for (int n = 0; html.size() < bytes; ++n)
+        html += "  * Fixed bug " + std::to_string(n) + ": <a href=\"#b" + std::to_string(n) +
+                "\">crash</a> when   reading   a line<br>\n";
+    return html + "</p></body></html>\n";
+}
+
+// A page's bytes repeated until the size is reached: its own text at another length.
+std::string Repeated(const std::string& page, std::size_t bytes)
+{
+    std::string html;
+    html.reserve(bytes + page.size());
+    while (html.size() < bytes)
+        html += page;
+    return html;
+}
+
+bool ReadFile(const std::string& path, std::string& bytes)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return true;
+}
+
+std::string BaseName(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 struct Timing
 {
     double tokenize = 0;
-    double build = 0;  // parse, build and lay out
+    double parse = 0;   // the tokenizer's pass, the style and the sections built
+    double layout = 0;  // the first layout at the benchmark's width
+    double paint = 0;   // the first screen's paint plan
+    double Build() const { return parse + layout; }
 };
 
-// The best of three passes, so a busy machine counts less.
-Timing Time(const std::string& html)
+double TokenizerPass(const std::string& html, FakeCodePages& codePages)
 {
-    Timing best;
+    const ProcessorTime start;
+    std::size_t symbols = 0;
+    Tokenizer tokenizer(html, codePages);
+    tokenizer.GetCh();
+    for (tokenizer.ReadSymbol(); tokenizer.Symbol() != Sym::Eof; tokenizer.ReadSymbol())
+        ++symbols;
+    const double seconds = start.Seconds();
+    if (symbols == 0) {
+        std::fprintf(stderr, "the tokenizer read nothing\n");
+        std::exit(1);
+    }
+    return seconds;
+}
+
+// A page built and laid out with what it needs kept together.
+struct Page
+{
     FakeCodePages codePages;
     FakeFontCatalog fonts;
-    for (int pass = 0; pass < 3; ++pass) {
-        auto start = Clock::now();
-        std::size_t symbols = 0;
+    FakeTextMeasurer measurer;
+    htmlview::Document document{measurer, fonts};
+    int height = 0;
+};
+
+// The best of `passes` for each step, so a busy machine counts less; `kept` the last page.
+Timing Time(const std::string& html, int passes, std::unique_ptr<Page>* kept = nullptr)
+{
+    Timing best;
+    for (int pass = 0; pass < passes; ++pass) {
+        Timing t;
+        auto page = std::make_unique<Page>();
+        t.tokenize = TokenizerPass(html, page->codePages);
+        ProcessorTime start;
         {
-            Tokenizer tokenizer(html, codePages);
-            tokenizer.GetCh();
-            for (tokenizer.ReadSymbol(); tokenizer.Symbol() != Sym::Eof; tokenizer.ReadSymbol())
-                ++symbols;
-        }
-        const double tokenize = Seconds(start);
-        start = Clock::now();
-        int height = 0;
-        {
-            FakeTextMeasurer measurer;
-            htmlview::Document document(measurer, fonts);
-            DocumentBuilder builder(document, codePages);
+            DocumentBuilder builder(page->document, page->codePages);
             builder.Build(html);
-            height = document.Layout(kLayoutWidth, 600);
         }
-        const double build = Seconds(start);
-        if (symbols == 0 || height <= 0) {
-            std::fprintf(stderr, "the document did not build\n");
+        t.parse = start.Seconds();
+        start = ProcessorTime();
+        page->height = page->document.Layout(kLayoutWidth, kPaneHeight);
+        t.layout = start.Seconds();
+        start = ProcessorTime();
+        page->document.Paint({0, 0, kLayoutWidth, kPaneHeight});
+        t.paint = start.Seconds();
+        if (page->height <= 0) {
+            std::fprintf(stderr, "the document did not lay out\n");
             std::exit(1);
         }
-        best.tokenize = pass == 0 ? tokenize : std::min(best.tokenize, tokenize);
-        best.build = pass == 0 ? build : std::min(best.build, build);
+        if (pass == 0) {
+            best = t;
+        } else {
+            best.tokenize = std::min(best.tokenize, t.tokenize);
+            best.parse = std::min(best.parse, t.parse);
+            best.layout = std::min(best.layout, t.layout);
+            best.paint = std::min(best.paint, t.paint);
+        }
+        if (kept)
+            *kept = std::move(page);
     }
     return best;
+}
+
+// What one kind of query costs over many points or positions spread over the page.
+struct QueryCost
+{
+    double mean = 0, max = 0;  // microseconds
+};
+
+struct QueryCosts
+{
+    QueryCost docIndex, caretAtPoint, pointOfCaret, charAt, linkAtPoint;
+    double Worst() const
+    {
+        return std::max({docIndex.max, caretAtPoint.max, pointOfCaret.max, charAt.max,
+                         linkAtPoint.max});
+    }
+};
+
+// A fixed sequence, so each run asks the same questions.
+struct Numbers
+{
+    std::uint64_t state = 0x9E3779B97F4A7C15ULL;
+    int Below(int bound)
+    {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return bound <= 0 ? 0 : static_cast<int>((state >> 33) % static_cast<std::uint64_t>(bound));
+    }
+};
+
+// Each question is asked three times and its quickest answer counts: a query's cost, not the
+// moments the machine gave to other work.
+template <class Ask>
+QueryCost Measure(Ask ask)
+{
+    QueryCost cost;
+    double total = 0;
+    Numbers numbers;
+    for (int i = 0; i < kQueriesPerKind; ++i) {
+        double micros = 0;
+        for (int repeat = 0; repeat < 3; ++repeat) {
+            Numbers same = numbers;
+            const auto start = Clock::now();
+            ask(same);
+            const double once = Seconds(start) * 1e6;
+            micros = repeat == 0 ? once : std::min(micros, once);
+            if (repeat == 2)
+                numbers = same;
+        }
+        total += micros;
+        cost.max = std::max(cost.max, micros);
+    }
+    cost.mean = total / kQueriesPerKind;
+    return cost;
+}
+
+QueryCosts MeasureQueries(Page& page, std::size_t sourceLength)
+{
+    htmlview::Document& document = page.document;
+    const int positions = document.cell.posCount + 1;
+    const int height = page.height;
+    QueryCosts costs;
+    costs.docIndex = Measure([&](Numbers& n) {
+        document.DocIndexOf(n.Below(static_cast<int>(sourceLength)), n.Below(2) == 0);
+    });
+    costs.caretAtPoint = Measure([&](Numbers& n) {
+        CaretHit caret;
+        document.CaretAtPoint(n.Below(kLayoutWidth), n.Below(height), caret);
+    });
+    costs.pointOfCaret = Measure([&](Numbers& n) {
+        int x = 0, y = 0;
+        document.PointOfCaret(n.Below(positions), x, y);
+    });
+    costs.charAt = Measure([&](Numbers& n) {
+        char16_t ch = 0;
+        document.CharAt(n.Below(positions), ch);
+    });
+    costs.linkAtPoint = Measure([&](Numbers& n) {
+        // Over the painted screen and anywhere down the page, as a pointer moves.
+        const int y = n.Below(2) == 0 ? n.Below(kPaneHeight) : n.Below(height);
+        LinkHit hit;
+        document.HitLink(n.Below(kLayoutWidth), y, hit);
+    });
+    return costs;
+}
+
+const char* Met(bool met)
+{
+    return met ? "met" : "MISSED";
+}
+
+void PrintQueryHeader()
+{
+    std::printf("%-32s %9s %9s %9s %9s %9s %9s  %s\n", "queries(mean/max_us)", "docIndex",
+                "caretAt", "pointOf", "charAt", "linkAt", "worst", "goal<50us");
+}
+
+void PrintQueries(const std::string& name, const QueryCosts& c)
+{
+    auto cell = [](const QueryCost& q) {
+        char out[32];
+        std::snprintf(out, sizeof out, "%.1f/%.1f", q.mean, q.max);
+        return std::string(out);
+    };
+    std::printf("%-32s %9s %9s %9s %9s %9s %9.1f  %s\n", name.c_str(),
+                cell(c.docIndex).c_str(), cell(c.caretAtPoint).c_str(),
+                cell(c.pointOfCaret).c_str(), cell(c.charAt).c_str(), cell(c.linkAtPoint).c_str(),
+                c.Worst(), Met(c.Worst() < kQueryGoalMicros));
+}
+
+int GeneratedMode(long kilobytes)
+{
+    const std::string one = GeneratedHtml(static_cast<std::size_t>(kilobytes) * 1024);
+    const std::string two = GeneratedHtml(static_cast<std::size_t>(kilobytes) * 2048);
+    const Timing small = Time(one, 3);
+    const Timing large = Time(two, 3);
+    const double mb = one.size() / 1048576.0, mb2 = two.size() / 1048576.0;
+    std::printf("document           %8.2f MB  %8.2f MB\n", mb, mb2);
+    std::printf("tokenizer only     %8.3f s   %8.3f s\n", small.tokenize, large.tokenize);
+    std::printf("parse and layout   %8.3f s   %8.3f s\n", small.Build(), large.Build());
+    std::printf("ratio core/tokenizer     %.2f        %.2f\n", small.Build() / small.tokenize,
+                large.Build() / large.tokenize);
+    std::printf("rate ratio twice the size  %.2f (1.00 = linear)\n",
+                (mb / small.Build()) / (mb2 / large.Build()));
+    return 0;
+}
+
+struct Shape
+{
+    std::string name;
+    std::string (*make)(std::size_t bytes, const std::string& page);
+    std::string page;
+};
+
+int LinearMode(const std::vector<std::string>& paths)
+{
+    std::vector<Shape> shapes;
+    shapes.push_back(
+        {"generated", [](std::size_t b, const std::string&) { return GeneratedHtml(b); }, {}});
+    shapes.push_back({"short-lines-paragraph",
+                      [](std::size_t b, const std::string&) { return LongParagraphHtml(b); },
+                      {}});
+    for (const std::string& path : paths) {
+        std::string bytes;
+        if (!ReadFile(path, bytes) || bytes.empty()) {
+            std::fprintf(stderr, "cannot read %s\n", path.c_str());
+            return 1;
+        }
+        shapes.push_back({BaseName(path) + "*",
+                          [](std::size_t b, const std::string& page) { return Repeated(page, b); },
+                          bytes});
+    }
+    std::printf("%-32s %10s %10s %9s  %s\n", "build+layout(MB/s)", "at250KB", "at4MB",
+                "ratio", "goal<=1.2");
+    bool all = true;
+    for (const Shape& shape : shapes) {
+        const std::string small = shape.make(250 * 1024, shape.page);
+        const std::string large = shape.make(4096 * 1024, shape.page);
+        const Timing a = Time(small, 3), b = Time(large, 3);
+        const double rateSmall = small.size() / 1048576.0 / a.Build();
+        const double rateLarge = large.size() / 1048576.0 / b.Build();
+        const double ratio = rateSmall / rateLarge;
+        all = all && ratio <= kLinearGoal;
+        std::printf("%-32s %10.2f %10.2f %9.2f  %s\n", shape.name.c_str(),
+                    rateSmall, rateLarge, ratio, Met(ratio <= kLinearGoal));
+    }
+    std::printf("linear building and layout: %s\n", Met(all));
+    return 0;
+}
+
+int PagesMode(const std::vector<std::string>& paths)
+{
+    std::printf("%-32s %8s %9s %9s %9s %9s %9s\n", "page(ms)", "KB", "tokenize", "parse",
+                "layout", "paint", "core/tok");
+    struct Measured
+    {
+        std::string name;
+        std::string bytes;
+        QueryCosts costs;
+    };
+    std::vector<Measured> pages;
+    for (const std::string& path : paths) {
+        Measured page{BaseName(path), {}, {}};
+        if (!ReadFile(path, page.bytes) || page.bytes.empty()) {
+            std::fprintf(stderr, "cannot read %s\n", path.c_str());
+            return 1;
+        }
+        std::unique_ptr<Page> laidOut;
+        const Timing t = Time(page.bytes, 3, &laidOut);
+        std::printf("%-32s %8.0f %9.2f %9.2f %9.2f %9.2f %9.2f\n", page.name.c_str(),
+                    page.bytes.size() / 1024.0,
+                    t.tokenize * 1e3, t.parse * 1e3, t.layout * 1e3, t.paint * 1e3,
+                    (t.parse + t.layout + t.paint) / t.tokenize);
+        page.costs = MeasureQueries(*laidOut, page.bytes.size());
+        pages.push_back(std::move(page));
+    }
+    std::printf("\n");
+    PrintQueryHeader();
+    bool all = true;
+    for (const Measured& page : pages) {
+        PrintQueries(page.name, page.costs);
+        all = all && page.costs.Worst() < kQueryGoalMicros;
+    }
+    // The goal is set for a page of 1 MB: the generated one and each page's text at that size.
+    std::printf("\nthe same text at 1 MB\n");
+    PrintQueryHeader();
+    std::vector<std::pair<std::string, std::string>> large;
+    large.emplace_back("generated", GeneratedHtml(1024 * 1024));
+    large.emplace_back("short-lines-paragraph", LongParagraphHtml(1024 * 1024));
+    for (const Measured& page : pages)
+        large.emplace_back(page.name + "*", Repeated(page.bytes, 1024 * 1024));
+    for (const auto& [name, html] : large) {
+        std::unique_ptr<Page> laidOut;
+        Time(html, 1, &laidOut);
+        const QueryCosts costs = MeasureQueries(*laidOut, html.size());
+        PrintQueries(name, costs);
+        all = all && costs.Worst() < kQueryGoalMicros;
+    }
+    std::printf("every position query under 50 us: %s\n", Met(all));
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && (std::strcmp(argv[1], "--linear") == 0 || std::strcmp(argv[1], "--pages") == 0)) {
+        const std::vector<std::string> paths(argv + 2, argv + argc);
+        if (std::strcmp(argv[1], "--linear") == 0)
+            return LinearMode(paths);
+        if (paths.empty()) {
+            std::fprintf(stderr, "usage: html_layout_bench --pages page.html ...\n");
+            return 2;
+        }
+        return PagesMode(paths);
+    }
     const long kilobytes = argc > 1 ? std::max(1L, std::atol(argv[1])) : 1024;
-    const std::string one = GeneratedHtml(static_cast<std::size_t>(kilobytes) * 1024);
-    const std::string two = GeneratedHtml(static_cast<std::size_t>(kilobytes) * 2048);
-    const Timing small = Time(one);
-    const Timing large = Time(two);
-    const double mb = one.size() / 1048576.0, mb2 = two.size() / 1048576.0;
-    std::printf("document           %8.2f MB  %8.2f MB\n", mb, mb2);
-    std::printf("tokenizer only     %8.3f s   %8.3f s\n", small.tokenize, large.tokenize);
-    std::printf("parse and layout   %8.3f s   %8.3f s\n", small.build, large.build);
-    std::printf("ratio core/tokenizer     %.2f        %.2f\n", small.build / small.tokenize,
-                large.build / large.tokenize);
-    std::printf("rate ratio twice the size  %.2f (1.00 = linear)\n",
-                (mb / small.build) / (mb2 / large.build));
-    return 0;
+    return GeneratedMode(kilobytes);
 }

@@ -31,12 +31,21 @@ if(WIN32)
 else()
   # The native build exists to run the portable code under the sanitizers: -O1 keeps their reports
   # exact and line tables name the lines, at a good part less compile time than -O2 with full
-  # debug information.
-  set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
-  set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
-  add_compile_options(-Wall -Wextra -Wno-unused-parameter -fsanitize=address,undefined
-                      -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  # debug information. Benchmarks want speed figures instead: a tree configured with
+  # PROJECT_SANITIZE=OFF (bench/run_html_bench.sh makes build/native-release) is optimised at -O2
+  # without the sanitizers.
+  option(PROJECT_SANITIZE "Build the native tree with AddressSanitizer and UBSan at -O1" ON)
+  add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+  if(PROJECT_SANITIZE)
+    set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+    set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
+                        -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+  else()
+    set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
+    set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
+  endif()
   # The fuzzing tree (scripts/fuzz.sh, clang): every library carries libFuzzer's coverage
   # instrumentation; only the fuzz programs link the fuzzer's own main.
   option(PROJECT_FUZZING "Build the fuzz targets as libFuzzer programs" OFF)

@@ -1,6 +1,8 @@
-// Shows an HTML document with a form in the page's HTML pane, types into its first text box and
-// gives the box the focus, then writes a PNG picture of the page into the folder given first.
-// scripts/write_screenshots.sh runs it on demo/html_pane_form.htm.
+// Shows an HTML document in the page's HTML pane, types into its first text box (if any) and gives
+// the box the focus, then writes a PNG picture of the page, named as the document, into the folder
+// given first. Options after the document: "--visited FILE" marks a link to FILE (beside the
+// document) visited, "--hover X,Y" puts the pointer at that point of the pane.
+// scripts/write_screenshots.sh runs it on demo/html_pane_form.htm and demo/html_pane_pictures.htm.
 #include <windows.h>
 
 #include <cstdio>
@@ -23,7 +25,7 @@ constexpr const char* kPage = R"(object HtmlFormPage: TForm
   Left = 60
   Top = 40
   BorderStyle = bsDialog
-  Caption = 'HTML pane with a form'
+  Caption = 'HTML pane'
   ClientWidth = 480
   ClientHeight = 360
   object Pane: THtmlPane
@@ -41,7 +43,9 @@ end
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: html_pane_screenshots <folder> <html file>\n");
+        std::fprintf(stderr,
+                     "usage: html_pane_screenshots <folder> <html file> [--visited FILE] "
+                     "[--hover X,Y]\n");
         return 2;
     }
     PageApplication page;
@@ -56,6 +60,18 @@ int main(int argc, char** argv)
         auto* pane = dynamic_cast<ui::THtmlPane*>(form.FindComponent("Pane"));
         if (!pane)
             return 1;
+        const std::filesystem::path document(argv[2]);
+        POINT hover{-1, -1};
+        for (int i = 3; i + 1 < argc; i += 2) {
+            if (std::string(argv[i]) == "--visited")
+                pane->Viewer().Visited().Remember((document.parent_path() / argv[i + 1]).string());
+            else if (std::string(argv[i]) == "--hover")
+                std::sscanf(argv[i + 1], "%ld,%ld", &hover.x, &hover.y);
+        }
+        pane->defOverLinkColor = ui::TColor(0x0000FF);  // red, apart from the link's blue
+        ui::ThtmlPaneOptions options = pane->HtOptions();
+        options.Include(ui::htOverLinksActive);
+        pane->SetHtOptions(options);
         pane->LoadFromFile(argv[2]);
         page.app.ProcessMessages();
         // The first text box as a user leaves it: typed into, with the focus.
@@ -70,9 +86,15 @@ int main(int argc, char** argv)
                 break;
             }
         }
+        if (hover.x >= 0) {
+            POINT onScreen = hover;
+            ::ClientToScreen(paneWindow, &onScreen);
+            ::SetCursorPos(onScreen.x, onScreen.y);
+            ::SendMessageA(paneWindow, WM_MOUSEMOVE, 0, MAKELPARAM(hover.x, hover.y));
+        }
         page.app.ProcessMessages();
         const std::string target =
-            (std::filesystem::path(argv[1]) / "html_pane_form.png").string();
+            (std::filesystem::path(argv[1]) / document.stem()).string() + ".png";
         ui::SavePngFile(ui::CaptureForm(form), target);
         std::printf("%s\n", target.c_str());
         page.app.RemoveForm(form);

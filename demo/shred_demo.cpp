@@ -42,10 +42,10 @@ void __stdcall OnProgress(void* ctx, int, int, int, int passCount, std::uint64_t
     report->size = fileSize;
 }
 
-void __stdcall OnFileDone(void* ctx, core::CStringW path, int kind, int result)
+void __stdcall OnFileDone(void* ctx, core::CStringArg path, int kind, int result)
 {
     // The engine hands over one reference; the receiver releases it.
-    core::CStringHolder text = core::CStringHolder::Adopt(path);
+    core::CStringHolder text = core::CStringHolder::AdoptArgument(path);
     auto* report = static_cast<ShredReport*>(ctx);
     ShreddedObject object;
     object.path = std::wstring(text.View());

@@ -12,9 +12,11 @@ bool RunLanguageDemo()
     DemoLibrary library(L"Lingotext_DE.dll");
     if (!library.Loaded())
         return false;
-    auto byKey = library.Bind<core::CStringW(WINAPI*)(int, core::CStringW)>("GetStringByString");
+    // A string result comes back through the caller's slot, as Microsoft's compiler returns one.
+    auto byKey = library.Bind<core::CStringW*(WINAPI*)(core::CStringW*, int, core::CStringArg)>(
+        "GetStringByString");
     auto byKeyW = library.Bind<wchar_t*(WINAPI*)(int, const wchar_t*)>("GetStringByStringW");
-    auto bitmapId = library.Bind<int(WINAPI*)(int, core::CStringW)>("GetBitmapId");
+    auto bitmapId = library.Bind<int(WINAPI*)(int, core::CStringArg)>("GetBitmapId");
     if (!byKey || !byKeyW || !bitmapId) {
         std::printf("  an export is missing\n");
         return false;
@@ -23,14 +25,15 @@ bool RunLanguageDemo()
     for (const wchar_t* key :
          {L"Language", L"cancel-button", L"SHRED_DIALOG_SHRED_FREE_SPACE_DRIVES_FREE_SPACE"}) {
         // The library releases the key it is handed; the caller releases the text it gets back.
-        core::CStringHolder keyText(key);
-        core::CStringHolder text = core::CStringHolder::Adopt(byKey(1, keyText.Share()));
+        core::CStringArgument keyText{std::wstring_view(key)};
+        core::CStringResult text;
+        byKey(text.Slot(), 1, keyText.Pass());
         std::printf("  %-48ls %ls\n", key, std::wstring(text.View()).c_str());
         ok = ok && !text.View().empty();
     }
     std::printf("  %-48ls %ls\n", L"OK-button (exact key)", byKeyW(1, L"OK-button"));
-    core::CStringHolder bitmapName(L"shred_recycle_bin");
-    std::printf("  %-48s %d\n", "bitmap shred_recycle_bin", bitmapId(1, bitmapName.Share()));
+    core::CStringArgument bitmapName{std::wstring_view(L"shred_recycle_bin")};
+    std::printf("  %-48s %d\n", "bitmap shred_recycle_bin", bitmapId(1, bitmapName.Pass()));
     return ok;
 }
 

@@ -16,6 +16,7 @@ for build in "${builds[@]}"; do
     native) args=(-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++) ;;
     *) echo "build.sh: unknown build '$build'" >&2; exit 2 ;;
   esac
+  case $build in x64) bash "$PROJECT_ROOT/scripts/build-libbz2.sh" x86_64-w64-mingw32 ;; x86) bash "$PROJECT_ROOT/scripts/build-libbz2.sh" i686-w64-mingw32 ;; esac
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S "$PROJECT_ROOT" -B "$dir" -G Ninja "${args[@]}" >/dev/null
   fi

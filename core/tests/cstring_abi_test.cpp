@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -58,6 +59,86 @@ TEST(CStringAbi, EmptyTextIsARealString)
     ASSERT_NE(s.chars, nullptr);
     EXPECT_EQ(s.chars[0], L'\0');
     core::CStringRelease(s);
+}
+
+TEST(CStringAbi, EmptyTextSharesTheManagersNilString)
+{
+    CountingManager manager;
+    core::CStringW a = core::CStringCreate(L"", manager);
+    core::CStringW b = core::CStringCreate(L"", manager);
+    EXPECT_EQ(a.chars, manager.nil.zero);
+    EXPECT_EQ(b.chars, a.chars);
+    EXPECT_EQ(manager.allocations, 0);
+    core::CStringRelease(a);
+    core::CStringRelease(b);
+    EXPECT_EQ(manager.frees, 0);
+    EXPECT_EQ(manager.nil.header.refs, 2);
+}
+
+// What a caller built with Microsoft's compiler asks of the library's manager when it edits a
+// string the library returned: grow it in place, empty it, copy it.
+TEST(CStringAbi, HeapManagerGrowsEmptiesAndSharesLikeTheCallersExpect)
+{
+    core::IStringManager& manager = core::HeapStringManager();
+    EXPECT_EQ(manager.Clone(), &manager);
+
+    core::CStringW s = core::CStringCreate(L"Datei", manager);
+    core::CStringData* data = core::CStringHeader(s);
+    const wchar_t tail[] = L" gelöscht";
+    const int newLength = data->dataLength + 9;
+    data = manager.Reallocate(data, newLength + 20, sizeof(wchar_t));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->allocLength, newLength + 20);
+    EXPECT_EQ(data->manager, &manager);
+    std::copy(tail, tail + 10, data->Chars() + data->dataLength);
+    data->dataLength = newLength;
+    s.chars = data->Chars();
+    EXPECT_EQ(core::CStringView(s), L"Datei gelöscht");
+    EXPECT_EQ(manager.Reallocate(data, 2, sizeof(wchar_t)), nullptr) << "would cut the text";
+
+    core::CStringData* nil = manager.GetNilString();
+    EXPECT_EQ(nil->dataLength, 0);
+    EXPECT_EQ(nil->Chars()[0], L'\0');
+    EXPECT_EQ(nil->manager, &manager);
+    EXPECT_EQ(manager.Reallocate(nil, 10, sizeof(wchar_t)), nullptr);
+    core::CStringW empty{nil->Chars()};
+    core::CStringRelease(empty);  // never frees the shared empty string
+    EXPECT_EQ(manager.GetNilString(), nil);
+    core::CStringW again{nil->Chars()};
+    core::CStringRelease(again);
+    core::CStringRelease(s);
+}
+
+TEST(CStringAbi, ReleasingALockedBufferFreesIt)
+{
+    CountingManager manager;
+    core::CStringW s = core::CStringCreate(L"locked", manager);
+    core::CStringHeader(s)->refs = -1;
+    core::CStringRelease(s);
+    EXPECT_EQ(manager.frees, 1);
+}
+
+TEST(CStringAbi, ResultSlotNeverHoldsNull)
+{
+    core::CStringResult result;
+    EXPECT_EQ(core::CStringReturn(result.Slot(), core::CStringW{nullptr}), result.Slot());
+    ASSERT_NE(result.Get().chars, nullptr);
+    EXPECT_TRUE(result.View().empty());
+}
+
+TEST(CStringAbi, ArgumentHandsItsReferenceToTheCallee)
+{
+    CountingManager manager;
+    {
+        core::CStringArgument argument(core::CStringCreate(L"key", manager));
+        core::CStringHolder received = core::CStringHolder::AdoptArgument(argument.Pass());
+        EXPECT_EQ(received.View(), L"key");
+    }
+    EXPECT_EQ(manager.frees, 1);
+    {
+        core::CStringArgument unpassed(core::CStringCreate(L"key", manager));
+    }
+    EXPECT_EQ(manager.frees, 2);
 }
 
 TEST(CStringAbi, ConcurrentSharingFreesExactlyOnce)

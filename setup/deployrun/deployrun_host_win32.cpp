@@ -66,11 +66,12 @@ DeployrunInterpreterHost::DeployrunInterpreterHost(engine::SetupScript& script,
       m_progress(wizard::ProgressEnvironment{
           engine.Variables, engine.Parts.Get<engine::WorkerFlags>(), dialogs.Runtime(),
           m_installThread, IsXPOrLater(engine::GetOsVersionInfo(system))}),
-      m_installerDialogs(m_progress)
+      m_installerDialogs(m_progress),
+      m_removableMedia([this] { engine::WriteRunStateFile(m_cache.Context()); },
+                       [&engine] { return engine.TraceLogPath; })
 {
     sysconfig::installer::InstallerSettings& installer = m_cache.Bridge().settings;
     installer.traceLogPath = engine.TraceLogPath;
-    installer.windowsNT = engine::GetOsVersionInfo(system).nt;
     installer.dialogs = &m_installerDialogs;
     wizard::AttachProgress(dialogs.Runtime(), &m_progress);
 }
@@ -191,25 +192,43 @@ int DeployrunInterpreterHost::CheckCancel()
     return engine::CheckCancel(m_engine.Parts.Get<engine::WorkerFlags>());
 }
 
-void DeployrunInterpreterHost::PublishProgress(const std::string&, int)
+void DeployrunInterpreterHost::PublishProgress(const std::string& text, int position)
 {
+    // Between statements the page on screen follows the script's own progress.
+    m_progress.SetThreadProgress(text, position, 100, 0);
+    m_progress.UpdateProgressDialog(text, false, position, 100, 0);
     ProcessMessages();
+}
+
+void DeployrunInterpreterHost::RedrawProgress(const std::string& text, std::int32_t position)
+{
+    const engine::WorkerBusyScope busy(m_engine.Parts.Get<engine::WorkerFlags>());
+    m_progress.UpdateProgressDialog(text, false, position, 100, 0);
+}
+
+bool DeployrunInterpreterHost::IsRemovableMediaGone(const std::string& exeDir)
+{
+    return deployrun::IsRemovableMediaGone(m_removableMedia, exeDir);
+}
+
+void DeployrunInterpreterHost::EndAfterMediaRemoved(int exitCode)
+{
+    deployrun::EndAfterMediaRemoved(m_removableMedia, m_engine.process.supportDir, exitCode);
 }
 
 void DeployrunInterpreterHost::ExecutePlugin(int statementIndex)
 {
-    engine::ExecutePluginStatement(m_script, m_engine, statementIndex, *this, m_system);
+    engine::ExecutePluginStatement(m_script, m_engine, statementIndex, *this);
 }
 
 void DeployrunInterpreterHost::AcquireMediaBlock(const std::string& media)
 {
     // In media mode 2 the blocks go to the installer cache of the current ALLUSERS.
     const std::string cacheDataDir =
-        m_script.SetupMode == 2
-            ? engine::IncludeBackslash(m_cache.GetCacheRoot(
-                  engine::TextToBool(m_engine.Variables.Get("ALLUSERS")))) +
-                  m_script.CacheId + "\\"
-            : std::string();
+        m_script.SetupMode == 2 ? engine::IncludeBackslash(m_cache.GetCacheRoot(
+                                      engine::TextToBool(m_engine.Variables.Get("ALLUSERS")))) +
+                                      m_script.CacheId + "\\"
+                                : std::string();
     engine::AcquireMediaBlockWin32(m_engine, m_script, media, cacheDataDir);
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "setup/deployrun/removable_media_win32.h"
 #include "setup/deployrun/wizard_dialogs.h"
 #include "setup/engine/installer/installer_cache_host_win32.h"
 #include "setup/engine/interpreter/interpreter_host_win32.h"
@@ -12,6 +13,7 @@
 #include "setup/engine/interpreter/statements_package.h"
 #include "setup/engine/script/setup_script.h"
 #include "setup/engine/statements/statements_registry_win32.h"
+#include "setup/engine/statements/statements_variables.h"
 #include "setup/engine/workers/plugin_statement.h"
 #include "setup/wizard/progress/bridge_install_thread_win32.h"
 #include "setup/wizard/progress/page_installer_dialogs.h"
@@ -26,6 +28,7 @@ class DeployrunInterpreterHost final : public engine::Win32InterpreterHostBase,
                                        public engine::IInterpreterResources,
                                        public engine::IRemovableMedia,
                                        public engine::IPackageMedia,
+                                       public engine::IProgressRedraw,
                                        private engine::IPluginStatementHost
 {
 public:
@@ -67,10 +70,12 @@ public:
     void ShowTrayBalloon(const engine::TrayBalloon& balloon) override;
     int CheckCancel() override;
     void PublishProgress(const std::string& text, int position) override;
+    // "Set Variable" of PROGRESS or PROGRESSTEXT: the page on screen shows it at once.
+    void RedrawProgress(const std::string& text, std::int32_t position) override;
     void ExecutePlugin(int statementIndex) override;
     void CloseInterpreterResources() override;
-    bool IsRemovableMediaGone(const std::string&) override { return false; }
-    void EndAfterMediaRemoved(int) override {}
+    bool IsRemovableMediaGone(const std::string& exeDir) override;
+    void EndAfterMediaRemoved(int exitCode) override;
     // The package-backed, installer and plug-in statements' web media blocks.
     void AcquireMediaBlock(const std::string& media) override;
 
@@ -91,6 +96,7 @@ private:
     wizard::BridgeInstallThread m_installThread;
     wizard::ProgressRuntime m_progress;
     wizard::PageInstallerDialogs m_installerDialogs;
+    Win32RemovableMediaSystem m_removableMedia;
 };
 
 }  // namespace setup::deployrun

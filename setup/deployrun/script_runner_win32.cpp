@@ -7,6 +7,7 @@
 #include "setup/engine/interpreter/statements_package.h"
 #include "setup/engine/script/setup_messages.h"
 #include "setup/engine/statements/statements_registry_win32.h"
+#include "setup/engine/statements/statements_variables.h"
 #include "setup/engine/statements/system_facts_win32.h"
 
 namespace setup::deployrun {
@@ -41,6 +42,8 @@ int Win32ScriptRunner::RunScript(engine::SetupScript& script, const StartupFacts
     engine::RegisterPackageStatements(
         handlers,
         engine::PackageStatementServices{engine::Win32SystemStatementServices().wow64, &host});
+    // "Set Variable" of the progress variables redraws the run's page on screen.
+    engine::RegisterVariableStatements(handlers, engine::VariableStatementServices{&host, nullptr});
     host.Cache().RegisterStatements(handlers, &host);
     const engine::ScriptRun run{script, packagePath, {}, handlers, host.Bundle(), engine};
     host.Cache().RunScript(run);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/unique_handle.h"
+#include "setup/deployrun/removable_media_win32.h"
 #include "setup/engine/rtl/exceptions.h"
 #include "setup/engine/script/image_overlay.h"
 #include "setup/engine/script/path_text.h"
@@ -157,10 +158,7 @@ void Win32StartupSystem::CopyPackage(const std::string& source, const std::strin
 
 void Win32StartupSystem::RemoveSupportDir(const std::string& folder)
 {
-    // Files still held open by a scanner or a slow plug-in are often free on the next pass.
-    for (int pass = 0; pass < 3; ++pass)
-        engine::DeleteFolderTree(folder, true);
-    ::RemoveDirectoryA(engine::ExcludeBackslash(folder).c_str());
+    RemoveSupportFolder(folder);
 }
 
 void Win32StartupSystem::Trace(const std::string& path, const std::string& line)

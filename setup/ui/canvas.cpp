@@ -88,6 +88,7 @@ void TCanvas::StretchDraw(const TRect& rect, const TGraphic& graphic)
             return;
         case GraphicFormat::Bitmap:
         case GraphicFormat::Jpeg:
+        case GraphicFormat::Png:
             if (const htmlview::PixelImage* image = graphic.Pixels())
                 m_device->DrawImage(rect, *image);
             return;

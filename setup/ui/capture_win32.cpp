@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "core/screen_copy_win32.h"
 #include "core/unique_handle.h"
 #include "setup/engine/rtl/exceptions.h"
 #include "setup/htmlview/images/png_writer.h"
@@ -65,8 +66,7 @@ htmlview::PixelImage CaptureWindow(std::uintptr_t handle)
         throw rtl::Exception("No bitmap for a picture of the window");
     }
     HGDIOBJ old = ::SelectObject(memory.Get(), bitmap.Get());
-    ::BitBlt(memory.Get(), 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
-    ::GdiFlush();
+    core::CopyWindowFromScreen(window, memory.Get());
     ::SelectObject(memory.Get(), old);
     ::ReleaseDC(nullptr, screen);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "setup/forms/class_builder.h"
+#include "setup/htmlview/forms/panel.h"
 #include "setup/htmlview/layout/font_run.h"
 #include "setup/htmlview/util/text.h"
 
@@ -87,6 +88,8 @@ const ClassInfo& THtmlPane::StaticClass()
             .Property("OnObjectBlur", &P::onObjectBlur)
             .Property("OnObjectChange", &P::onObjectChange)
             .Property("OnFileBrowse", &P::onFileBrowse)
+            .Property("OnPanelCreate", &P::onPanelCreate)
+            .Property("OnPanelDestroy", &P::onPanelDestroy)
             .Build();
     return info;
 }
@@ -146,6 +149,10 @@ THtmlPane::THtmlPane(forms::TComponent* owner)
     viewer.onFileBrowse = [this](htmlview::EditControl& edit, std::string& fileName) {
         onFileBrowse(this, &edit, fileName);
     };
+    viewer.onPanelCreate = [this](htmlview::Panel& panel) {
+        onPanelCreate(this, panel.name, panel.type, panel.source, &panel);
+    };
+    viewer.onPanelDestroy = [this](htmlview::Panel& panel) { onPanelDestroy(this, &panel); };
 }
 
 // The core is given a relay only for an assigned event: unasked, it keeps its own ways (files
@@ -195,10 +202,18 @@ void THtmlPane::RelayLoadEvents()
         };
     viewer.onBitmapRequest = nullptr;
     if (onBitmapRequest)
-        viewer.onBitmapRequest = [this](const std::string& source) {
+        viewer.onBitmapRequest = [this](const std::string& source,
+                                        std::optional<htmlview::Rgb>& color) {
             std::optional<htmlview::PixelImage> bitmap;
             TColor transparent = clNone;
             onBitmapRequest(this, source, bitmap, transparent);
+            if (bitmap && transparent != clNone) {
+                const std::uint32_t c =
+                    ViewerColor(transparent, m_platform->Services().fonts);  // red in the low byte
+                color =
+                    htmlview::Rgb{static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8),
+                                  static_cast<std::uint8_t>(c >> 16)};
+            }
             return bitmap;
         };
 }
@@ -254,6 +269,7 @@ void THtmlPane::ApplySettings()
     sheet.marginWidth = marginWidth;
     sheet.marginHeight = marginHeight;
     sheet.underlineLinks = !m_options.Has(htNoLinkUnderline);
+    sheet.overLinksActive = m_options.Has(htOverLinksActive);
     m_viewer->defaultBackground = ViewerColor(m_defBackground, fonts);
     m_viewer->noWheelMouse = m_options.Has(htNoWheelMouse);
     htmlview::PaneGeometry& pane = m_viewer->pane;
@@ -456,6 +472,12 @@ void THtmlPane::SetDragScrollTimer(bool on)
 {
     if (m_window)
         m_window->SetDragScrollTimer(on);
+}
+
+void THtmlPane::SetAnimationTimer(bool on)
+{
+    if (m_window)
+        m_window->SetAnimationTimer(on);
 }
 
 void THtmlPane::PostLinkActivation()

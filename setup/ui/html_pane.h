@@ -115,6 +115,15 @@ struct ThtObjectEvent : forms::TEvent<htmlview::FormControl*, const std::string&
 struct TFileBrowseEvent : forms::TEvent<htmlview::FormControl*, std::string&>
 {
 };
+// A document's PANEL: made (name, type, source and the panel, whose window the owner fills
+// through its host's NativeHandle) and going away.
+struct TPanelCreateEvent
+    : forms::TEvent<const std::string&, const std::string&, const std::string&, htmlview::Panel*>
+{
+};
+struct TPanelDestroyEvent : forms::TEvent<htmlview::Panel*>
+{
+};
 
 // The platform a pane measures, converts and reads files with: the system's in the Windows
 // build, fixed-advance fakes with the process's files natively.
@@ -225,6 +234,8 @@ public:
     ThtObjectEvent onObjectBlur;
     ThtObjectEvent onObjectChange;
     TFileBrowseEvent onFileBrowse;
+    TPanelCreateEvent onPanelCreate;
+    TPanelDestroyEvent onPanelDestroy;
 
 private:
     void ApplySettings();
@@ -237,6 +248,7 @@ private:
     void SetCursor(htmlview::ViewerCursor cursor) override;
     void SetHoverTimer(bool on) override;
     void SetDragScrollTimer(bool on) override;
+    void SetAnimationTimer(bool on) override;
     void PostLinkActivation() override;
     void PostFormSubmit() override;
     void CopyText(const std::u16string& text) override;
@@ -284,3 +296,5 @@ UI_EVENT_TYPE(TFormSubmitEvent)
 UI_EVENT_TYPE(TObjectClickEvent)
 UI_EVENT_TYPE(ThtObjectEvent)
 UI_EVENT_TYPE(TFileBrowseEvent)
+UI_EVENT_TYPE(TPanelCreateEvent)
+UI_EVENT_TYPE(TPanelDestroyEvent)

@@ -22,7 +22,7 @@ namespace {
 constexpr char kPaneClass[] = "SetupHtmlPane";
 constexpr UINT kFormSubmitMessage = WM_USER + 100;
 constexpr UINT kActivateLinkMessage = WM_USER + 103;
-constexpr UINT_PTR kHoverTimer = 1, kDragTimer = 2;
+constexpr UINT_PTR kHoverTimer = 1, kDragTimer = 2, kAnimationTimer = 3;
 
 class FilesWin32 : public htmlview::IViewerFiles
 {
@@ -59,7 +59,7 @@ class PlatformWin32 : public HtmlPanePlatform
 public:
     htmlview::ViewerServices Services() override
     {
-        return {m_measurer, m_fonts, m_codePages, m_files, m_screen};
+        return {m_measurer, m_fonts, m_codePages, m_files, m_screen, &m_clock};
     }
 
 private:
@@ -68,6 +68,7 @@ private:
     htmlview::FontCatalogWin32 m_fonts;
     htmlview::CodePagesWin32 m_codePages;
     FilesWin32 m_files;
+    htmlview::ClockWin32 m_clock;
 };
 
 // The viewer's own cursors, made once from their pictures.
@@ -244,6 +245,13 @@ public:
         else
             ::KillTimer(m_window, kDragTimer);
     }
+    void SetAnimationTimer(bool on) override
+    {
+        if (on)
+            ::SetTimer(m_window, kAnimationTimer, 50, nullptr);
+        else
+            ::KillTimer(m_window, kAnimationTimer);
+    }
     void PostLinkActivation() override { ::PostMessageA(m_window, kActivateLinkMessage, 0, 0); }
     void PostFormSubmit() override { ::PostMessageA(m_window, kFormSubmitMessage, 0, 0); }
     void CopyText(const std::u16string& text) override
@@ -344,7 +352,7 @@ void HtmlPanePeer::Paint()
         if (m_controls)
             m_controls->SetOrigin(area.left - viewer.HorizontalPosition(), area.top);
         htmlview::DrawPlan(memory, viewer.Paint(clip), [&viewer](const std::string& source) {
-            return viewer.ImageFor(source);
+            return viewer.PictureFor(source);
         });
         ::SetWindowOrgEx(memory, 0, 0, nullptr);
         ::BitBlt(target, dirty.left, dirty.top, width, height, memory, 0, 0, SRCCOPY);
@@ -518,6 +526,8 @@ LRESULT HtmlPanePeer::Handle(UINT message, WPARAM wParam, LPARAM lParam)
                 ::GetCursorPos(&point);
                 ::ScreenToClient(m_window, &point);
                 viewer.DragScrollStep(point.y - area.top);
+            } else if (wParam == kAnimationTimer) {
+                viewer.AnimationTick();
             }
             return 0;
         case kActivateLinkMessage:

@@ -7,6 +7,7 @@
 #include "setup/forms/class_builder.h"
 #include "setup/htmlview/images/image_loader.h"
 #include "setup/htmlview/images/jpeg_decoder.h"
+#include "setup/htmlview/images/png_reader.h"
 
 namespace setup::ui {
 
@@ -71,6 +72,9 @@ const htmlview::PixelImage* TGraphic::Pixels() const
                 m_pixels = htmlview::LoadBmp(AsBytes(m_file), kMaxPixelBytes);
             else if (Format() == GraphicFormat::Jpeg)
                 m_pixels = htmlview::DecodeJpeg(AsBytes(m_file), {.maxPixelBytes = kMaxPixelBytes});
+            else if (Format() == GraphicFormat::Png)
+                m_pixels =
+                    htmlview::LoadPng(AsBytes(m_file), {.maxPixelBytes = kMaxPixelBytes}).image;
         } catch (const std::exception&) {
             m_pixels.reset();
         }
@@ -250,6 +254,31 @@ std::optional<std::pair<int, int>> TJPEGImage::ReadSize(std::string_view file) c
     return std::nullopt;
 }
 
+const ClassInfo& TPNGImage::StaticClass()
+{
+    static const ClassInfo info =
+        ClassBuilder<TPNGImage>("TPNGImage", &TGraphic::StaticClass()).Build();
+    return info;
+}
+
+std::optional<std::pair<int, int>> TPNGImage::ReadSize(std::string_view file) const
+{
+    // The signature, then the IHDR chunk: length, type, width and height big-endian.
+    if (file.size() < 24 || std::memcmp(file.data(), htmlview::kPngSignature, 8) != 0 ||
+        file.substr(12, 4) != "IHDR")
+        return std::nullopt;
+    const auto be32 = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            value = value << 8 | static_cast<unsigned char>(file[at + i]);
+        return value;
+    };
+    const std::uint32_t width = be32(16), height = be32(20);
+    if (width == 0 || height == 0 || width > 65535 || height > 65535)
+        return std::nullopt;
+    return std::pair<int, int>{static_cast<int>(width), static_cast<int>(height)};
+}
+
 const ClassInfo& TPicture::StaticClass()
 {
     static const ClassInfo info =
@@ -323,6 +352,8 @@ std::unique_ptr<TGraphic> CreateGraphic(std::string_view className)
         return std::make_unique<TMetafile>();
     if (forms::SameName(className, "TJPEGImage"))
         return std::make_unique<TJPEGImage>();
+    if (forms::SameName(className, "TPNGImage"))
+        return std::make_unique<TPNGImage>();
     return nullptr;
 }
 

@@ -1,4 +1,4 @@
-// Pictures of form files: bitmaps, icons, metafiles and JPEG images kept as the bytes of their
+// Pictures of form files: bitmaps, icons, metafiles, JPEG and PNG images kept as the bytes of their
 // files, with their size read from the headers and pixels decoded on first use. TPicture holds one
 // of them and reads and writes its form-file property "Data" (the class name, then the data).
 #pragma once
@@ -21,6 +21,7 @@ enum class GraphicFormat
     Icon,
     Metafile,
     Jpeg,
+    Png,
 };
 
 class TGraphic : public forms::TPersistent
@@ -32,12 +33,12 @@ public:
     bool Empty() const { return m_file.empty(); }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
-    // The whole file: a BMP, ICO, EMF or WMF (placeable or not), or JPEG file.
+    // The whole file: a BMP, ICO, EMF or WMF (placeable or not), JPEG or PNG file.
     const std::string& FileBytes() const { return m_file; }
     // Takes a file's bytes; raises rtl::Exception when the header is not of this format.
     void LoadFromBytes(std::string file);
-    // The decoded pixels of a bitmap or JPEG image; null for other formats and data that does not
-    // decode.
+    // The decoded pixels of a bitmap, JPEG or PNG image; null for other formats and data that does
+    // not decode.
     const htmlview::PixelImage* Pixels() const;
 
     // The graphic's data in a form file: a 32-bit size and the file for bitmaps, metafiles and
@@ -98,6 +99,17 @@ class TJPEGImage : public TGraphic
 public:
     FORMS_CLASS_INFO()
     GraphicFormat Format() const override { return GraphicFormat::Jpeg; }
+
+protected:
+    std::optional<std::pair<int, int>> ReadSize(std::string_view file) const override;
+};
+
+// Portable Network Graphics: in a form file its size and then the PNG file, as a bitmap's.
+class TPNGImage : public TGraphic
+{
+public:
+    FORMS_CLASS_INFO()
+    GraphicFormat Format() const override { return GraphicFormat::Png; }
 
 protected:
     std::optional<std::pair<int, int>> ReadSize(std::string_view file) const override;

@@ -31,10 +31,10 @@ void MoveToOneLetterName(IShredSystem& system, std::wstring& current)
 {
     const std::wstring folder = FolderPart(current);
     for (wchar_t letter = L'a'; letter <= L'z'; ++letter) {
-        // The system drops the trailing dot: the object is named by the letter alone.
+        // The system drops the trailing dot: the object is named by the letter alone. A move
+        // never replaces an object, so a letter somebody else holds makes it fail and the next
+        // letter is tried: asking first whether the name is free would only repeat that answer.
         const std::wstring candidate = folder + letter + L".";
-        if (system.Facts(candidate).exists)
-            continue;
         if (system.Move(current, candidate)) {
             current = candidate;
             return;
@@ -67,7 +67,8 @@ ShredResult RemoveFileObject(IShredSystem& system, const std::wstring& current)
 
 }  // namespace
 
-bool MakeRandomName(IShredSystem& system, CrtRandom& random, std::wstring& path)
+bool MoveToRandomName(IShredSystem& system, CrtRandom& random, const std::wstring& path,
+                      std::wstring& current)
 {
     const std::size_t slash = path.find_last_of(L'\\');
     const std::size_t start = slash == std::wstring::npos ? 0 : slash + 1;
@@ -85,20 +86,29 @@ bool MakeRandomName(IShredSystem& system, CrtRandom& random, std::wstring& path)
             if (i != keep)
                 candidate[i] = static_cast<wchar_t>(L'a' + random.Next() % 26);
         }
-        if (!system.Facts(candidate).exists) {
-            path = candidate;
+        // A move never replaces an object, so the move itself tells a free name: only a failed
+        // one needs the question whether the name was taken (draw again) or the move is refused.
+        if (system.Move(path, candidate)) {
+            current = candidate;
             return true;
         }
+        if (!system.Facts(candidate).exists)
+            return false;
     }
     return false;
 }
 
 ShredResult WipeNameAndRemove(IShredSystem& system, const std::wstring& path)
 {
-    const ObjectFacts facts = system.Facts(path);
+    return WipeNameAndRemove(system, path, system.Facts(path));
+}
+
+ShredResult WipeNameAndRemove(IShredSystem& system, const std::wstring& path,
+                              const ObjectFacts& facts)
+{
     CrtRandom random;
     std::wstring current = path;
-    if (!MakeRandomName(system, random, current) || !system.Move(path, current))
+    if (!MoveToRandomName(system, random, path, current))
         return kShredRenameFailed;
     if (system.IsNtFamily()) {
         MoveToLongName(system, current);

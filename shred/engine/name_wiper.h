@@ -15,10 +15,15 @@ inline constexpr int kMaxRandomNameDraws = 1000;
 
 // -100, -3 (the first rename failed), -4 (reopening or deleting the file failed) or -5.
 ShredResult WipeNameAndRemove(IShredSystem& system, const std::wstring& path);
+// The same for an object whose facts the caller has just established.
+ShredResult WipeNameAndRemove(IShredSystem& system, const std::wstring& path,
+                              const ObjectFacts& facts);
 
-// Replaces every character of the file-name part but its last dot with a random lower-case
-// letter until no object has that name. False (path unchanged) when no free name was drawn.
-bool MakeRandomName(IShredSystem& system, CrtRandom& random, std::wstring& path);
+// Moves the object at path to a name whose file-name part has every character but its last dot
+// replaced by a random lower-case letter, drawn again while the name is taken; current receives
+// the new path. False (the object keeps its name) when no free name was drawn or the move failed.
+bool MoveToRandomName(IShredSystem& system, CrtRandom& random, const std::wstring& path,
+                      std::wstring& current);
 
 // Deletes without overwriting: 1 done, -1 nothing matches or a file cannot be deleted, -2 a
 // folder cannot be removed. Links are removed, never entered; names that are not literal

@@ -148,7 +148,8 @@ void PrintTiming(IShredSystem& system, std::int64_t start, std::int64_t readCost
     system.Print(line);
 }
 
-ShredResult ShredObjectOrThrow(const std::wstring& path, const ShredWalk& walk)
+ShredResult ShredObjectOrThrow(const std::wstring& path, const ObjectFacts* knownFacts,
+                               const ShredWalk& walk)
 {
     IShredSystem& system = walk.system;
     const std::int64_t readCost = MeasureCounterReadCost(system);
@@ -159,7 +160,7 @@ ShredResult ShredObjectOrThrow(const std::wstring& path, const ShredWalk& walk)
     const std::int64_t start = system.Counter();
     system.SetNormalAttributes(path);
 
-    const ObjectFacts facts = system.Facts(path);
+    const ObjectFacts facts = knownFacts ? *knownFacts : system.Facts(path);
     std::uint64_t mainSize = 0;
     // A link is removed as a name only: overwriting it would overwrite whatever it points to.
     if (!facts.isFolder && !facts.isLink) {
@@ -183,7 +184,7 @@ ShredResult ShredObjectOrThrow(const std::wstring& path, const ShredWalk& walk)
         PrintTiming(system, start, readCost, mainSize);
     if (walk.keepFile)
         return kShredDone;
-    return WipeNameAndRemove(system, path);
+    return WipeNameAndRemove(system, path, facts);
 }
 
 }  // namespace
@@ -191,7 +192,16 @@ ShredResult ShredObjectOrThrow(const std::wstring& path, const ShredWalk& walk)
 ShredResult ShredObject(const std::wstring& path, const ShredWalk& walk)
 {
     try {
-        return ShredObjectOrThrow(path, walk);
+        return ShredObjectOrThrow(path, nullptr, walk);
+    } catch (const std::bad_alloc&) {
+        return kShredNotFound;
+    }
+}
+
+ShredResult ShredObject(const std::wstring& path, const ObjectFacts& facts, const ShredWalk& walk)
+{
+    try {
+        return ShredObjectOrThrow(path, &facts, walk);
     } catch (const std::bad_alloc&) {
         return kShredNotFound;
     }

@@ -28,5 +28,8 @@ struct ShredWalk
 
 // -100, -1 (cannot open or write; also when memory runs out), -3, -4, -5 or -6.
 ShredResult ShredObject(const std::wstring& path, const ShredWalk& walk);
+// The same for an object whose facts the search that found it gave; a link that took its place
+// since is still refused when the object is opened.
+ShredResult ShredObject(const std::wstring& path, const ObjectFacts& facts, const ShredWalk& walk);
 
 }  // namespace shred

@@ -43,16 +43,16 @@ public:
         : m_counters(counters), m_call(call), m_system(call.system)
     {}
 
-    ShredResult Target(const std::wstring& path, const std::optional<ShredTarget>& target)
+    ShredResult Target(const std::wstring& path, const FoundTarget& found)
     {
-        const std::uint32_t mode = m_call.eventLog.ReadEventLogSetting();
+        const std::uint32_t mode = m_call.eventLogMode;
+        const std::optional<ShredTarget>& target = found.target;
+        const std::vector<FolderEntry>& matches = found.matches;
+        // A call started after the abort touches nothing, but its caller still hears of the path.
         if (Aborted()) {
-            Log(mode, path, kShredAborted);
+            Done(mode, path, TargetKind(found), kShredAborted);
             return kShredAborted;
         }
-        const std::vector<FolderEntry> matches =
-            target ? m_system.FindMatches(JoinPath(target->folder, target->name))
-                   : std::vector<FolderEntry>();
         if (matches.empty()) {
             Log(mode, path, kShredNotFound);
             return kShredNotFound;
@@ -92,20 +92,35 @@ private:
         if (result == kShredDone && !m_call.keepFile && !m_system.List(path).empty())
             result = kShredFolderFailed;
         if (result == kShredDone)
-            result = ShredObject(path, Walk());
+            result = ShredObject(path, ObjectFacts{true, true, false}, Walk());
         Done(mode, path, kDoneKindFolder, result);
         return result;
     }
 
-    // A folder's entry: the abort ends it unreported, as if it had been a path of its own.
+    // A folder's entry met after the abort is left as it is and reported aborted, as one object:
+    // a folder's contents are not walked for the report.
     ShredResult Child(const std::wstring& folder, const FolderEntry& entry, std::uint32_t mode,
                       int depth)
     {
         if (Aborted()) {
-            Log(mode, JoinPath(folder, entry.name), kShredAborted);
+            Done(mode, JoinPath(folder, entry.name),
+                 entry.isFolder ? kDoneKindFolder : kDoneKindFile, kShredAborted);
             return kShredAborted;
         }
         return Match(folder, entry, mode, depth);
+    }
+
+    // What the caller's path names, for a report made before the walk: a folder that would be
+    // walked, or a file (also every pattern and a path that names nothing).
+    static int TargetKind(const FoundTarget& found)
+    {
+        if (!found.target || found.target->isPattern)
+            return kDoneKindFile;
+        const std::vector<FolderEntry>& matches = found.matches;
+        return !matches.empty() && IsWalkedFolder(matches.front()) &&
+                       IsLiteralName(matches.front().name)
+                   ? kDoneKindFolder
+                   : kDoneKindFile;
     }
 
     ShredResult Match(const std::wstring& folder, const FolderEntry& entry, std::uint32_t mode,
@@ -123,7 +138,8 @@ private:
         if (IsWalkedFolder(entry))
             return Folder(child, mode, depth + 1);
         ++m_counters.fileIndex;
-        const ShredResult r = ShredObject(child, Walk());
+        const ShredResult r =
+            ShredObject(child, ObjectFacts{true, entry.isFolder, entry.isLink}, Walk());
         Done(mode, child, kind, r);
         if (r == kShredDone && !entry.isFolder && m_call.progress) {
             m_counters.percent = 200;
@@ -165,9 +181,9 @@ private:
         if (!m_call.fileDone)
             return;
         // The callee owns the one reference; a string that cannot be made is no call at all.
-        const core::CStringW text = core::CStringCreate(path);
-        if (text.chars)
-            m_call.fileDone(m_call.ctx, text, kind, result);
+        core::CStringArgument text(path);
+        if (text.Valid())
+            m_call.fileDone(m_call.ctx, text.Pass(), kind, result);
     }
 
     WalkCounters& m_counters;
@@ -177,14 +193,20 @@ private:
 
 }  // namespace
 
-int CountShredTargets(IShredSystem& system, const ShredVariant& variant,
-                      const std::optional<ShredTarget>& target)
+FoundTarget FindShredTarget(IShredSystem& system, std::optional<ShredTarget> target)
 {
-    if (!target)
-        return variant.missingPathCount;
-    const std::vector<FolderEntry> matches =
-        system.FindMatches(JoinPath(target->folder, target->name));
-    if (matches.empty())
+    FoundTarget found;
+    if (target)
+        found.matches = system.FindMatches(JoinPath(target->folder, target->name));
+    found.target = std::move(target);
+    return found;
+}
+
+int CountShredTargets(IShredSystem& system, const ShredVariant& variant, const FoundTarget& found)
+{
+    const std::optional<ShredTarget>& target = found.target;
+    const std::vector<FolderEntry>& matches = found.matches;
+    if (!target || matches.empty())
         return variant.missingPathCount;
     if (!target->isPattern) {
         if (!IsWalkedFolder(matches.front()) || !IsLiteralName(matches.front().name))
@@ -199,15 +221,21 @@ int CountShredTargets(IShredSystem& system, const ShredVariant& variant,
     return count;
 }
 
+int CountShredTargets(IShredSystem& system, const ShredVariant& variant,
+                      const std::optional<ShredTarget>& target)
+{
+    return CountShredTargets(system, variant, FindShredTarget(system, target));
+}
+
 int CountShredTargets(IShredSystem& system, const ShredVariant& variant, const std::wstring& path)
 {
     return CountShredTargets(system, variant, ResolveShredTarget(system, path));
 }
 
-ShredResult ShredPath(const std::wstring& path, const std::optional<ShredTarget>& target,
-                      WalkCounters& counters, const ShredCall& call)
+ShredResult ShredPath(const std::wstring& path, const FoundTarget& found, WalkCounters& counters,
+                      const ShredCall& call)
 {
-    return Walker(counters, call).Target(path, target);
+    return Walker(counters, call).Target(path, found);
 }
 
 }  // namespace shred

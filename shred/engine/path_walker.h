@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace shred {
 
@@ -27,6 +28,7 @@ struct ShredCall
     ShredProgressCallback progress = nullptr;
     ShredFileDoneCallback fileDone = nullptr;
     bool keepFile = false;
+    std::uint32_t eventLogMode = 0;  // read once at the start of the call
 };
 
 // Progress counters shared by the whole walk, recursion included.
@@ -37,16 +39,26 @@ struct WalkCounters
     int fileCount = 0;
 };
 
+// What a resolved target's one search found; the count and the walk both go by it.
+struct FoundTarget
+{
+    std::optional<ShredTarget> target;  // nothing when the caller's text names no object
+    std::vector<FolderEntry> matches;   // empty when nothing matched
+};
+
+FoundTarget FindShredTarget(IShredSystem& system, std::optional<ShredTarget> target);
+
 // Files beneath a folder at any depth, one per file or link, one per file a pattern matches (a
 // folder that a pattern matches counts the files beneath it); never descends through a link or
 // below the depth bound. A target that resolves to nothing counts as a missing path.
+int CountShredTargets(IShredSystem& system, const ShredVariant& variant, const FoundTarget& found);
 int CountShredTargets(IShredSystem& system, const ShredVariant& variant,
                       const std::optional<ShredTarget>& target);
 int CountShredTargets(IShredSystem& system, const ShredVariant& variant, const std::wstring& path);
 
-// path is the caller's text, used in reports of the target as a whole; target is what it
-// resolved to (ResolveShredTarget), nothing when it names no object that may be shredded.
-ShredResult ShredPath(const std::wstring& path, const std::optional<ShredTarget>& target,
-                      WalkCounters& counters, const ShredCall& call);
+// path is the caller's text, used in reports of the target as a whole; found is what it resolved
+// to (ResolveShredTarget) and what the search of it found.
+ShredResult ShredPath(const std::wstring& path, const FoundTarget& found, WalkCounters& counters,
+                      const ShredCall& call);
 
 }  // namespace shred

@@ -16,10 +16,10 @@ ShredResult RunCall(IShredSystem& system, const ShredVariant& variant,
     if (mode != 0)
         eventLog.RegisterShredEventSource();
     const std::wstring path = request.path;
-    // Resolved once: the count and the walk see the same target.
-    const std::optional<ShredTarget> target = ResolveShredTarget(system, path);
+    // Resolved and searched once: the count and the walk see the same target and matches.
+    const FoundTarget found = FindShredTarget(system, ResolveShredTarget(system, path));
     WalkCounters counters;
-    counters.fileCount = CountShredTargets(system, variant, target);
+    counters.fileCount = CountShredTargets(system, variant, found);
 
     std::unique_ptr<IRunEvent> ownEvent;
     void* ownHandle = nullptr;
@@ -37,10 +37,10 @@ ShredResult RunCall(IShredSystem& system, const ShredVariant& variant,
     if (request.progress)
         request.progress(request.ctx, 0, 0, counters.fileCount, 0, 0, pauseEvent, 0.0f, 0);
 
-    const ShredCall call{system,           variant,          eventLog,        passes,
-                         algorithmId,      request.ctx,      pauseEvent,      request.abortFlag,
-                         request.progress, request.fileDone, request.keepFile};
-    const ShredResult result = ShredPath(path, target, counters, call);
+    const ShredCall call{system,           variant,          eventLog,         passes,
+                         algorithmId,      request.ctx,      pauseEvent,       request.abortFlag,
+                         request.progress, request.fileDone, request.keepFile, mode};
+    const ShredResult result = ShredPath(path, found, counters, call);
     ownEvent.reset();
     if (mode == static_cast<std::uint32_t>(ShredEventLogMode::PerCall))
         eventLog.ReportShredEvent(path, algorithmId, result);

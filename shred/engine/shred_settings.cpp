@@ -1,7 +1,11 @@
 #include "shred/engine/shred_settings.h"
 
 #include "core/unique_handle.h"
+#include "shred/engine/registry_watch_win32.h"
 
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <new>
 
 namespace shred {
@@ -39,6 +43,47 @@ void SetDword(HKEY key, const wchar_t* name, DWORD value)
     ::RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
 }
 
+std::uint32_t ReadDwordSetting(HKEY root, const std::wstring& path, const wchar_t* name)
+{
+    core::UniqueKey key;
+    if (::RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, key.Put()) != ERROR_SUCCESS)
+        return 0;
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    if (::RegQueryValueExW(key.Get(), name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value),
+                           &size) != ERROR_SUCCESS)
+        return 0;
+    return value;
+}
+
+// The exports give the engine no handle to keep anything in between calls, and a program such as
+// the recycle-bin shredder calls once per file: the mode is kept for the process and read again
+// only after something under its key changed. Callers on several threads share it.
+class EventLogModeCache
+{
+public:
+    std::uint32_t Read(HKEY root, const std::wstring& path)
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        if (!m_watch || m_watch->Root() != root || m_watch->Path() != path)
+            m_watch = std::make_unique<RegistryKeyWatch>(root, path);
+        if (m_watch->Changed())
+            m_mode = ReadDwordSetting(root, path, kEventLogSettingValue);
+        return m_mode;
+    }
+
+private:
+    std::mutex m_lock;
+    std::unique_ptr<RegistryKeyWatch> m_watch;
+    std::uint32_t m_mode = 0;
+};
+
+EventLogModeCache& ProcessEventLogMode()
+{
+    static EventLogModeCache cache;
+    return cache;
+}
+
 }  // namespace
 
 std::uint8_t ReadShredChar(const ShredVariant& variant, const ShredRegistry& registry)
@@ -70,16 +115,14 @@ std::uint32_t ShredEventLog::ReadEventLogSetting() const
 {
     if (!m_variant.hasEventLog)
         return 0;
-    core::UniqueKey key;
-    const std::wstring path = m_registry.prefix + kEventLogSettingsKey;
-    if (::RegOpenKeyExW(m_registry.root, path.c_str(), 0, KEY_READ, key.Put()) != ERROR_SUCCESS)
-        return 0;
-    DWORD mode = 0;
-    DWORD size = sizeof mode;
-    if (::RegQueryValueExW(key.Get(), kEventLogSettingValue, nullptr, nullptr,
-                           reinterpret_cast<BYTE*>(&mode), &size) != ERROR_SUCCESS)
-        return 0;
-    return mode;
+    try {
+        return ProcessEventLogMode().Read(m_registry.root,
+                                          m_registry.prefix + kEventLogSettingsKey);
+    } catch (const std::exception&) {
+        // No memory or no lock: read it the plain way.
+        return ReadDwordSetting(m_registry.root, m_registry.prefix + kEventLogSettingsKey,
+                                kEventLogSettingValue);
+    }
 }
 
 void ShredEventLog::RegisterShredEventSource() const

@@ -166,9 +166,14 @@ std::optional<ShredTarget> ResolveShredTarget(IShredSystem& system, std::wstring
     target.folder = full->root;
     for (std::size_t i = 0; i + 1 < names.size(); ++i)
         target.folder = JoinPath(target.folder, names[i]);
-    if (names.size() > 1) {
-        // The folder's short (8.3) names expanded, as long as the answer is the same folder's
-        // full path (a root is left alone: "C:" alone would name a current folder).
+    // Short (8.3) names the system makes always carry a '~': a folder without one has nothing to
+    // expand, and asking would cost a look-up of every folder on the way.
+    const bool mayHoldShortNames =
+        std::any_of(names.begin(), names.end() - 1,
+                    [](const std::wstring& name) { return name.find(L'~') != std::wstring::npos; });
+    if (names.size() > 1 && mayHoldShortNames) {
+        // The folder's short names expanded, as long as the answer is the same folder's full
+        // path (a root is left alone: "C:" alone would name a current folder).
         std::wstring longFolder = system.LongPath(target.folder);
         const std::optional<FullPath> longFull = SplitRoot(longFolder);
         if (longFull && longFull->root.size() == full->root.size() &&

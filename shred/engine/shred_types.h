@@ -32,9 +32,10 @@ using ShredProgressCallback = void(SHRED_CALLBACK*)(void* ctx, int percent, int 
                                                     float megabytesPerSecond,
                                                     std::uint64_t fileSize);
 
-// The caller's file-done callback. The path is a reference-counted string passed by value: the
-// callee receives its own reference and releases it.
-using ShredFileDoneCallback = void(SHRED_CALLBACK*)(void* ctx, core::CStringW path, int kind,
+// The caller's file-done callback. The path is a reference-counted string passed by value as
+// Microsoft's compiler passes its string class (core::CStringArg): the callee receives its own
+// reference and releases it.
+using ShredFileDoneCallback = void(SHRED_CALLBACK*)(void* ctx, core::CStringArg path, int kind,
                                                     int result);
 inline constexpr int kDoneKindFile = 10;  // a file or a pattern match
 inline constexpr int kDoneKindFolder = 20;

@@ -23,13 +23,14 @@ void SHRED_CALLBACK SnapwipeCallbackBridge::Progress(void* ctx, int percent, int
                        pauseEvent, megabytesPerSecond, fileSize);
 }
 
-void SHRED_CALLBACK SnapwipeCallbackBridge::FileDone(void* ctx, core::CStringW path, int kind,
+void SHRED_CALLBACK SnapwipeCallbackBridge::FileDone(void* ctx, core::CStringArg path, int kind,
                                                      int result)
 {
     const auto* bridge = static_cast<const SnapwipeCallbackBridge*>(ctx);
-    // The reference the engine handed over travels on to the caller, or ends here for a folder.
+    // The argument the engine handed over travels on to the caller as it came (on x64 the
+    // engine's temporary outlives this call), or ends here for a folder.
     if (kind != kDoneKindFile) {
-        core::CStringRelease(path);
+        core::CStringHolder::AdoptArgument(path);
         return;
     }
     bridge->m_fileDone(bridge->m_ctx, path, result);

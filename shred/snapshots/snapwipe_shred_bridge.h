@@ -10,8 +10,10 @@
 
 namespace shred::snapshots {
 
-// The caller's file-done callback: the path is passed by value and the callee releases it.
-using SnapwipeFileDoneCallback = void(SHRED_CALLBACK*)(void* ctx, core::CStringW path, int result);
+// The caller's file-done callback: the path is passed by value (core::CStringArg) and the callee
+// releases it.
+using SnapwipeFileDoneCallback = void(SHRED_CALLBACK*)(void* ctx, core::CStringArg path,
+                                                       int result);
 
 // Stands in for the caller's ctx and callbacks during one engine call: the engine calls the
 // bridge, the bridge calls the caller with its own ctx.
@@ -34,7 +36,7 @@ private:
     static void SHRED_CALLBACK Progress(void* ctx, int percent, int fileIndex, int fileCount,
                                         int passCount, std::uint64_t bytesDone, void** pauseEvent,
                                         float megabytesPerSecond, std::uint64_t fileSize);
-    static void SHRED_CALLBACK FileDone(void* ctx, core::CStringW path, int kind, int result);
+    static void SHRED_CALLBACK FileDone(void* ctx, core::CStringArg path, int kind, int result);
 
     void* m_ctx;
     ShredProgressCallback m_progress;

@@ -1,5 +1,6 @@
 #include "shred/wipers/free_space_exports.h"
 
+#include "shred/engine/algorithm.h"
 #include "shred/engine/shred_exports.h"
 #include "shred/wipers/free_space_win32.h"
 #include "shred/wipers/progress_file_win32.h"
@@ -17,13 +18,17 @@ int ExportWipeFreeDiskSpace(char driveLetter, int algorithmId, int ctx, void** p
             return ExportShredFile(kVolumewipe, path.c_str(), id, shredCtx, pause, abort, callback,
                                    nullptr, keepFile);
         };
-        const FreeSpaceRequest request{.driveLetter = driveLetter,
-                                       .algorithmId = algorithmId,
-                                       .ctx = ctx,
-                                       .pauseEvent = pauseEvent,
-                                       .abortFlag = abortFlag,
-                                       .init = init,
-                                       .progress = progress};
+        const FreeSpaceRequest request{
+            .driveLetter = driveLetter,
+            .algorithmId = algorithmId,
+            .ctx = ctx,
+            .pauseEvent = pauseEvent,
+            .abortFlag = abortFlag,
+            .init = init,
+            .progress = progress,
+            .acceptsAlgorithm = [](int id) {
+                return BuildPassList(id, kVolumewipe, [] { return std::uint8_t{0}; }).has_value();
+            }};
         return WipeFreeDiskSpace(request, system, DefaultProgressSystem(), shredFile);
     } catch (...) {
         return kFreeSpaceQueryFailed;

@@ -97,6 +97,10 @@ public:
         m_context.target = &m_target;
         m_context.ownAbort = &m_ownAbort;
 
+        if (m_request.acceptsAlgorithm && !m_request.acceptsAlgorithm(m_request.algorithmId)) {
+            m_system.Print(Format("VNTShredFile %d\n", kShredRefused));
+            return kFreeSpaceRefused;
+        }
         if (Aborted())
             return kFreeSpaceAborted;
         if (m_plan.isDriveLetter)
@@ -230,6 +234,8 @@ private:
         const int result = m_shredFile(FirstFiller(), m_request.algorithmId, &m_context,
                                        m_request.pauseEvent, m_abortFlag, &WriteWipeProgress, 1);
         m_system.Print(Format("VNTShredFile %d\n", result));
+        if (result == kShredRefused)
+            return kFreeSpaceRefused;
         std::uint64_t totalBytes = 0;
         if (!m_system.FreeSpace(m_plan.folder, m_freeBytes, totalBytes))
             return kFreeSpaceQueryFailed;
@@ -256,6 +262,9 @@ private:
         m_system.Print(Format("VNTShredFile %d\n", result));
         if (m_abortFlag != nullptr && *m_abortFlag == 1)
             return Leave(kFreeSpaceAborted);
+        // Nothing was overwritten: the fillers go, and the free space is reported not wiped.
+        if (result == kShredRefused)
+            return Leave(kFreeSpaceRefused);
         // A filler the engine could not remove would keep the drive full.
         if (m_system.Exists(m_plan.folder))
             m_system.DeleteTree(m_plan.folder);

@@ -20,6 +20,8 @@ inline constexpr int kFreeSpaceAborted = -3;
 // handed to fillers even one cluster at a time): what was filled is shredded, but the run is not
 // reported done.
 inline constexpr int kFreeSpaceNotFilled = -4;
+// The engine refuses the algorithm: nothing could be overwritten, so nothing is filled.
+inline constexpr int kFreeSpaceRefused = -5;
 
 // The caller's notice of the filler count plus one and the free space measured last.
 using WipeInitCallback = void(SHRED_CALLBACK*)(int fillerCount, unsigned long freeLow,
@@ -84,6 +86,9 @@ struct FreeSpaceRequest
     char* abortFlag = nullptr;
     WipeInitCallback init = nullptr;
     const void* progress = nullptr;
+    // Whether the engine would accept the algorithm; asked before the drive is touched. Without
+    // it, the engine's own refusal of the first shred ends the run.
+    std::function<bool(int algorithmId)> acceptsAlgorithm;
 };
 
 // 64 MiB rounded down to clusters, or 1 % of the free space when that gives over 100 fillers.

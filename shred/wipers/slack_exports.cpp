@@ -38,10 +38,10 @@ int ExportWipeSpecifiedFileSlack(const wchar_t* fileName, int algorithmId) noexc
     }
 }
 
-int ExportWipeFileSlack(core::CStringW path, int algorithmId, int ctx, SlackFileDoneCallback done,
+int ExportWipeFileSlack(core::CStringArg path, int algorithmId, int ctx, SlackFileDoneCallback done,
                         void* progress, void** pauseEvent, char* abortFlag, int totalCount) noexcept
 {
-    const core::CStringHolder owned = core::CStringHolder::Adopt(path);
+    const core::CStringHolder owned = core::CStringHolder::AdoptArgument(path);
     try {
         SlackRequest request;
         request.path = std::wstring(owned.View());

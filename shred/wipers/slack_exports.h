@@ -13,7 +13,7 @@ SlackServices DefaultSlackServices();
 
 int ExportWipeSpecifiedFileSlack(const wchar_t* fileName, int algorithmId) noexcept;
 // Releases the caller's reference to path on every return.
-int ExportWipeFileSlack(core::CStringW path, int algorithmId, int ctx, SlackFileDoneCallback done,
+int ExportWipeFileSlack(core::CStringArg path, int algorithmId, int ctx, SlackFileDoneCallback done,
                         void* progress, void** pauseEvent, char* abortFlag,
                         int totalCount) noexcept;
 

@@ -13,8 +13,10 @@ using SlackProgressCallback = void(SHRED_CALLBACK*)(int value, int ctx, void** p
 using SlackFileDoneCallback = void(SHRED_CALLBACK*)(int one, int ctx);
 
 inline constexpr wchar_t kSlackEventName[] = L"SlackEvent";
-// The algorithm is refused or has no passes: nothing is touched.
-inline constexpr int kSlackRunRefused = -2;
+// The algorithm is refused or has no passes: nothing is touched. The code is the single-file
+// wiper's refusal (kSlackAlgorithmRefused), so that callers find one text for it in the slack
+// family; -2 there means a folder.
+inline constexpr int kSlackRunRefused = kSlackAlgorithmRefused;
 
 struct SlackRequest
 {
@@ -29,7 +31,7 @@ struct SlackRequest
     int totalCount = 0;
 };
 
-// 1 done (also when single files failed), -1 the path matches nothing it may wipe, -2 refused
+// 1 done (also when single files failed), -1 the path matches nothing it may wipe, -9 refused
 // algorithm, -20 aborted. The path is resolved once, as the shred engine resolves its targets;
 // every file is then addressed as the folder searched + the name found there, names the system
 // returns that are not literal names (IsLiteralName) and links are never followed, and folders

@@ -53,7 +53,7 @@ int __stdcall VolumewipeWipeSpecifiedFileSlack(wchar_t* fileName, int algorithmI
     return shred::wipers::ExportWipeSpecifiedFileSlack(fileName, algorithmId);
 }
 
-int __stdcall VolumewipeWipeFileSlack(core::CStringW path, int algorithmId, int ctx,
+int __stdcall VolumewipeWipeFileSlack(core::CStringArg path, int algorithmId, int ctx,
                                       shred::wipers::SlackFileDoneCallback done, void* progress,
                                       void** pauseEvent, char* abortFlag, int totalCount)
 {

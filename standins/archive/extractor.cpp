@@ -27,9 +27,9 @@ public:
             const StreamsInfo& streams = m_archive.Streams();
             const Folder& folder = streams.folders.at(folderIndex);
             m_decoder.reset();
-            m_decoder = std::make_unique<FolderDecoder>(
-                m_archive.Source(), m_archive.PackOffset(folder),
-                streams.packSizes.at(folder.firstPackStream), folder, m_archive.Password());
+            m_decoder = std::make_unique<FolderDecoder>(m_archive.Source(),
+                                                        m_archive.PackOffset(folder), streams,
+                                                        folder, m_archive.Password());
             m_folder = folderIndex;
             m_position = 0;
         }
@@ -67,12 +67,11 @@ void CheckPasswords(const SevenZipArchive& archive, const std::vector<bool>& sel
         }
         const StreamsInfo& streams = archive.Streams();
         const Folder& folder = streams.folders.at(*items[i].folder);
-        if (CoderChain(folder).front()->id != kAesCoderId) {
+        if (!IsEncrypted(folder)) {
             continue;
         }
         try {
-            FolderDecoder decoder(archive.Source(), archive.PackOffset(folder),
-                                  streams.packSizes.at(folder.firstPackStream), folder,
+            FolderDecoder decoder(archive.Source(), archive.PackOffset(folder), streams, folder,
                                   archive.Password());
             std::vector<std::uint8_t> start(4096);
             decoder.Read(start.data(), start.size());
@@ -87,14 +86,12 @@ void CheckPasswords(const SevenZipArchive& archive, const std::vector<bool>& sel
 
 }  // namespace
 
-void ExtractEntries(const SevenZipArchive& archive, const std::vector<bool>& selected,
-                    PathMode mode, IExtractTarget& target, IExtractEvents& events)
+void CheckBeforeWriting(const SevenZipArchive& archive, const std::vector<bool>& selected)
 {
     const std::vector<ArchiveItem>& items = archive.Items();
     if (selected.size() != items.size()) {
         throw ArchiveError(ErrorCode::BadArgument, "selection does not fit the archive");
     }
-    std::uint64_t total = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (!selected[i]) {
             continue;
@@ -102,14 +99,24 @@ void ExtractEntries(const SevenZipArchive& archive, const std::vector<bool>& sel
         if (!IsSafeEntryName(items[i].name)) {
             throw ArchiveError(ErrorCode::IllegalPath, "entry name leaves the target folder");
         }
-        total += items[i].isFolder ? 0 : items[i].size;
-        // An archive that cannot be decoded fails before anything is written.
         if (items[i].folder) {
             CheckCoders(archive.Streams().folders.at(*items[i].folder));
         }
     }
-
     CheckPasswords(archive, selected);
+}
+
+void ExtractEntries(const SevenZipArchive& archive, const std::vector<bool>& selected,
+                    PathMode mode, IExtractTarget& target, IExtractEvents& events)
+{
+    CheckBeforeWriting(archive, selected);
+    const std::vector<ArchiveItem>& items = archive.Items();
+    std::uint64_t total = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (selected[i] && !items[i].isFolder) {
+            total += items[i].size;
+        }
+    }
 
     FolderCursor cursor(archive);
     std::vector<std::uint8_t> buffer(kChunk);

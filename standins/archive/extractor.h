@@ -49,6 +49,9 @@ enum class PathMode
     NoFolders,
 };
 
+// Throws ArchiveError for what would fail an extraction of the selected entries before its first
+// write: a name that leaves the target, a method that cannot be decoded, a wrong password.
+void CheckBeforeWriting(const SevenZipArchive& archive, const std::vector<bool>& selected);
 // Writes the selected entries (selected has one flag per item). Every selected name is checked
 // before anything is written: one unsafe name fails the whole extraction (IllegalPath). Data that
 // fails its CRC leaves no file behind (DataCorrupt); a false from Progress ends it (Cancelled).

@@ -1,73 +1,194 @@
 #include "standins/archive/folder_decoder.h"
 
 #include "standins/archive/archive_error.h"
+#include "standins/archive/coder_methods.h"
+#include "standins/archive/coder_streams.h"
 #include "standins/archive/seven_zip_aes.h"
 
 #include <lzma.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
+#include <optional>
 
 namespace standins::archive {
 namespace {
 
 constexpr std::size_t kInputChunk = 1 << 16;
 
-const std::vector<std::uint8_t> kCopyId = {0x00};
-const std::vector<std::uint8_t> kLzmaId = {0x03, 0x01, 0x01};
-const std::vector<std::uint8_t> kLzma2Id = {0x21};
-const std::vector<std::uint8_t> kX86Id = {0x03, 0x03, 0x01, 0x03};
-
-[[noreturn]] void ThrowUnsupported(const char* what)
+[[noreturn]] void ThrowUnsupported(const std::string& what)
 {
-    throw ArchiveError(ErrorCode::CannotOpen, std::string("unsupported archive: ") + what);
+    throw ArchiveError(ErrorCode::CannotOpen, "unsupported archive: " + what);
 }
 
-// Options that lzma_properties_decode allocated, freed with the filter array.
-struct FilterChain
+std::uint32_t InStreamsOf(const Coder& coder)
 {
-    std::array<lzma_filter, LZMA_FILTERS_MAX + 1> filters{};
-    std::size_t count = 0;
+    return MethodOf(coder.id) == CoderMethod::Bcj2 ? 4 : 1;
+}
 
-    FilterChain() { filters[0].id = LZMA_VLI_UNKNOWN; }
-    ~FilterChain()
+// Where each coder's streams start in the folder's numbering of in and out streams, and what
+// feeds each in stream.
+class FolderGraph
+{
+public:
+    explicit FolderGraph(const Folder& folder) : m_folder(folder)
     {
-        for (std::size_t i = 0; i < count; ++i) {
-            std::free(filters[i].options);
+        std::size_t in = 0;
+        for (const Coder& coder : folder.coders) {
+            if (MethodOf(coder.id) == CoderMethod::Unsupported)
+                ThrowUnsupported(MethodName(coder.id) + " method");
+            if (coder.outStreams != 1 || coder.inStreams != InStreamsOf(coder))
+                ThrowUnsupported(MethodName(coder.id) + " with these streams");
+            m_firstIn.push_back(in);
+            in += coder.inStreams;
         }
     }
-    void Add(lzma_vli id, const std::vector<std::uint8_t>& properties)
+
+    const Folder& Get() const { return m_folder; }
+    std::size_t CoderCount() const { return m_folder.coders.size(); }
+    // With one out stream per coder, coder i owns out stream i.
+    const Coder& CoderOfOut(std::uint64_t out) const
     {
-        if (count == LZMA_FILTERS_MAX) {
-            ThrowUnsupported("too many coders");
-        }
-        lzma_filter filter{id, nullptr};
-        if (lzma_properties_decode(&filter, nullptr, properties.data(), properties.size()) !=
-            LZMA_OK) {
-            ThrowUnsupported("coder properties");
-        }
-        filters[count++] = filter;
-        filters[count].id = LZMA_VLI_UNKNOWN;
+        if (out >= m_folder.coders.size())
+            ThrowUnsupported("coder tree");
+        return m_folder.coders[static_cast<std::size_t>(out)];
     }
+    std::uint64_t InStream(const Coder& coder, std::size_t i) const
+    {
+        return m_firstIn[static_cast<std::size_t>(&coder - m_folder.coders.data())] + i;
+    }
+    std::uint64_t OutStream(const Coder& coder) const
+    {
+        return static_cast<std::uint64_t>(&coder - m_folder.coders.data());
+    }
+    // The out stream bound to an in stream, if any.
+    std::optional<std::uint64_t> BoundOut(std::uint64_t in) const
+    {
+        const auto pair = std::find_if(m_folder.bindPairs.begin(), m_folder.bindPairs.end(),
+                                       [&](const BindPair& p) { return p.inIndex == in; });
+        if (pair == m_folder.bindPairs.end())
+            return std::nullopt;
+        return pair->outIndex;
+    }
+    // The position among the folder's packed streams of an in stream fed from one.
+    std::size_t PackedPosition(std::uint64_t in) const
+    {
+        const auto& packed = m_folder.packedStreams;
+        const auto at = std::find(packed.begin(), packed.end(), in);
+        if (at == packed.end())
+            ThrowUnsupported("coder tree");
+        return static_cast<std::size_t>(at - packed.begin());
+    }
+
+private:
+    const Folder& m_folder;
+    std::vector<std::size_t> m_firstIn;
 };
 
-// The liblzma filter for a coder; LZMA_VLI_UNKNOWN for the stored (copy) coder.
-lzma_vli FilterIdFor(const Coder& coder)
+// Walks the tree from the folder's data down to its packed streams, once to check it and once
+// to build the streams; depth is bounded so a damaged header cannot loop.
+class StreamBuilder
 {
-    if (coder.id == kCopyId) {
-        return LZMA_VLI_UNKNOWN;
+public:
+    StreamBuilder(const FolderGraph& graph, IByteSource* source,
+                  std::vector<std::pair<std::uint64_t, std::uint64_t>> packs,
+                  ArchivePassword* password)
+        : m_graph(graph), m_source(source), m_packs(std::move(packs)), m_password(password)
+    {}
+
+    CoderStreamPtr Output(std::uint64_t out, std::size_t depth)
+    {
+        if (depth > m_graph.CoderCount())
+            ThrowUnsupported("coder tree");
+        const Coder& coder = m_graph.CoderOfOut(out);
+        const std::uint64_t size = m_graph.Get().unpackSizes.at(static_cast<std::size_t>(out));
+        const CoderMethod method = MethodOf(coder.id);
+        if (IsLiblzmaMethod(method))
+            return LiblzmaChain(coder, size, depth);
+        if (method == CoderMethod::Bcj2) {
+            std::array<CoderStreamPtr, 4> inputs;
+            for (std::size_t i = 0; i < inputs.size(); ++i)
+                inputs[i] = Input(m_graph.InStream(coder, i), depth);
+            return Build([&] { return MakeBcj2Stream(std::move(inputs), size); });
+        }
+        CoderStreamPtr input = Input(m_graph.InStream(coder, 0), depth);
+        switch (method) {
+            case CoderMethod::Copy:
+                return Build([&] { return MakeCopyStream(std::move(input), size); });
+            case CoderMethod::Deflate:
+                return Build([&] { return MakeDeflateStream(std::move(input), size); });
+            case CoderMethod::BZip2:
+                return Build([&] { return MakeBZip2Stream(std::move(input), size); });
+            case CoderMethod::Aes: {
+                const AesCoderProperties properties = ParseAesProperties(coder.properties);
+                if (m_source == nullptr)
+                    return nullptr;
+                if (m_password == nullptr)
+                    throw ArchiveError(ErrorCode::CannotOpen, "the archive needs a password");
+                return MakeAesStream(std::move(input), m_password->KeyFor(properties),
+                                     properties.iv, size);
+            }
+            default:
+                ThrowUnsupported(MethodName(coder.id) + " method");
+        }
     }
-    if (coder.id == kLzmaId) {
-        return LZMA_FILTER_LZMA1;
+
+private:
+    CoderStreamPtr Input(std::uint64_t in, std::size_t depth)
+    {
+        if (const std::optional<std::uint64_t> out = m_graph.BoundOut(in))
+            return Output(*out, depth + 1);
+        const std::size_t position = m_graph.PackedPosition(in);
+        if (m_source == nullptr)
+            return nullptr;
+        const auto& [offset, size] = m_packs.at(position);
+        return MakePackStream(*m_source, offset, size);
     }
-    if (coder.id == kLzma2Id) {
-        return LZMA_FILTER_LZMA2;
+
+    // liblzma's coders that feed one another run as one chain of liblzma.
+    CoderStreamPtr LiblzmaChain(const Coder& top, std::uint64_t size, std::size_t depth)
+    {
+        std::vector<LiblzmaCoder> chain;
+        const Coder* coder = &top;
+        for (;;) {
+            const CoderMethod method = MethodOf(coder->id);
+            chain.push_back({method, coder->properties,
+                             m_graph.Get().unpackSizes.at(
+                                 static_cast<std::size_t>(m_graph.OutStream(*coder)))});
+            const std::uint64_t in = m_graph.InStream(*coder, 0);
+            const std::optional<std::uint64_t> below = m_graph.BoundOut(in);
+            const bool joins = IsLiblzmaFilter(method) && below &&
+                               IsLiblzmaMethod(MethodOf(m_graph.CoderOfOut(*below).id)) &&
+                               chain.size() + 1 < LZMA_FILTERS_MAX &&
+                               depth + chain.size() <= m_graph.CoderCount();
+            if (!joins) {
+                CoderStreamPtr input = Input(in, depth + chain.size() - 1);
+                return Build([&] { return MakeLiblzmaStream(std::move(input), chain, size); });
+            }
+            coder = &m_graph.CoderOfOut(*below);
+        }
     }
-    if (coder.id == kX86Id) {
-        return LZMA_FILTER_X86;
+
+    // A check only walks the tree; building makes the streams.
+    template <typename Make>
+    CoderStreamPtr Build(Make make)
+    {
+        return m_source == nullptr ? nullptr : make();
     }
-    ThrowUnsupported("coder method");
+
+    const FolderGraph& m_graph;
+    IByteSource* m_source;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> m_packs;
+    ArchivePassword* m_password;
+};
+
+std::uint64_t MainOut(const Folder& folder)
+{
+    const std::size_t out = folder.MainOutStream();
+    // Every out stream is either the folder's data or bound to one in stream.
+    if (folder.bindPairs.size() + 1 != folder.OutStreamCount())
+        ThrowUnsupported("coder tree");
+    return out;
 }
 
 }  // namespace
@@ -80,191 +201,36 @@ std::uint32_t BoundedDictionarySize(std::uint32_t requested, std::uint64_t outpu
 
 void CheckCoders(const Folder& folder)
 {
-    const std::vector<const Coder*> chain = CoderChain(folder);
-    for (std::size_t i = 0; i < chain.size(); ++i) {
-        // Decryption comes first, straight from the packed stream.
-        if (i == 0 && chain[i]->id == kAesCoderId) {
-            ParseAesProperties(chain[i]->properties);
-            continue;
-        }
-        FilterIdFor(*chain[i]);
-    }
+    const FolderGraph graph(folder);
+    StreamBuilder(graph, nullptr, {}, nullptr).Output(MainOut(folder), 0);
 }
 
-struct FolderDecoder::LzmaState
+bool IsEncrypted(const Folder& folder)
 {
-    lzma_stream stream = LZMA_STREAM_INIT;
-    bool ended = false;
-    ~LzmaState() { lzma_end(&stream); }
-};
-
-std::vector<const Coder*> CoderChain(const Folder& folder)
-{
-    for (const Coder& coder : folder.coders) {
-        if (coder.inStreams != 1 || coder.outStreams != 1) {
-            ThrowUnsupported("coder with several streams");
-        }
-    }
-    // With one stream each way per coder, coder i owns in and out stream i.
-    if (folder.packedStreams.size() != 1) {
-        ThrowUnsupported("several packed streams");
-    }
-    std::vector<const Coder*> chain;
-    std::uint64_t current = folder.packedStreams[0];
-    while (chain.size() <= folder.coders.size()) {
-        if (current >= folder.coders.size()) {
-            ThrowUnsupported("coder chain");
-        }
-        chain.push_back(&folder.coders[static_cast<std::size_t>(current)]);
-        const auto next =
-            std::find_if(folder.bindPairs.begin(), folder.bindPairs.end(),
-                         [&](const BindPair& pair) { return pair.outIndex == current; });
-        if (next == folder.bindPairs.end()) {
-            break;
-        }
-        current = next->inIndex;
-    }
-    if (chain.size() != folder.coders.size()) {
-        ThrowUnsupported("coders outside the chain");
-    }
-    return chain;
+    return std::any_of(folder.coders.begin(), folder.coders.end(),
+                       [](const Coder& c) { return MethodOf(c.id) == CoderMethod::Aes; });
 }
 
-FolderDecoder::FolderDecoder(IByteSource& source, std::uint64_t packOffset, std::uint64_t packSize,
-                             const Folder& folder, ArchivePassword* password)
-    : m_source(source),
-      m_packOffset(packOffset),
-      m_packRemaining(packSize),
-      m_outputRemaining(folder.UnpackSize())
+FolderDecoder::FolderDecoder(IByteSource& source, std::uint64_t packOffset,
+                             const StreamsInfo& streams, const Folder& folder,
+                             ArchivePassword* password)
 {
     CheckCoders(folder);
-    std::vector<const Coder*> chain = CoderChain(folder);
-    if (chain.front()->id == kAesCoderId) {
-        const AesCoderProperties properties = ParseAesProperties(chain.front()->properties);
-        if (password == nullptr) {
-            throw ArchiveError(ErrorCode::CannotOpen, "the archive needs a password");
-        }
-        if (packSize % 16 != 0) {
-            throw ArchiveError(ErrorCode::DataCorrupt, "encrypted data is not whole blocks");
-        }
-        m_aes = std::make_unique<AesCbcDecryptor>(password->KeyFor(properties), properties.iv);
-        chain.erase(chain.begin());
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> packs;
+    for (std::size_t i = 0; i < folder.packedStreams.size(); ++i) {
+        const std::uint64_t size = streams.packSizes.at(folder.firstPackStream + i);
+        packs.emplace_back(packOffset, size);
+        packOffset += size;
     }
-    // liblzma lists filters in encoding order: the reverse of the decoding chain.
-    FilterChain filters;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const Coder& coder = **it;
-        const lzma_vli id = FilterIdFor(coder);
-        if (id == LZMA_VLI_UNKNOWN) {
-            continue;
-        }
-        filters.Add(id, coder.properties);
-        if (id == LZMA_FILTER_LZMA1 || id == LZMA_FILTER_LZMA2) {
-            auto* options =
-                static_cast<lzma_options_lzma*>(filters.filters[filters.count - 1].options);
-            const std::uint64_t output =
-                folder.unpackSizes.at(static_cast<std::size_t>(&coder - folder.coders.data()));
-            options->dict_size = BoundedDictionarySize(options->dict_size, output);
-        }
-        if (id == LZMA_FILTER_LZMA1) {
-            // Stored LZMA data has no end mark; liblzma needs the size to end the stream, and
-            // filters before it only flush their last bytes at that end.
-            lzma_filter& filter = filters.filters[filters.count - 1];
-            auto* options = static_cast<lzma_options_lzma*>(filter.options);
-            const std::uint64_t size = folder.UnpackSize();
-            options->ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
-            options->ext_size_low = static_cast<std::uint32_t>(size);
-            options->ext_size_high = static_cast<std::uint32_t>(size >> 32);
-            filter.id = LZMA_FILTER_LZMA1EXT;
-        }
-    }
-    if (filters.count == 0) {
-        if (packSize < m_outputRemaining) {
-            throw ArchiveError(ErrorCode::DataCorrupt, "stored block shorter than its data");
-        }
-        return;
-    }
-    m_lzma = std::make_unique<LzmaState>();
-    if (lzma_raw_decoder(&m_lzma->stream, filters.filters.data()) != LZMA_OK) {
-        ThrowUnsupported("coder chain");
-    }
+    const FolderGraph graph(folder);
+    m_output = StreamBuilder(graph, &source, std::move(packs), password).Output(MainOut(folder), 0);
 }
 
 FolderDecoder::~FolderDecoder() = default;
 
-void FolderDecoder::FillInput()
-{
-    const std::size_t chunk =
-        static_cast<std::size_t>(std::min<std::uint64_t>(kInputChunk, m_packRemaining));
-    m_input.resize(chunk);
-    if (chunk != 0 && !m_source.ReadAt(m_packOffset, m_input.data(), chunk)) {
-        throw ArchiveError(ErrorCode::DataCorrupt, "packed data beyond the end of the file");
-    }
-    if (m_aes) {
-        m_aes->Decrypt(m_input.data(), m_input.size());
-    }
-    m_inputUsed = 0;
-    m_packOffset += chunk;
-    m_packRemaining -= chunk;
-}
-
 std::size_t FolderDecoder::Read(std::uint8_t* buffer, std::size_t size)
 {
-    const std::size_t wanted =
-        static_cast<std::size_t>(std::min<std::uint64_t>(size, m_outputRemaining));
-    if (wanted == 0) {
-        return 0;
-    }
-    if (!m_lzma && m_aes) {
-        if (m_inputUsed == m_input.size()) {
-            if (m_packRemaining == 0) {
-                throw ArchiveError(ErrorCode::DataCorrupt,
-                                   "stored data beyond the end of the file");
-            }
-            FillInput();
-        }
-        const std::size_t chunk = std::min(wanted, m_input.size() - m_inputUsed);
-        std::copy_n(m_input.begin() + static_cast<std::ptrdiff_t>(m_inputUsed), chunk, buffer);
-        m_inputUsed += chunk;
-        m_outputRemaining -= chunk;
-        return chunk;
-    }
-    if (!m_lzma) {
-        const std::size_t chunk = std::min(wanted, kInputChunk);
-        if (!m_source.ReadAt(m_packOffset, buffer, chunk)) {
-            throw ArchiveError(ErrorCode::DataCorrupt, "stored data beyond the end of the file");
-        }
-        m_packOffset += chunk;
-        m_outputRemaining -= chunk;
-        return chunk;
-    }
-    lzma_stream& stream = m_lzma->stream;
-    stream.next_out = buffer;
-    stream.avail_out = wanted;
-    while (stream.avail_out == wanted) {
-        if (m_lzma->ended) {
-            throw ArchiveError(ErrorCode::DataCorrupt, "packed data ends early");
-        }
-        if (stream.avail_in == 0 && m_packRemaining != 0) {
-            FillInput();
-            stream.next_in = m_input.data();
-            stream.avail_in = m_input.size();
-        }
-        const lzma_action action = m_packRemaining == 0 ? LZMA_FINISH : LZMA_RUN;
-        const std::size_t inBefore = stream.avail_in;
-        const lzma_ret result = lzma_code(&stream, action);
-        if (result == LZMA_STREAM_END) {
-            m_lzma->ended = true;
-        } else if (result != LZMA_OK) {
-            throw ArchiveError(ErrorCode::DataCorrupt, "packed data is damaged");
-        } else if (stream.avail_out == wanted && stream.avail_in == inBefore &&
-                   m_packRemaining == 0) {
-            throw ArchiveError(ErrorCode::DataCorrupt, "packed data ends early");
-        }
-    }
-    const std::size_t produced = wanted - stream.avail_out;
-    m_outputRemaining -= produced;
-    return produced;
+    return m_output->Read(buffer, size);
 }
 
 void FolderDecoder::Skip(std::uint64_t count)

@@ -240,6 +240,8 @@ extern "C" std::int32_t __stdcall ExtractArchive(
                 std::string::npos) {
             throw ArchiveError(ErrorCode::EntryMissing, "a listed entry is not in the archive");
         }
+        // The target folder itself is only made for an archive that can be extracted.
+        standins::archive::CheckBeforeWriting(archive, selected);
         standins::archive::Win32ExtractTarget target(WidePath(targetFolder));
         CallbackEvents events(names, progressCallback, notifyCallback, queryCallback);
         standins::archive::ExtractEntries(archive, selected,

@@ -35,8 +35,7 @@ std::vector<std::uint8_t> DecodeWholeFolder(IByteSource& source, std::uint64_t p
     if (size > kMaxHeaderSize) {
         ThrowBadHeader("packed header too large");
     }
-    FolderDecoder decoder(source, packOffset, streams.packSizes.at(folder.firstPackStream), folder,
-                          password);
+    FolderDecoder decoder(source, packOffset, streams, folder, password);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     std::size_t done = 0;
     try {

@@ -11,9 +11,10 @@
 namespace suite {
 namespace {
 
-using StringByStringFunction = core::CStringW(WINAPI*)(int, core::CStringW);
+// A string result comes back through the caller's slot, as Microsoft's compiler returns one.
+using StringByStringFunction = core::CStringW*(WINAPI*)(core::CStringW*, int, core::CStringArg);
 using StringByStringWFunction = wchar_t*(WINAPI*)(int, const wchar_t*);
-using BitmapIdFunction = int(WINAPI*)(int, core::CStringW);
+using BitmapIdFunction = int(WINAPI*)(int, core::CStringArg);
 
 constexpr int kTextColumn = 1;
 constexpr int kBitmapLanguage = 1;
@@ -26,7 +27,8 @@ F Bind(HMODULE module, const char* name)
 
 int BitmapIdOf(BitmapIdFunction getBitmapId, std::wstring_view name)
 {
-    return getBitmapId(kBitmapLanguage, core::CStringCreate(name));
+    core::CStringArgument argument(name);
+    return getBitmapId(kBitmapLanguage, argument.Pass());
 }
 
 }  // namespace
@@ -194,10 +196,10 @@ std::wstring CVNTLanguageClient::CallGetString(HMODULE module, std::wstring_view
         return {};
     }
     // The callee releases the key; the result is released here, before the library can go.
-    core::CStringW result = getString(kTextColumn, core::CStringCreate(key));
-    std::wstring text(core::CStringView(result));
-    core::CStringRelease(result);
-    return text;
+    core::CStringResult result;
+    core::CStringArgument argument(key);
+    getString(result.Slot(), kTextColumn, argument.Pass());
+    return std::wstring(result.View());
 }
 
 std::wstring CVNTLanguageClient::GetString(std::wstring_view key, int languageIndex)

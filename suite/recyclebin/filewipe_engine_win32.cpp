@@ -18,17 +18,17 @@ void __stdcall OnShredProgress(void* context, int percent, int, int, int, std::u
         static_cast<IShredObserver*>(context)->OnProgress(percent, pauseEvent);
 }
 
-void __stdcall OnShredFileDone(void* context, core::CStringW path, int kind, int result) noexcept
+void __stdcall OnShredFileDone(void* context, core::CStringArg path, int kind, int result) noexcept
 {
     // The path is this callback's own reference.
+    const core::CStringHolder held = core::CStringHolder::AdoptArgument(path);
     if (context)
-        static_cast<IShredObserver*>(context)->OnObjectDone(core::CStringView(path), kind, result);
-    core::CStringRelease(path);
+        static_cast<IShredObserver*>(context)->OnObjectDone(held.View(), kind, result);
 }
 
 using ProgressCallback = void(__stdcall*)(void*, int, int, int, int, std::uint64_t, void**, float,
                                           std::uint64_t);
-using FileDoneCallback = void(__stdcall*)(void*, core::CStringW, int, int);
+using FileDoneCallback = void(__stdcall*)(void*, core::CStringArg, int, int);
 using ShredFileFunction = int(__stdcall*)(const wchar_t*, int, void*, void**, volatile char*,
                                           ProgressCallback, FileDoneCallback, int);
 

@@ -24,8 +24,9 @@ private:
 };
 
 // Tells the view when each engine call is over, so a Pause press never touches an event that
-// call has closed. A call that failed (an abort before it began, say) without reporting any
-// object still gets its row: otherwise the log would call a run with entries left over a success.
+// call has closed. The engine reports every object it meets, aborted ones included; a call that
+// failed before it met any (its path gone, no pause event to be had) still gets its row here:
+// otherwise the log would call a run with entries left over a success.
 class ViewedEngine final : public IShredEngine
 {
 public:
@@ -43,7 +44,8 @@ public:
         CountingObserver counting(*observer);
         const int result = m_engine.ShredPath(path, algorithm, &counting, abortFlag);
         m_progress.EngineCallEnded();
-        if (counting.reported == 0 && result != kShredSucceeded && result != kEngineMissing)
+        if (counting.reported == 0 && result != kShredSucceeded && result != kEngineMissing &&
+            result != kShredAbortedResult)
             observer->OnObjectDone(path, kDoneKindFile, result);
         return result;
     }

@@ -8,9 +8,19 @@ namespace {
 std::vector<LanguageRow> JoinRows()
 {
     const std::span<const LanguageRow> stretches[] = {
-        rows::Head(),        rows::ProductBlock(), rows::ProductBlock(), rows::Features(),
-        rows::Dialogs(),     rows::FreeSpace(),    rows::Algorithms(),   rows::MainWindow(),
-        rows::ResultCodes(), rows::LogFile(),      rows::Common(),       rows::Tail(),
+        rows::Head(),
+        rows::ProductBlock(),
+        rows::ProductBlock(),
+        rows::Features(),
+        rows::Dialogs(),
+        rows::FreeSpace(),
+        rows::Algorithms(),
+        rows::MainWindow(),
+        rows::ResultCodes(),
+        rows::LogFile(),
+        rows::Common(),
+        rows::Tail(),
+        rows::LaterResultCodes(),
     };
     std::vector<LanguageRow> all;
     for (const auto& stretch : stretches)

@@ -24,6 +24,7 @@ std::span<const LanguageRow> ResultCodes() noexcept;
 std::span<const LanguageRow> LogFile() noexcept;
 std::span<const LanguageRow> Common() noexcept;
 std::span<const LanguageRow> Tail() noexcept;
+std::span<const LanguageRow> LaterResultCodes() noexcept;
 }  // namespace rows
 
 }  // namespace language

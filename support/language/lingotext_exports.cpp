@@ -77,7 +77,9 @@ wchar_t g_emptyText[1] = {L'\0'};
 class ArgumentString
 {
 public:
-    explicit ArgumentString(core::CStringW s) noexcept : m_holder(core::CStringHolder::Adopt(s)) {}
+    explicit ArgumentString(core::CStringArg s) noexcept
+        : m_holder(core::CStringHolder::AdoptArgument(s))
+    {}
     std::wstring_view View() const noexcept { return m_holder.View(); }
 
 private:
@@ -89,21 +91,25 @@ private:
 
 using language::ArgumentString;
 
+// The string results are returned as a caller built with Microsoft's compiler expects them: the
+// caller's result slot comes first, and the function hands it back.
 extern "C" {
 
-core::CStringW WINAPI GetStringByInt(int column, int row) noexcept
+core::CStringW* WINAPI GetStringByInt(core::CStringW* result, int column, int row) noexcept
 {
     if (row < 0)
-        return core::CStringCreate(L"");
-    return language::CellString(static_cast<std::size_t>(row), column);
+        return core::CStringReturn(result, core::CStringCreate(L""));
+    return core::CStringReturn(result, language::CellString(static_cast<std::size_t>(row), column));
 }
 
-core::CStringW WINAPI GetStringByString(int column, core::CStringW key) noexcept
+core::CStringW* WINAPI GetStringByString(core::CStringW* result, int column,
+                                         core::CStringArg key) noexcept
 {
     const ArgumentString keyText(key);
-    return language::CellString(
-        language::FindRow(language::g_table.Rows(), keyText.View(), language::KeyMatch::IgnoreCase),
-        column);
+    return core::CStringReturn(
+        result, language::CellString(language::FindRow(language::g_table.Rows(), keyText.View(),
+                                                       language::KeyMatch::IgnoreCase),
+                                     column));
 }
 
 wchar_t* WINAPI GetStringByStringW(int column, const wchar_t* key) noexcept
@@ -150,13 +156,13 @@ int WINAPI GetCurrentLanguage() noexcept
     }
 }
 
-void WINAPI SetCurrentLanguage(DWORD number, core::CStringW code) noexcept
+void WINAPI SetCurrentLanguage(DWORD number, core::CStringArg code) noexcept
 {
     const ArgumentString codeText(code);
     language::StoreCurrentLanguage(number, codeText.View());
 }
 
-int WINAPI GetLanguageInt(core::CStringW name) noexcept
+int WINAPI GetLanguageInt(core::CStringArg name) noexcept
 {
     const ArgumentString nameText(name);
     const auto row =
@@ -165,7 +171,7 @@ int WINAPI GetLanguageInt(core::CStringW name) noexcept
     return language::EqualsIgnoreCase(languageName, nameText.View()) ? 1 : -1;
 }
 
-int WINAPI GetBitmapId(int languageNumber, core::CStringW name) noexcept
+int WINAPI GetBitmapId(int languageNumber, core::CStringArg name) noexcept
 {
     const ArgumentString nameText(name);
     return language::BitmapId(language::BitmapNames(), languageNumber, nameText.View());

@@ -21,7 +21,8 @@ int CountInstances(IProcessTable& table, std::wstring_view exeName);
 // ended before it stay ended and the later ones keep running.
 int ExitProgram(IProcessTable& table, std::wstring_view exeName);
 
-// Posts WM_CLOSE to the top-level window of the class "Vontar Mailvane"; FALSE when there is none.
+// Posts WM_CLOSE to the top-level window of the class "Vontar Mailvane" and returns what the post
+// returned; without that window the message goes to the calling thread's own queue.
 BOOL ExitMailvaneGently() noexcept;
 
 // The major file version of the executable registered under App Paths for OUTLOOK.EXE; -1 when

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 namespace standins::archive::testing {
@@ -43,6 +44,21 @@ const std::vector<FixtureEntry>& FixtureEntries()
         {u"\u043a\u0438\u0440\u0438\u043b\u043b\u0438\u0446\u0430.txt", "", false, "Cyrillic\n"},
     };
     return entries;
+}
+
+std::vector<MethodFixture> MethodFixtures()
+{
+    const std::vector<std::uint8_t> bytes = ReadFixture("methods/list.txt");
+    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+    std::vector<MethodFixture> fixtures;
+    std::string name, outcome, method;
+    while (lines >> name >> outcome) {
+        method.clear();
+        if (outcome == "refused")
+            lines >> method;
+        fixtures.push_back({name, method});
+    }
+    return fixtures;
 }
 
 }  // namespace standins::archive::testing

@@ -23,4 +23,14 @@ struct FixtureEntry
 const std::vector<FixtureEntry>& FixtureEntries();
 std::vector<std::uint8_t> ExpectedContent(const FixtureEntry& entry);
 
+// The archives of every level and method below "methods/", made from the files below
+// "methods/input/" (7 files, ASCII names); a refused archive names the method its error names.
+struct MethodFixture
+{
+    std::string name;
+    std::string refusedMethod;  // empty: it extracts
+};
+std::vector<MethodFixture> MethodFixtures();
+constexpr std::size_t kMethodFixtureFiles = 7;
+
 }  // namespace standins::archive::testing

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/screen_copy_win32.h"
+
 namespace testsupport {
 
 bool SaveWindow(HWND window, const std::wstring& path)
@@ -22,8 +24,7 @@ bool SaveWindow(HWND window, const std::wstring& path)
     void* bits = nullptr;
     HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = ::SelectObject(memory, bitmap);
-    ::BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
-    ::GdiFlush();
+    core::CopyWindowFromScreen(window, memory);
     const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
     const DWORD size = stride * static_cast<DWORD>(height);
     BITMAPFILEHEADER file = {};

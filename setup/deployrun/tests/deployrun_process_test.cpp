@@ -17,8 +17,12 @@
 #include <thread>
 #include <vector>
 
+#include <commctrl.h>
+
 #include "core/unique_handle.h"
 #include "setup/engine/rtl/string_list.h"
+#include "setup/forms/binary_form.h"
+#include "setup/forms/text_form.h"
 #include "tests/support/compiled_script_builder.h"
 #include "tests/support/loopback_http_server_win32.h"
 #include "tests/support/process_runner_win32.h"
@@ -55,8 +59,7 @@ class NextClicker
 public:
     explicit NextClicker(std::string program)
         : m_program(std::move(program)), m_thread([this] { Run(); })
-    {
-    }
+    {}
     ~NextClicker()
     {
         m_stop = true;
@@ -492,6 +495,14 @@ TEST_F(DeployrunProcessTest, PluginCommandsRunThroughTheProbePlugin)
          0,
          {},
          {{"KEPT", "yes"}}},
+        {"a faulting plug-in changes nothing and the setup runs on",
+         "Set Variable | KEPT | yes\nCall DLL Function | fault | setup_probe_plugin.dll\n"
+         "Call DLL Function | throw-foreign | setup_probe_plugin.dll\nSet Variable | AFTER | "
+         "ran\n" +
+             SaveStatement(),
+         0,
+         {},
+         {{"KEPT", "yes"}, {"AFTER", "ran"}}},
         {"an empty answer is a runtime error",
          "Call DLL Function | empty | setup_probe_plugin.dll\n",
          11,
@@ -519,6 +530,135 @@ TEST_F(DeployrunProcessTest, PluginCommandsRunThroughTheProbePlugin)
                     << c.name << ": " << name;
         }
     }
+}
+
+// A page file as the resource archive carries it: binary, behind the resource header.
+std::string BinaryPage(const std::string& text)
+{
+    const setup::forms::FormObject root = setup::forms::ReadTextForm(text);
+    const std::vector<std::uint8_t> stream = setup::forms::WriteBinaryForm(root);
+    std::vector<std::uint8_t> file =
+        setup::forms::FormResourceHeader("TPOOLTEMPLATE", stream.size());
+    file.insert(file.end(), stream.begin(), stream.end());
+    return std::string(file.begin(), file.end());
+}
+
+// The text and position a page of the program shows in its progress elements; empty until one
+// is on screen.
+struct ShownProgress
+{
+    std::string text;
+    int position = -1;
+};
+
+ShownProgress ProgressShownBy(const std::string& program)
+{
+    ShownProgress shown;
+    for (HWND page : testsupport::VisibleWindowsOf(program)) {
+        if (HWND bar = ::FindWindowExA(page, nullptr, PROGRESS_CLASSA, nullptr))
+            shown.position = static_cast<int>(::SendMessageA(bar, PBM_GETPOS, 0, 0));
+        for (HWND child = ::FindWindowExA(page, nullptr, "Static", nullptr); child != nullptr;
+             child = ::FindWindowExA(page, child, "Static", nullptr)) {
+            char text[256] = {};
+            ::GetWindowTextA(child, text, sizeof(text));
+            shown.text = text;
+        }
+    }
+    return shown;
+}
+
+TEST_F(DeployrunProcessTest, AProgressPageOnScreenFollowsTheScriptsProgress)
+{
+    const std::string page = BinaryPage(
+        "object ProgressPage: TPoolTemplate\n"
+        "  Caption = 'Progress'\n"
+        "  ClientHeight = 100\n"
+        "  ClientWidth = 320\n"
+        "  object Status: TStaticText\n"
+        "    Tag = 1\n    Left = 8\n    Top = 8\n    Width = 300\n    Height = 20\n"
+        "    AutoSize = False\n"
+        "    Caption = 'Preparing'\n"
+        "  end\n"
+        "  object Bar: TProgressBar\n"
+        "    Tag = 1\n    Left = 8\n    Top = 40\n    Width = 300\n    Height = 17\n"
+        "  end\n"
+        "end\n");
+    const std::vector<std::uint8_t> archive = standins::archive::testing::WriteTiny7z(
+        {{u"Progress.dfm", page}, {u"Progress.dfm.qbrf", ""}});
+    const std::string archivePath = m_work + "progress.res";
+    std::ofstream(archivePath, std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()),
+               static_cast<std::streamsize>(archive.size()));
+
+    // The page stays up while a program the script waits for runs; then the script goes on.
+    SetupImage image = Image(
+        "Display Dialog | Progress | PAGE | FALSE | | |\n"
+        "Set Variable | PROGRESSTEXT | Copying the files\n"
+        "Set Variable | PROGRESS | 40\n"
+        "Run Program | " +
+        BinDir() +
+        "setup_launch_probe.exe | TRUE | sleep=6000 | TRUE | CODE\n"
+        "Set Variable | PROGRESS | 70\n"
+        "Run Program | " +
+        BinDir() + "setup_launch_probe.exe | TRUE | sleep=6000 | TRUE | CODE\n");
+    image.resourceArchiveSource = archivePath;
+    const std::string program = Write(image);
+
+    std::vector<ShownProgress> seen;
+    std::atomic<bool> done{false};
+    std::thread watcher([&] {
+        while (!done) {
+            const ShownProgress shown = ProgressShownBy(program);
+            if (shown.position >= 0 && (seen.empty() || seen.back().position != shown.position ||
+                                        seen.back().text != shown.text))
+                seen.push_back(shown);
+            ::Sleep(100);
+        }
+    });
+    const ProcessResult result = Run(program);
+    done = true;
+    watcher.join();
+
+    EXPECT_EQ(result.exitCode, 0u);
+    EXPECT_TRUE(result.messageBoxes.empty());
+    const auto showed = [&](const std::string& text, int position) {
+        return std::any_of(seen.begin(), seen.end(), [&](const ShownProgress& s) {
+            return s.text == text && s.position == position;
+        });
+    };
+    EXPECT_TRUE(showed("Copying the files", 40));
+    EXPECT_TRUE(showed("Copying the files", 70));
+}
+
+TEST_F(DeployrunProcessTest, Extract7ZipArchiveUnpacksThroughTheArchiveLibraryBesideTheSetup)
+{
+    const std::vector<std::uint8_t> archive = standins::archive::testing::WriteTiny7z(
+        {{u"docs\\readme.txt", "read me"}, {u"notes.txt", "notes"}});
+    const std::string archivePath = m_work + "bundle.7z";
+    std::ofstream(archivePath, std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()),
+               static_cast<std::streamsize>(archive.size()));
+    // The mode flag keeps the archive's folders or puts every file into the target itself.
+    const std::string kept = m_work + "kept";
+    const std::string flat = m_work + "flat";
+    const std::string program = Write(
+        Image("Extract 7Zip Archive | " + archivePath + " | " + kept +
+                  " | GOOD | | FALSE | TRUE\n" + "Extract 7Zip Archive | " + archivePath + " | " +
+                  flat + " | FLAT | | FALSE | FALSE\n" + "Extract 7Zip Archive | " + m_work +
+                  "absent.7z | " + kept + " | BAD | | FALSE | TRUE\n" + SaveStatement(),
+              PluginProject()));
+    const ProcessResult result = Run(program, "/qn");
+    EXPECT_EQ(result.exitCode, 0u);
+    EXPECT_EQ(ReadFile(kept + "\\docs\\readme.txt"), "read me");
+    EXPECT_EQ(ReadFile(kept + "\\notes.txt"), "notes");
+    EXPECT_EQ(ReadFile(flat + "\\readme.txt"), "read me");
+    EXPECT_FALSE(fs::exists(flat + "\\docs"));
+    const auto saved = Saved();
+    EXPECT_EQ(saved.count("GOOD") ? saved.at("GOOD") : "(none)", "SUCCESS");
+    EXPECT_EQ(saved.count("FLAT") ? saved.at("FLAT") : "(none)", "SUCCESS");
+    ASSERT_TRUE(saved.count("BAD"));
+    EXPECT_NE(saved.at("BAD"), "SUCCESS");
+    EXPECT_FALSE(saved.at("BAD").empty());
 }
 
 TEST_F(DeployrunProcessTest, WebMediaComeFromALoopbackServerAlsoAfterACutDownload)

@@ -158,8 +158,6 @@ std::string GetCacheRoot(ICacheSystem& system, const SetupScript& script,
     const std::string registered = RegisteredCacheRoot(system, script);
     if (!registered.empty())
         return registered;
-    if (!system.IsWindowsNT())
-        return WithBackslash(system.SpecialFolder(kFolderCommonFiles));
     std::string root;
     if (allUsers) {
         root = system.SpecialFolder(kFolderCommonAppData);
@@ -188,14 +186,14 @@ bool UseCommonCacheRoot(const CacheContext& context)
 
 std::string GetDefaultInstallRoot(ICacheSystem& system)
 {
-    if (!system.IsWindowsNT() || system.HasAdminRights())
+    if (system.HasAdminRights())
         return WithBackslash(system.SpecialFolder(kFolderProgramFiles));
     return ParentFolder(system.SpecialFolder(kFolderPersonal));
 }
 
 bool DefaultAllUsers(ICacheSystem& system)
 {
-    return system.IsWindowsNT() && system.HasAdminRights();
+    return system.HasAdminRights();
 }
 
 std::string StateFolder(const CacheContext& context)

@@ -27,7 +27,6 @@ class ICacheSystem
 {
 public:
     virtual ~ICacheSystem() = default;
-    virtual bool IsWindowsNT() = 0;
     // Administrators member and, from Vista on, elevated.
     virtual bool HasAdminRights() = 0;
     // A shell special folder by its number; empty when the system has none.

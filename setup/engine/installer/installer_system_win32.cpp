@@ -58,11 +58,6 @@ std::string ReadWholeFile(const std::string& path, bool& ok)
     return text;
 }
 
-bool IsWindows9xSystem()
-{
-    return !engine::IsWindowsNT();
-}
-
 }  // namespace
 
 std::string ReadRegistryString(bool machineHive, const std::string& key, const std::string& name)
@@ -78,11 +73,6 @@ std::string ReadRegistryString(bool machineHive, const std::string& key, const s
         (type != REG_SZ && type != REG_EXPAND_SZ))
         return {};
     return std::string(buffer, ::strnlen(buffer, size));
-}
-
-bool Win32CacheSystem::IsWindowsNT()
-{
-    return engine::IsWindowsNT();
 }
 
 bool Win32CacheSystem::HasAdminRights()
@@ -191,6 +181,11 @@ int Win32InstallerSystem::RunInstall(const engine::InstallRequest& request, std:
     if (request.patchMode)
         settings.patchSourceDir = m_state.DataDir;
     settings.script = request.script;
+    settings.traceLogPath = request.traceLogPath;
+    settings.captionSuffix = request.captionSuffix;
+    if (!request.generalFailureText.empty())
+        settings.generalFailureText = request.generalFailureText;
+    settings.titles = request.titles;
     return RunMSIThread(m_bridge, request.patchMode, request.packagePath, request.dialogFilePath,
                         request.variablesText, request.propertiesText, request.productCode,
                         request.install, request.advertise, errorText, request.targetDir);
@@ -245,12 +240,7 @@ bool Win32InstallerSystem::BrowseForFolder(const std::string& prompt, std::strin
 
 bool Win32InstallerSystem::IsWindows2000OrLater()
 {
-    return engine::IsWindowsNT() && LOBYTE(LOWORD(::GetVersion())) >= 5;
-}
-
-bool Win32InstallerSystem::IsWindows9x()
-{
-    return IsWindows9xSystem();
+    return LOBYTE(LOWORD(::GetVersion())) >= 5;
 }
 
 bool Win32InstallerSystem::FileExists(const std::string& path)

@@ -13,7 +13,6 @@ struct InstallerBridge;
 class Win32CacheSystem final : public engine::ICacheSystem
 {
 public:
-    bool IsWindowsNT() override;
     bool HasAdminRights() override;
     std::string SpecialFolder(int folderId) override;
     std::string ReadIdentCache(const std::string& productCode) override;
@@ -51,7 +50,6 @@ public:
     std::string TempFolder() override;
     bool BrowseForFolder(const std::string& prompt, std::string& folder) override;
     bool IsWindows2000OrLater() override;
-    bool IsWindows9x() override;
     bool FileExists(const std::string& path) override;
     bool FolderExists(const std::string& path) override;
     bool CreateFolders(const std::string& path, bool compressed) override;

@@ -25,7 +25,7 @@ struct Installer
 
     ScriptVariables& Vars() const { return statement.Vars(); }
 
-    bool MachineHive() const { return TextToBool(Vars().Get("ALLUSERS")) || system.IsWindows9x(); }
+    bool MachineHive() const { return TextToBool(Vars().Get("ALLUSERS")); }
     std::string ExeDir() const { return ExtractFilePath(cache.engine.process.exeFile); }
     std::string ExeName() const { return ExtractFileName(cache.engine.process.exeFile); }
     std::string ExeBase() const { return ExtractFileBaseName(cache.engine.process.exeFile); }
@@ -62,7 +62,7 @@ struct Installer
             return true;
         while (!Vars().SilentMode) {
             std::string folder;
-            if (!system.BrowseForFolder(std::string(kMissingSourcesPrompt), folder))
+            if (!system.BrowseForFolder(Message(kLocateSourcesMessage), folder))
                 break;
             folder = IncludeBackslash(folder);
             for (const std::string& candidate : {folder, folder + "data\\"}) {
@@ -73,7 +73,7 @@ struct Installer
                 }
             }
         }
-        Vars().Set("LASTERROR", kMissingSourcesError, statement.ResultContext());
+        Vars().Set("LASTERROR", Message(kSourcesNotFoundMessage), statement.ResultContext());
         return false;
     }
 
@@ -95,8 +95,15 @@ struct Installer
         request.propertiesText = cache.engine.PackagePropertyList.CommaText();
         request.productCode = cache.script.ProductCode;
         request.targetDir = TargetDir();
+        request.traceLogPath = cache.engine.TraceLogPath;
+        request.captionSuffix = cache.engine.CaptionSuffix;
+        request.generalFailureText = Message(kGeneralFailureMessage);
+        request.titles = {Message(kFatalErrorTitleMessage), Message(kErrorTitleMessage),
+                          Message(kWarningTitleMessage), Message(kOutOfDiskSpaceTitleMessage)};
         return request;
     }
+
+    std::string Message(int n) const { return cache.engine.Messages->Text(n); }
 
     // Steps shared by install and patch up to the thread's answer; nothing when it never ran.
     std::optional<int> Run(bool patch, bool install, bool remove, const ResultVariable& result)

@@ -9,6 +9,7 @@
 #include "setup/engine/installer/installer_cache.h"
 #include "setup/engine/interpreter/interpreter_statements.h"
 #include "setup/engine/interpreter/statements_package.h"
+#include "setup/sysconfig/installer/progress_handler.h"
 #include "setup/sysconfig/installer/script_values.h"
 
 namespace setup::engine {
@@ -28,6 +29,12 @@ struct InstallRequest
     std::string targetDir;
     // The script's values the install reads, as they stand when it starts.
     sysconfig::installer::ScriptValues script;
+    // The run's trace log as the script has it now (LOGGED); empty: no installer log.
+    std::string traceLogPath;
+    // The run's language: the installer's box captions and the text of a failure without one.
+    bool captionSuffix = false;
+    std::string generalFailureText;
+    sysconfig::installer::MessageTitles titles;
 };
 
 // The installer service, the cache's files and the registry, behind one narrow interface.
@@ -51,7 +58,6 @@ public:
     // False when the user gave up.
     virtual bool BrowseForFolder(const std::string& prompt, std::string& folder) = 0;
     virtual bool IsWindows2000OrLater() = 0;
-    virtual bool IsWindows9x() = 0;  // 95, 98 and ME
 
     virtual bool FileExists(const std::string& path) = 0;
     virtual bool FolderExists(const std::string& path) = 0;
@@ -79,11 +85,6 @@ struct InstallerStatementServices
     IInstallerSystem* system = nullptr;
     IPackageMedia* media = nullptr;  // none: no offline media block to acquire
 };
-
-inline constexpr std::string_view kMissingSourcesPrompt =
-    "Please locate your original setup sources to continue operation";
-inline constexpr std::string_view kMissingSourcesError =
-    "Original setup sources required to complete operation, sources not found";
 
 // -1 "ERROR", 0 "CANCEL", 1 "COMPLETE", 2 "REBOOT".
 std::string InstallResultWord(int result);

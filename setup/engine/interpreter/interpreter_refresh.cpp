@@ -103,7 +103,7 @@ void RefreshUninstallLink(const ScriptRun& run, UninstallLinkPoll& poll)
             poll.cacheFolder = host.cache.GetCacheRoot(allUsers) + run.script.CacheId + "\\";
             poll.link = poll.cacheFolder + ExtractFileName(run.engine.process.exeFile);
         } else {
-            const bool machineHive = allUsers || !GetOsVersionInfo(host.system).nt;
+            const bool machineHive = allUsers;
             poll.link = UninstallCommandPath(host.cache.ReadUninstallString(title, machineHive));
             poll.cacheFolder = ExtractFilePath(poll.link);
         }

@@ -19,6 +19,11 @@ namespace setup::engine {
 
 namespace {
 
+// Setup message numbers of the download texts; the service's status texts follow one another.
+constexpr int kMessagePercent = 21;
+constexpr int kMessageBytesReceived = 22;
+constexpr int kMessageFirstStatus = 54;
+
 // The run's files and workers; the page pool's watchdog when it has one, else a timer of our own.
 class Win32MediaActions : public IMediaActions
 {
@@ -52,10 +57,11 @@ public:
         ForceMediaFolder(m_files, folder);
         m_files.Compress(ExcludeBackslash(folder), compress);
     }
-    void CreateEmptyFile(const std::string& path) override
+    bool CreateEmptyFile(const std::string& path) override
     {
         core::UniqueFile file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+        return static_cast<bool>(file);
     }
     void DeleteFile(const std::string& path) override { m_files.RemoveFile(path); }
 
@@ -82,7 +88,7 @@ public:
                          {"", request.archivePath, settings.proxy, settings.proxyPort,
                           settings.proxyUser, settings.proxyPassword, settings.resume},
                          m_block.download,
-                         {Message(22), Message(21)}};
+                         DownloadTextsOfSetup()};
         const bool done = GrabMedia(run, job);
         return {done, Cancelled()};
     }
@@ -105,6 +111,15 @@ public:
 
     bool LightAvailable() override { return m_block.download.lightAvailable; }
 
+    // The download's texts from the setup's message table, so a translated setup shows its own.
+    download::DownloadTexts DownloadTextsOfSetup() const
+    {
+        download::DownloadTexts texts{Message(kMessageBytesReceived), Message(kMessagePercent)};
+        for (std::size_t status = 0; status < texts.statusTexts.size(); ++status)
+            texts.statusTexts[status] = Message(kMessageFirstStatus + static_cast<int>(status));
+        return texts;
+    }
+
     bool Compress() const { return TextToBool(Variable("TARQ_COMPRESS_INSTALLER_CACHE")); }
     std::string Variable(const char* name) const { return m_engine.Variables.Get(name); }
     std::string Message(int n) const { return m_engine.Messages->Text(n); }
@@ -119,7 +134,7 @@ private:
         run.wait.silent = m_engine.Variables.SilentMode;
         run.wake = reinterpret_cast<HWND>(m_engine.ForegroundDialogWindow);
         run.caption = caption;
-        run.percentComplete = Message(21);
+        run.percentComplete = Message(kMessagePercent);
         run.watchdog = m_watchdog;
         run.kind = kind;
         return run;
@@ -158,15 +173,12 @@ void MoveToCacheFolder(EngineState& engine, MediaBlockState& block, const std::s
     block.cacheFolder = dataDir;
 }
 
-}  // namespace
-
-void AcquireMediaBlockWin32(EngineState& engine, const SetupScript& script,
-                            const std::string& blockName, const std::string& cacheDataDir)
+// One pass of the block entry: the data folder made ready, then the driver.
+MediaAcquisition AcquireMediaBlockOnce(EngineState& engine, const SetupScript& script,
+                                       const std::string& blockName,
+                                       const std::string& cacheDataDir,
+                                       Win32MediaActions& actions, MediaBlockState& block)
 {
-    WorkerFlags& flags = engine.Parts.Get<WorkerFlags>();
-    const WorkerBusyScope busy(flags);
-    Win32MediaActions actions(engine, script);
-    MediaBlockState& block = engine.Parts.Get<MediaBlockState>();
     if (script.SetupMode == 2 && !cacheDataDir.empty())
         MoveToCacheFolder(engine, block, IncludeBackslash(cacheDataDir), actions.Compress());
     MediaSetting setting;
@@ -182,8 +194,23 @@ void AcquireMediaBlockWin32(EngineState& engine, const SetupScript& script,
     const MediaRequest request{blockName, block.urls, block.archivePath, block.password};
     CancellingMediaPrompts noPrompts;
     IMediaPrompts* prompts = engine.Parts.Get<MediaPromptsSlot>().prompts;
-    AcquireMedia(actions, prompts ? *prompts : noPrompts, setting, request, block,
-                 block.failedArchives);
+    return AcquireMedia(actions, prompts ? *prompts : noPrompts, setting, request, block,
+                        block.failedArchives);
+}
+
+}  // namespace
+
+void AcquireMediaBlockWin32(EngineState& engine, const SetupScript& script,
+                            const std::string& blockName, const std::string& cacheDataDir)
+{
+    WorkerFlags& flags = engine.Parts.Get<WorkerFlags>();
+    const WorkerBusyScope busy(flags);
+    Win32MediaActions actions(engine, script);
+    MediaBlockState& block = engine.Parts.Get<MediaBlockState>();
+    // A fresh copy the user asks for starts the whole entry again, data folder and all.
+    MediaAcquisition result = MediaAcquisition::FreshDownload;
+    while (result == MediaAcquisition::FreshDownload)
+        result = AcquireMediaBlockOnce(engine, script, blockName, cacheDataDir, actions, block);
 }
 
 }  // namespace setup::engine

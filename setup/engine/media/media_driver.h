@@ -1,7 +1,7 @@
 // Making one media block available below the data folder: offline media copied from beside the
 // setup program, web media taken from a local archive or downloaded, then extracted; a marker
 // file makes the block complete. Failures the user is asked about go through the prompts; a
-// silent run raises at the first of them, and a run nobody answers gives up after a few rounds.
+// silent run raises at the first of them, and a run nobody answers keeps trying.
 #pragma once
 
 #include <set>
@@ -50,10 +50,6 @@ struct WorkerOutcome
     bool passwordFailure = false;
 };
 
-// The questions the forms' timers may answer in a row before the acquisition gives up, as a
-// cancel would: an unattended run must not download and extract for ever.
-inline constexpr int kUnattendedRetries = 3;
-
 // The folders and workers the driver acts through.
 class IMediaActions
 {
@@ -64,7 +60,7 @@ public:
     virtual void EmptyFolder(const std::string& folder) = 0;
     virtual void RemoveFolder(const std::string& folder) = 0;  // emptied first
     virtual void CreateFolder(const std::string& folder, bool compress) = 0;
-    virtual void CreateEmptyFile(const std::string& path) = 0;
+    virtual bool CreateEmptyFile(const std::string& path) = 0;  // false: not created
     virtual void DeleteFile(const std::string& path) = 0;
 
     virtual WorkerOutcome CopyOffline() = 0;
@@ -80,10 +76,19 @@ public:
 // The run's local archives the user gave up on, in upper case; never used again.
 using FailedArchives = std::set<std::string>;
 
-// True when the block is there; every failure raises rtl::Exception with one of the texts.
-// `settings` carries the proxy settings and resume flag the forms change.
-bool AcquireMedia(IMediaActions& actions, IMediaPrompts& prompts, const MediaSetting& setting,
-                  const MediaRequest& request, MediaBlockState& settings,
-                  FailedArchives& failedArchives);
+enum class MediaAcquisition
+{
+    Available,
+    // The user chose a fresh copy after a failed extraction: the archive is gone, the resume flag
+    // off, and the block is acquired again from the start through the block entry (which
+    // prepares the data folder again), as a loop of the caller's rather than a deeper call.
+    FreshDownload,
+};
+
+// Every failure raises rtl::Exception with one of the texts. `settings` carries the proxy
+// settings and resume flag the forms change.
+MediaAcquisition AcquireMedia(IMediaActions& actions, IMediaPrompts& prompts,
+                              const MediaSetting& setting, const MediaRequest& request,
+                              MediaBlockState& settings, FailedArchives& failedArchives);
 
 }  // namespace setup::engine

@@ -13,6 +13,16 @@ namespace setup::engine {
 
 inline constexpr int kSetupMessageCount = 115;
 
+// Messages that more than one part of the engine shows.
+inline constexpr int kLocateSourcesMessage = 17;
+inline constexpr int kSourcesNotFoundMessage = 18;
+inline constexpr int kGeneralFailureMessage = 19;
+// The captions of the installer's message boxes.
+inline constexpr int kFatalErrorTitleMessage = 43;
+inline constexpr int kErrorTitleMessage = 44;
+inline constexpr int kWarningTitleMessage = 45;
+inline constexpr int kOutOfDiskSpaceTitleMessage = 48;
+
 // The engine's message texts (message n for n from 1 to 115), English until a language strings
 // file replaces them. Start-up owns the table and shares it with the run, so a language the script
 // loads stays in force for start-up's last messages; workers may read while the GUI thread loads.

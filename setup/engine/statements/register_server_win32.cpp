@@ -8,6 +8,7 @@
 #include "core/text_convert.h"
 #include "core/unique_handle.h"
 #include "setup/engine/rtl/exceptions.h"
+#include "setup/engine/rtl/fault_guard_win32.h"
 #include "setup/engine/statements/launch_plan.h"
 #include "setup/engine/system/file_utils_win32.h"
 
@@ -132,7 +133,9 @@ bool RegisterServerLibrary(const std::string& path, bool registering)
     const auto entry =
         reinterpret_cast<ServerEntryFunction>(reinterpret_cast<void*>(::GetProcAddress(
             library.Get(), registering ? "DllRegisterServer" : "DllUnregisterServer")));
-    return entry != nullptr && entry() == S_OK;
+    // A server that faults while registering reports failure instead of ending the setup.
+    HRESULT result = E_FAIL;
+    return entry != nullptr && rtl::CallGuarded([&] { result = entry(); }) && result == S_OK;
 }
 
 }  // namespace setup::engine

@@ -208,7 +208,8 @@ void RunLightModeSetupStatement(StatementContext& statement, const LaunchService
     const FsRedirectionScope redirection(*services.wow64, statement.Engine().TargetPlatform);
     const ResultVariable result(statement, RawParam(statement, 2));
     const std::string file = NormalizedParam(statement, 1);
-    const std::string arguments = ExpandedParam(statement, 3);
+    // The parameters are read as a path is: a doubled backslash of the script stands for one.
+    const std::string arguments = NormalizedParam(statement, 3);
     const bool wait = TextToBool(ExpandedParam(statement, 4));
     const std::string program = statement.Engine().process.exeFile;
     if (!BuildLightSetup(program, file)) {

@@ -53,8 +53,8 @@ public:
                              std::uint32_t view) = 0;
     // The key with every sub-key, each deleted before its parent.
     virtual void DeleteKeyTree(int root, const std::string& keyPath, std::uint32_t view) = 0;
-    // The same in the 64-bit view for a 64-bit target reached from WOW64; a path without a
-    // parent key is left alone.
+    // For a 64-bit target reached from WOW64: the key in the 64-bit view, only when it has no
+    // sub-keys; a path without a parent key is left alone.
     virtual void DeleteKeyTree64(int root, const std::string& keyPath) = 0;
 };
 

@@ -152,7 +152,8 @@ bool DeleteRegistryKey64(HKEY root, const std::string& keyPath)
         OpenKey(root, path.substr(0, last), KEY_READ | KEY_WRITE | KEY_WOW64_64KEY);
     if (!parent)
         return false;
-    return DeleteTree(parent.Get(), path.substr(last + 1), KEY_WOW64_64KEY);
+    // Only a key without sub-keys goes: the 64-bit view's tree is the 64-bit product's to clean.
+    return DeleteOneKey(parent.Get(), path.substr(last + 1), KEY_WOW64_64KEY);
 }
 
 bool Win32Wow64Services::IsWow64()

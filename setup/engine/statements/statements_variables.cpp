@@ -21,8 +21,8 @@ bool IsListed(const rtl::TStringList& list, std::string_view name)
 
 void RedrawProgress(const ScriptVariables& variables, IProgressRedraw* progress)
 {
-    // A display value that is not a number shows as 0 rather than ending the setup.
-    const std::int32_t position = rtl::StrToIntDef(variables.Get("PROGRESS"), 0);
+    // A position that is no number fails the statement; the value stays stored.
+    const std::int32_t position = rtl::StrToInt(variables.Get("PROGRESS"));
     if (progress != nullptr)
         progress->RedrawProgress(variables.Get("PROGRESSTEXT"), position);
 }

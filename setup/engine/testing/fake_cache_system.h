@@ -14,7 +14,6 @@ namespace setup::engine::testing {
 class FakeCacheSystem : public ICacheSystem
 {
 public:
-    bool windowsNT = true;
     bool admin = true;
     std::map<int, std::string> specialFolders = {{0, "C:\\Users\\ann\\Desktop"},
                                                  {5, "C:\\Users\\ann\\Documents"},
@@ -33,7 +32,6 @@ public:
     std::vector<std::string> actions;
     bool createSucceeds = true;
 
-    bool IsWindowsNT() override { return windowsNT; }
     bool HasAdminRights() override { return admin; }
     std::string SpecialFolder(int folderId) override
     {

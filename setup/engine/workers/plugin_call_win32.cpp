@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/unique_handle.h"
+#include "setup/engine/rtl/fault_guard_win32.h"
 #include "setup/engine/rtl/thread_win32.h"
 #include "setup/engine/workers/worker_protocol.h"
 #include "setup/engine/workers/worker_wait_win32.h"
@@ -78,13 +79,21 @@ int CallPluginLibrary(HWND owner, const std::string& libraryPath, const std::str
         reinterpret_cast<RunTimeExecuteFunction>(::GetProcAddress(library.Get(), "RunTimeExecute"));
     if (!runTimeExecute)
         return -1;
-    const int length =
-        runTimeExecute(owner, variables.c_str(), parameters.c_str(), progress, reserved, nullptr);
+    // A plug-in that faults or throws fails its call; the setup goes on.
+    int length = -1;
+    if (!rtl::CallGuarded([&] {
+            length = runTimeExecute(owner, variables.c_str(), parameters.c_str(), progress,
+                                    reserved, nullptr);
+        }))
+        return -1;
     if (length < 0)
         return length == -1 ? -1 : length;
     std::vector<char> buffer(static_cast<size_t>(length) + 1 + kResultSlack, '\0');
-    runTimeExecute(owner, variables.c_str(), parameters.c_str(), progress, reserved, buffer.data());
-    result.assign(buffer.data(), ::strnlen(buffer.data(), buffer.size()));
+    if (rtl::CallGuarded([&] {
+            runTimeExecute(owner, variables.c_str(), parameters.c_str(), progress, reserved,
+                           buffer.data());
+        }))
+        result.assign(buffer.data(), ::strnlen(buffer.data(), buffer.size()));
     return length;
 }
 

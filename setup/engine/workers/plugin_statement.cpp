@@ -9,16 +9,12 @@ namespace setup::engine {
 
 namespace {
 
-constexpr int kLocateSourcesMessage = 17;
-constexpr int kSourcesNotFoundMessage = 18;
-constexpr int kGeneralFailureMessage = 19;
-
 class PluginStatement
 {
 public:
     PluginStatement(const SetupScript& script, EngineState& engine, int index,
-                    IPluginStatementHost& host, ISystemFacts& system)
-        : m_script(script), m_engine(engine), m_index(index), m_host(host), m_system(system)
+                    IPluginStatementHost& host)
+        : m_script(script), m_engine(engine), m_index(index), m_host(host)
     {
         const std::string key = script.StatementKeyList.ItemOrEmpty(index);
         m_parameters = GetStatementParam(script.ParameterPools, key, 1);
@@ -65,8 +61,7 @@ private:
     // folder when that holds the source marker.
     void SelectPatchSources()
     {
-        const bool machineHive =
-            TextToBool(m_engine.Variables.Get("ALLUSERS")) || !GetOsVersionInfo(m_system).nt;
+        const bool machineHive = TextToBool(m_engine.Variables.Get("ALLUSERS"));
         m_engine.PreviousInstallFolder = ExtractFilePath(UninstallCommandPath(
             m_host.ReadUninstallString(m_engine.Variables.Get("TITLE"), machineHive)));
         if (!m_engine.SourceOverride.empty())
@@ -109,7 +104,6 @@ private:
     EngineState& m_engine;
     int m_index;
     IPluginStatementHost& m_host;
-    ISystemFacts& m_system;
     std::string m_parameters;
     std::string m_library;
     std::string m_media;
@@ -118,9 +112,9 @@ private:
 }  // namespace
 
 void ExecutePluginStatement(const SetupScript& script, EngineState& engine, int index,
-                            IPluginStatementHost& host, ISystemFacts& system)
+                            IPluginStatementHost& host)
 {
-    PluginStatement(script, engine, index, host, system).Run();
+    PluginStatement(script, engine, index, host).Run();
 }
 
 }  // namespace setup::engine

@@ -8,12 +8,10 @@
 
 #include "setup/engine/interpreter/interpreter_state.h"
 #include "setup/engine/script/setup_script.h"
-#include "setup/engine/system/system_facts.h"
 
 namespace setup::engine {
 
-// What a plug-in statement needs from Windows and from the other subsystems; which Windows it runs
-// on comes from ISystemFacts.
+// What a plug-in statement needs from Windows and from the other subsystems.
 class IPluginStatementHost
 {
 public:
@@ -40,6 +38,6 @@ inline constexpr const char* kPluginMissingMessage =
 // Runs the plug-in statement at index (0-based). Raises with the setup message texts when the
 // sources cannot be found or the plug-in gave back nothing.
 void ExecutePluginStatement(const SetupScript& script, EngineState& engine, int index,
-                            IPluginStatementHost& host, ISystemFacts& system);
+                            IPluginStatementHost& host);
 
 }  // namespace setup::engine

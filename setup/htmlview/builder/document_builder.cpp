@@ -7,6 +7,7 @@
 #include "setup/htmlview/layout/block.h"
 #include "setup/htmlview/layout/rule.h"
 #include "setup/htmlview/layout/table.h"
+#include "setup/htmlview/layout/table_block.h"
 #include "setup/htmlview/layout/text_section.h"
 #include "setup/htmlview/parser/area_map.h"
 #include "setup/htmlview/parser/css_reader.h"
@@ -35,6 +36,7 @@ struct DocumentBuilder::Open
     bool noWrap = false;  // a NOWRAP cell: its text does not break
     CellAlign rowAlign = CellAlign::Middle;
     std::uint32_t rowBackground = kNoneColor;
+    std::string rowImage;         // a TR's BACKGROUND, for its cells without one
     ColumnFormat columnDefaults;  // of the open COLGROUP
 };
 
@@ -243,9 +245,27 @@ SectionStyle StyleOf(Properties& p, const ElementFont& font, const IFontCatalog&
 
 DocumentBuilder::DocumentBuilder(Document& document, const ICodePages& codePages,
                                  const DefaultSheetSettings& settings)
-    : sheet(document.fonts), m_document(document), m_codePages(codePages)
+    : sheet(document.fonts),
+      m_document(document),
+      m_codePages(codePages),
+      m_hoverLinks(settings.overLinksActive)
 {
     sheet.InitializeDefaults(settings);
+}
+
+std::optional<std::vector<ElementFont>> DocumentBuilder::LinkFontsFor(const Properties& properties)
+{
+    if (!properties.linkStates)
+        return std::nullopt;
+    std::vector<ElementFont> states;
+    for (const FontInfo& state : *properties.linkStates)
+        states.push_back(MeasureFont(state, m_document.fonts, m_document.measurer));
+    // Without hover colouring a hovered link looks as it does without the pointer.
+    if (!m_hoverLinks) {
+        states[2] = states[0];
+        states[3] = states[1];
+    }
+    return states;
 }
 
 DocumentBuilder::~DocumentBuilder() = default;
@@ -396,8 +416,10 @@ void DocumentBuilder::BodyTag()
     for (const auto& [symbol, state] :
          {std::pair{Sym::Link, "link"}, {Sym::Vlink, "visited"}, {Sym::Olink, "hover"}})
         if (const Attribute* a = attributes.Find(symbol))
-            if (const auto color = ParseColor(a->value, false))
+            if (const auto color = ParseColor(a->value, false)) {
                 sheet.SetLinkColor(state, *color);
+                m_hoverLinks = m_hoverLinks || symbol == Sym::Olink;
+            }
     Properties& p = Push(Sym::Body, "body");
     ApplyBodyAttributes(p, attributes);
     FontFor(p);
@@ -486,15 +508,23 @@ void DocumentBuilder::Pop(std::size_t index)
             m_document.inlineBorders.Add(m_tokenizer->TagPosition(), m_stack[i]->properties, false,
                                          m_document.fonts.PixelsPerInch());
         std::unique_ptr<TableSection> table = std::move(m_stack[i]->table);
+        std::unique_ptr<TableBlock> tableBlock;
         if (table) {
             EndSection();  // text between the table's tags goes before it
             m_listLevel = m_stack[i]->savedListLevel;
             m_noBreak = m_stack[i]->savedNoBreak;
             --m_tableDepth;
+            const std::string* align = m_stack[i - 1]->properties.Text(TextAlign);
+            const bool centred = align && LowerAscii(Trim(*align)) == "center";
+            tableBlock = std::make_unique<TableBlock>(m_document, m_stack[i]->properties,
+                                                      std::move(table), centred);
         }
         m_stack.pop_back();
-        if (table)
-            CurrentCell().Add(std::move(table));
+        if (tableBlock) {
+            CellBasic& outer = CurrentCell();
+            tableBlock->CollapseMargins(outer, outer.owner);
+            outer.Add(std::move(tableBlock));
+        }
     }
     if (m_section) {
         Properties& top = m_stack.back()->properties;
@@ -571,6 +601,11 @@ void DocumentBuilder::TableTag(Sym s)
             if (const Attribute* color = attributes.Find(Sym::Bgcolor))
                 m_stack.back()->rowBackground =
                     ParseColor(color->value, false).value_or(kNoneColor);
+            // The row's style colour wins over its BGCOLOR, as a cell's does.
+            if (const std::uint32_t styled = BackgroundColorOf(row); styled != kNoColor)
+                m_stack.back()->rowBackground = styled;
+            if (const Attribute* image = attributes.Find(Sym::Background))
+                m_stack.back()->rowImage = Trim(image->value);
         }
         rowIndex = m_stack.size() - 1;
         if (s == Sym::Tr)
@@ -595,6 +630,22 @@ void DocumentBuilder::TableTag(Sym s)
     for (const std::uint32_t color : {m_stack[rowIndex]->rowBackground, table.background})
         if (color != kNoneColor && color != kNoColor)
             p.AssignPresentational(BackgroundColor, static_cast<int>(color));
+    // A cell's BACKGROUND picture, else its row's; the style's own picture wins over both.
+    const Attribute* image = attributes.Find(Sym::Background);
+    const std::string picture =
+        image ? std::string(Trim(image->value)) : m_stack[rowIndex]->rowImage;
+    if (!picture.empty())
+        p.AssignPresentational(BackgroundImage, "url(" + picture + ")");
+    // The style's vertical-align wins over VALIGN.
+    if (const std::string* align = p.Text(VerticalAlign); align && p.IsExplicit(VerticalAlign)) {
+        const std::string a = LowerAscii(Trim(*align));
+        if (a == "top" || a == "text-top")
+            vAlign = CellAlign::Top;
+        else if (a == "middle")
+            vAlign = CellAlign::Middle;
+        else if (a == "bottom" || a == "text-bottom")
+            vAlign = CellAlign::Bottom;
+    }
     FontFor(p);
     auto block = std::make_unique<Block>(m_document, p);
     Block* raw = block.get();
@@ -695,6 +746,10 @@ void DocumentBuilder::StartTag()
                                   : s == Sym::Sup ? ScriptShift::Super
                                                   : ScriptShift::None;
         section.ChangeFont(FontFor(p), p.title, shift);
+        // Inside a link every font change keeps the link's states in its own font.
+        if (section.fonts.back()->IsLink())
+            if (auto states = LinkFontsFor(p))
+                section.fonts.back()->linkStates = std::move(*states);
         if (s == Sym::A)
             if (const Attribute* name = m_tokenizer->Attributes().Find(Sym::Name)) {
                 std::string anchor = UpperAscii(Trim(name->value));
@@ -706,14 +761,16 @@ void DocumentBuilder::StartTag()
         if (s == Sym::A)
             if (const Attribute* href = m_tokenizer->Attributes().Find(Sym::Href)) {
                 UrlTarget target;
-                target.Assign(href->value, "", m_document.linkNumbers);
+                const Attribute* frame = m_tokenizer->Attributes().Find(Sym::Target);
+                target.Assign(href->value, frame ? frame->value : std::string(),
+                              m_document.linkNumbers);
                 if (const Attribute* index = m_tokenizer->Attributes().Find(Sym::Tabindex);
                     index && index->number >= 1)
                     target.tabIndex = index->number;
                 if (!m_document.noTabLinks)
                     m_document.tabStops.push_back({nullptr, target.linkNumber, target.tabIndex});
-                section.SetLink(target, nullptr);
-                section.ChangeFont(FontFor(p), p.title, shift);
+                const auto states = LinkFontsFor(p);
+                section.SetLink(target, states ? &*states : nullptr);
             }
         return;
     }
@@ -727,15 +784,33 @@ void DocumentBuilder::StartTag()
             if (const Attribute* target = m_tokenizer->Attributes().Find(Sym::Target))
                 baseTarget = target->value;
             break;
-        case Sym::Br:
-            Section().AppendBreak(m_tokenizer->TagPosition());
+        case Sym::Br: {
+            // CLEAR ends the section; the next one starts below the floats on that side.
+            const Attribute* clear = m_tokenizer->Attributes().Find(Sym::Clear);
+            const std::string side = clear ? LowerAscii(Trim(clear->value)) : std::string();
+            const ClearSide clears = side == "left"                    ? ClearSide::Left
+                                     : side == "right"                 ? ClearSide::Right
+                                     : side == "all" || side == "both" ? ClearSide::Both
+                                                                       : ClearSide::None;
+            if (clears == ClearSide::None) {
+                Section().AppendBreak(m_tokenizer->TagPosition());
+                break;
+            }
+            EndSection();
+            Section().clear = clears;
             break;
+        }
         case Sym::Img: {
             InlineImage& image =
                 Section().InsertImage(m_tokenizer->Attributes(), m_tokenizer->TagPosition());
-            if (const Properties* style =
-                    const_cast<AttributeList&>(m_tokenizer->Attributes()).Style())
+            // The style sheet's IMG rules and the inline style, as for any element.
+            if (m_stack.size() < kMaxDepth) {
+                image.ApplyStyle(Push(Sym::Img, "img"));
+                m_stack.pop_back();
+            } else if (const Properties* style =
+                           const_cast<AttributeList&>(m_tokenizer->Attributes()).Style()) {
                 image.ApplyStyle(*style);
+            }
             break;
         }
         case Sym::Hr: {
@@ -760,6 +835,7 @@ void DocumentBuilder::StartTag()
             m_document.panels.push_back(
                 std::make_unique<Panel>(*m_document.controlHost, attributes));
             Panel& panel = *m_document.panels.back();
+            panel.onDestroy = m_document.onPanelDestroy;
             if (m_document.onPanelCreate)
                 m_document.onPanelCreate(panel);
             panel.TakeNaturalSize();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,8 @@ private:
     void EndSection();
     CellBasic& CurrentCell();
     ElementFont FontFor(Properties& properties);
+    // A link's four font states (normal, visited, hover, both); none outside links.
+    std::optional<std::vector<ElementFont>> LinkFontsFor(const Properties& properties);
     void OpenBlock(Sym symbol, const std::string& tag);
     // INPUT, SELECT and TEXTAREA: their controls in the current form and in the text.
     void FormControlTag(Sym symbol);
@@ -80,6 +83,7 @@ private:
     std::vector<std::unique_ptr<Open>> m_stack;
     std::unique_ptr<TextSection> m_section;
     bool m_pre = false;
+    bool m_hoverLinks = false;  // hovered links take their hover colours
     int m_noBreak = 0;
     int m_listLevel = 0;
     bool m_inTitle = false;

@@ -3,6 +3,7 @@
 // viewer's paint panel; tests use a fake that records the calls.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -64,6 +65,8 @@ public:
     virtual int AverageCharWidth(int id) const = 0;
     virtual ControlSize TextSize(int id, const std::u16string& text) const = 0;
     virtual int ScrollBarWidth() const = 0;
+    // The control's window, for an owner that fills a panel; 0 where there are no windows.
+    virtual std::uintptr_t NativeHandle(int id) const = 0;
 
     // Lists and drop-down lists.
     virtual void ClearItems(int id) = 0;

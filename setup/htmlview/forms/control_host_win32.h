@@ -35,6 +35,10 @@ public:
     int AverageCharWidth(int id) const override;
     ControlSize TextSize(int id, const std::u16string& text) const override;
     int ScrollBarWidth() const override;
+    std::uintptr_t NativeHandle(int id) const override
+    {
+        return reinterpret_cast<std::uintptr_t>(WindowOf(id));
+    }
     void ClearItems(int id) override;
     void AddItem(int id, const std::u16string& text) override;
     int ItemCount(int id) const override;

@@ -38,6 +38,7 @@ public:
     int AverageCharWidth(int) const override { return 7; }
     ControlSize TextSize(int, const std::u16string& text) const override;
     int ScrollBarWidth() const override { return 17; }
+    std::uintptr_t NativeHandle(int) const override { return 0; }
     void ClearItems(int id) override;
     void AddItem(int id, const std::u16string& text) override;
     int ItemCount(int id) const override;

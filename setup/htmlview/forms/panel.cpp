@@ -40,6 +40,8 @@ Panel::Panel(IControlHost& host, const AttributeList& attributes) : host(host)
 
 Panel::~Panel()
 {
+    if (onDestroy)
+        onDestroy(*this);
     if (control >= 0)
         host.Destroy(control);
 }

@@ -3,6 +3,7 @@
 // or percent of the room, else its own.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "setup/htmlview/forms/control_host.h"
@@ -26,6 +27,8 @@ public:
     void Park() override;
 
     IControlHost& host;
+    // Raised as the panel goes, before its window does.
+    std::function<void(Panel&)> onDestroy;
     std::string name, type, source, alt;
     int specWidth = 0, specHeight = 0;
     bool percentWidth = false, percentHeight = false;

@@ -97,6 +97,30 @@ PixelImage MakeImageMask(const PixelImage& image, std::optional<Rgb> key)
     return mask;
 }
 
+void BlackOutMasked(PixelImage& image, const PixelImage& mask)
+{
+    // Palette images lose the masked pixels' entries; other indexes keep their colours, so a
+    // palette with the masked colour twice keeps working.
+    if (image.bitsPerPixel <= 8) {
+        std::vector<bool> masked(image.palette.size() + 1, false);
+        std::vector<bool> shown(image.palette.size() + 1, false);
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const auto index = std::min<std::size_t>(
+                    static_cast<std::size_t>(image.IndexAt(x, y)), image.palette.size());
+                (mask.IndexAt(x, y) ? masked : shown)[index] = true;
+            }
+        for (std::size_t i = 0; i < image.palette.size(); ++i)
+            if (masked[i] && !shown[i])
+                image.palette[i] = {};
+        return;
+    }
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (mask.IndexAt(x, y))
+                image.SetColor(x, y, {});
+}
+
 PixelImage LoadBmp(std::span<const std::uint8_t> d, std::uint64_t maxPixelBytes)
 {
     const std::uint32_t pixelOffset = Little(d, 10, 4);
@@ -184,32 +208,29 @@ std::optional<LoadedImage> LoadImageFromBytes(std::span<const std::uint8_t> data
                 loaded.image = DecodeJpeg(data, request);
                 break;
             }
-            case ImageKind::Png:
+            case ImageKind::Png: {
                 if ((key = FindPngTransparentColor(data)))
                     transparency = kOneColor;
-                loaded.image = LoadPng(data).image;
+                PngImage png = LoadPng(data);
+                // An RGB image's tRNS colour is as transparent as a palette entry's.
+                if (!key && png.transparent) {
+                    key = png.transparentColor;
+                    transparency = kOneColor;
+                }
+                loaded.image = std::move(png.image);
                 break;
+            }
             case ImageKind::Bmp:
                 loaded.image = LoadBmp(data, kMaxPixelBytes);
                 break;
             default:
                 return std::nullopt;
         }
-        if (transparency == kLowerLeftCorner) {
-            loaded.mask = MakeImageMask(loaded.image, std::nullopt);
-        } else if (transparency == kOneColor) {
+        if (transparency == kLowerLeftCorner && loaded.image.width > 0 && loaded.image.height > 0)
+            key = loaded.image.ColorAt(0, loaded.image.height - 1);
+        if (key && (transparency == kLowerLeftCorner || transparency == kOneColor)) {
             loaded.mask = MakeImageMask(loaded.image, key);
-            // Transparent pixels turn black, so that drawing ORs the image over the masked hole.
-            if (loaded.image.bitsPerPixel == 24) {
-                for (int y = 0; y < loaded.image.height; ++y)
-                    for (int x = 0; x < loaded.image.width; ++x)
-                        if (loaded.mask->IndexAt(x, y))
-                            loaded.image.SetColor(x, y, {});
-            } else {
-                for (auto& entry : loaded.image.palette)
-                    if (key && entry == *key)
-                        entry = {};
-            }
+            BlackOutMasked(loaded.image, *loaded.mask);
         }
         loaded.image = ConvertForScreen(std::move(loaded.image), screen);
         return loaded;

@@ -37,6 +37,9 @@ std::optional<Rgb> FindPngTransparentColor(std::span<const std::uint8_t> data);
 
 // A 1-bit mask, 1 where the image has the key colour (its bottom-left pixel's without one).
 PixelImage MakeImageMask(const PixelImage& image, std::optional<Rgb> key);
+// Turns the pixels under a mask's 1s black, so that drawing ANDs the mask onto the background
+// and then ORs the image over the hole.
+void BlackOutMasked(PixelImage& image, const PixelImage& mask);
 
 // An uncompressed BMP file of 1, 4, 8, 24 or 32 bits per pixel.
 PixelImage LoadBmp(std::span<const std::uint8_t> data, std::uint64_t maxPixelBytes);

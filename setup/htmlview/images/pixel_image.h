@@ -55,4 +55,12 @@ struct PixelImage
     void SetColor(int x, int y, Rgb color);
 };
 
+// A picture as the canvas draws it: with a mask (1 where transparent, the picture black there)
+// the background shows through.
+struct MaskedImage
+{
+    const PixelImage* image = nullptr;
+    const PixelImage* mask = nullptr;
+};
+
 }  // namespace htmlview

@@ -56,7 +56,7 @@ Block::Block(Document& document, const Properties& properties)
     tagClass = properties.tag + "." + properties.cssClass;
     if (const auto color = properties.Integer(ColorProp); color && *color != kNotSet)
         textColor = static_cast<std::uint32_t>(*color);
-    backgroundSource = UrlReferenceOf(BackgroundImageOf(properties));
+    backgroundSource = BackgroundImageOf(properties);
     backgroundPlacement = BackgroundPlacementOf(
         properties, {document.fonts.PixelsPerInch(), properties.emSize, properties.exSize});
     const int z = ZIndexOf(properties);
@@ -359,6 +359,7 @@ void Block::BuildDrawList()
     drawList = negative;
     drawList.insert(drawList.end(), zero.begin(), zero.end());
     drawList.insert(drawList.end(), positive.begin(), positive.end());
+    ++document.layoutGeneration;
 }
 
 int Block::Paint(const PaintArgs& args)
@@ -453,6 +454,17 @@ int Block::CaretAtPoint(int x, int y, CaretHit& caret)
 {
     if (displayNone)
         return -1;
+    if (document.indexedQueries) {
+        // The sections painted last lie on top.
+        const std::size_t count = drawList.size();
+        const IntervalSearch& ink = DrawIndex().ink;
+        for (int i = ink.Next(0, y); i >= 0; i = ink.Next(i + 1, y))
+            if (const int pos =
+                    drawList[count - 1 - static_cast<std::size_t>(i)]->CaretAtPoint(x, y, caret);
+                pos >= 0)
+                return pos;
+        return -1;
+    }
     for (auto it = drawList.rbegin(); it != drawList.rend(); ++it)
         if ((*it)->inkTop <= y && y < (*it)->inkBottom)
             if (const int pos = (*it)->CaretAtPoint(x, y, caret); pos >= 0)
@@ -484,6 +496,34 @@ void Block::RegisterPositions(std::vector<SectionBase*>& list)
 {
     if (!displayNone)
         cell.RegisterPositions(list);
+}
+
+const SectionIndex& Block::DrawIndex() const
+{
+    const std::size_t count = drawList.size();
+    if (!m_drawIndex.Current(document.layoutGeneration, count))
+        m_drawIndex.Build(
+            document.layoutGeneration, count,
+            [this, count](std::size_t i) { return drawList[count - 1 - i]; }, false);
+    return m_drawIndex;
+}
+
+void Block::PrepareQueries() const
+{
+    if (displayNone)
+        return;
+    DrawIndex();
+    cell.PrepareQueries();
+}
+
+Interval Block::PositionReach() const
+{
+    return displayNone ? Interval{} : cell.Index().reach.Hull();
+}
+
+bool Block::SourceReach(std::int64_t& first, std::int64_t& last) const
+{
+    return !displayNone && cell.Index().SourceHull(first, last);
 }
 
 void Block::Dump(std::string& out, int depth) const

@@ -32,6 +32,9 @@ public:
     const SectionBase* SectionHolding(int pos) const override;
     void MeasureWidths(int& min, int& max) override;
     void RegisterPositions(std::vector<SectionBase*>& list) override;
+    Interval PositionReach() const override;
+    bool SourceReach(std::int64_t& first, std::int64_t& last) const override;
+    void PrepareQueries() const override;
     void Dump(std::string& out, int depth) const override;
 
     // The content width for the room available; may move the auto margins.
@@ -64,11 +67,14 @@ public:
 protected:
     bool IsFloat() const { return floatSide == Align::Left || floatSide == Align::Right; }
     void BuildDrawList();
+    // The drawing order from the top of the stack down, indexed.
+    const SectionIndex& DrawIndex() const;
     void PaintBlock(const PaintArgs& args, int x, int y);
     int LayoutContent(const LayoutArgs& cellArgs, int& contentMax, int& pos);
 
     std::optional<int> m_marginTop;     // after collapsing with the block above
     std::optional<int> m_marginBottom;  // zeroed by the block below
+    mutable SectionIndex m_drawIndex;   // the drawing order from the top of the stack down
 };
 
 class BodyBlock : public Block

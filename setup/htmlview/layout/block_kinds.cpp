@@ -234,6 +234,15 @@ RuleBlock::RuleBlock(Document& document, const Properties& properties,
         const std::string lower = LowerAscii(Trim(align->value));
         ruleAlign = lower == "left" ? Align::Left : lower == "right" ? Align::Right : Align::Middle;
     }
+    // A text-align of the rule's own style replaces ALIGN.
+    if (const std::string* align = properties.Text(TextAlign);
+        align && properties.IsExplicit(TextAlign)) {
+        const std::string lower = LowerAscii(Trim(*align));
+        if (lower == "left" || lower == "right" || lower == "center")
+            ruleAlign = lower == "left"    ? Align::Left
+                        : lower == "right" ? Align::Right
+                                           : Align::Middle;
+    }
     if (const Attribute* width = attributes.Find(Sym::Width); width && width->number > 0) {
         const bool percent = width->value.find('%') != std::string::npos;
         if (!percent)

@@ -153,7 +153,7 @@ void DrawText(HDC dc, const TextCommand& text)
     }
 }
 
-void StretchPixelImage(HDC dc, const PixelImage& image, const Rect& rect)
+void StretchPixelImage(HDC dc, const PixelImage& image, const Rect& rect, DWORD operation)
 {
     struct
     {
@@ -173,7 +173,20 @@ void StretchPixelImage(HDC dc, const PixelImage& image, const Rect& rect)
     SetStretchBltMode(dc, COLORONCOLOR);
     StretchDIBits(dc, rect.left, rect.top, rect.Width(), rect.Height(), 0, 0, image.width,
                   image.height, image.pixels.data(), reinterpret_cast<BITMAPINFO*>(&info),
-                  DIB_RGB_COLORS, SRCCOPY);
+                  DIB_RGB_COLORS, operation);
+}
+
+// With a mask the background stays where the mask is white: AND the mask, then OR the picture,
+// whose transparent pixels are black.
+void DrawPicture(HDC dc, const MaskedImage& picture, const Rect& rect)
+{
+    if (!picture.mask || picture.mask->width != picture.image->width ||
+        picture.mask->height != picture.image->height) {
+        StretchPixelImage(dc, *picture.image, rect, SRCCOPY);
+        return;
+    }
+    StretchPixelImage(dc, *picture.mask, rect, SRCAND);
+    StretchPixelImage(dc, *picture.image, rect, SRCPAINT);
 }
 
 }  // namespace
@@ -271,15 +284,15 @@ void DrawPlan(HDC dc, const PaintPlan& plan, const ImageLookup& images)
             SetBkColor(dc, 0xFFFFFF);
             DrawFocusRect(dc, &r);
         } else if (const auto* image = std::get_if<ImageCommand>(&command)) {
-            const PixelImage* picture = images ? images(image->source) : nullptr;
-            if (picture && image->clipped) {
+            const MaskedImage picture = images ? images(image->source) : MaskedImage{};
+            if (picture.image && image->clipped) {
                 const int inner = SaveDC(dc);
                 IntersectClipRect(dc, image->clip.left, image->clip.top, image->clip.right,
                                   image->clip.bottom);
-                StretchPixelImage(dc, *picture, image->rect);
+                DrawPicture(dc, picture, image->rect);
                 RestoreDC(dc, inner);
-            } else if (picture) {
-                StretchPixelImage(dc, *picture, image->rect);
+            } else if (picture.image) {
+                DrawPicture(dc, picture, image->rect);
             }
         }
     }

@@ -10,8 +10,8 @@
 
 namespace htmlview {
 
-// The decoded picture of an image source, or none.
-using ImageLookup = std::function<const PixelImage*(const std::string& source)>;
+// The decoded picture of an image source and its mask, or none.
+using ImageLookup = std::function<MaskedImage(const std::string& source)>;
 
 // Draws every command clipped to the plan's clip rectangle; the device context's state is
 // restored afterwards.

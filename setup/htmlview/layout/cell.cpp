@@ -14,15 +14,34 @@ void CellBasic::Add(std::unique_ptr<SectionBase> section)
             text->CloseText();
         if (text->IsEmpty()) {
             for (const auto& font : text->fonts)
-                std::erase(document.links, font.get());
+                if (font->IsLink())
+                    document.ForgetLink(font.get());
             return;
         }
     }
     sections.push_back(std::move(section));
+    ++document.layoutGeneration;
+}
+
+const SectionIndex& CellBasic::Index() const
+{
+    if (!m_index.Current(document.layoutGeneration, sections.size()))
+        m_index.Build(
+            document.layoutGeneration, sections.size(),
+            [this](std::size_t i) { return sections[i].get(); }, true);
+    return m_index;
+}
+
+void CellBasic::PrepareQueries() const
+{
+    Index();
+    for (const auto& section : sections)
+        section->PrepareQueries();
 }
 
 int CellBasic::LayoutSections(const LayoutArgs& args, int& maxWidth, int& pos)
 {
+    ++document.layoutGeneration;
     startY = args.y;
     firstPos = pos;
     maxWidth = 0;
@@ -36,6 +55,7 @@ int CellBasic::LayoutSections(const LayoutArgs& args, int& maxWidth, int& pos)
         maxWidth = std::max(maxWidth, width);
     }
     posCount = pos - firstPos;
+    ++document.layoutGeneration;
     return height;
 }
 
@@ -69,6 +89,13 @@ bool InInk(const SectionBase& section, int y)
 
 int CellBasic::HitLink(int x, int y, LinkHit& hit)
 {
+    if (document.indexedQueries) {
+        const IntervalSearch& ink = Index().ink;
+        for (int i = ink.Next(0, y); i >= 0; i = ink.Next(i + 1, y))
+            if (const int flags = sections[static_cast<std::size_t>(i)]->HitLink(x, y, hit))
+                return flags;
+        return 0;
+    }
     for (const auto& section : sections)
         if (InInk(*section, y))
             if (const int flags = section->HitLink(x, y, hit))
@@ -78,6 +105,14 @@ int CellBasic::HitLink(int x, int y, LinkHit& hit)
 
 int CellBasic::CaretAtPoint(int x, int y, CaretHit& caret)
 {
+    if (document.indexedQueries) {
+        const IntervalSearch& ink = Index().ink;
+        for (int i = ink.Next(0, y); i >= 0; i = ink.Next(i + 1, y))
+            if (const int pos = sections[static_cast<std::size_t>(i)]->CaretAtPoint(x, y, caret);
+                pos >= 0)
+                return pos;
+        return -1;
+    }
     for (const auto& section : sections)
         if (InInk(*section, y))
             if (const int pos = section->CaretAtPoint(x, y, caret); pos >= 0)
@@ -87,6 +122,19 @@ int CellBasic::CaretAtPoint(int x, int y, CaretHit& caret)
 
 int CellBasic::DocIndexOf(int sourceIndex, bool prev) const
 {
+    if (document.indexedQueries) {
+        // Backwards for the last position at or before the index, forwards for the first after.
+        const SectionIndex& index = Index();
+        const IntervalSearch& search = prev ? index.sourceBefore : index.sourceAfter;
+        const std::size_t count = sections.size();
+        for (int i = search.Next(0, sourceIndex); i >= 0; i = search.Next(i + 1, sourceIndex)) {
+            const std::size_t at = prev ? count - 1 - static_cast<std::size_t>(i)
+                                        : static_cast<std::size_t>(i);
+            if (const int pos = sections[at]->DocIndexOf(sourceIndex, prev); pos >= 0)
+                return pos;
+        }
+        return -1;
+    }
     if (prev) {
         for (auto it = sections.rbegin(); it != sections.rend(); ++it)
             if (const int pos = (*it)->DocIndexOf(sourceIndex, prev); pos >= 0)
@@ -103,6 +151,14 @@ bool CellBasic::PointOfCaret(int pos, bool measure, int& x, int& y)
 {
     // A section's first position is also the end of the one before it: the caret goes before
     // the character at the position, and only a position no section holds goes after an end.
+    if (document.indexedQueries) {
+        const SectionIndex& index = Index();
+        for (const IntervalSearch* search : {&index.holders, &index.reach})
+            for (int i = search->Next(0, pos); i >= 0; i = search->Next(i + 1, pos))
+                if (sections[static_cast<std::size_t>(i)]->PointOfCaret(pos, measure, x, y))
+                    return true;
+        return false;
+    }
     for (const auto& section : sections)
         if (HoldsPosition(*section, pos) && section->PointOfCaret(pos, measure, x, y))
             return true;
@@ -114,6 +170,13 @@ bool CellBasic::PointOfCaret(int pos, bool measure, int& x, int& y)
 
 const SectionBase* CellBasic::SectionHolding(int pos) const
 {
+    if (document.indexedQueries) {
+        const IntervalSearch& reach = Index().reach;
+        for (int i = reach.Next(0, pos); i >= 0; i = reach.Next(i + 1, pos))
+            if (const SectionBase* found = sections[static_cast<std::size_t>(i)]->SectionHolding(pos))
+                return found;
+        return nullptr;
+    }
     for (const auto& section : sections)
         if (const SectionBase* found = section->SectionHolding(pos))
             return found;
@@ -124,6 +187,13 @@ bool CellBasic::CharAt(int pos, char16_t& ch) const
 {
     if (pos < firstPos || pos > firstPos + posCount)
         return false;
+    if (document.indexedQueries) {
+        const IntervalSearch& reach = Index().reach;
+        for (int i = reach.Next(0, pos); i >= 0; i = reach.Next(i + 1, pos))
+            if (sections[static_cast<std::size_t>(i)]->CharAt(pos, ch))
+                return true;
+        return false;
+    }
     for (const auto& section : sections)
         if (section->CharAt(pos, ch))
             return true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "setup/htmlview/layout/section.h"
+#include "setup/htmlview/layout/section_index.h"
 #include "setup/htmlview/util/indent_manager.h"
 
 namespace htmlview {
@@ -34,6 +35,10 @@ public:
     const SectionBase* SectionHolding(int pos) const;
     void RegisterPositions(std::vector<SectionBase*>& list);
     void Dump(std::string& out, int depth) const;
+    // The index of the sections for the document's current state.
+    const SectionIndex& Index() const;
+    // This index and those of every section in it built now.
+    void PrepareQueries() const;
 
     Document& document;
     std::vector<std::unique_ptr<SectionBase>> sections;
@@ -42,6 +47,9 @@ public:
     int textBottom = 0, inkTop = 0, inkBottom = 0;
     std::string ownerTag = "default";
     Block* owner = nullptr;
+
+private:
+    mutable SectionIndex m_index;
 };
 
 // The document's own cell: its margins start at 0 and end at the width laid out for.

@@ -1,5 +1,8 @@
 #include "setup/htmlview/layout/document.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "setup/htmlview/forms/form.h"
 #include "setup/htmlview/forms/panel.h"
 #include "setup/htmlview/layout/font_run.h"
@@ -32,6 +35,13 @@ std::vector<FontRun*> Document::TabStopLinks() const
             stops.push_back(run);
         }
     return stops;
+}
+
+void Document::ForgetLink(const FontRun* run)
+{
+    const auto found = std::find(links.rbegin(), links.rend(), run);
+    if (found != links.rend())
+        links.erase(std::next(found).base());
 }
 
 const MapItem* Document::FindMap(const std::string& name) const
@@ -78,6 +88,9 @@ int Document::Layout(int width, int availHeight)
     height = cell.Layout(0, width, availHeight, maxWidth, pos);
     if (positionList.empty())
         cell.RegisterPositions(positionList);
+    // The first caret or pointer query waits for none of them.
+    if (indexedQueries)
+        cell.PrepareQueries();
     return height;
 }
 
@@ -117,7 +130,14 @@ int Document::HitLink(int x, int y, LinkHit& hit)
     FontRun* previous = hoverLink;
     hoverLink = nullptr;
     const int flags = cell.HitLink(x, y, hit);
-    if (previous != hoverLink) {
+    if (previous != hoverLink && indexedQueries) {
+        if (previous)
+            for (FontRun* run : LinkRuns(previous->link.linkNumber))
+                run->SetHover(false);
+        if (hoverLink)
+            for (FontRun* run : LinkRuns(hoverLink->link.linkNumber))
+                run->SetHover(true);
+    } else if (previous != hoverLink) {
         for (FontRun* run : links) {
             if (previous && run->link.linkNumber == previous->link.linkNumber)
                 run->SetHover(false);
@@ -128,6 +148,22 @@ int Document::HitLink(int x, int y, LinkHit& hit)
         }
     }
     return flags;
+}
+
+const std::vector<FontRun*>& Document::LinkRuns(int linkNumber)
+{
+    LinkGroups& groups = m_linkGroups;
+    if (!groups.built || groups.generation != layoutGeneration || groups.count != links.size()) {
+        groups.runs.clear();
+        for (FontRun* run : links)
+            groups.runs[run->link.linkNumber].push_back(run);
+        groups.generation = layoutGeneration;
+        groups.count = links.size();
+        groups.built = true;
+    }
+    static const std::vector<FontRun*> none;
+    const auto found = groups.runs.find(linkNumber);
+    return found == groups.runs.end() ? none : found->second;
 }
 
 int Document::CaretAtPoint(int x, int y, CaretHit& caret)

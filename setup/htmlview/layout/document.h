@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -80,6 +81,9 @@ public:
     std::uint32_t windowColor = 0xFFFFFF;
 
     std::vector<FontRun*> links;
+    // Takes a run out of `links` (where a run is while it is a link); looked for from the end,
+    // where the runs being built are.
+    void ForgetLink(const FontRun* run);
     // Named anchors (A NAME and ID), upper case.
     AnchorNames anchors{*this};
     // More links than a keyboard should tab through: links take no tab stops.
@@ -102,6 +106,11 @@ public:
     LinkNumbers linkNumbers;
     FontRun* hoverLink = nullptr;
     int cycleNumber = 0, sectionCount = 0;
+    // Counts the changes of sections and layout; the indexes of the position queries are built
+    // again on the first query after one.
+    unsigned layoutGeneration = 0;
+    // Off: the position queries walk every section instead of their indexes (tests compare both).
+    bool indexedQueries = true;
     int* firstLineBaseline = nullptr;  // the list item waiting for its first baseline
     int height = 0;
     int maxWidth = 0;
@@ -121,6 +130,20 @@ public:
     std::vector<std::unique_ptr<Panel>> panels;
     // The viewer's owner fills a new panel (and may resize it) here.
     std::function<void(Panel&)> onPanelCreate;
+    std::function<void(Panel&)> onPanelDestroy;
+
+private:
+    // The runs of each link by its number, in the order of `links`: hovering lights them all.
+    const std::vector<FontRun*>& LinkRuns(int linkNumber);
+
+    struct LinkGroups
+    {
+        unsigned generation = 0;
+        std::size_t count = 0;
+        bool built = false;
+        std::unordered_map<int, std::vector<FontRun*>> runs;
+    };
+    LinkGroups m_linkGroups;
 };
 
 }  // namespace htmlview

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "setup/htmlview/images/standard_pictures.h"
 #include "setup/htmlview/layout/document.h"
 #include "setup/htmlview/layout/layout_limits.h"
 #include "setup/htmlview/style/box_values.h"
@@ -14,9 +15,6 @@ namespace htmlview {
 namespace {
 
 // The picture shown for a missing image, and while images are off.
-constexpr int kPlaceholderPicture = 16;
-// ALT texts are measured in this font.
-const FontRequest kAltFont{"Arial", -11};
 
 // WIDTH or HEIGHT: a percentage from 1 to 100, or pixels from `minimum` on.
 void ReadSize(const Attribute& attribute, int minimum, int& size, bool& percent)
@@ -147,6 +145,12 @@ void InlineImage::ApplyStyle(const Properties& properties)
         noBorder = true;
 }
 
+const FontRequest& InlineImage::AltFont()
+{
+    static const FontRequest font{"Arial", -11};
+    return font;
+}
+
 void InlineImage::ResolveSize(Document& document, int availWidth, int availHeight, bool inLink)
 {
     if (control) {
@@ -157,11 +161,12 @@ void InlineImage::ResolveSize(Document& document, int availWidth, int availHeigh
         return;
     }
     std::optional<ImageSize> natural;
+    imagesOff = !document.imagesShown;
     if (document.imagesShown && !source.empty() && document.imageSize)
         natural = document.imageSize(source);
     placeholder = !natural;
-    const int naturalWidth = natural ? natural->width : kPlaceholderPicture;
-    const int naturalHeight = natural ? natural->height : kPlaceholderPicture;
+    const int naturalWidth = natural ? natural->width : kStandardPictureSide;
+    const int naturalHeight = natural ? natural->height : kStandardPictureSide;
 
     if (!sizeFixed || percentWidth || percentHeight) {
         if (placeholder) {
@@ -204,9 +209,8 @@ void InlineImage::ResolveSize(Document& document, int availWidth, int availHeigh
         objHeight = std::clamp(objHeight, 0, kMaxLayoutLength);
     }
     if (placeholder && !sizeFixed && !alt.empty()) {
-        std::u16string wide(alt.begin(), alt.end());
-        const int w = document.measurer.TextWidth(kAltFont, wide) + 2;
-        const int h = document.measurer.Metrics(kAltFont).height;
+        const int w = document.measurer.TextWidth(AltFont(), AltText()) + 2;
+        const int h = document.measurer.Metrics(AltFont()).height;
         objWidth = std::max(objWidth, w + kPlaceholderMin);
         objHeight = std::max(objHeight, std::max(kPlaceholderMin, h));
     }

@@ -19,6 +19,10 @@ public:
     static constexpr int kMaxSpace = 40;
     // A placeholder is at least this high, and this much wider than its text.
     static constexpr int kPlaceholderMin = 24;
+    // The standard picture a placeholder shows sits this far inside it.
+    static constexpr int kPlaceholderInset = 4;
+    // ALT texts are measured and drawn in this font.
+    static const FontRequest& AltFont();
 
     InlineImage(int pos, const AttributeList& attributes);
     // The image's own style: alignment, float, margins and size.
@@ -29,6 +33,7 @@ public:
     bool IsFloat() const { return align == Align::Left || align == Align::Right; }
     int TotalWidth() const { return imageWidth + hspaceLeft + hspaceRight; }
     int TotalHeight() const { return imageHeight + vspaceTop + vspaceBottom; }
+    std::u16string AltText() const { return {alt.begin(), alt.end()}; }
 
     int pos = 0;
     std::string source, alt, title;
@@ -39,6 +44,7 @@ public:
     bool noBorder = false;
     bool sizeFixed = false;
     bool placeholder = false;  // the picture is missing or images are off
+    bool imagesOff = false;    // the placeholder stands for a picture not shown
     bool hasLinkFrame = false;
     bool isMap = false;   // a server-side map: clicks carry the point in the link
     bool useMap = false;  // a client-side map of the document decides the link

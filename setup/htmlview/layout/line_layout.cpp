@@ -44,6 +44,12 @@ public:
         : s(section), indents(*args.indents), x(args.x), y(args.y)
     {}
 
+    // The first line break, or picture or control, at or after `from`. Lines are broken from the
+    // start of the text on, so each search goes on from where the last one stopped, and a line
+    // pays for what it holds, not for the text after it.
+    int NextBreak(int from) { return NextOf(from, m_break, [](char16_t c) { return c == kBreakMark; }); }
+    int NextPlaceholder(int from) { return NextOf(from, m_placeholder, IsPlaceholder); }
+
     int FitCount(int start, int max);
     void CompleteLine(int start, int count);
     void BlankLine(int height)
@@ -72,20 +78,58 @@ public:
     int m_nextStart = 0;
     std::vector<InlineImage*> deferred;
     std::vector<InlineImage*> placed;
+
+private:
+    struct Found
+    {
+        bool valid = false;
+        int from = 0, at = 0;  // the search from `from` found `at` (the length for none)
+    };
+    template <class Is>
+    int NextOf(int from, Found& found, Is is)
+    {
+        // A search may start again a little before the last one (a line ends before where its
+        // fitting stopped): only that stretch is looked at again.
+        const int length = static_cast<int>(s.text.size());
+        int end = length;
+        if (found.valid && from <= found.at)
+            end = std::max(from, found.from);
+        int at = std::max(from, 0);
+        while (at < end && !is(s.text[static_cast<std::size_t>(at)]))
+            ++at;
+        if (at == end && end < length)
+            at = found.at;
+        found = {true, from, at};
+        return at;
+    }
+
+    Found m_break, m_placeholder;
 };
+
+namespace {
+
+// The items (font runs, images; kept in the order of their offsets) from `start` to `end`.
+template <class Items>
+auto ItemsWithin(Items& items, int start, int end)
+{
+    auto first = std::lower_bound(items.begin(), items.end(), start,
+                                  [](const auto& item, int value) { return item->pos < value; });
+    auto last = std::lower_bound(first, items.end(), end,
+                                 [](const auto& item, int value) { return item->pos < value; });
+    return std::make_pair(first, last);
+}
+
+}  // namespace
 
 int LineBreaker::FitCount(int start, int max)
 {
     const std::u16string& text = s.text;
     bool mark = false;
-    for (int d = 0; d < max; ++d) {
-        if (text[start + d] == kBreakMark) {
-            if (d == 0)
-                return 1;
-            max = d;
-            mark = true;
-            break;
-        }
+    if (const int d = NextBreak(start) - start; d < max) {
+        if (d == 0)
+            return 1;
+        max = d;
+        mark = true;
     }
     const int left = indents.LeftEdge(y) + (start == 0 ? s.firstLineIndent : 0);
     const int width = indents.RightEdge(y) - left;
@@ -125,7 +169,10 @@ int LineBreaker::FitCount(int start, int max)
             ++i;
             continue;
         }
-        const int runEnd = s.NextObjectOffset(i, start + max);
+        // As NextObjectOffset finds it: the next font change, picture or control.
+        int runEnd = std::min(start + max, i + s.FontCountAt(i));
+        if (const int object = NextPlaceholder(i); object < runEnd)
+            runEnd = object == i ? i + 1 : object;
         const FontRun& run = s.FontAt(i);
         int runWidth = 0;
         const std::u16string_view piece(text.data() + i, static_cast<std::size_t>(runEnd - i));
@@ -168,8 +215,10 @@ void LineBreaker::CompleteLine(int start, int count)
         line.spaceAfter = extra - extra / 2;
         line.spaceBefore = extra / 2;
     }
-    for (const auto& image : s.images) {
-        if (image->pos < start || image->pos >= start + count || image->IsFloat())
+    const auto [firstImage, endImage] = ItemsWithin(s.images, start, start + count);
+    for (auto it = firstImage; it != endImage; ++it) {
+        const auto& image = *it;
+        if (image->IsFloat())
             continue;
         const int h = image->TotalHeight();
         image->paintY = y;
@@ -195,9 +244,10 @@ void LineBreaker::CompleteLine(int start, int count)
                 break;
         }
     }
-    for (const auto& run : s.fonts)
-        if (run->IsLink() && run->pos >= start && run->pos < start + count)
-            run->linkY = y;
+    const auto [firstRun, endRun] = ItemsWithin(s.fonts, start, start + count);
+    for (auto it = firstRun; it != endRun; ++it)
+        if ((*it)->IsLink())
+            (*it)->linkY = y;
 
     const int left = indents.LeftEdge(y) + (start == 0 ? s.firstLineIndent : 0);
     const int right = indents.RightEdge(y);
@@ -239,7 +289,9 @@ void LineBreaker::CompleteLine(int start, int count)
 
 int TextSection::Layout(const LayoutArgs& args, int& maxWidth, int& pos)
 {
-    return LayoutLines(args, maxWidth, pos, true);
+    const int height = LayoutLines(args, maxWidth, pos, true);
+    IndexLines();
+    return height;
 }
 
 int TextSection::LayoutLines(const LayoutArgs& args, int& maxWidth, int& pos, bool wrap)
@@ -390,9 +442,11 @@ int PreformattedSection::Layout(const LayoutArgs& args, int& maxWidth, int& pos)
         layoutHeight = paintHeight = fonts.front()->fontHeight;
         boxBottom = inkBottom = args.y + layoutHeight;
         maxWidth = 0;
+        IndexLines();
         return layoutHeight;
     }
     LayoutLines(args, maxWidth, pos, false);
+    IndexLines();
     int min = 0;
     MeasureWidths(min, maxWidth);
     return layoutHeight;

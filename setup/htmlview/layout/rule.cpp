@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "setup/htmlview/layout/document.h"
+#include "setup/htmlview/layout/frame_drawing.h"
 #include "setup/htmlview/layout/layout_dump.h"
 #include "setup/htmlview/style/colors.h"
 
@@ -10,11 +11,7 @@ namespace htmlview {
 
 namespace {
 
-constexpr std::uint32_t kWhite = 0xFFFFFF;
-constexpr std::uint32_t kSilver = 0xC0C0C0;
 constexpr std::uint32_t kBlack = 0;
-constexpr int kBtnShadow = 16;  // system colour indexes
-constexpr int kBtnHighlight = 20;
 
 }  // namespace
 
@@ -61,17 +58,10 @@ int HorzLine::Paint(const PaintArgs& args)
             FillCommand{{x, y, right + 1, y + thickness}, ResolveColor(color, document.fonts)});
         return originY + layoutHeight;
     }
-    std::uint32_t light = document.background == kWhite || document.windowColor == kWhite
-                              ? kSilver
-                              : document.fonts.SystemColor(kBtnHighlight);
-    std::uint32_t dark = document.fonts.SystemColor(kBtnShadow);
+    FrameColors colors = DefaultFrameColors(document);
     if (noShade)
-        light = dark = kBlack;
-    // A sunken outline: dark on the left and top, light on the right and bottom.
-    commands.push_back(FillCommand{{x, y, right + 1, y + 1}, dark});
-    commands.push_back(FillCommand{{x, y, x + 1, y + thickness}, dark});
-    commands.push_back(FillCommand{{right, y, right + 1, y + thickness}, light});
-    commands.push_back(FillCommand{{x + 1, y + thickness - 1, right + 1, y + thickness}, light});
+        colors.light = colors.dark = kBlack;
+    DrawBorder3D(commands, {x, y, right + 1, y + thickness}, 1, false, colors);
     return originY + layoutHeight;
 }
 

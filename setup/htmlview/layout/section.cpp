@@ -61,6 +61,18 @@ void SectionBase::RegisterPositions(std::vector<SectionBase*>& list)
     list.push_back(this);
 }
 
+Interval SectionBase::PositionReach() const
+{
+    if (posCount <= 0)
+        return {};
+    return {firstPos, static_cast<std::int64_t>(firstPos) + posCount};
+}
+
+bool SectionBase::SourceReach(std::int64_t&, std::int64_t&) const
+{
+    return false;
+}
+
 void SectionBase::Dump(std::string& out, int depth) const
 {
     DumpBox(out, depth, "section");

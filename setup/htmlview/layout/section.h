@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "setup/htmlview/layout/interval_search.h"
 #include "setup/htmlview/layout/paint_plan.h"
 #include "setup/htmlview/util/url_target.h"
 
@@ -80,6 +81,13 @@ public:
     virtual const SectionBase* SectionHolding(int pos) const;
     virtual void MeasureWidths(int& min, int& max);
     virtual void RegisterPositions(std::vector<SectionBase*>& list);
+    // The positions PointOfCaret, CharAt and SectionHolding may answer for (the end included);
+    // empty when none. What the indexes of the sections around it search by.
+    virtual Interval PositionReach() const;
+    // The lowest first and the highest last source index DocIndexOf maps here; false for none.
+    virtual bool SourceReach(std::int64_t& first, std::int64_t& last) const;
+    // Builds the indexes of the queries below it now rather than on the first query.
+    virtual void PrepareQueries() const {}
     // One entry of the layout dump at this nesting depth.
     virtual void Dump(std::string& out, int depth) const;
 

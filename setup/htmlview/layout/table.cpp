@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "setup/htmlview/layout/document.h"
+#include "setup/htmlview/layout/frame_drawing.h"
 #include "setup/htmlview/layout/layout_dump.h"
 #include "setup/htmlview/layout/table_widths.h"
 #include "setup/htmlview/style/colors.h"
@@ -73,6 +74,7 @@ TableSection::TableSection(Document& document, const AttributeList& attributes)
 
 void TableSection::StartRow(const AttributeList* attributes)
 {
+    ++document.layoutGeneration;
     rows.emplace_back();
     RowFormat& format = rowFormats.emplace_back();
     if (const Attribute* h = attributes ? attributes->Find(Sym::Height) : nullptr)
@@ -82,6 +84,7 @@ void TableSection::StartRow(const AttributeList* attributes)
 Block& TableSection::CaptionBlock(const Properties& properties, bool onTop)
 {
     if (!caption) {
+        ++document.layoutGeneration;
         caption = std::make_unique<Block>(document, properties);
         captionOnTop = onTop;
     }
@@ -93,6 +96,7 @@ TableCell& TableSection::AddCell(std::unique_ptr<Block> block, const AttributeLi
 {
     if (rows.empty())
         StartRow();
+    ++document.layoutGeneration;
     TableCell& cell = rows.back().emplace_back();
     cell.block = std::move(block);
     cell.vAlign = vAlign;
@@ -273,6 +277,7 @@ std::vector<RowNeed> TableSection::RowNeeds(int room) const
 
 int TableSection::Layout(const LayoutArgs& args, int& maxWidth, int& pos)
 {
+    ++document.layoutGeneration;
     firstPos = pos;
     const int available = std::clamp(args.availWidth, 0, kMaxTableWidth);
     const int frame = 2 * border + cellSpacing;
@@ -359,7 +364,58 @@ int TableSection::Layout(const LayoutArgs& args, int& maxWidth, int& pos)
     layoutHeight = paintHeight = height;
     boxBottom = inkBottom = args.y + height;
     maxWidth = outerWidth;
+    ++document.layoutGeneration;
     return height;
+}
+
+const TableSection::QueryIndex& TableSection::Query() const
+{
+    QueryIndex& index = m_query;
+    if (index.built && index.generation == document.layoutGeneration)
+        return index;
+    index.blocks = BlocksInOrder();
+    const std::size_t count = index.blocks.size();
+    index.sections.Build(
+        document.layoutGeneration, count, [&](std::size_t i) { return index.blocks[i]; }, false);
+    // A block answers a point with its title anywhere (the title's rectangle is where it was
+    // last painted), and with a link only inside the ink of its cell's sections.
+    std::vector<Interval> hits(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Block& block = *index.blocks[i];
+        if (block.displayNone)
+            continue;
+        hits[i] = !block.blockTitle.empty() ? Interval::All() : block.cell.Index().ink.Hull();
+    }
+    index.hits.Build(hits);
+    index.cells.clear();
+    std::vector<Interval> cellRows;
+    for (const auto& row : rows)
+        for (const TableCell& cell : row) {
+            index.cells.push_back(&cell);
+            cellRows.push_back(cell.height > 0 ? Interval{cell.y, static_cast<std::int64_t>(cell.y) +
+                                                                    cell.height - 1}
+                                               : Interval{});
+        }
+    index.cellRows.Build(cellRows);
+    index.generation = document.layoutGeneration;
+    index.built = true;
+    return index;
+}
+
+void TableSection::PrepareQueries() const
+{
+    for (const Block* block : Query().blocks)
+        block->PrepareQueries();
+}
+
+Interval TableSection::PositionReach() const
+{
+    return Query().sections.reach.Hull();
+}
+
+bool TableSection::SourceReach(std::int64_t& first, std::int64_t& last) const
+{
+    return Query().sections.SourceHull(first, last);
 }
 
 std::vector<Block*> TableSection::BlocksInOrder() const
@@ -379,15 +435,9 @@ void TableSection::PaintFrames(const PaintArgs& args, int left, int top) const
         lightColor != kNoneColor ? lightColor : 0xFF000000u + kButtonHighlight, document.fonts);
     const std::uint32_t dark = ResolveColor(
         darkColor != kNoneColor ? darkColor : 0xFF000000u + kButtonShadow, document.fonts);
+    const FrameColors colors{light, dark};
     auto frame = [&](const Rect& outer, int width, bool raised) {
-        BorderCommand command;
-        command.outer = outer;
-        command.inner = {outer.left + width, outer.top + width, outer.right - width,
-                         outer.bottom - width};
-        command.styles.fill(1);  // solid sides in the two frame colours
-        const std::uint32_t topLeft = raised ? light : dark, bottomRight = raised ? dark : light;
-        command.colors = {topLeft, bottomRight, bottomRight, topLeft};
-        args.plan->commands.push_back(command);
+        DrawBorder3D(args.plan->commands, outer, width, raised, colors);
     };
     if (border > 0)
         frame({left, top, left + tableWidth, top + gridHeight}, border, true);
@@ -437,6 +487,13 @@ int TableSection::Paint(const PaintArgs& args)
 
 int TableSection::HitLink(int x, int y, LinkHit& hit)
 {
+    if (document.indexedQueries) {
+        const QueryIndex& index = Query();
+        for (int i = index.hits.Next(0, y); i >= 0; i = index.hits.Next(i + 1, y))
+            if (const int flags = index.blocks[static_cast<std::size_t>(i)]->HitLink(x, y, hit))
+                return flags;
+        return 0;
+    }
     for (Block* block : BlocksInOrder())
         if (const int flags = block->HitLink(x, y, hit))
             return flags;
@@ -451,6 +508,17 @@ int TableSection::CaretAtPoint(int x, int y, CaretHit& caret)
             if (const int pos = caption->CaretAtPoint(x, y, caret); pos >= 0)
                 return pos;
     }
+    if (document.indexedQueries) {
+        const QueryIndex& index = Query();
+        const std::int64_t fromGrid = static_cast<std::int64_t>(y) - gridTop;
+        for (int i = index.cellRows.Next(0, fromGrid); i >= 0;
+             i = index.cellRows.Next(i + 1, fromGrid))
+            if (const int pos =
+                    index.cells[static_cast<std::size_t>(i)]->block->CaretAtPoint(x, y, caret);
+                pos >= 0)
+                return pos;
+        return -1;
+    }
     for (auto& row : rows)
         for (TableCell& cell : row) {
             const int top = gridTop + cell.y;
@@ -463,6 +531,16 @@ int TableSection::CaretAtPoint(int x, int y, CaretHit& caret)
 
 int TableSection::DocIndexOf(int sourceIndex, bool prev) const
 {
+    if (document.indexedQueries) {
+        // The cells in order for both directions.
+        const QueryIndex& index = Query();
+        const IntervalSearch& search = prev ? index.sections.sourceBefore : index.sections.sourceAfter;
+        for (int i = search.Next(0, sourceIndex); i >= 0; i = search.Next(i + 1, sourceIndex))
+            if (const int found = index.blocks[static_cast<std::size_t>(i)]->DocIndexOf(sourceIndex, prev);
+                found >= 0)
+                return found;
+        return -1;
+    }
     for (const Block* block : BlocksInOrder())
         if (const int found = block->DocIndexOf(sourceIndex, prev); found >= 0)
             return found;
@@ -472,6 +550,14 @@ int TableSection::DocIndexOf(int sourceIndex, bool prev) const
 bool TableSection::PointOfCaret(int pos, bool measure, int& x, int& y)
 {
     // As in a cell: the cell holding the position's character first, then an end.
+    if (document.indexedQueries) {
+        const QueryIndex& index = Query();
+        for (const IntervalSearch* search : {&index.sections.holders, &index.sections.reach})
+            for (int i = search->Next(0, pos); i >= 0; i = search->Next(i + 1, pos))
+                if (index.blocks[static_cast<std::size_t>(i)]->PointOfCaret(pos, measure, x, y))
+                    return true;
+        return false;
+    }
     for (Block* block : BlocksInOrder())
         if (HoldsPosition(*block, pos) && block->PointOfCaret(pos, measure, x, y))
             return true;
@@ -483,6 +569,14 @@ bool TableSection::PointOfCaret(int pos, bool measure, int& x, int& y)
 
 const SectionBase* TableSection::SectionHolding(int pos) const
 {
+    if (document.indexedQueries) {
+        const QueryIndex& index = Query();
+        const IntervalSearch& reach = index.sections.reach;
+        for (int i = reach.Next(0, pos); i >= 0; i = reach.Next(i + 1, pos))
+            if (const SectionBase* found = index.blocks[static_cast<std::size_t>(i)]->SectionHolding(pos))
+                return found;
+        return nullptr;
+    }
     for (const Block* block : BlocksInOrder())
         if (const SectionBase* found = block->SectionHolding(pos))
             return found;
@@ -491,6 +585,14 @@ const SectionBase* TableSection::SectionHolding(int pos) const
 
 bool TableSection::CharAt(int pos, char16_t& ch) const
 {
+    if (document.indexedQueries) {
+        const QueryIndex& index = Query();
+        const IntervalSearch& reach = index.sections.reach;
+        for (int i = reach.Next(0, pos); i >= 0; i = reach.Next(i + 1, pos))
+            if (index.blocks[static_cast<std::size_t>(i)]->CharAt(pos, ch))
+                return true;
+        return false;
+    }
     for (const Block* block : BlocksInOrder())
         if (block->CharAt(pos, ch))
             return true;

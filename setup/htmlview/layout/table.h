@@ -83,6 +83,9 @@ public:
     const SectionBase* SectionHolding(int pos) const override;
     void MeasureWidths(int& min, int& max) override;
     void RegisterPositions(std::vector<SectionBase*>& list) override;
+    Interval PositionReach() const override;
+    bool SourceReach(std::int64_t& first, std::int64_t& last) const override;
+    void PrepareQueries() const override;
     void Dump(std::string& out, int depth) const override;
 
     int border = 0, cellPadding = 1, cellSpacing = 2;
@@ -124,6 +127,20 @@ private:
                 f(cell);
     }
 
+    // The cells found by point, position and source index instead of walking them all.
+    struct QueryIndex
+    {
+        unsigned generation = 0;
+        bool built = false;
+        std::vector<Block*> blocks;  // as BlocksInOrder lists them
+        SectionIndex sections;
+        IntervalSearch hits;                  // the Y ranges where a block may show a link or title
+        std::vector<const TableCell*> cells;  // row by row
+        IntervalSearch cellRows;              // their Y ranges from the grid's top
+    };
+    const QueryIndex& Query() const;
+
+    mutable QueryIndex m_query;
     int m_columnCount = 0;
     int m_nextColumn = 0;  // where a new cell of the last row goes
     int m_layoutX = 0;     // the grid's left edge

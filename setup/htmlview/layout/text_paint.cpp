@@ -2,7 +2,9 @@
 // sub- and superscripts, justification, images and the dummy caret.
 #include <algorithm>
 
+#include "setup/htmlview/images/standard_pictures.h"
 #include "setup/htmlview/layout/document.h"
+#include "setup/htmlview/layout/frame_drawing.h"
 #include "setup/htmlview/layout/text_section.h"
 #include "setup/htmlview/style/colors.h"
 #include "setup/htmlview/util/indent_manager.h"
@@ -30,6 +32,31 @@ SelectionRun SelectionAt(int offset, int selA, int selB, bool dummyCaret)
     if (offset < selA)
         return {false, std::min(kMaxRun, selA - offset)};
     return {};
+}
+
+// A missing picture: the standard picture for a failed load (or for images turned off) inside a
+// box big enough for it, the ALT text beside it, and a sunken frame unless the link frames it.
+void PaintPlaceholder(std::vector<PaintCommand>& commands, Document& document,
+                      const InlineImage& image, const FontRun& run, int left, int top)
+{
+    const Rect box{left, top, left + image.objWidth, top + image.objHeight};
+    constexpr int kInset = InlineImage::kPlaceholderInset;
+    if (image.objWidth >= InlineImage::kPlaceholderMin &&
+        image.objHeight >= InlineImage::kPlaceholderMin)
+        commands.push_back(
+            ImageCommand{{left + kInset, top + kInset, left + kInset + kStandardPictureSide,
+                          top + kInset + kStandardPictureSide},
+                         image.imagesOff ? kDefaultPictureSource : kErrorPictureSource,
+                         true,
+                         box});
+    if (!image.alt.empty())
+        WrapTextInRect(
+            commands, document.measurer, InlineImage::AltFont(),
+            ResolveColor(run.font.color, document.fonts),
+            {left + InlineImage::kPlaceholderMin, top + 2, box.right - 2, box.bottom - 1},
+            image.AltText());
+    if (!image.hasLinkFrame)
+        DrawBorder3D(commands, box, 1, false, DefaultFrameColors(document));
 }
 
 }  // namespace
@@ -78,6 +105,7 @@ int TextSection::Paint(const PaintArgs& args)
     if (text.empty() || originY + paintHeight - scrollY + kCullSlack < clip.top ||
         originY - scrollY - kCullSlack >= clip.bottom)
         return result;
+    NotePaintOrigin();
     const int selA = document.selFrom - firstPos;
     const int selB = document.selTo - firstPos;
     auto& commands = args.plan->commands;
@@ -104,10 +132,8 @@ int TextSection::Paint(const PaintArgs& args)
         for (int i = line.start; i < end;) {
             const char16_t c = text[i];
             if (c == kImageMark || c == kControlMark) {
-                InlineImage* image = nullptr;
-                for (auto& candidate : images)
-                    if (candidate->pos == i)
-                        image = candidate.get();
+                // Each picture or control has its own mark, so one image at most stands here.
+                InlineImage* image = const_cast<InlineImage*>(ImageAt(i));
                 if (image && image->IsFloat()) {
                     const int top = atStart ? y + line.spaceBefore : bottom;
                     image->paintX = args.indents->leftOffset + image->floatIndent;
@@ -135,16 +161,7 @@ int TextSection::Paint(const PaintArgs& args)
                     if (image->control) {
                         image->control->Show(left, top);
                     } else if (image->placeholder) {
-                        // A sunken frame around the missing picture.
-                        const Rect r{left, top, left + image->objWidth, top + image->objHeight};
-                        const std::uint32_t dark = 0x808080, light = 0xFFFFFF;
-                        commands.push_back(FillCommand{{r.left, r.top, r.right, r.top + 1}, dark});
-                        commands.push_back(
-                            FillCommand{{r.left, r.top, r.left + 1, r.bottom}, dark});
-                        commands.push_back(
-                            FillCommand{{r.right - 1, r.top, r.right, r.bottom}, light});
-                        commands.push_back(
-                            FillCommand{{r.left, r.bottom - 1, r.right, r.bottom}, light});
+                        PaintPlaceholder(commands, document, *image, run, left, top);
                     } else {
                         commands.push_back(ImageCommand{
                             {left, top, left + image->objWidth, top + image->objHeight},

@@ -9,9 +9,6 @@ namespace htmlview {
 
 namespace {
 
-// Source indexes grow by this much beyond what a token needs, so that appending stays cheap.
-constexpr std::size_t kSourceIndexReserve = 500;
-
 char16_t ChangeCase(char16_t c, bool upper)
 {
     // Basic Latin and Latin-1: the letters of the pages the viewer shows; others stay.
@@ -43,9 +40,14 @@ void TextSection::AppendText(std::u16string_view token, const std::vector<int>& 
 {
     if (token.empty())
         return;
-    const std::size_t start = text.size();
-    if (sourceIndexes.capacity() < start + token.size() + 1)
-        sourceIndexes.reserve(start + token.size() + kSourceIndexReserve);
+    // The arrays grow by doubling, so a long run of small tokens costs time linear in its length.
+    const std::size_t needed = text.size() + token.size() + 1;
+    for (auto* grown : {&sourceIndexes}) {
+        if (grown->capacity() < needed)
+            grown->reserve(std::max(needed, grown->capacity() * 2));
+    }
+    if (text.capacity() < needed)
+        text.reserve(std::max(needed, text.capacity() * 2));
     for (std::size_t i = 0; i < token.size(); ++i) {
         char16_t c = token[i];
         if (textTransform == 1 || textTransform == 2)
@@ -94,7 +96,8 @@ void TextSection::SetLink(const UrlTarget& target, const std::vector<ElementFont
         last = run.get();
         fonts.push_back(std::move(run));
     }
-    std::erase(document.links, last);
+    if (last->IsLink())
+        document.ForgetLink(last);
     last->link = target;
     if (states && states->size() == 4) {
         last->linkStates = *states;
@@ -129,60 +132,129 @@ InlineImage& TextSection::InsertControl(IInlineControl& control, const Attribute
     return image;
 }
 
-void TextSection::RemoveChar(int offset)
+void TextSection::RemoveMarked(const std::vector<bool>& removed)
 {
-    text.erase(text.begin() + offset);
-    if (static_cast<std::size_t>(offset) < sourceIndexes.size())
-        sourceIndexes.erase(sourceIndexes.begin() + offset);
-    breakFlags.erase(breakFlags.begin() + offset);
-    for (auto& run : fonts)
-        if (run->pos > offset)
-            --run->pos;
-    for (auto& image : images)
-        if (image->pos > offset)
-            --image->pos;
-    // Of two font runs now starting together the later one wins.
-    for (std::size_t i = 1; i < fonts.size();) {
-        if (fonts[i - 1]->pos == fonts[i]->pos) {
-            std::erase(document.links, fonts[i - 1].get());
-            fonts.erase(fonts.begin() + static_cast<std::ptrdiff_t>(i - 1));
-        } else {
-            ++i;
-        }
+    // Each kept character moves down by the number removed before it; so does every font run and
+    // image, which keep pointing at the first kept character at or after their old offset.
+    const std::size_t length = text.size();
+    const std::size_t kept =
+        length - static_cast<std::size_t>(std::count(removed.begin(), removed.end(), true));
+    if (kept == length)
+        return;
+    // Runs and images are in the order of their offsets: one walk along the text moves them all.
+    std::size_t nextRun = 0, nextImage = 0;
+    int keptBefore = 0;
+    auto settle = [&](auto& items, std::size_t& next, std::size_t offset) {
+        for (; next < items.size() && items[next]->pos <= static_cast<int>(offset); ++next)
+            if (items[next]->pos > 0)
+                items[next]->pos = keptBefore;
+    };
+    for (std::size_t i = 0; i < length; ++i) {
+        settle(fonts, nextRun, i);
+        settle(images, nextImage, i);
+        if (!removed[i])
+            ++keptBefore;
     }
+    for (auto& run : fonts)
+        if (run->pos >= static_cast<int>(length))
+            run->pos -= static_cast<int>(length - kept);
+    for (auto& image : images)
+        if (image->pos >= static_cast<int>(length))
+            image->pos -= static_cast<int>(length - kept);
+    // The arrays beside the text; entries past the text's length (none while they match) stay.
+    auto compact = [&](auto& array) {
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < array.size(); ++i)
+            if (i >= length || !removed[i])
+                array[out++] = array[i];
+        array.resize(out);
+    };
+    compact(text);
+    compact(breakFlags);
+    compact(sourceIndexes);
+    // Of two font runs now starting together the later one wins.
+    std::vector<std::unique_ptr<FontRun>> merged;
+    std::vector<const FontRun*> dropped;
+    merged.reserve(fonts.size());
+    for (std::size_t i = 0; i < fonts.size(); ++i) {
+        if (i + 1 < fonts.size() && fonts[i]->pos == fonts[i + 1]->pos)
+            dropped.push_back(fonts[i].get());
+        else
+            merged.push_back(std::move(fonts[i]));
+    }
+    for (const FontRun* run : dropped)
+        if (run->IsLink())
+            document.ForgetLink(run);
+    fonts = std::move(merged);
     fonts.front()->pos = 0;
 }
 
 void TextSection::CloseText()
 {
-    while (!text.empty() && text.front() == u' ')
-        RemoveChar(0);
-    for (std::size_t i = 0; i + 1 < text.size();) {
-        if (text[i] == u' ' && text[i + 1] == u' ')
-            RemoveChar(static_cast<int>(breakFlags[i] == 'y' ? i + 1 : i));
-        else
-            ++i;
-    }
-    for (std::size_t i = text.size(); i-- > 1;) {
-        if (text[i] == u' ' && text[i - 1] == kImageMark) {
-            const InlineImage* image = ImageAt(static_cast<int>(i - 1));
-            if (image && image->IsFloat())
-                RemoveChar(static_cast<int>(i));
+    // Each rule marks what it removes in one pass over the text left by the rule before it.
+    std::vector<bool> removed;
+    auto pass = [&](auto&& mark) {
+        removed.assign(text.size(), false);
+        mark();
+        RemoveMarked(removed);
+    };
+    // Leading spaces.
+    pass([&] {
+        for (std::size_t i = 0; i < text.size() && text[i] == u' '; ++i)
+            removed[i] = true;
+    });
+    // Of a row of spaces one stays: the first where a line may break, else the last.
+    pass([&] {
+        std::size_t current = 0;
+        for (std::size_t next = 1; next < text.size(); ++next) {
+            if (text[current] == u' ' && text[next] == u' ') {
+                if (breakFlags[current] == 'y') {
+                    removed[next] = true;
+                    continue;
+                }
+                removed[current] = true;
+            }
+            current = next;
         }
-    }
-    for (std::size_t i = 0; i < text.size();) {
-        if (text[i] == kBreakMark && i > 0 && text[i - 1] == u' ') {
-            RemoveChar(static_cast<int>(--i));
-        } else if (text[i] == kBreakMark && i + 1 < text.size() && text[i + 1] == u' ') {
-            RemoveChar(static_cast<int>(i + 1));
-        } else {
-            ++i;
+    });
+    // A space after a floating image.
+    pass([&] {
+        for (std::size_t i = text.size(); i-- > 1;) {
+            if (text[i] == u' ' && text[i - 1] == kImageMark) {
+                const InlineImage* image = ImageAt(static_cast<int>(i - 1));
+                if (image && image->IsFloat())
+                    removed[i] = true;
+            }
         }
-    }
-    if (!text.empty() && text.back() == u' ')
-        RemoveChar(static_cast<int>(text.size() - 1));
-    if (text.size() > 1 && text.back() == kBreakMark)
-        RemoveChar(static_cast<int>(text.size() - 1));
+    });
+    // Spaces beside a line break: the one before it, then the one after it.
+    pass([&] {
+        std::ptrdiff_t before = -1;  // the last character before `i` not removed
+        std::size_t next = 1;        // the first character after `i` not removed
+        for (std::size_t i = 0; i < text.size();) {
+            if (text[i] == kBreakMark && before >= 0 &&
+                text[static_cast<std::size_t>(before)] == u' ') {
+                removed[static_cast<std::size_t>(before)] = true;
+                do
+                    --before;
+                while (before >= 0 && removed[static_cast<std::size_t>(before)]);
+            } else if (text[i] == kBreakMark && next < text.size() && text[next] == u' ') {
+                removed[next++] = true;
+            } else {
+                before = static_cast<std::ptrdiff_t>(i);
+                i = next++;
+            }
+        }
+    });
+    // A trailing space, then a trailing line break.
+    pass([&] {
+        if (!text.empty() && text.back() == u' ')
+            removed.back() = true;
+    });
+    pass([&] {
+        if (text.size() > 1 && text.back() == kBreakMark)
+            removed.back() = true;
+    });
     NumberAndMap();
 }
 
@@ -200,6 +272,10 @@ void TextSection::NumberAndMap()
     sourceIndexes.shrink_to_fit();
     if (!text.empty())
         sectionNumber = ++document.sectionCount;
+    m_mapAscending = true;
+    for (std::size_t i = 1; i < positionMap.size(); ++i)
+        if (positionMap[i].sourceIndex <= positionMap[i - 1].sourceIndex)
+            m_mapAscending = false;
     m_closed = true;
 }
 
@@ -209,31 +285,56 @@ bool TextSection::IsEmpty() const
            dynamic_cast<const PreformattedSection*>(this) == nullptr;
 }
 
+// Font runs and images are kept in the order of their offsets (they are appended at the end of
+// the text, and removing characters keeps the order), so both are found by halving.
+namespace {
+
+template <class Items>
+auto FirstAfter(const Items& items, int offset)
+{
+    return std::upper_bound(items.begin(), items.end(), offset,
+                            [](int value, const auto& item) { return value < item->pos; });
+}
+
+}  // namespace
+
+std::size_t TextSection::FontIndexAt(int offset) const
+{
+    // Layout and painting ask along the text: the run asked for last, or the one after it,
+    // mostly answers without a search.
+    const std::size_t count = fonts.size();
+    auto holds = [&](std::size_t k) {
+        return (k == 0 || fonts[k]->pos <= offset) && (k + 1 == count || fonts[k + 1]->pos > offset);
+    };
+    for (std::size_t k = m_fontHint; k < count && k <= m_fontHint + 1; ++k)
+        if (holds(k))
+            return m_fontHint = k;
+    const auto after = FirstAfter(fonts, offset);
+    m_fontHint = after == fonts.begin() ? 0 : static_cast<std::size_t>(after - fonts.begin()) - 1;
+    return m_fontHint;
+}
+
 const FontRun& TextSection::FontAt(int offset) const
 {
-    const FontRun* found = fonts.front().get();
-    for (const auto& run : fonts) {
-        if (run->pos > offset)
-            break;
-        found = run.get();
-    }
-    return *found;
+    return *fonts[FontIndexAt(offset)];
 }
 
 int TextSection::FontCountAt(int offset) const
 {
-    for (const auto& run : fonts)
-        if (run->pos > offset)
-            return run->pos - offset;
+    std::size_t next = FontIndexAt(offset);
+    if (fonts[next]->pos <= offset)
+        ++next;
+    if (next < fonts.size())
+        return fonts[next]->pos - offset;
     return static_cast<int>(text.size()) - offset;
 }
 
 const InlineImage* TextSection::ImageAt(int offset) const
 {
-    for (const auto& image : images)
-        if (image->pos == offset)
-            return image.get();
-    return nullptr;
+    const auto first = std::lower_bound(
+        images.begin(), images.end(), offset,
+        [](const auto& image, int value) { return image->pos < value; });
+    return first != images.end() && (*first)->pos == offset ? first->get() : nullptr;
 }
 
 int TextSection::NextObjectOffset(int offset, int end) const

@@ -98,6 +98,8 @@ public:
     bool PointOfCaret(int pos, bool measure, int& x, int& y) override;
     bool CharAt(int pos, char16_t& ch) const override;
     void MeasureWidths(int& min, int& max) override;
+    Interval PositionReach() const override;
+    bool SourceReach(std::int64_t& first, std::int64_t& last) const override;
     void Dump(std::string& out, int depth) const override;
 
     // Width of `count` characters from `start`: text runs in their fonts, inline images and
@@ -109,6 +111,9 @@ public:
     int LineWidthTo(const LineRec& line, int count) const;
 
     const FontRun& FontAt(int offset) const;
+    // The index of the font run at `offset`: the last starting at or before it (the first run
+    // when none does).
+    std::size_t FontIndexAt(int offset) const;
     // Characters from `offset` to the next font change.
     int FontCountAt(int offset) const;
     const InlineImage* ImageAt(int offset) const;
@@ -129,16 +134,53 @@ public:
     bool holdsAnchor = false;
 
 protected:
-    void RemoveChar(int offset);
+    // Takes the marked characters out of the text and its arrays at once.
+    void RemoveMarked(const std::vector<bool>& removed);
     void NumberAndMap();
     int LayoutLines(const LayoutArgs& args, int& maxWidth, int& pos, bool wrap);
     // Offset of the next font change, image or control after `offset` (or `end`).
     int NextObjectOffset(int offset, int end) const;
     int JustifiedShare(const LineRec& line, int spaceIndex) const;
     void CollectLineBorders(LineRec& line);
+    // The line index for the lines just laid out.
+    void IndexLines();
+    // The first line whose box reaches below `y`; lines.size() when none.
+    std::size_t LineBelow(int y) const;
+    // The top of a line, from the lines above it.
+    int LineTop(std::size_t line) const;
+    // The line holding the character at `offset` (the last line also its end); -1 for none.
+    int LineHolding(int offset) const;
+    // The first line whose painted text holds `y`, as HitLink's walk finds it; -1 for none.
+    int PaintedLineAt(int y) const;
+    // Where painting put the lines since the last layout.
+    void NotePaintOrigin();
 
     int m_minWidthCache = -1, m_maxWidthCache = 0;
     bool m_closed = false;
+    bool m_mapAscending = false;  // the position map's source indexes only grow
+    mutable std::size_t m_fontHint = 0;  // the font run found last
+
+    // The lines by their tops (from the section's top), by the offsets they hold and by where
+    // their text is painted.
+    struct LineIndex
+    {
+        std::vector<std::int64_t> tops;        // of each line, and the bottom of the last
+        std::vector<std::int64_t> maxBottoms;  // the greatest bottom of each line and those above
+        std::vector<int> ends;                 // the offset after each line's characters
+        bool ordered = false;                  // each line's characters follow the line before
+        int tallestText = 0;
+        IntervalSearch paintedText;  // each line's text rows from the section's top when painted
+    };
+    LineIndex m_lineIndex;
+    // Painting sets a line's paintTop from the section's origin; 0 until a line is painted.
+    enum class PaintOrigin
+    {
+        None,
+        One,
+        Several
+    };
+    PaintOrigin m_paintOrigins = PaintOrigin::None;
+    int m_paintOrigin = 0;
 
     friend class LineBreaker;
 };

@@ -25,6 +25,18 @@ std::string_view GenericFamily(std::string_view family)
     return family;
 }
 
+std::string_view MetricTwin(std::string_view family)
+{
+    static constexpr std::pair<std::string_view, std::string_view> kTwins[] = {
+        {"Times New Roman", "Liberation Serif"},
+        {"Arial", "Liberation Sans"},
+        {"Courier New", "Liberation Mono"}};
+    for (const auto& [windowsName, twin] : kTwins)
+        if (EqualsNoCase(family, windowsName))
+            return twin;
+    return {};
+}
+
 std::string TextOf(const Properties& properties, Prop index)
 {
     const std::string* text = properties.Text(index);
@@ -43,6 +55,11 @@ std::string InstalledFamily(std::string_view families, const IFontCatalog& fonts
             family = family.substr(1, family.size() - 2);
         if (!family.empty() && fonts.IsInstalled(family))
             return std::string(family);
+        // A system without the Windows core fonts may have their metric twins under their own
+        // names (Wine with Liberation but no font replacements): better than the default font.
+        if (const std::string_view twin = MetricTwin(family);
+            !twin.empty() && fonts.IsInstalled(twin))
+            return std::string(twin);
         if (comma == std::string_view::npos)
             break;
         families.remove_prefix(comma + 1);
@@ -79,12 +96,8 @@ FontInfo FontInfoOf(const Properties& properties, double defaultPoints, const IF
     return info;
 }
 
-ElementFont FontOf(Properties& properties, double defaultPoints, const IFontCatalog& fonts,
-                   ITextMeasurer& measurer)
+ElementFont MeasureFont(const FontInfo& info, const IFontCatalog& fonts, ITextMeasurer& measurer)
 {
-    if (const ElementFont* cached = properties.CachedFont())
-        return *cached;
-    const FontInfo info = FontInfoOf(properties, defaultPoints, fonts);
     ElementFont font;
     font.request.name = info.name;
     font.request.height = -static_cast<int>(std::lround(fonts.PixelsPerInch() * info.size / 72));
@@ -103,12 +116,22 @@ ElementFont FontOf(Properties& properties, double defaultPoints, const IFontCata
     font.request.charset = font.metrics.charset == kSymbolCharset ? kSymbolCharset : info.charset;
     if (font.request.charset != kDefaultCharset)
         font.metrics = measurer.Metrics(font.request);
+    const int em = font.metrics.height - font.metrics.internalLeading;
+    if (!info.letterSpacing.empty() && LowerAscii(Trim(info.letterSpacing)) != "normal")
+        font.letterSpacing = LengthToPixels(info.letterSpacing, false, 0, 0,
+                                            LengthBases{fonts.PixelsPerInch(), em, em / 2});
+    return font;
+}
+
+ElementFont FontOf(Properties& properties, double defaultPoints, const IFontCatalog& fonts,
+                   ITextMeasurer& measurer)
+{
+    if (const ElementFont* cached = properties.CachedFont())
+        return *cached;
+    const ElementFont font =
+        MeasureFont(FontInfoOf(properties, defaultPoints, fonts), fonts, measurer);
     properties.emSize = font.metrics.height - font.metrics.internalLeading;
     properties.exSize = properties.emSize / 2;
-    if (!info.letterSpacing.empty() && LowerAscii(Trim(info.letterSpacing)) != "normal")
-        font.letterSpacing = LengthToPixels(
-            info.letterSpacing, false, 0, 0,
-            LengthBases{fonts.PixelsPerInch(), properties.emSize, properties.exSize});
     properties.CacheFont(font);
     return font;
 }

@@ -45,6 +45,9 @@ std::string InstalledFamily(std::string_view families, const IFontCatalog& fonts
 
 FontInfo FontInfoOf(const Properties& properties, double defaultPoints, const IFontCatalog& fonts);
 
+// A font as the measurer makes it, letter spacing in pixels of its own em.
+ElementFont MeasureFont(const FontInfo& info, const IFontCatalog& fonts, ITextMeasurer& measurer);
+
 // The element's font, measured once and kept with its properties; sets the element's em and ex
 // sizes from the measured height.
 ElementFont FontOf(Properties& properties, double defaultPoints, const IFontCatalog& fonts,

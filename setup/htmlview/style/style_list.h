@@ -21,6 +21,7 @@ struct DefaultSheetSettings
     int marginHeight = 5;
     int charset = 1;
     bool underlineLinks = true;
+    bool overLinksActive = false;         // hovered links change colour
     std::uint32_t hoverColor = 0x0000FF;  // red in the low byte
     std::uint32_t visitedColor = 0x800080;
     std::uint32_t linkColor = 0xFF0000;

@@ -116,6 +116,31 @@ TEST_F(BuilderTest, AlignAttributesYieldToStyles)
     EXPECT_EQ(texts[3]->justify, Justify::Right);
 }
 
+// IMG takes the style sheet's rules as well as its inline style; HR takes its style's
+// text-align over ALIGN.
+TEST_F(BuilderTest, ImagesAndRulesTakeTheirStyleSheetRules)
+{
+    Build(
+        "<style>img.side { float: right; width: 40px; height: 30px } "
+        "hr.start { text-align: left }</style>"
+        "<p>text <img class=side src=x.gif> <img src=y.gif style=\"width: 12px\"></p>"
+        "<hr class=start align=right width=50><hr align=right width=50>");
+    std::vector<const InlineImage*> images;
+    for (const TextSection* text : All<TextSection>())
+        for (const auto& image : text->images)
+            images.push_back(image.get());
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(images[0]->align, Align::Right);
+    EXPECT_EQ(images[0]->specWidth, 40);
+    EXPECT_EQ(images[0]->specHeight, 30);
+    EXPECT_EQ(images[1]->align, Align::Bottom);
+    EXPECT_EQ(images[1]->specWidth, 12);
+    const auto rules = All<RuleBlock>();
+    ASSERT_EQ(rules.size(), 2u);
+    EXPECT_EQ(rules[0]->ruleAlign, Align::Left);
+    EXPECT_EQ(rules[1]->ruleAlign, Align::Right);
+}
+
 TEST_F(BuilderTest, ListItemsNumberAndKind)
 {
     Build(

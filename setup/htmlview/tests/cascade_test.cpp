@@ -309,6 +309,14 @@ TEST(FontInfo, FamiliesFallBackToTheFirstInstalledOne)
     EXPECT_EQ(InstalledFamily("foo, bar", fonts), "");
     EXPECT_EQ(InstalledFamily(",,,", fonts), "");
 
+    // Without the core fonts their installed metric twins stand in; nothing else does.
+    FakeFontCatalog twins;
+    twins.installed = {"liberation sans", "liberation mono"};
+    EXPECT_EQ(InstalledFamily("Arial", twins), "Liberation Sans");
+    EXPECT_EQ(InstalledFamily("foo, monospace", twins), "Liberation Mono");
+    EXPECT_EQ(InstalledFamily("'Times New Roman', serif", twins), "");
+    EXPECT_EQ(InstalledFamily("Verdana", twins), "");
+
     OpenElements elements("b { font-weight: 600 } i { font-weight: 500; font-style: oblique }");
     EXPECT_TRUE(FontInfoOf(elements.OpenPath("b"), 12, elements.fonts).bold);
     const FontInfo italic = FontInfoOf(elements.OpenPath("i"), 12, elements.fonts);

@@ -4,7 +4,11 @@
 #include <map>
 #include <vector>
 
+#include "setup/htmlview/forms/fake_control_host.h"
+#include "setup/htmlview/forms/panel.h"
+#include "setup/htmlview/images/standard_pictures.h"
 #include "setup/htmlview/layout/font_run.h"
+#include "setup/htmlview/tests/image_fixtures.h"
 #include "setup/htmlview/tests/text_position.h"
 #include "setup/htmlview/tests/viewer_fakes.h"
 #include "setup/htmlview/util/fake_platform.h"
@@ -168,6 +172,49 @@ TEST_F(HtmlViewerTest, HoverAndClickFollowLinksWithHistoryVisitedLinksAndRefresh
     EXPECT_EQ(viewer.CurrentFile(), "C:\\site\\index.htm");
 }
 
+// Links take the visited colour once followed, the hover colour under the pointer only with
+// hover colouring on, and keep their TARGET.
+TEST_F(HtmlViewerTest, LinksShowVisitedAndHoverColoursAndKeepTheirTarget)
+{
+    files.files["C:\\site\\links.htm"] =
+        "<p><a href=two.htm target=side>two <b>bold</b></a></p><p><a href=tall.htm>tall</a></p>";
+    const auto colourOf = [&](const std::string& url) {
+        for (const FontRun* run : viewer.GetDocument().links)
+            if (run->link.url == url)
+                return run->font.color;
+        ADD_FAILURE() << "no link " << url;
+        return 0u;
+    };
+    viewer.Visited().Remember("C:\\site\\two.htm");
+    for (const bool hoverOn : {false, true}) {
+        SCOPED_TRACE(hoverOn);
+        viewer.sheetSettings.overLinksActive = hoverOn;
+        viewer.LoadFromFile("links.htm");
+        const std::uint32_t normal = colourOf("tall.htm");
+        const std::uint32_t visited = colourOf("two.htm");
+        EXPECT_NE(visited, normal);
+        std::vector<std::string> targets;
+        for (const FontRun* run : viewer.GetDocument().links) {
+            targets.push_back(run->link.target);
+            // The bold piece of the visited link is visited too.
+            if (run->link.url == "two.htm") {
+                EXPECT_EQ(run->font.color, visited);
+            }
+        }
+        EXPECT_EQ(targets, (std::vector<std::string>{"side", "side", ""}));
+
+        const auto [x, y] = PointOf(u"tall");
+        viewer.MouseMove(false, x, y);
+        EXPECT_EQ(colourOf("tall.htm") != normal, hoverOn);
+        viewer.MouseMove(false, x, y + 100);
+        EXPECT_EQ(colourOf("tall.htm"), normal);
+        // Leaving the window ends the hover too.
+        viewer.MouseMove(false, x, y);
+        viewer.HoverTimerTick(false);
+        EXPECT_EQ(colourOf("tall.htm"), normal);
+    }
+}
+
 TEST_F(HtmlViewerTest, MissingFilesPlainTextAndPanning)
 {
     bool busyAfter = true;
@@ -264,7 +311,8 @@ TEST_F(HtmlViewerTest, LoadingAsksTheOwnerAndReportsProgress)
             return OwnerGivenBmp(3, 2, {255, 0, 0});
         return std::nullopt;
     };
-    viewer.onBitmapRequest = [&](const std::string& source) -> std::optional<PixelImage> {
+    viewer.onBitmapRequest = [&](const std::string& source,
+                                 std::optional<Rgb>&) -> std::optional<PixelImage> {
         asked.push_back("bitmap " + source);
         if (source != "drawn.bmp")
             return std::nullopt;
@@ -313,7 +361,8 @@ TEST_F(HtmlViewerTest, LoadingAsksTheOwnerAndReportsProgress)
 // right-click report of picture, link and word, and the double click after the selection.
 TEST_F(HtmlViewerTest, PicturesAndWordsUnderThePointerAreReported)
 {
-    viewer.onBitmapRequest = [](const std::string&) -> std::optional<PixelImage> {
+    viewer.onBitmapRequest = [](const std::string&,
+                                std::optional<Rgb>&) -> std::optional<PixelImage> {
         PixelImage image;
         image.Allocate(40, 30, 24, 1u << 20);
         return image;
@@ -373,6 +422,182 @@ TEST_F(HtmlViewerTest, PicturesAndWordsUnderThePointerAreReported)
     viewer.noSelect = true;
     viewer.DoubleClick(ax + 3, ay);
     EXPECT_EQ(doubles, (std::vector<std::pair<int, int>>{{ax + 3, ay}, {ax + 3, ay}}));
+}
+
+// Transparent pictures keep their masks through the viewer's cache: a GIF's transparent index,
+// a palette PNG's transparent entry, the colour the owner names for its own picture; an opaque
+// picture has none.
+TEST_F(HtmlViewerTest, TransparentPicturesKeepTheirMasks)
+{
+    const auto bytesOf = [](const char* name) {
+        const auto data = fixtures::ReadImageFixture(name);
+        return std::string(data.begin(), data.end());
+    };
+    files.files["C:\\site\\disposal.gif"] = bytesOf("disposal.gif");
+    files.files["C:\\site\\palette_trns.png"] = bytesOf("palette_trns.png");
+    files.files["C:\\site\\still.gif"] = bytesOf("still.gif");
+    // The owner's picture with the transparent colour it names: green at (2, 1).
+    viewer.onBitmapRequest = [](const std::string& source,
+                                std::optional<Rgb>& transparent) -> std::optional<PixelImage> {
+        if (source != "given.bmp")
+            return std::nullopt;
+        PixelImage image;
+        image.Allocate(4, 3, 24, 1u << 20);
+        for (int x = 0; x < 4; ++x)
+            image.SetColor(x, 0, {200, 10, 10});
+        image.SetColor(2, 1, {0, 255, 0});
+        transparent = Rgb{0, 255, 0};
+        return image;
+    };
+    files.files["C:\\site\\pics.htm"] =
+        "<img src=disposal.gif><img src=palette_trns.png>"
+        "<img src=still.gif><img src=given.bmp>";
+    viewer.LoadFromFile("pics.htm");
+    struct Case
+    {
+        const char* source;
+        bool masked;
+        int x, y;  // a transparent pixel when masked
+    };
+    for (const Case& c : {Case{"disposal.gif", true, 1, 0}, Case{"palette_trns.png", true, 2, 1},
+                          Case{"still.gif", false, 0, 0}, Case{"given.bmp", true, 2, 1}}) {
+        SCOPED_TRACE(c.source);
+        const MaskedImage picture = viewer.PictureFor(c.source);
+        ASSERT_NE(picture.image, nullptr);
+        ASSERT_EQ(picture.mask != nullptr, c.masked);
+        if (!c.masked)
+            continue;
+        EXPECT_EQ(picture.mask->IndexAt(c.x, c.y), 1);
+        EXPECT_EQ(picture.image->ColorAt(c.x, c.y), (Rgb{}));
+        EXPECT_EQ(picture.mask->IndexAt(0, 0), 0);
+        EXPECT_NE(picture.image->ColorAt(0, 0), (Rgb{}));
+    }
+}
+
+// A missing picture shows the error picture inside its box, its ALT text wrapped beside it and a
+// sunken frame; with images off it shows the default picture instead.
+TEST_F(HtmlViewerTest, AMissingPictureShowsItsAltTextBesideTheErrorPicture)
+{
+    files.files["C:\\site\\gone.htm"] =
+        "<p><img src=gone.png width=100 height=60 alt=\"Shop front at night\"></p>";
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        viewer.GetDocument().imagesShown = shown;
+        viewer.LoadFromFile("gone.htm");
+        const PaintPlan plan = viewer.Paint({0, 0, viewer.pane.width, viewer.pane.height});
+        const ImageCommand* picture = nullptr;
+        std::vector<std::u16string> lines;
+        for (const PaintCommand& command : plan.commands) {
+            if (const auto* image = std::get_if<ImageCommand>(&command))
+                picture = image;
+            if (const auto* text = std::get_if<TextCommand>(&command))
+                if (text->font.name == "Arial")
+                    lines.push_back(text->text);
+        }
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->source, shown ? kErrorPictureSource : kDefaultPictureSource);
+        EXPECT_EQ(picture->rect.Width(), kStandardPictureSide);
+        const MaskedImage standard = viewer.PictureFor(picture->source);
+        ASSERT_NE(standard.image, nullptr);
+        EXPECT_NE(standard.mask, nullptr);
+        // 76 pixels beside the picture hold 9 characters of the fake font a line.
+        EXPECT_EQ(lines, (std::vector<std::u16string>{u"Shop ", u"front at ", u"night "}));
+    }
+}
+
+// A GIF of several frames plays against the viewer's clock while it is painted: the animation
+// timer runs while the page has one, and each tick past a frame's delay shows the next frame.
+TEST_F(HtmlViewerTest, AnimatedPicturesMoveOnWithTheClock)
+{
+    FakeClock clock;
+    RecordingWindow playing;
+    HtmlViewer animated{{measurer, fonts, codePages, files, {}, &clock}, playing};
+    animated.pane = viewer.pane;
+    const auto data = fixtures::ReadImageFixture("endless.gif");  // delays 50 and 30 ms
+    files.files["C:\\site\\endless.gif"] = std::string(data.begin(), data.end());
+    const auto still = fixtures::ReadImageFixture("still.gif");
+    files.files["C:\\site\\still.gif"] = std::string(still.begin(), still.end());
+    files.files["C:\\site\\still.htm"] = "<img src=still.gif>";
+    files.files["C:\\site\\moving.htm"] = "<img src=endless.gif width=20 height=20>";
+
+    animated.LoadFromFile("still.htm");
+    EXPECT_FALSE(playing.animationTimer);
+    animated.LoadFromFile("moving.htm");
+    EXPECT_TRUE(playing.animationTimer);
+    animated.Paint({0, 0, 400, 200});
+    const Rgb first = animated.PictureFor("endless.gif").image->ColorAt(0, 0);
+    EXPECT_EQ(animated.CurrentFrameOf("endless.gif"), 1);
+
+    struct Step
+    {
+        std::uint32_t advance;
+        int frame;
+        bool repainted;
+    };
+    for (const Step& step :
+         {Step{10, 1, false}, Step{45, 2, true}, Step{10, 2, false}, Step{30, 1, true}}) {
+        clock.now += step.advance;
+        const int before = playing.invalidated;
+        animated.AnimationTick();
+        EXPECT_EQ(animated.CurrentFrameOf("endless.gif"), step.frame) << clock.now;
+        EXPECT_EQ(playing.invalidated > before, step.repainted) << clock.now;
+        animated.Paint({0, 0, 400, 200});
+        const Rgb shown = animated.PictureFor("endless.gif").image->ColorAt(0, 0);
+        EXPECT_EQ(shown == first, step.frame == 1) << clock.now;
+    }
+}
+
+// The owner hears of each PANEL as it is made, with its name, type and source, and again as
+// it goes with its document.
+TEST_F(HtmlViewerTest, TheOwnerHearsOfPanelsMadeAndGone)
+{
+    FakeControlHost host;
+    viewer.SetControlHost(&host);
+    std::vector<std::string> heard;
+    const Panel* made = nullptr;
+    viewer.onPanelCreate = [&](Panel& panel) {
+        made = &panel;
+        heard.push_back("create " + panel.name + " " + panel.type + " " + panel.source);
+        host.Move(panel.control, 0, 0, 70, 30);  // the owner sizes what it fills
+    };
+    viewer.onPanelDestroy = [&](Panel& panel) {
+        EXPECT_EQ(&panel, made);
+        heard.push_back("destroy " + panel.name);
+    };
+    files.files["C:\\site\\panel.htm"] =
+        "<p>before <panel name=chart type=bars src=sales.dat> after";
+    viewer.LoadFromFile("panel.htm");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->width, 70);  // its own size, as the owner left it
+    viewer.LoadFromFile("index.htm");
+    EXPECT_EQ(heard, (std::vector<std::string>{"create chart bars sales.dat", "destroy chart"}));
+    viewer.SetControlHost(nullptr);
+}
+
+// An arrow key shifts the painted page by a line, unless the page's background picture stays
+// fixed in the window: then the page is painted again around it.
+TEST_F(HtmlViewerTest, ArrowKeysRepaintOverAFixedBackground)
+{
+    viewer.onBitmapRequest = [](const std::string&,
+                                std::optional<Rgb>&) -> std::optional<PixelImage> {
+        PixelImage image;
+        image.Allocate(8, 8, 24, 1u << 20);
+        return image;
+    };
+    std::string lines;
+    for (int i = 0; i < 60; ++i)
+        lines += "<p>line " + std::to_string(i) + "</p>";
+    for (const bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed);
+        files.files["C:\\site\\fixed.htm"] = std::string("<body background=tile.bmp") +
+                                             (fixed ? " bgproperties=fixed>" : ">") + lines;
+        viewer.LoadFromFile("fixed.htm");
+        window.shifts.clear();
+        const int repaints = window.invalidated;
+        EXPECT_TRUE(viewer.KeyDown(kDown, false, false));
+        EXPECT_EQ(window.shifts.empty(), fixed);
+        EXPECT_EQ(window.invalidated > repaints, fixed);
+    }
 }
 
 }  // namespace

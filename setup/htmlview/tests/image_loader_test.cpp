@@ -60,6 +60,7 @@ TEST(LoadImageFromBytes, KindsTransparencyAndMasks)
     };
     const Case cases[] = {
         {"palette_trns.png", 0, kOneColor, true, true},
+        {"rgb_trns_green.png", 0, kOneColor, true, true},
         {"type6_depth8.png", 0, 0, true, false},
         {"type2_depth8.png", kLowerLeftCorner, kLowerLeftCorner, true, true},
         {"still.gif", 0, 0, false, false},
@@ -93,6 +94,25 @@ TEST(LoadImageFromBytes, KindsTransparencyAndMasks)
     EXPECT_EQ(palette->mask->IndexAt(2, 1), 1);
     EXPECT_EQ(palette->image.ColorAt(2, 1), (Rgb{}));
     EXPECT_EQ(palette->image.ColorAt(1, 1), (Rgb{70, 80, 90}));
+
+    // Keyed by an RGB tRNS colour or by the lower-left pixel: masked pixels turn black.
+    for (const auto& [file, wanted] : {std::pair{"rgb_trns_green.png", 0},
+                                       std::pair{"type2_depth8.png", int{kLowerLeftCorner}}}) {
+        SCOPED_TRACE(file);
+        int code = wanted;
+        const auto keyed = LoadImageFromBytes(ReadImageFixture(file), code, trueColor);
+        ASSERT_TRUE(keyed && keyed->mask);
+        const int bottom = keyed->image.height - 1;
+        EXPECT_EQ(keyed->mask->IndexAt(0, bottom), code == kLowerLeftCorner ? 1 : 0);
+        int masked = 0;
+        for (int y = 0; y <= bottom; ++y)
+            for (int x = 0; x < keyed->image.width; ++x)
+                if (keyed->mask->IndexAt(x, y)) {
+                    ++masked;
+                    EXPECT_EQ(keyed->image.ColorAt(x, y), (Rgb{})) << x << "," << y;
+                }
+        EXPECT_GT(masked, 0);
+    }
 }
 
 TEST(LoadImageFromBytes, NineteenBytesAreTooFewAndTwentyAreTried)

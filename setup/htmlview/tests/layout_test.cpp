@@ -446,4 +446,76 @@ TEST_F(LayoutTest, DocumentValuesCannotDivideByZeroOrOverflow)
     EXPECT_LT(document.maxWidth, 1000000);
 }
 
+// Positioned boxes: a relative one moves its content by its offsets and keeps its place in the
+// flow; an absolute one stands at its offsets from the document's corner and takes no room.
+TEST_F(LayoutTest, PositionedBoxesStandWhereTheirOffsetsPutThem)
+{
+    Build(
+        "<p>first</p><div style=\"position:relative; left:20px; top:10px\">moved</div>"
+        "<div style=\"position:absolute; left:150px; top:70px; width:100px\">placed</div>"
+        "<p>last</p>",
+        400);
+    SCOPED_TRACE(document.DumpLayout());
+    const auto sections = TextSections(document.cell);
+    const TextSection* first = nullptr;
+    const TextSection* moved = nullptr;
+    const TextSection* placed = nullptr;
+    const TextSection* last = nullptr;
+    for (const TextSection* s : sections) {
+        const std::string text(s->text.begin(), s->text.end());
+        if (text.find("first") != std::string::npos)
+            first = s;
+        if (text.find("moved") != std::string::npos)
+            moved = s;
+        if (text.find("placed") != std::string::npos)
+            placed = s;
+        if (text.find("last") != std::string::npos)
+            last = s;
+    }
+    ASSERT_TRUE(first && moved && placed && last);
+    document.Paint({0, 0, 400, 400});  // hit tests and caret points answer what was painted
+    int fx = 0, fy = 0, mx = 0, my = 0, px = 0, py = 0, lx = 0, ly = 0;
+    ASSERT_TRUE(document.PointOfCaret(first->firstPos, fx, fy));
+    ASSERT_TRUE(document.PointOfCaret(moved->firstPos, mx, my));
+    ASSERT_TRUE(document.PointOfCaret(placed->firstPos, px, py));
+    ASSERT_TRUE(document.PointOfCaret(last->firstPos, lx, ly));
+    // The relative box: 20 right and 10 down of where the flow puts it.
+    EXPECT_EQ(mx, fx + 20);
+    EXPECT_EQ(px, 150);
+    EXPECT_EQ(py, 70);
+    // The absolute box takes no room: the last paragraph follows the relative one directly, which
+    // keeps the room it had before it moved.
+    EXPECT_GT(ly, my - 10);
+    EXPECT_LT(ly, my - 10 + 3 * 18);
+}
+
+// BR CLEAR starts the text after it below the floats on its side; a plain BR only breaks.
+TEST_F(LayoutTest, ABreakWithClearMovesBelowTheFloats)
+{
+    struct Case
+    {
+        const char* clear;
+        bool below;
+    };
+    for (const Case& c : {Case{"", false}, Case{" clear=left", true}, Case{" clear=right", false},
+                          Case{" clear=all", true}}) {
+        SCOPED_TRACE(c.clear);
+        Document page{measurer, fonts};
+        DocumentBuilder builder(page, codePages);
+        builder.Build(std::string("<img align=left width=50 height=100>before<br") + c.clear +
+                      ">after");
+        page.Layout(400, 0);
+        const TextSection* after = nullptr;
+        for (const TextSection* s : TextSections(page.cell))
+            if (s->text.find(u"after") != std::u16string::npos)
+                after = s;
+        ASSERT_NE(after, nullptr) << page.DumpLayout();
+        int x = 0, y = 0;
+        page.Paint({0, 0, 400, 400});
+        ASSERT_TRUE(page.PointOfCaret(
+            static_cast<int>(after->firstPos + after->text.find(u"after")), x, y));
+        EXPECT_EQ(y >= 100, c.below) << page.DumpLayout();
+    }
+}
+
 }  // namespace

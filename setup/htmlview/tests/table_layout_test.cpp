@@ -6,6 +6,7 @@
 #include "setup/htmlview/layout/block.h"
 #include "setup/htmlview/layout/document.h"
 #include "setup/htmlview/layout/table.h"
+#include "setup/htmlview/layout/table_block.h"
 #include "setup/htmlview/layout/text_section.h"
 #include "setup/htmlview/style/colors.h"
 #include "setup/htmlview/style/keywords.h"
@@ -143,11 +144,92 @@ TEST_F(TableLayoutTest, StrayTextGoesBeforeTheTableAndMisplacedTagsAreSkipped)
     for (const auto& section : body->cell.sections) {
         if (auto* text = dynamic_cast<const TextSection*>(section.get()))
             kinds.push_back(std::string(text->text.begin(), text->text.end()));
-        else if (dynamic_cast<const TableSection*>(section.get()))
+        else if (dynamic_cast<const TableBlock*>(section.get()))
             kinds.push_back("<table>");
     }
     EXPECT_EQ(kinds, (std::vector<std::string>{"lostx", "before", "<table>", "after"}))
         << document.DumpLayout();
+}
+
+// A table is a block: ALIGN=LEFT or RIGHT floats it with the text beside, a centred context
+// centres it, its own style sizes and places it, and floats beside it narrow its room.
+TEST_F(TableLayoutTest, TablesFloatCentreAndTakeTheirOwnStyleAsBlocks)
+{
+    const std::string table = "<table border=0 cellspacing=0 cellpadding=0";
+    const std::string cell = "><tr><td>cell</td></tr></table>";  // 32 pixels wide
+    struct Case
+    {
+        std::string html;
+        int cellLeft;
+        int textLeft;  // where the text after the table starts, -1 when below it
+    };
+    const Case cases[] = {
+        {table + " align=right" + cell + "beside", 368, 0},
+        {table + " align=left" + cell + "beside", 0, 32},
+        {"<center>" + table + cell + "</center>", 184, -1},
+        {"<div style=\"text-align:center\">" + table + cell + "</div>", 184, -1},
+        {table + " style=\"width:200px; margin-left:50px\"" + cell, 50, -1},
+        // The picture's float keeps 3 pixels of room on each side.
+        {"<img align=left width=100 height=50>" + table + cell, 106, -1},
+        {table + cell + "under", 0, -1},
+    };
+    for (const Case& c : cases) {
+        Document page{measurer, fonts};
+        DocumentBuilder builder(page, codePages);
+        builder.Build(c.html);
+        page.Layout(400, 0);
+        SCOPED_TRACE(c.html + "\n" + page.DumpLayout());
+        std::vector<const TableSection*> tables;
+        Collect(page.cell, tables);
+        ASSERT_EQ(tables.size(), 1u);
+        const TableSection& t = *tables[0];
+        EXPECT_EQ(t.rows[0][0].block->boxLeft, c.cellLeft);
+        if (c.html.find("200px") != std::string::npos) {
+            EXPECT_EQ(t.tableWidth, 200);
+        }
+        const TextSection* after = nullptr;
+        const auto* body = dynamic_cast<const Block*>(page.cell.sections.front().get());
+        ASSERT_NE(body, nullptr);
+        for (const auto& section : body->cell.sections)
+            if (auto* text = dynamic_cast<const TextSection*>(section.get());
+                text && !text->lines.empty() && text->text.find(u'e') != std::u16string::npos)
+                after = text;
+        if (c.textLeft < 0) {
+            if (after) {
+                EXPECT_GE(after->originY, t.boxBottom);
+            }
+            continue;
+        }
+        ASSERT_NE(after, nullptr);
+        EXPECT_LT(after->originY, t.boxBottom);
+        EXPECT_EQ(after->lines[0].indent, c.textLeft);
+    }
+}
+
+// Cells take a BACKGROUND picture of their own or of their row, their row's style colour, and
+// the vertical-align of their style over VALIGN.
+TEST_F(TableLayoutTest, CellsTakeRowPicturesRowStyleColoursAndStyleVerticalAlign)
+{
+    Build(
+        "<table><tr background=row.gif style=\"background-color:#00ff00\">"
+        "<td>a<td background=own.gif valign=top style=\"vertical-align:bottom\">b"
+        "<tr bgcolor=#0000ff style=\"background-color:#ff0000\"><td valign=top>c</table>");
+    const auto tables = Tables();
+    ASSERT_EQ(tables.size(), 1u);
+    const TableSection& t = *tables[0];
+    ASSERT_EQ(t.rows.size(), 2u);
+    ASSERT_EQ(t.rows[0].size(), 2u);
+    const TableCell& a = t.rows[0][0];
+    const TableCell& b = t.rows[0][1];
+    const TableCell& c = t.rows[1][0];
+    EXPECT_EQ(a.block->backgroundSource, "row.gif");
+    EXPECT_EQ(b.block->backgroundSource, "own.gif");
+    EXPECT_EQ(c.block->backgroundSource, "");
+    EXPECT_EQ(BackgroundColorOf(a.block->style) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(BackgroundColorOf(c.block->style) & 0xFFFFFF, 0x0000FFu);  // red in the low byte
+    EXPECT_EQ(a.vAlign, CellAlign::Middle);
+    EXPECT_EQ(b.vAlign, CellAlign::Bottom);
+    EXPECT_EQ(c.vAlign, CellAlign::Top);
 }
 
 TEST_F(TableLayoutTest, ElevenNestedTablesMakeTen)

@@ -42,6 +42,7 @@ public:
     void SetCursor(ViewerCursor shown) override { cursor = shown; }
     void SetHoverTimer(bool on) override { hoverTimer = on; }
     void SetDragScrollTimer(bool on) override { dragTimer = on; }
+    void SetAnimationTimer(bool on) override { animationTimer = on; }
     void PostLinkActivation() override { ++postedLinks; }
     void PostFormSubmit() override { ++postedSubmits; }
     void CopyText(const std::u16string& text) override { copied = text; }
@@ -53,7 +54,7 @@ public:
     BarArrangement bars;
     int position = 0;
     ViewerCursor cursor = ViewerCursor::Default;
-    bool hoverTimer = false, dragTimer = false;
+    bool hoverTimer = false, dragTimer = false, animationTimer = false;
     int postedLinks = 0, postedSubmits = 0;
     std::u16string copied;
 };

@@ -39,11 +39,12 @@ HtmlViewer::HtmlViewer(const ViewerServices& services, IViewerWindow& window)
       m_document(std::make_unique<Document>(services.measurer, services.fonts)),
       m_images(std::make_unique<ImageStore>(
           services.files, [this](const std::string& source) { return ExpandReference(source); },
-          services.screen))
+          services.screen, services.clock))
 {
     m_images->Cache().SetLimit(5);
-    m_images->bitmapRequest = [this](const std::string& source) -> std::optional<PixelImage> {
-        return onBitmapRequest ? onBitmapRequest(source) : std::nullopt;
+    m_images->bitmapRequest = [this](const std::string& source,
+                                     std::optional<Rgb>& color) -> std::optional<PixelImage> {
+        return onBitmapRequest ? onBitmapRequest(source, color) : std::nullopt;
     };
     m_images->streamRequest = [this](const std::string& source) -> std::optional<std::string> {
         return onImageRequest ? onImageRequest(source) : std::nullopt;
@@ -126,6 +127,14 @@ void HtmlViewer::NewDocument()
     m_document->imagesShown = imagesShown;
     m_document->showDummyCaret = dummyCaret;
     m_document->controlHost = m_host;
+    m_document->onPanelCreate = [this](Panel& panel) {
+        if (onPanelCreate)
+            onPanelCreate(panel);
+    };
+    m_document->onPanelDestroy = [this](Panel& panel) {
+        if (onPanelDestroy)
+            onPanelDestroy(panel);
+    };
     m_document->background = defaultBackground;
     m_document->imageSize = [this](const std::string& source) -> std::optional<ImageSize> {
         if (const PixelImage* image = m_images->Find(source))
@@ -281,6 +290,27 @@ void HtmlViewer::FinishParse(bool quiet)
     if (onParseEnd && !quiet)
         onParseEnd();
     FormatDocument();
+    m_window.SetAnimationTimer(m_images->HasAnimations());
+}
+
+int HtmlViewer::CurrentFrameOf(const std::string& source) const
+{
+    return m_images->CurrentFrame(source);
+}
+
+void HtmlViewer::AnimationTick()
+{
+    if (m_images->AnimationTick())
+        m_window.Invalidate();
+}
+
+bool HtmlViewer::HasFixedBackground() const
+{
+    for (const auto& section : m_document->cell.sections)
+        if (const auto* body = dynamic_cast<const BodyBlock*>(section.get()))
+            return m_document->imagesShown && !body->backgroundSource.empty() &&
+                   body->backgroundPlacement.fixed;
+    return false;
 }
 
 bool HtmlViewer::HasWindowControls() const
@@ -434,6 +464,8 @@ void HtmlViewer::Clear()
     m_window.SetHoverTimer(false);
     Prepare();
     m_images->Cache().Clear();
+    m_images->Age();  // the animations of the pictures just dropped go with them
+    m_window.SetAnimationTimer(false);
     m_base.clear();
     m_baseTarget.clear();
     m_title.clear();
@@ -472,9 +504,10 @@ void HtmlViewer::ScrollVertically(int target, bool allowShift)
     m_vertical = ClampScroll(target, m_docHeight, PanelHeight());
     m_document->SetScrollY(m_vertical);
     m_window.SetScrollPositions(m_vertical, m_horizontal);
-    // Window controls in the document are placed by a whole paint, never shifted with it.
+    // Window controls in the document are placed by a whole paint, never shifted with it; nor is
+    // a background that stays fixed in the window.
     if (allowShift && old - m_vertical != 0 && std::abs(old - m_vertical) == kVerticalSmallChange &&
-        !HasWindowControls())
+        !HasWindowControls() && !HasFixedBackground())
         m_window.ScrollContents(old - m_vertical);
     else if (old != m_vertical)
         m_window.Invalidate();
@@ -597,6 +630,11 @@ const PixelImage* HtmlViewer::ImageFor(const std::string& source)
     return m_images->Find(source);
 }
 
+MaskedImage HtmlViewer::PictureFor(const std::string& source)
+{
+    return m_images->FindMasked(source);
+}
+
 int HtmlViewer::CharIndexAt(int x, int y, bool* inText)
 {
     CaretHit caret;
@@ -653,7 +691,11 @@ void HtmlViewer::MouseMove(bool leftHeld, int x, int y)
     }
     ViewerCursor cursor = ViewerCursor::Arrow;
     LinkHit hit;
+    const FontRun* hoveredBefore = m_document->hoverLink;
     const int flags = m_document->HitLink(x + m_horizontal, y + m_vertical, hit);
+    // A link entered or left changes its font state.
+    if (m_document->hoverLink != hoveredBefore)
+        m_window.Invalidate();
     std::string url, target;
     if (flags & kHitLink) {
         cursor = ViewerCursor::Hand;
@@ -886,6 +928,13 @@ void HtmlViewer::HoverTimerTick(bool mouseInside)
 {
     if (mouseInside)
         return;
+    // The pointer left the window: the link under it is no longer hovered.
+    if (const FontRun* left = m_document->hoverLink) {
+        for (FontRun* run : m_document->links)
+            if (run->link.linkNumber == left->link.linkNumber)
+                run->SetHover(false);
+        m_window.Invalidate();
+    }
     m_document->hoverLink = nullptr;
     m_window.SetHoverTimer(false);
     if (!m_linkUrl.empty()) {

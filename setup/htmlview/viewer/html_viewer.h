@@ -35,6 +35,7 @@ struct ViewerServices
     const ICodePages& codePages;
     const IViewerFiles& files;
     ScreenColors screen{};  // the depth and shared palette pictures are kept in
+    const IClock* clock = nullptr;  // animated GIFs play against it; none keeps them still
 };
 
 enum class DocumentKind
@@ -129,6 +130,8 @@ public:
     PaintPlan Paint(const Rect& clip);
     // A decoded picture by the source its document names, for the painter.
     const PixelImage* ImageFor(const std::string& source);
+    // The picture with its transparency mask, as the canvas draws it.
+    MaskedImage PictureFor(const std::string& source);
     const ScreenColors& Screen() const { return m_services.screen; }
     // Pictures unused for more loads than this are dropped.
     void SetImageCacheLimit(int limit);
@@ -143,6 +146,10 @@ public:
     // True when the key was used.
     bool KeyDown(std::uint16_t key, bool shift, bool ctrl);
     void HoverTimerTick(bool mouseInside);
+    // The animation timer: animated pictures on show move on when their frame's time is up.
+    void AnimationTick();
+    // The frame an animated picture shows (1-based); 0 when it does not play.
+    int CurrentFrameOf(const std::string& source) const;
     void DragScrollStep(int mouseY);
 
     // The selection as document positions, and its text (line breaks as CR LF).
@@ -194,7 +201,10 @@ public:
     // Asked before a file is read: a linked style sheet's text, a picture's bytes, a picture.
     std::function<std::optional<std::string>(const std::string& source)> onStreamRequest;
     std::function<std::optional<std::string>(const std::string& source)> onImageRequest;
-    std::function<std::optional<PixelImage>(const std::string& source)> onBitmapRequest;
+    // The owner's picture for a source; a transparent colour it names gets a mask.
+    std::function<std::optional<PixelImage>(const std::string& source,
+                                            std::optional<Rgb>& transparentColor)>
+        onBitmapRequest;
     // Pointer events on pictures, with the point on the picture.
     std::function<void(const InlineImage& image, int x, int y)> onImageOver;
     std::function<void(const InlineImage& image, MouseButton button, bool shift, int x, int y)>
@@ -204,6 +214,10 @@ public:
     std::function<void(const Form::Submitted&)> onFormSubmit;
     std::function<void(FormControl&, ObjectEvent, const std::string& message)> onObjectEvent;
     std::function<void(EditControl&, std::string& fileName)> onFileBrowse;
+    // A document's PANEL made (its name, type and source are in it) and going away: the owner
+    // fills its window.
+    std::function<void(Panel&)> onPanelCreate;
+    std::function<void(Panel&)> onPanelDestroy;
 
 private:
     void LoadFile(const std::string& reference, DocumentKind kind);
@@ -215,6 +229,7 @@ private:
     void FinishParse(bool quiet = false);
     void AttachControls();
     bool HasWindowControls() const;
+    bool HasFixedBackground() const;
     void FormatDocument();
     void MarkVisitedLinks();
     void RememberVisited(const std::string& url);

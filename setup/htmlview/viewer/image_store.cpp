@@ -6,40 +6,62 @@
 #include "setup/htmlview/images/gif_decoder.h"
 #include "setup/htmlview/images/gif_strip.h"
 #include "setup/htmlview/images/image_loader.h"
+#include "setup/htmlview/images/standard_pictures.h"
 #include "setup/htmlview/util/text.h"
 
 namespace htmlview {
 
 namespace {
 
+// Frame `cell` (0-based) of a GIF's strip as a picture, with its transparent pixels as a mask.
+LoadedImage StripCell(const GifStrip& strip, int cell)
+{
+    LoadedImage frame;
+    frame.image.Allocate(strip.cellWidth, strip.height, 24, 64u << 20);
+    const int left = cell * strip.cellWidth;
+    for (int y = 0; y < strip.height; ++y)
+        for (int x = 0; x < strip.cellWidth; ++x)
+            frame.image.SetColor(x, y, strip.ColorAt(left + x, y));
+    if (strip.HasMask()) {
+        PixelImage mask;
+        mask.Allocate(strip.cellWidth, strip.height, 1, 64u << 20);
+        mask.palette = {{0, 0, 0}, {255, 255, 255}};
+        for (int y = 0; y < strip.height; ++y)
+            for (int x = 0; x < strip.cellWidth; ++x)
+                mask.SetIndex(x, y, strip.TransparentAt(left + x, y) ? 1 : 0);
+        BlackOutMasked(frame.image, mask);
+        frame.mask = std::move(mask);
+    }
+    return frame;
+}
+
 // The first frame of a GIF as a still picture.
-std::optional<PixelImage> FirstGifFrame(std::span<const std::uint8_t> bytes)
+std::optional<LoadedImage> FirstGifFrame(std::span<const std::uint8_t> bytes)
 {
     const GifStrip strip = BuildGifStrip(LoadGif(bytes));
     if (strip.cellWidth <= 0 || strip.height <= 0)
         return std::nullopt;
-    PixelImage image;
-    image.Allocate(strip.cellWidth, strip.height, 24, 64u << 20);
-    for (int y = 0; y < strip.height; ++y)
-        for (int x = 0; x < strip.cellWidth; ++x)
-            image.SetColor(x, y, strip.ColorAt(x, y));
-    return image;
+    return StripCell(strip, 0);
 }
 
-std::optional<PixelImage> Decode(const std::string& data, const ScreenColors& screen)
+std::span<const std::uint8_t> BytesOf(const std::string& data)
 {
-    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(data.data()),
-                                              data.size());
+    return {reinterpret_cast<const std::uint8_t*>(data.data()), data.size()};
+}
+
+std::optional<LoadedImage> Decode(const std::string& data, const ScreenColors& screen)
+{
+    const std::span<const std::uint8_t> bytes = BytesOf(data);
     try {
         const ImageKind kind = ImageKindOf(bytes);
         if (kind == ImageKind::Gif87 || kind == ImageKind::Gif89) {
-            if (auto frame = FirstGifFrame(bytes))
-                return ConvertForScreen(std::move(*frame), screen);
-            return std::nullopt;
+            auto frame = FirstGifFrame(bytes);
+            if (frame)
+                frame->image = ConvertForScreen(std::move(frame->image), screen);
+            return frame;
         }
         int transparency = kNoTransparency;
-        if (auto loaded = LoadImageFromBytes(bytes, transparency, screen))
-            return std::move(loaded->image);
+        return LoadImageFromBytes(bytes, transparency, screen);
     } catch (const std::exception&) {
         // A damaged picture shows as missing.
     }
@@ -49,38 +71,116 @@ std::optional<PixelImage> Decode(const std::string& data, const ScreenColors& sc
 }  // namespace
 
 ImageStore::ImageStore(const IViewerFiles& files,
-                       std::function<std::string(const std::string&)> expand, ScreenColors screen)
-    : m_files(files), m_expand(std::move(expand)), m_screen(std::move(screen))
+                       std::function<std::string(const std::string&)> expand, ScreenColors screen,
+                       const IClock* clock)
+    : m_files(files), m_expand(std::move(expand)), m_screen(std::move(screen)), m_clock(clock)
 {}
+
+void ImageStore::Age()
+{
+    m_cache.Age();
+    std::erase_if(m_animations,
+                  [this](const auto& entry) { return !m_cache.Contains(entry.first); });
+}
+
+void ImageStore::KeepAnimation(const std::string& key, const std::string& data)
+{
+    if (!m_clock)
+        return;
+    try {
+        bool single = true;
+        auto player = AnimatedImage::FromGif(BytesOf(data), *m_clock, single);
+        if (!player || single || !player->Animated())
+            return;
+        Animation animation;
+        for (int cell = 0; cell < player->FrameCount(); ++cell) {
+            LoadedImage frame = StripCell(player->Strip(), cell);
+            frame.image = ConvertForScreen(std::move(frame.image), m_screen);
+            animation.frames.push_back(std::move(frame));
+        }
+        player->SetAnimate(true);
+        animation.player = std::move(player);
+        m_animations[key] = std::move(animation);
+    } catch (const std::exception&) {
+        // A GIF that does not play shows its first frame.
+    }
+}
+
+bool ImageStore::AnimationTick()
+{
+    bool changed = false;
+    for (auto& [key, animation] : m_animations) {
+        if (!animation.player->drawn)
+            continue;
+        animation.player->CheckTime([&changed](const ImageRect&) { changed = true; });
+    }
+    return changed;
+}
+
+int ImageStore::CurrentFrame(const std::string& source) const
+{
+    const auto found = m_animations.find(UpperAscii(Trim(source)));
+    return found == m_animations.end() ? 0 : found->second.player->CurrentFrame();
+}
 
 const PixelImage* ImageStore::Find(const std::string& source)
 {
+    return FindMasked(source).image;
+}
+
+MaskedImage ImageStore::FindMasked(const std::string& source)
+{
+    for (const auto& [name, picture] : {std::pair{kDefaultPictureSource, &DefaultPicture()},
+                                        std::pair{kErrorPictureSource, &ErrorPicture()}})
+        if (source == name)
+            return {&picture->image, picture->mask ? &*picture->mask : nullptr};
     const std::string key = UpperAscii(Trim(source));
     if (key.empty())
-        return nullptr;
+        return {};
     if (!m_cache.Contains(key)) {
         CachedImage item;
         const std::string trimmed(Trim(source));
-        std::optional<PixelImage> image;
+        std::optional<LoadedImage> image;
+        std::optional<Rgb> transparent;
         if (bitmapRequest)
-            if (auto given = bitmapRequest(trimmed))
-                image = ConvertForScreen(std::move(*given), m_screen);
+            if (auto given = bitmapRequest(trimmed, transparent)) {
+                image = LoadedImage{std::move(*given), std::nullopt};
+                if (transparent) {
+                    image->mask = MakeImageMask(image->image, transparent);
+                    BlackOutMasked(image->image, *image->mask);
+                }
+                image->image = ConvertForScreen(std::move(image->image), m_screen);
+            }
         std::optional<std::string> data;
         if (!image && streamRequest)
             data = streamRequest(trimmed);
         if (!image && !data)
             data = m_files.ReadFile(m_expand(trimmed));
-        if (!image && data)
+        if (!image && data) {
             image = Decode(*data, m_screen);
-        if (image)
-            item.image = std::make_shared<const PixelImage>(std::move(*image));
+            const ImageKind kind = ImageKindOf(BytesOf(*data));
+            if (image && (kind == ImageKind::Gif87 || kind == ImageKind::Gif89))
+                KeepAnimation(key, *data);
+        }
+        if (image) {
+            item.image = std::make_shared<const PixelImage>(std::move(image->image));
+            if (image->mask)
+                item.mask = std::make_shared<const PixelImage>(std::move(*image->mask));
+        }
         m_cache.Add(key, std::move(item));
     }
     const CachedImage* item = m_cache.Take(key);
     if (!item)
-        return nullptr;
+        return {};
     m_cache.Release(key);
-    return item->image.get();
+    if (const auto playing = m_animations.find(key); playing != m_animations.end()) {
+        Animation& animation = playing->second;
+        animation.player->drawn = true;
+        const LoadedImage& frame =
+            animation.frames.at(static_cast<std::size_t>(animation.player->CurrentFrame() - 1));
+        return {&frame.image, frame.mask ? &*frame.mask : nullptr};
+    }
+    return {item->image.get(), item->mask.get()};
 }
 
 }  // namespace htmlview

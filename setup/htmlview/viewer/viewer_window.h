@@ -47,6 +47,8 @@ public:
     virtual void SetHoverTimer(bool on) = 0;
     // The 100 ms steps that scroll while a selection is dragged past an edge or while panning.
     virtual void SetDragScrollTimer(bool on) = 0;
+    // Calls AnimationTick every 50 ms while on.
+    virtual void SetAnimationTimer(bool on) = 0;
     // Runs ActivateLink once the current input has been handled.
     virtual void PostLinkActivation() = 0;
     // Runs DeliverFormSubmit likewise.

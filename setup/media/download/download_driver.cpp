@@ -26,14 +26,14 @@ bool LightDownload(DownloadState& state, DownloadServices& services, const Downl
     const auto onProgress = [&](const LightReport& report) {
         if (report.status == kStatusCacheFileNameAvailable)
             state.lightCacheFile = report.extraInfo;
-        std::string text = StatusText(report.status);
+        std::string text = services.texts.Status(report.status > kLastStatus ? 0 : report.status);
         if (text.empty())
             text = report.extraInfo;
         else if (!report.extraInfo.empty())
             text += " " + report.extraInfo;
         total = report.max;
         const std::uint64_t percent = counter.Next(report.position, report.max);
-        if (text.starts_with(StatusText(kStatusDownloadingData)))
+        if (text.starts_with(services.texts.Status(kStatusDownloadingData)))
             text = ProgressText(services.texts, report.position, report.max, percent);
         if (!callback(percent, text))
             return false;

@@ -1,5 +1,7 @@
 #include "setup/media/download/download_progress.h"
 
+#include "setup/media/download/light_status.h"
+
 #include <algorithm>
 
 namespace download {
@@ -42,6 +44,22 @@ std::string ProgressText(const DownloadTexts& texts, std::uint64_t received, std
     if (total != 0)
         text += ", " + std::to_string(percent) + texts.percentComplete;
     return text;
+}
+
+std::vector<std::string> DefaultStatusTexts()
+{
+    std::vector<std::string> texts;
+    for (int status = 0; status <= kLastStatus; ++status)
+        texts.emplace_back(StatusText(status));
+    return texts;
+}
+
+const std::string& DownloadTexts::Status(int status) const
+{
+    static const std::string kNone;
+    return status < 0 || static_cast<std::size_t>(status) >= statusTexts.size()
+               ? kNone
+               : statusTexts[static_cast<std::size_t>(status)];
 }
 
 }  // namespace download

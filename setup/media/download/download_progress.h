@@ -4,14 +4,22 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace download {
+
+// The URL-download service's status texts in English, one per status code from 0.
+std::vector<std::string> DefaultStatusTexts();
 
 // The texts a download shows; the setup's message table replaces the English defaults.
 struct DownloadTexts
 {
     std::string bytesReceived = "bytes received";
     std::string percentComplete = "% complete";
+    std::vector<std::string> statusTexts = DefaultStatusTexts();
+
+    // The text of a status code; unknown codes (and missing texts) show nothing.
+    const std::string& Status(int status) const;
 };
 
 // The decimal digits of `value` with "," before every group of `group` digits from the right.

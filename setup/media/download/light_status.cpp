@@ -84,6 +84,9 @@ UrlCredentials SplitUrlCredentials(const std::string& url)
     if (colon == std::string::npos || at == std::string::npos || slash == std::string::npos ||
         !(colon < at && at < slash))
         return split;
+    // ":@" alone names no one: the URL stays as it is.
+    if (colon == 0 && at == 1)
+        return split;
     split.user = rest.substr(0, colon);
     split.password = rest.substr(colon + 1, at - colon - 1);
     split.url = url.substr(0, scheme + 3) + rest.substr(at + 1);

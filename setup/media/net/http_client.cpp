@@ -77,8 +77,10 @@ public:
     }
     void HeaderEnd() override
     {
+        const unsigned aborts = m_client.m_abortCount;
         Fire(m_client.onHeaderEnd);
-        m_client.OnHeaderEnd();
+        if (m_client.m_abortCount == aborts)
+            m_client.OnHeaderEnd();
     }
     void DocBegin() override
     {
@@ -113,7 +115,7 @@ HttpClient::HttpClient(ISocketLibrary& library, ISocketWindow& window, IHttpMess
     : m_socket(library, window),
       m_poster(poster),
       m_readerEvents(std::make_unique<ReaderEvents>(*this)),
-      m_reader(std::make_unique<HttpResponseReader>(*m_readerEvents, false, true))
+      m_reader(std::make_shared<HttpResponseReader>(*m_readerEvents, false, true))
 {
     m_socket.events.sessionConnected = [this](int error) { OnSessionConnected(error); };
     m_socket.events.dataAvailable = [this](int) { OnDataAvailable(); };
@@ -142,7 +144,7 @@ void HttpClient::ResetResponse()
     m_reason.clear();
     m_requestError = 0;
     m_relocationPending = false;
-    m_reader = std::make_unique<HttpResponseReader>(*m_readerEvents, false, true);
+    m_reader = std::make_shared<HttpResponseReader>(*m_readerEvents, false, true);
 }
 
 void HttpClient::SplitTarget(const std::string& url)
@@ -326,7 +328,7 @@ void HttpClient::SendRequest()
 {
     const bool head = m_kind == HttpRequestKind::Head;
     m_reader =
-        std::make_unique<HttpResponseReader>(*m_readerEvents, head, settings.requestVer == "1.0");
+        std::make_shared<HttpResponseReader>(*m_readerEvents, head, settings.requestVer == "1.0");
     HttpRequestHeaderValues v;
     v.method = MethodOf(m_kind);
     v.requestPath = m_requestPath;
@@ -407,7 +409,13 @@ void HttpClient::OnDataAvailable()
         return;
     }
     const std::string_view bytes(buffer, static_cast<std::size_t>(count));
-    const std::size_t taken = m_reader->Feed(bytes);
+    // A handler may abort the request while the reader reports; the rest of the answer then
+    // belongs to no request and must neither change the state nor end the request again.
+    const std::shared_ptr<HttpResponseReader> reader = m_reader;
+    const unsigned aborts = m_abortCount;
+    const std::size_t taken = reader->Feed(bytes);
+    if (m_abortCount != aborts)
+        return;
     if (m_reader->GetPhase() == HttpResponseReader::Phase::Body) {
         if (m_state != HttpState::WaitingBody)
             SetState(HttpState::WaitingBody);
@@ -665,6 +673,9 @@ void HttpClient::AbortRequest()
             onRequestDone(m_kind, 0);
         return;
     }
+    ++m_abortCount;
+    if (m_reader)
+        m_reader->Stop();
     SetState(HttpState::Aborting);
     m_socket.CancelLookup();  // its failure changes nothing here
     if (m_socket.State() != SocketState::Closed) {

@@ -186,7 +186,10 @@ private:
     AsyncSocket m_socket;
     IHttpMessagePoster& m_poster;
     std::unique_ptr<ReaderEvents> m_readerEvents;
-    std::unique_ptr<HttpResponseReader> m_reader;
+    // Shared so that a reader fed from the socket outlives a request its own events abort.
+    std::shared_ptr<HttpResponseReader> m_reader;
+    // Counts aborts: a response still being read when it changes has no request any more.
+    unsigned m_abortCount = 0;
 
     HttpState m_state = HttpState::Ready;
     HttpRequestKind m_kind = HttpRequestKind::Get;

@@ -56,7 +56,7 @@ HttpResponseReader::HttpResponseReader(IHttpResponseEvents& events, bool headReq
 std::size_t HttpResponseReader::Feed(std::string_view bytes)
 {
     std::size_t taken = 0;
-    while (taken < bytes.size() && m_phase != Phase::Complete) {
+    while (taken < bytes.size() && m_phase != Phase::Complete && !m_stopped) {
         const std::string_view rest = bytes.substr(taken);
         taken += m_phase == Phase::Header ? FeedLines(rest) : FeedBody(rest);
     }
@@ -180,6 +180,8 @@ void HttpResponseReader::EndHeader()
 std::size_t HttpResponseReader::FeedBody(std::string_view bytes)
 {
     DeliverBody({});
+    if (m_stopped)
+        return 0;
     if (m_chunked)
         return FeedChunked(bytes);
     if (m_response.length < 0) {
@@ -189,7 +191,7 @@ std::size_t HttpResponseReader::FeedBody(std::string_view bytes)
     const auto left = static_cast<std::uint64_t>(m_response.length - m_response.receivedCount);
     const std::size_t take = std::min<std::uint64_t>(left, bytes.size());
     DeliverBody(bytes.substr(0, take));
-    if (m_response.receivedCount == m_response.length)
+    if (m_response.receivedCount == m_response.length && !m_stopped)
         EndDocument();
     return take;
 }
@@ -197,7 +199,7 @@ std::size_t HttpResponseReader::FeedBody(std::string_view bytes)
 std::size_t HttpResponseReader::FeedChunked(std::string_view bytes)
 {
     std::size_t i = 0;
-    while (i < bytes.size() && m_phase == Phase::Body) {
+    while (i < bytes.size() && m_phase == Phase::Body && !m_stopped) {
         const char c = bytes[i];
         switch (m_chunkStep) {
             case ChunkStep::Size:
@@ -270,6 +272,8 @@ void HttpResponseReader::EndDocument()
 
 void HttpResponseReader::ConnectionClosed()
 {
+    if (m_stopped)
+        return;
     if (m_phase == Phase::Header && !m_line.empty()) {
         // The close ends the last line too: a page without a header and without a line end
         // still arrives.

@@ -63,6 +63,8 @@ public:
     std::size_t Feed(std::string_view bytes);
     // The connection closed: a body read to the close ends here.
     void ConnectionClosed();
+    // Reports nothing more: the request this response answered was given up.
+    void Stop() { m_stopped = true; }
 
     Phase GetPhase() const { return m_phase; }
     bool BodyBegun() const { return m_bodyBegun; }
@@ -101,6 +103,7 @@ private:
     std::uint64_t m_chunkLeft = 0;
     bool m_chunkSizeDigits = false;
     bool m_trailerLineEmpty = true;
+    bool m_stopped = false;
 };
 
 }  // namespace net

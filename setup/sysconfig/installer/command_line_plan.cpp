@@ -64,23 +64,9 @@ std::string BuildCommandLine(const CommandLineInputs& in)
     return line + SourceParts(in);
 }
 
-InstallerCall ChooseInstallerCall(const CommandLineInputs& in, bool windowsNT)
+InstallerCall ChooseInstallerCall(const CommandLineInputs& in)
 {
-    if (in.patchMode)
-        return InstallerCall::ApplyPatch;
-    if (in.installFlag || in.advertiseFlag || windowsNT)
-        return InstallerCall::InstallProduct;
-    return InstallerCall::RemoveByAction;
-}
-
-std::vector<std::pair<std::string, std::string>> RemovalProperties(const CommandLineInputs& in)
-{
-    return {{"ALLUSERS", in.allUsers == "TRUE" ? "1" : ""},
-            {"REMOVE", "ALL"},
-            {"SRCDIR", SourceValue(in.dataFolder, in.quoteSources)},
-            {"SOURCELIST", in.sourceList},
-            {"MEDIAPACKAGEPATH", SourceValue(in.mediaPackagePath, in.quoteSources)},
-            {"REBOOT", "R"}};
+    return in.patchMode ? InstallerCall::ApplyPatch : InstallerCall::InstallProduct;
 }
 
 std::string BuildSourceList(const std::string& dataFolder, const std::string& packageFolder,

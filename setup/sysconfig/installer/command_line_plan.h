@@ -36,12 +36,8 @@ enum class InstallerCall
 {
     ApplyPatch,      // MsiApplyPatch, after the patch folder joins the product's sources
     InstallProduct,  // MsiInstallProduct, retried while another installation runs
-    RemoveByAction,  // Windows 9x: the package opened, RemovalProperties set, INSTALL run
 };
-InstallerCall ChooseInstallerCall(const CommandLineInputs& inputs, bool windowsNT);
-
-// The removal on Windows 9x sets these on the opened package instead of a command line.
-std::vector<std::pair<std::string, std::string>> RemovalProperties(const CommandLineInputs& inputs);
+InstallerCall ChooseInstallerCall(const CommandLineInputs& inputs);
 
 // DataFolder ";" PackageFolder, in double quotes when either folder needs them.
 std::string BuildSourceList(const std::string& dataFolder, const std::string& packageFolder,

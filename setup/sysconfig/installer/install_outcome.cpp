@@ -24,7 +24,8 @@ void ApplyInstallerResult(InstallOutcome& outcome, std::uint32_t code, bool canc
         default:
             break;
     }
-    if (cancelRequested && code == kErrorInstallUserExit) {
+    // Whatever code Windows Installer ended a cancelled run with, the run was cancelled.
+    if (cancelRequested) {
         outcome.cancelled = true;
         return;
     }

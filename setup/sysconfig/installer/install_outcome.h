@@ -21,9 +21,10 @@ struct InstallOutcome
 {
     bool rebootNeeded = false;
     bool failed = false;
-    // Only a cancel that Windows Installer honoured (its user-exit code), or one that came
-    // before Windows Installer was started, is a cancelled run: a product that got installed
-    // regardless is reported as installed.
+    // A run the user cancelled that Windows Installer did not complete, whatever its failure
+    // code, or one cancelled before Windows Installer was started. A product that got installed
+    // regardless is reported as installed: the script would otherwise leave it without the
+    // entry by which it is removed again.
     bool cancelled = false;
     std::string errorText;
 };

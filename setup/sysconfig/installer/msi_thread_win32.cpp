@@ -64,24 +64,6 @@ UINT InstallWithBusyRetry(InstallerBridge& bridge, const std::string& packagePat
     return code;
 }
 
-UINT RemoveOnWindows9x(InstallerBridge& bridge, const CommandLineInputs& inputs)
-{
-    const MsiRunParameters& block = bridge.parameters;
-    UniqueMsiHandle package;
-    UINT code = MsiApi().MsiOpenPackageA(block.packagePath.c_str(), package.Put());
-    if (code != ERROR_SUCCESS)
-        return code;
-    for (const auto& [name, value] : RemovalProperties(inputs))
-        MsiApi().MsiSetPropertyA(package.Get(), name.c_str(), value.c_str());
-    do
-        code = MsiApi().MsiDoActionA(package.Get(), "INSTALL");
-    while (!RetryWhileInstallerBusy(bridge, code));
-    if (code == ERROR_SUCCESS)
-        bridge.outcome.rebootNeeded = MsiApi().MsiGetMode(package.Get(), MSIRUNMODE_REBOOTATEND) ||
-                                      MsiApi().MsiGetMode(package.Get(), MSIRUNMODE_REBOOTNOW);
-    return code;
-}
-
 // The folders Windows Installer takes the product's sources from, short where they exist.
 struct SourceFolders
 {
@@ -185,12 +167,12 @@ CommandLineInputs CommandLineInputsOf(const MsiRunParameters& block,
     return inputs;
 }
 
-UINT ApplyPatch(const MsiRunParameters& block, bool windowsNT, const std::string& patchSourceFolder,
+UINT ApplyPatch(const MsiRunParameters& block, const std::string& patchSourceFolder,
                 const std::string& commandLine)
 {
     MsiApi().MsiSourceListAddSourceA(block.productCode.c_str(), nullptr, 0,
                                      patchSourceFolder.c_str());
-    const std::string user = GetCurrentUserName(windowsNT);
+    const std::string user = GetCurrentUserName();
     MsiApi().MsiSourceListAddSourceA(block.productCode.c_str(), user.c_str(), 0,
                                      patchSourceFolder.c_str());
     return MsiApi().MsiApplyPatchA(block.packagePath.c_str(), nullptr, INSTALLTYPE_DEFAULT,
@@ -203,12 +185,9 @@ UINT CallInstaller(InstallerCall call, InstallerBridge& bridge, const CommandLin
     const std::string commandLine = BuildCommandLine(inputs);
     switch (call) {
         case InstallerCall::ApplyPatch:
-            return ApplyPatch(block, bridge.settings.windowsNT, inputs.patchSourceFolder,
-                              commandLine);
+            return ApplyPatch(block, inputs.patchSourceFolder, commandLine);
         case InstallerCall::InstallProduct:
             return InstallWithBusyRetry(bridge, block.packagePath, commandLine);
-        case InstallerCall::RemoveByAction:
-            return RemoveOnWindows9x(bridge, inputs);
     }
     return ERROR_SUCCESS;
 }
@@ -279,8 +258,7 @@ void TMSIThread::Install()
 
     StartInstallerSession(m_bridge, sources);
     const CommandLineInputs inputs = CommandLineInputsOf(block, settings, sources, installed);
-    const UINT code =
-        CallInstaller(ChooseInstallerCall(inputs, settings.windowsNT), m_bridge, inputs);
+    const UINT code = CallInstaller(ChooseInstallerCall(inputs), m_bridge, inputs);
 
     const bool cancelRequested = RunReport(settings).CancelRequested();
     if (code == kErrorInstallAlreadyRunning && cancelRequested)

@@ -49,7 +49,6 @@ struct InstallerSettings
     bool captionSuffix = false;  // the wizard caption's suffix switch
     std::string generalFailureText = "General setup failure";
     MessageTitles titles;
-    bool windowsNT = true;
     IInstallerPrompt* prompt = nullptr;             // none: the system's message boxes
     IInstallerDialogRuntime* dialogs = nullptr;     // none: no pages
     std::function<void(DWORD milliseconds)> sleep;  // none: Sleep
@@ -101,6 +100,6 @@ bool RetryWhileInstallerBusy(InstallerBridge& bridge, UINT code);
 
 void ClearTempPackages(const std::string& productCode);
 // "domain\user" of the process's token on Windows NT, the logged-on user's name on Windows 9x.
-std::string GetCurrentUserName(bool windowsNT);
+std::string GetCurrentUserName();
 
 }  // namespace setup::sysconfig::installer

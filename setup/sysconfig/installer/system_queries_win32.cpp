@@ -77,13 +77,8 @@ void ClearTempPackages(const std::string& productCode)
             ::RegDeleteValueA(key.Get(), it->c_str());
 }
 
-std::string GetCurrentUserName(bool windowsNT)
+std::string GetCurrentUserName()
 {
-    if (!windowsNT) {
-        char buffer[260] = {};
-        DWORD size = sizeof(buffer);
-        return ::GetUserNameA(buffer, &size) ? std::string(buffer) : std::string();
-    }
     HANDLE rawToken = nullptr;
     if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_READ, &rawToken))
         return {};

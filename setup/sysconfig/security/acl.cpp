@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "core/scope_guard.h"
 #include "setup/sysconfig/security/security_object.h"
 
 namespace setup::sysconfig::security {
@@ -275,7 +276,7 @@ Ref<Ace> NewAce(SecurityContext& context, Ref<Account> account, std::uint32_t ma
 // ---- Acl
 
 Acl::Acl(SecurityContext& context, bool valid, std::uint32_t errorCode, std::string errorText)
-    : BasicObject(valid, errorCode, std::move(errorText)), m_context(context)
+    : BasicList(valid, errorCode, std::move(errorText)), m_context(context)
 {}
 
 Acl::Acl(SecurityContext& context, Ref<SecurityObject> owner,
@@ -302,18 +303,19 @@ Acl::Acl(SecurityContext& context, Ref<SecurityObject> owner,
             break;
         }
         const std::size_t aceSize = Read16(&buffer[at + 2]);
-        m_entries.push_back(MakeRef<Ace>(m_context, *this, buffer.data() + at));
+        Add(MakeRef<Ace>(m_context, *this, buffer.data() + at).Get());
         at += aceSize;
     }
-    Write16(&buffer[4], m_entries.size());
+    Write16(&buffer[4], static_cast<std::size_t>(Count()));
     m_used = static_cast<std::uint32_t>(at);
 }
 
 Acl::~Acl()
 {
     // Entries held elsewhere stay readable with their own bytes.
-    for (Ref<Ace>& entry : m_entries) {
-        if (entry->RefCount() > 1)
+    for (int i = 0; i < Count(); ++i) {
+        const Ref<Ace> entry = Entry(i);
+        if (entry->RefCount() > 2)  // held beyond this list and this loop
             entry->Detach();
     }
     if (m_owner)
@@ -336,11 +338,9 @@ bool Acl::CheckValid()
     if (IsValid() && m_buffer) {
         const std::vector<std::uint8_t>& buffer = *m_buffer;
         bool sound = buffer[0] >= 2 && buffer[0] <= 4 && m_used <= buffer.size() &&
-                     Read16(&buffer[4]) == m_entries.size();
-        if (sound) {
-            for (const Ref<Ace>& entry : m_entries)
-                sound = sound && entry->AceSize() >= kAceHeaderSize + 8;
-        }
+                     Read16(&buffer[4]) == static_cast<std::size_t>(Count());
+        for (int i = 0; sound && i < Count(); ++i)
+            sound = Entry(i)->AceSize() >= kAceHeaderSize + 8;
         if (!sound)
             Invalidate(kErrorInvalidParameter);
     }
@@ -382,7 +382,7 @@ bool Acl::Reserve(std::size_t request)
 
 void Acl::WriteHeaderCount()
 {
-    Write16(m_buffer->data() + 4, m_entries.size());
+    Write16(m_buffer->data() + 4, static_cast<std::size_t>(Count()));
 }
 
 void Acl::RenewPointers()
@@ -390,7 +390,8 @@ void Acl::RenewPointers()
     if (!m_buffer)
         return;
     std::size_t at = kAclHeaderSize;
-    for (Ref<Ace>& entry : m_entries) {
+    for (int i = 0; i < Count(); ++i) {
+        const Ref<Ace> entry = Entry(i);
         entry->Repoint(m_buffer->data() + at);
         at += entry->AceSize();
     }
@@ -406,7 +407,12 @@ Ref<Ace> Acl::Aces(int index)
         return MakeRef<Ace>(m_context, false, kErrorIndexOutOfRange, std::vector<std::uint8_t>(),
                             nullptr);
     }
-    return m_entries[static_cast<std::size_t>(index)];
+    return Entry(index);
+}
+
+Ref<Ace> Acl::Entry(int index)
+{
+    return Ref<Ace>(static_cast<Ace*>(Items(index).Get()));
 }
 
 int Acl::AddNewAce(Ref<Account> account, std::uint32_t mask, std::uint8_t aceType,
@@ -428,7 +434,7 @@ int Acl::InsertBytes(const Ace& ace, std::size_t at, int index)
     std::memmove(buffer.data() + at + size, buffer.data() + at, m_used - at);
     std::memcpy(buffer.data() + at, ace.RawAce(), size);
     m_used += static_cast<std::uint32_t>(size);
-    m_entries.insert(m_entries.begin() + index, MakeRef<Ace>(m_context, *this, buffer.data() + at));
+    Insert(MakeRef<Ace>(m_context, *this, buffer.data() + at).Get(), index);
     WriteHeaderCount();
     RenewPointers();
     MarkModified();
@@ -456,8 +462,7 @@ int Acl::InsertAce(Ace& ace, int index)
         return -1;
     std::size_t at = m_used;
     if (index < Count())
-        at = static_cast<std::size_t>(m_entries[static_cast<std::size_t>(index)]->RawAce() -
-                                      m_buffer->data());
+        at = static_cast<std::size_t>(Entry(index)->RawAce() - m_buffer->data());
     return InsertBytes(source, at, index);
 }
 
@@ -471,10 +476,14 @@ Ref<Ace> Acl::FindAce(Account* account, int startIndex)
         return notFound(kErrorObjectInvalid);
     if (startIndex < 0)
         return notFound(kErrorInvalidIndex);
+    Lock();
+    const auto unlock = core::MakeScopeGuard([this] { Unlock(); });
     for (int i = startIndex; i < Count(); ++i) {
-        Ref<Ace>& entry = m_entries[static_cast<std::size_t>(i)];
-        if (entry->GetAccount()->IsEqual(account))
+        Ref<Ace> entry = Entry(i);
+        if (entry->GetAccount()->IsEqual(account)) {
+            SetErrorCode(0);
             return entry;
+        }
     }
     return notFound(kErrorFileNotFound);
 }
@@ -485,7 +494,7 @@ bool Acl::DeleteAce(int index)
         return false;
     if (index < 0 || index >= Count())
         return SetErrorCode(kErrorInvalidIndex);
-    Ref<Ace> entry = m_entries[static_cast<std::size_t>(index)];
+    Ref<Ace> entry = Entry(index);
     const std::size_t at = static_cast<std::size_t>(entry->RawAce() - m_buffer->data());
     const std::size_t size = entry->AceSize();
     if (entry->RefCount() > 2)  // held beyond this list and this call
@@ -497,7 +506,7 @@ bool Acl::DeleteAce(int index)
     m_used -= static_cast<std::uint32_t>(size);
     std::fill(buffer.begin() + m_used, buffer.begin() + m_used + static_cast<std::ptrdiff_t>(size),
               0);
-    m_entries.erase(m_entries.begin() + index);
+    Delete(index);
     WriteHeaderCount();
     RenewPointers();
     MarkModified();
@@ -512,7 +521,7 @@ bool Acl::DeleteAccountAces(Account* account)
         return SetErrorCode(kErrorInvalidParameter);
     bool found = false;
     for (int i = Count() - 1; i >= 0; --i) {
-        if (m_entries[static_cast<std::size_t>(i)]->GetAccount()->IsEqual(account)) {
+        if (Entry(i)->GetAccount()->IsEqual(account)) {
             DeleteAce(i);
             found = true;
         }
@@ -537,11 +546,12 @@ bool Acl::MakeAbsent()
         return false;
     if (!m_buffer)
         return true;
-    for (Ref<Ace>& entry : m_entries) {
-        if (entry->RefCount() > 1)
+    for (int i = 0; i < Count(); ++i) {
+        const Ref<Ace> entry = Entry(i);
+        if (entry->RefCount() > 2)  // held beyond this list and this loop
             entry->Detach();
     }
-    m_entries.clear();
+    BasicList::Clear();
     m_buffer.reset();
     m_used = 0;
     MarkModified();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "setup/sysconfig/security/account.h"
+#include "setup/sysconfig/security/basic_list.h"
 #include "setup/sysconfig/security/basic_object.h"
 #include "setup/sysconfig/security/security_api.h"
 
@@ -94,7 +95,8 @@ private:
 Ref<Ace> NewAce(SecurityContext& context, Ref<Account> account, std::uint32_t mask,
                 std::uint8_t aceType, std::uint8_t aceFlags);
 
-class Acl : public BasicObject
+// The entries are the items of the list: its lock, listeners and per-item state serve them.
+class Acl : public BasicList
 {
 public:
     // An empty list with no owner and no buffer (not present).
@@ -106,7 +108,6 @@ public:
     ~Acl() override;
 
     bool CheckValid();
-    int Count() const { return static_cast<int>(m_entries.size()); }
     // Out of range: an invalid entry carrying 0x10006.
     Ref<Ace> Aces(int index);
     int AddNewAce(Ref<Account> account, std::uint32_t mask, std::uint8_t aceType,
@@ -135,6 +136,12 @@ public:
     Ref<SecurityObject> OwnerSecurityObject();
 
 private:
+    // The list's own add, insert and delete would leave the buffer behind: only the entry
+    // operations above change the list.
+    using BasicList::Add;
+    using BasicList::Delete;
+    using BasicList::Insert;
+
     friend class Ace;
     friend class SecurityObject;
     void LastReleased() override;
@@ -145,13 +152,14 @@ private:
     int InsertBytes(const Ace& ace, std::size_t at, int index);
     void MarkModified() { m_modified = true; }
     void SetOwner(SecurityObject* owner);
+    // The entry at a valid index.
+    Ref<Ace> Entry(int index);
 
     SecurityContext& m_context;
     std::optional<std::vector<std::uint8_t>> m_buffer;  // its size is AclSize
     std::uint32_t m_used = 0;
     Ref<SecurityObject> m_owner;
     bool m_modified = false;
-    std::vector<Ref<Ace>> m_entries;
 };
 
 }  // namespace setup::sysconfig::security

@@ -22,7 +22,9 @@ private:
 
 }  // namespace
 
-BasicList::BasicList() : m_lock(MakeRef<CriticalSection>()) {}
+BasicList::BasicList(bool valid, std::uint32_t errorCode, std::string errorText)
+    : BasicObject(valid, errorCode, std::move(errorText)), m_lock(MakeRef<CriticalSection>())
+{}
 
 BasicList::~BasicList()
 {

@@ -50,7 +50,8 @@ struct ListChangeEvent
 class BasicList : public BasicObject
 {
 public:
-    BasicList();
+    // A list made invalid keeps the code and text that say why.
+    explicit BasicList(bool valid = true, std::uint32_t errorCode = 0, std::string errorText = {});
     ~BasicList() override;
 
     int Count() const { return m_count; }

@@ -73,6 +73,22 @@ public:
     void SetDataWithProc(std::uintptr_t value, DataReleaseProc release);
     void SetDataMethod(std::uintptr_t value, DataReleaseMethod release);
 
+    // Whether the object is also of the given kind (one of the library's classes); a kind it is
+    // not records E_NOINTERFACE.
+    template <typename Kind>
+    bool SupportsInterface()
+    {
+        return GetInterface<Kind>() != nullptr;
+    }
+    // A counted reference to the object as that kind; none, with E_NOINTERFACE, when it is not.
+    template <typename Kind>
+    Ref<Kind> GetInterface()
+    {
+        Kind* kind = dynamic_cast<Kind*>(this);
+        SetErrorCode(kind != nullptr ? 0 : kErrorNoInterface);
+        return Ref<Kind>(kind);
+    }
+
     // This object's state in a list; a list it is not in records error 2.
     int IndexIn(const BasicList& list);
     int OldIndexIn(const BasicList& list);

@@ -11,13 +11,6 @@
 
 namespace setup::sysconfig::security {
 
-// Raised for programming errors only (a bad list index).
-class KroException : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
-
 class CriticalSection : public BasicObject
 {
 public:

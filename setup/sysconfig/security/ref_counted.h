@@ -3,10 +3,17 @@
 #pragma once
 
 #include <atomic>
-#include <cassert>
+#include <stdexcept>
 #include <utility>
 
 namespace setup::sysconfig::security {
+
+// Raised for programming errors only: a bad list index, an object destroyed while referenced.
+class KroException : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class RefCounted
 {
@@ -30,7 +37,13 @@ public:
     int RefCount() const noexcept { return m_count.load(std::memory_order_relaxed); }
 
 protected:
-    virtual ~RefCounted() { assert(m_count.load() == 0 && "object with references destroyed"); }
+    // Someone destroyed an object that others still hold: their references would point at
+    // nothing. Raised also in a release build, where an assertion would be gone.
+    virtual ~RefCounted() noexcept(false)
+    {
+        if (m_count.load() != 0)
+            throw KroException("Interface with reference count >0 destroyed.");
+    }
     // Called once when the last reference goes, before destruction.
     virtual void LastReleased() {}
 

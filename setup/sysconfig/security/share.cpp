@@ -8,6 +8,13 @@ namespace setup::sysconfig::security {
 
 namespace {
 
+// A printer share's path names the printer, then after a comma what serves it (as a server
+// reports it: "Office,LocalsplOnly"); the spooler knows the printer by the first part alone.
+std::wstring PrinterName(std::wstring_view path)
+{
+    return std::wstring(path.substr(0, path.find(L',')));
+}
+
 wchar_t ShareNameReplacement(wchar_t c)
 {
     switch (c) {
@@ -261,8 +268,9 @@ bool Share::Recreate()
     // The server knows the share by its stored name and path, which the changes replaced.
     const ShareRecord original = m_stored;
     const Ref<Acl> acl = GetAcl();
-    const std::uint32_t deleted = IsPrinter() ? m_api.SetPrinterShare(original.path, std::wstring())
-                                              : m_api.ShareDel(m_server, original.netName);
+    const std::uint32_t deleted = IsPrinter()
+                                      ? m_api.SetPrinterShare(PrinterName(original.path), {})
+                                      : m_api.ShareDel(m_server, original.netName);
     if (deleted != 0)
         return SetErrorCode(deleted);
     const std::uint32_t added = m_api.ShareAdd(m_server, m_level, m_record);
@@ -298,7 +306,7 @@ bool Share::Delete()
 {
     if (!CheckObject())
         return false;
-    const std::uint32_t result = IsPrinter() ? m_api.SetPrinterShare(m_record.path, std::wstring())
+    const std::uint32_t result = IsPrinter() ? m_api.SetPrinterShare(PrinterName(m_record.path), {})
                                              : m_api.ShareDel(m_server, m_stored.netName);
     if (result != 0)
         return SetErrorCode(result);
@@ -355,7 +363,7 @@ Ref<Share> NewShareObject(SecurityContext& context, IShareApi& api, std::wstring
         const std::uint32_t result = api.ShareAdd(server, 2, record);
         return MakeRef<Share>(context, api, std::move(server), std::move(record), 2, result);
     }
-    const std::wstring printer(path.substr(0, path.find(L',')));
+    const std::wstring printer = PrinterName(path);
     const std::uint32_t shared = api.SetPrinterShare(printer, name);
     if (shared != 0) {
         ShareRecord record{name, 1, std::wstring(remark), accessFlags, maxUses, 0, printer, {}};

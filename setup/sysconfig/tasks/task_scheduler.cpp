@@ -214,10 +214,7 @@ void TaskItem::SetWorkingDirectory(const std::wstring& text)
 
 void TaskItem::SetAccountInformation(const std::wstring& user, const std::wstring& password)
 {
-    ITaskHandle& task = Task();
-    if (m_scheduler.Service().IsWindows9x())
-        return;
-    Check(task.SetAccountInformation(user, password));
+    Check(Task().SetAccountInformation(user, password));
 }
 
 Triggers& TaskItem::GetTriggers()

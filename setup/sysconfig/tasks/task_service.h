@@ -107,7 +107,6 @@ public:
     virtual HResult SetTargetComputer(const std::wstring& computer) = 0;
     // The system's case-blind comparison: negative, 0 or positive.
     virtual int CompareNames(const std::wstring& a, const std::wstring& b) = 0;
-    virtual bool IsWindows9x() = 0;
     virtual LocalTime Now() = 0;
 };
 

@@ -31,8 +31,8 @@ template <typename Call>
 HRESULT WhileShared(Call call)
 {
     HRESULT result = call();
-    for (int attempt = 0;
-         attempt < 40 && result == HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION); ++attempt) {
+    for (int attempt = 0; attempt < 40 && result == HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION);
+         ++attempt) {
         ::Sleep(25);
         result = call();
     }
@@ -341,11 +341,6 @@ int Win32TaskService::CompareNames(const std::wstring& a, const std::wstring& b)
     return CompareStringW(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, a.c_str(),
                           static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size())) -
            2;
-}
-
-bool Win32TaskService::IsWindows9x()
-{
-    return (GetVersion() & 0x80000000u) != 0;
 }
 
 LocalTime Win32TaskService::Now()

@@ -21,7 +21,6 @@ public:
     HResult GetTargetComputer(std::wstring& computer) override;
     HResult SetTargetComputer(const std::wstring& computer) override;
     int CompareNames(const std::wstring& a, const std::wstring& b) override;
-    bool IsWindows9x() override;
     LocalTime Now() override;
 
 private:

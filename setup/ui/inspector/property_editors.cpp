@@ -381,9 +381,10 @@ void TfrmPicture::LoadClick(forms::TObject*)
     std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string name = Lower(path);
-    const char* className = name.ends_with(".ico")                            ? "TIcon"
-                            : name.ends_with(".emf") || name.ends_with(".wmf") ? "TMetafile"
+    const char* className = name.ends_with(".ico")                              ? "TIcon"
+                            : name.ends_with(".emf") || name.ends_with(".wmf")  ? "TMetafile"
                             : name.ends_with(".jpg") || name.ends_with(".jpeg") ? "TJPEGImage"
+                            : name.ends_with(".png")                            ? "TPNGImage"
                                                                                 : "TBitmap";
     std::unique_ptr<TGraphic> graphic = CreateGraphic(className);
     graphic->LoadFromBytes(std::move(bytes));

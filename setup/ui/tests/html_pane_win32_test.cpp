@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "setup/forms/class_builder.h"
+#include "setup/htmlview/forms/panel.h"
+#include "setup/htmlview/images/png_reader.h"
 #include "setup/htmlview/images/png_writer.h"
 #include "setup/htmlview/tests/image_fixtures.h"
 #include "setup/htmlview/tests/text_position.h"
@@ -84,6 +87,26 @@ protected:
         int x = 0, y = 0;
         document.PointOfCaret(caret ? pos : pos + 1, x, y);
         return {x + 1 + (caret ? 1 : -2), y + 1 + 5 - pane->Viewer().VerticalPosition()};
+    }
+    // Pixels of a colour, or of colours a test picks, inside the paint area of a picture of the
+    // page.
+    int CountInPane(const htmlview::PixelImage& picture, htmlview::Rgb color)
+    {
+        return CountInPaneWhere(picture, [color](htmlview::Rgb c) { return c == color; });
+    }
+    int CountInPaneWhere(const htmlview::PixelImage& picture,
+                         const std::function<bool(htmlview::Rgb)>& wanted)
+    {
+        RECT window{};
+        ::GetWindowRect(WindowOf(page), &window);
+        POINT corner{1, 1};  // past the pane's frame
+        ::ClientToScreen(PaneWindow(), &corner);
+        const int left = corner.x - window.left, top = corner.y - window.top;
+        int count = 0;
+        for (int y = top; y < top + 198; ++y)
+            for (int x = left; x < left + 318; ++x)
+                count += wanted(picture.ColorAt(x, y));
+        return count;
     }
     void Mouse(UINT message, WPARAM keys, POINT point)
     {
@@ -212,6 +235,273 @@ TEST_F(HtmlPaneWindowTest, PureColoursOfPageTextAndPictureShowExactly)
     EXPECT_GT(red, 50);
     EXPECT_EQ(picture.ColorAt(left + 250, top + 20), (htmlview::Rgb{255, 0, 255}));
     EXPECT_EQ(picture.ColorAt(left + 250, top + 190), (htmlview::Rgb{255, 0, 255}));
+}
+
+// The classic spacer: one pixel of a GIF whose only colour index is transparent.
+constexpr std::uint8_t kSpacerGif[] = {
+    'G', 'I', 'F', '8', '9', 'a',  1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x21, 0xF9, 4,
+    1,   0,   0,   0,   0,   0x2C, 0, 0, 0, 0, 1,    0, 1, 0, 0, 2, 2,    0x44, 1,    0,    0x3B};
+
+// A palette PNG with a tRNS chunk giving each entry's alpha, put before the image data.
+std::vector<std::uint8_t> PngWithAlphas(const htmlview::PixelImage& image,
+                                        const std::vector<std::uint8_t>& alphas)
+{
+    std::vector<std::uint8_t> png = htmlview::SavePng(image);
+    const char idat[] = "IDAT";
+    const auto at = std::search(png.begin(), png.end(), idat, idat + 4) - 4;
+    std::vector<std::uint8_t> chunk{0,   0,   0,   static_cast<std::uint8_t>(alphas.size()),
+                                    't', 'R', 'N', 'S'};
+    chunk.insert(chunk.end(), alphas.begin(), alphas.end());
+    const std::uint32_t crc = htmlview::PngChunkCrc({chunk.data() + 4, chunk.size() - 4});
+    for (int shift = 24; shift >= 0; shift -= 8)
+        chunk.push_back(static_cast<std::uint8_t>(crc >> shift));
+    png.insert(at, chunk.begin(), chunk.end());
+    return png;
+}
+
+void WriteBytes(const fs::path& path, const std::uint8_t* data, std::size_t size)
+{
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+// A spacer GIF stretched by WIDTH and HEIGHT and a half-transparent palette PNG show the page's
+// green through their transparent pixels instead of black or the hidden colour.
+TEST_F(HtmlPaneWindowTest, TransparentPicturesShowThePageThroughThem)
+{
+    WriteBytes(folder / "spacer.gif", kSpacerGif, sizeof(kSpacerGif));
+    htmlview::PixelImage half;
+    half.Allocate(20, 20, 8, 1u << 20);
+    half.palette.assign(256, {});
+    half.palette[0] = {255, 0, 0};
+    half.palette[1] = {0, 0, 255};  // transparent
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            half.SetIndex(x, y, x < 10 ? 0 : 1);
+    const std::vector<std::uint8_t> png = PngWithAlphas(half, {255, 0});
+    WriteBytes(folder / "half.png", png.data(), png.size());
+    std::ofstream(folder / "clear.htm")
+        << "<body bgcolor=#00ff00><img src=spacer.gif width=120 height=30 border=0>"
+           "<img src=half.png width=40 height=40 border=0>";
+    pane->LoadFromFile((folder / "clear.htm").string());
+    ::RedrawWindow(PaneWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    app.ProcessMessages();
+
+    const htmlview::PixelImage picture = CaptureForm(page);
+    SCOPED_TRACE("picture: " + htmlview::fixtures::WriteFailurePicture("pane-clear", picture));
+    EXPECT_EQ(CountInPane(picture, {}), 0);
+    EXPECT_EQ(CountInPane(picture, {0, 0, 255}), 0);
+    const int red = CountInPane(picture, {255, 0, 0});
+    EXPECT_GE(red, 20 * 40 - 40);
+    EXPECT_LE(red, 20 * 40 + 40);
+}
+
+// A visited link shows in the visited colour; with over-link colouring the link under the pointer
+// turns to the hover colour and back when the pointer leaves.
+TEST_F(HtmlPaneWindowTest, VisitedAndHoveredLinksShowTheirColours)
+{
+    const htmlview::Rgb linkBlue{0, 0, 255}, visitedPurple{128, 0, 128}, hoverRed{255, 0, 0};
+    std::ofstream(folder / "links.htm")
+        << "<body bgcolor=#ffffff><p><font size=7><a href=seen.htm>MMM</a></font></p>"
+           "<p><font size=7><a href=other.htm>WWW</a></font></p>";
+    pane->Viewer().Visited().Remember((folder / "seen.htm").string());
+    pane->defOverLinkColor = TColor(0x0000FF);  // red, where the default is the link's blue
+    ThtmlPaneOptions options = pane->HtOptions();
+    options.Include(htOverLinksActive);
+    pane->SetHtOptions(options);
+    pane->LoadFromFile((folder / "links.htm").string());
+    ::RedrawWindow(PaneWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    app.ProcessMessages();
+    const htmlview::PixelImage before = CaptureForm(page);
+    SCOPED_TRACE("before: " + htmlview::fixtures::WriteFailurePicture("pane-links", before));
+    EXPECT_GT(CountInPane(before, visitedPurple), 50);
+    EXPECT_GT(CountInPane(before, linkBlue), 50);
+    EXPECT_EQ(CountInPane(before, hoverRed), 0);
+
+    // The pointer itself goes there too: the hover check watches where it really is.
+    const POINT over = PointOf(u"WWW");
+    POINT onScreen = over;
+    ::ClientToScreen(PaneWindow(), &onScreen);
+    ::SetCursorPos(onScreen.x, onScreen.y);
+    Mouse(WM_MOUSEMOVE, 0, over);
+    EXPECT_EQ(pane->Viewer().LinkUrl(), "other.htm");
+    ::UpdateWindow(PaneWindow());
+    const htmlview::PixelImage hovered = CaptureForm(page);
+    SCOPED_TRACE("hovered: " +
+                 htmlview::fixtures::WriteFailurePicture("pane-links-hover", hovered));
+    EXPECT_GT(CountInPane(hovered, hoverRed), 50);
+    EXPECT_EQ(CountInPane(hovered, linkBlue), 0);
+    EXPECT_GT(CountInPane(hovered, visitedPurple), 50);
+
+    ::SetCursorPos(0, 0);
+    Mouse(WM_MOUSEMOVE, 0, {300, 190});
+    ::UpdateWindow(PaneWindow());
+    EXPECT_EQ(CountInPane(CaptureForm(page), hoverRed), 0);
+}
+
+// A table with ALIGN=RIGHT stands at the right edge with the text beside it; a table inside
+// CENTER has as much room on its left as on its right.
+TEST_F(HtmlPaneWindowTest, ARightTableHasTextBesideItAndACentredTableIsCentred)
+{
+    std::ofstream(folder / "tables.htm")
+        << "<body bgcolor=#ffffff><table align=right bgcolor=#0000ff width=100 height=60 "
+           "cellspacing=0><tr><td>&nbsp;</td></tr></table><p>Text beside the table</p>"
+           "<br clear=all><center><table bgcolor=#ff0000 width=80 height=30 cellspacing=0>"
+           "<tr><td>&nbsp;</td></tr></table></center>";
+    pane->LoadFromFile((folder / "tables.htm").string());
+    ::RedrawWindow(PaneWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    app.ProcessMessages();
+    const htmlview::PixelImage picture = CaptureForm(page);
+    SCOPED_TRACE("picture: " + htmlview::fixtures::WriteFailurePicture("pane-tables", picture));
+    RECT window{};
+    ::GetWindowRect(WindowOf(page), &window);
+    RECT area{};
+    ::GetClientRect(PaneWindow(), &area);
+    POINT corner{0, 0};
+    ::ClientToScreen(PaneWindow(), &corner);
+    const int left = corner.x - window.left, top = corner.y - window.top;
+    // The span of a colour's pixels, and dark text ink, in pane coordinates.
+    struct Span
+    {
+        int left = 10000, right = -1, top = 10000, bottom = -1;
+    };
+    auto spanOf = [&](htmlview::Rgb color) {
+        Span s;
+        for (int y = 0; y < area.bottom; ++y)
+            for (int x = 0; x < area.right; ++x)
+                if (picture.ColorAt(left + x, top + y) == color) {
+                    s = {std::min(s.left, x), std::max(s.right, x), std::min(s.top, y),
+                         std::max(s.bottom, y)};
+                }
+        return s;
+    };
+    const Span blue = spanOf({0, 0, 255});
+    const Span red = spanOf({255, 0, 0});
+    ASSERT_GE(blue.right, 0);
+    ASSERT_GE(red.right, 0);
+    // The blue table ends near the pane's right edge (scroll bar aside).
+    EXPECT_GT(blue.left, area.right / 2);
+    int inkBeside = 0;
+    for (int y = blue.top; y <= blue.bottom; ++y)
+        for (int x = 0; x < blue.left; ++x) {
+            const htmlview::Rgb c = picture.ColorAt(left + x, top + y);
+            inkBeside += c.red < 100 && c.green < 100 && c.blue < 100;
+        }
+    EXPECT_GT(inkBeside, 20);
+    EXPECT_GT(red.top, blue.bottom);
+    const int roomLeft = red.left, roomRight = area.right - 1 - red.right;
+    EXPECT_LE(std::abs(roomLeft - roomRight), 20);  // margins and a scroll bar's width apart
+    EXPECT_GT(roomLeft, 60);
+}
+
+// Two frames of 100 ms, red then blue, played endlessly.
+constexpr std::uint8_t kRedBlueGif[] = {
+    0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x02, 0x00, 0x02, 0x00, 0x81, 0x00, 0x00, 0xFF, 0x00, 0x00,
+    0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x21, 0xFF, 0x0B, 0x4E, 0x45, 0x54, 0x53,
+    0x43, 0x41, 0x50, 0x45, 0x32, 0x2E, 0x30, 0x03, 0x01, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04, 0x00,
+    0x0A, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x02, 0x00, 0x00, 0x02, 0x02,
+    0x84, 0x51, 0x00, 0x21, 0xF9, 0x04, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00,
+    0x02, 0x00, 0x02, 0x00, 0x00, 0x02, 0x02, 0x8C, 0x53, 0x00, 0x3B};
+
+// The animation timer repaints an animated GIF: over the test's clock both its frames show.
+TEST_F(HtmlPaneWindowTest, AnAnimatedPictureShowsItsFramesInTurn)
+{
+    WriteBytes(folder / "anim.gif", kRedBlueGif, sizeof(kRedBlueGif));
+    std::ofstream(folder / "anim.htm")
+        << "<body bgcolor=#ffffff><img src=anim.gif width=40 height=40 border=0>";
+    pane->LoadFromFile((folder / "anim.htm").string());
+    bool red = false, blue = false;
+    const DWORD end = ::GetTickCount() + 2000;
+    while ((!red || !blue) && static_cast<LONG>(end - ::GetTickCount()) > 0) {
+        const htmlview::PixelImage picture = CaptureForm(page);
+        const int reds = CountInPane(picture, {255, 0, 0});
+        const int blues = CountInPane(picture, {0, 0, 255});
+        // One frame at a time, never a mix.
+        EXPECT_TRUE(reds == 0 || blues == 0) << reds << " " << blues;
+        red = red || reds >= 40 * 40;
+        blue = blue || blues >= 40 * 40;
+        ::Sleep(30);
+    }
+    EXPECT_TRUE(red);
+    EXPECT_TRUE(blue);
+}
+
+// A missing picture's box holds the error picture and the ALT text, wrapped inside it.
+TEST_F(HtmlPaneWindowTest, AMissingPictureShowsItsAltText)
+{
+    std::ofstream(folder / "gone.htm")
+        << "<body bgcolor=#ffffff text=#0000ff><img src=gone.png width=160 height=60 "
+           "alt=\"A picture of the shop front at night\">";
+    pane->LoadFromFile((folder / "gone.htm").string());
+    ::RedrawWindow(PaneWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    app.ProcessMessages();
+    const htmlview::PixelImage picture = CaptureForm(page);
+    SCOPED_TRACE("picture: " + htmlview::fixtures::WriteFailurePicture("pane-alt", picture));
+    // The text in the page's text colour, the error picture's red cross (pure colours, exact on
+    // a 256-colour screen too).
+    EXPECT_GT(CountInPane(picture, {0, 0, 255}), 40);
+    EXPECT_GT(CountInPane(picture, {255, 0, 0}), 10);
+}
+
+// A form whose published handler fills the pane's panels: a black rectangle over each.
+struct PanelFiller : TForm
+{
+    FORMS_CLASS_INFO()
+    using TForm::TForm;
+    void Created(forms::TObject*, const std::string& name, const std::string&, const std::string&,
+                 htmlview::Panel* panel)
+    {
+        names.push_back(name);
+        const auto window = reinterpret_cast<HWND>(panel->host.NativeHandle(panel->control));
+        RECT r{};
+        ::GetClientRect(window, &r);
+        ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_BLACKRECT, 0, 0, r.right,
+                          r.bottom, window, nullptr, nullptr, nullptr);
+    }
+    void Destroyed(forms::TObject*, htmlview::Panel*) { ++destroyed; }
+    std::vector<std::string> names;
+    int destroyed = 0;
+};
+
+const forms::ClassInfo& PanelFiller::StaticClass()
+{
+    static const forms::ClassInfo info =
+        forms::ClassBuilder<PanelFiller>("TPanelFiller", &TForm::StaticClass())
+            .Method("Created", &PanelFiller::Created)
+            .Method("Destroyed", &PanelFiller::Destroyed)
+            .Build();
+    return info;
+}
+
+// The host hears of a PANEL as it is made, fills its window, and the page shows what it put
+// there; the panel's end is reported with its document's.
+TEST_F(HtmlPaneWindowTest, APanelShowsWhatTheHostPutsInIt)
+{
+    PanelFiller filler;
+    static_cast<forms::TMethod&>(pane->onPanelCreate) = {
+        PanelFiller::StaticClass().FindMethod("Created"), &filler};
+    static_cast<forms::TMethod&>(pane->onPanelDestroy) = {
+        PanelFiller::StaticClass().FindMethod("Destroyed"), &filler};
+    std::ofstream(folder / "panel.htm")
+        << "<body bgcolor=#ffffff><p>A chart: <panel name=chart width=80 height=50></p>";
+    pane->LoadFromFile((folder / "panel.htm").string());
+    ::RedrawWindow(PaneWindow(), nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    app.ProcessMessages();
+    const htmlview::PixelImage picture = CaptureForm(page);
+    SCOPED_TRACE("picture: " + htmlview::fixtures::WriteFailurePicture("pane-panel", picture));
+    EXPECT_EQ(filler.names, std::vector<std::string>{"chart"});
+    // The rectangle's dark grey system colour, the nearest grey on a 256-colour screen (the
+    // text's ink is far less).
+    EXPECT_GE(CountInPaneWhere(picture,
+                               [](htmlview::Rgb c) {
+                                   return c.red == c.green && c.green == c.blue && c.red <= 128;
+                               }),
+              70 * 40);
+    pane->LoadFromFile((folder / "first.htm").string());
+    EXPECT_EQ(filler.destroyed, 1);
+    static_cast<forms::TMethod&>(pane->onPanelCreate) = {};
+    static_cast<forms::TMethod&>(pane->onPanelDestroy) = {};
 }
 
 // A form whose published handler records the pane's form submissions.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "setup/engine/rtl/exceptions.h"
+#include "setup/htmlview/images/png_writer.h"
 #include "setup/htmlview/tests/image_fixtures.h"
 #include "setup/ui/canvas.h"
 #include "setup/ui/tests/graphic_files.h"
@@ -14,6 +15,14 @@ namespace setup::ui {
 namespace {
 
 using namespace testing;
+
+std::string PngFile(int width, int height)
+{
+    htmlview::PixelImage image;
+    image.Allocate(width, height, 24, 1u << 20);
+    const auto bytes = htmlview::SavePng(image);
+    return {bytes.begin(), bytes.end()};
+}
 
 std::string JpegFile(int width, int height)
 {
@@ -57,6 +66,7 @@ TEST(Picture, ReadsEveryFormatFromItsDataAndWritesTheSameBytes)
         {"TMetafile", EmfFile(40, 20), true, 40, 20},
         {"TMetafile", PlaceableWmf(1440, 720, 1440), true, 96, 48},
         {"TJPEGImage", JpegFile(9, 7), true, 9, 7},
+        {"TPNGImage", PngFile(6, 4), true, 6, 4},
     };
     for (const Case& c : cases) {
         const std::string graphicData =
@@ -87,6 +97,7 @@ TEST(Picture, RefusesDamagedData)
         PictureData("TBitmap", Le32(1000) + bmp),                 // size past the end
         PictureData("TBitmap", Le32(4) + "ABCD"),                 // not a BMP
         PictureData("TJPEGImage", Le32(4) + "\xFF\xD8\xFF\xD9"),  // no frame header
+        PictureData("TPNGImage", Le32(8) + "\x89PNG\r\n\x1A\n"),  // no IHDR
         PictureData("TIcon", std::string("\0\0\2\0\1\0", 6) + std::string(16, '\x10')),  // cursor
     };
     for (const std::string& data : cases) {
@@ -98,7 +109,7 @@ TEST(Picture, RefusesDamagedData)
     }
 }
 
-TEST(Picture, DrawsBitmapsAndJpegsAsPixelsAndSkipsWhatDoesNotDecode)
+TEST(Picture, DrawsBitmapsJpegsAndPngsAsPixelsAndSkipsWhatDoesNotDecode)
 {
     testing::RecordingDevice device;
     TCanvas canvas(&device);
@@ -108,6 +119,9 @@ TEST(Picture, DrawsBitmapsAndJpegsAsPixelsAndSkipsWhatDoesNotDecode)
     TJPEGImage jpeg;
     jpeg.LoadFromBytes(JpegFile(8, 8));
     canvas.StretchDraw(TRect::Bounds(0, 0, 8, 8), jpeg);
+    TPNGImage png;
+    png.LoadFromBytes(PngFile(3, 5));
+    canvas.StretchDraw(TRect::Bounds(2, 2, 3, 5), png);
     // A header that reads but pixels that do not decode draw nothing.
     TJPEGImage broken;
     std::string truncated = JpegFile(8, 8);
@@ -118,7 +132,7 @@ TEST(Picture, DrawsBitmapsAndJpegsAsPixelsAndSkipsWhatDoesNotDecode)
     icon.LoadFromBytes(IcoFile(16));
     canvas.StretchDraw(TRect::Bounds(0, 0, 16, 16), icon);
     EXPECT_EQ(device.calls, (std::vector<std::string>{"image 1,2,9,6 4x2", "image 0,0,8,8 8x8",
-                                                      "icon 0,0,16,16"}));
+                                                      "image 2,2,5,7 3x5", "icon 0,0,16,16"}));
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ ShredResult ShredWith(IShredSystem& system, const std::wstring& path)
     return ShredObject(path, walk);
 }
 
-TEST(MakeRandomName, KeepsLengthFolderAndOnlyTheLastDot)
+TEST(MoveToRandomName, KeepsLengthFolderAndOnlyTheLastDot)
 {
     struct Case
     {
@@ -43,44 +43,64 @@ TEST(MakeRandomName, KeepsLengthFolderAndOnlyTheLastDot)
     };
     for (const Case& c : cases) {
         MemorySystem system;
+        const std::size_t slash = c.path.find_last_of(L'\\');
+        if (slash != std::wstring::npos)
+            system.AddFolder(c.path.substr(0, slash));
         system.AddFile(c.path, {});
         CrtRandom random;
-        std::wstring path = c.path;
-        ASSERT_TRUE(MakeRandomName(system, random, path)) << Narrow(c.path);
+        std::wstring path;
+        ASSERT_TRUE(MoveToRandomName(system, random, c.path, path)) << Narrow(c.path);
         EXPECT_TRUE(HasShape(path, c.shape)) << Narrow(path);
         EXPECT_NE(path, c.path);
+        EXPECT_TRUE(system.Facts(path).exists) << Narrow(path);
+        EXPECT_FALSE(system.Facts(c.path).exists) << Narrow(c.path);
     }
 }
 
-// Every name it asks about exists: the draws must end.
-class CrowdedSystem : public MemorySystem
+// Every move fails; every name it asks about is taken, or none is.
+class RefusingSystem : public MemorySystem
 {
 public:
-    ObjectFacts Facts(const std::wstring& path) override
+    explicit RefusingSystem(bool taken) : m_taken(taken) {}
+    ObjectFacts Facts(const std::wstring&) override
     {
         ++questions;
-        return ObjectFacts{true, false, false};
+        return ObjectFacts{m_taken, false, false};
+    }
+    bool Move(const std::wstring&, const std::wstring&) override
+    {
+        ++moves;
+        return false;
     }
     int questions = 0;
+    int moves = 0;
+
+private:
+    bool m_taken;
 };
 
-TEST(MakeRandomName, GivesUpWhenEveryNameIsTaken)
+// Taken names are drawn again, but only so often; a move refused for another reason ends at once.
+TEST(MoveToRandomName, GivesUpWhenEveryNameIsTakenOrTheMoveIsRefused)
 {
-    CrowdedSystem system;
-    CrtRandom random;
-    std::wstring path = L"C:\\work\\a";
-    EXPECT_FALSE(MakeRandomName(system, random, path));
-    EXPECT_EQ(path, L"C:\\work\\a");
-    EXPECT_EQ(system.questions, kMaxRandomNameDraws);
-    EXPECT_EQ(WipeNameAndRemove(system, path), kShredRenameFailed);
+    const std::pair<bool, int> cases[] = {{true, kMaxRandomNameDraws}, {false, 1}};
+    for (const auto& [taken, draws] : cases) {
+        RefusingSystem system(taken);
+        CrtRandom random;
+        std::wstring current = L"unchanged";
+        EXPECT_FALSE(MoveToRandomName(system, random, L"C:\\work\\a", current)) << taken;
+        EXPECT_EQ(current, L"unchanged");
+        EXPECT_EQ(system.moves, draws);
+        EXPECT_EQ(system.questions, draws);
+        EXPECT_EQ(WipeNameAndRemove(system, L"C:\\work\\a"), kShredRenameFailed);
+    }
 }
 
-TEST(MakeRandomName, RefusesAPathWithoutAName)
+TEST(MoveToRandomName, RefusesAPathWithoutAName)
 {
     MemorySystem system;
     CrtRandom random;
-    std::wstring path = L"C:\\work\\";
-    EXPECT_FALSE(MakeRandomName(system, random, path));
+    std::wstring current;
+    EXPECT_FALSE(MoveToRandomName(system, random, L"C:\\work\\", current));
 }
 
 TEST(WipeNameAndRemove, BeforeNtOnlyTheRandomNameIsUsed)

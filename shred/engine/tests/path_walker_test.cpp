@@ -395,15 +395,33 @@ TEST_F(ShredWalkTest, VanishedObjectIsNeverTakenForAFolder)
     EXPECT_TRUE(m_memory.Exists(L"C:\\work\\gone.txt"));
 }
 
-TEST_F(ShredWalkTest, AbortBeforeTheWalkTouchesNothing)
+TEST_F(ShredWalkTest, AbortBeforeTheWalkTouchesNothingAndReportsThePath)
 {
+    struct Case
+    {
+        std::wstring path;
+        int kind;
+    };
+    const std::vector<Case> cases{
+        {L"C:\\work\\tree", kDoneKindFolder},
+        {L"C:\\work\\tree\\a.bin", kDoneKindFile},
+        {L"C:\\work\\tree\\sub\\*", kDoneKindFile},
+        {L"C:\\work\\none", kDoneKindFile},
+    };
     MakeTree();
     m_abort = 1;
-    EXPECT_EQ(Run(L"C:\\work\\tree"), kShredAborted);
-    EXPECT_EQ(m_recorder.progress.size(), 1u);
-    EXPECT_TRUE(m_recorder.done.empty());
+    m_log.mode = static_cast<std::uint32_t>(ShredEventLogMode::PerObject);
+    for (const Case& c : cases) {
+        m_recorder = {};
+        m_log.records.clear();
+        EXPECT_EQ(Run(c.path), kShredAborted);
+        EXPECT_EQ(m_recorder.progress.size(), 1u);
+        EXPECT_EQ(m_recorder.done, (std::vector<DoneCall>{{c.path, c.kind, kShredAborted}}));
+        EXPECT_EQ(m_log.records, (std::vector<DoneCall>{{c.path, 0, kShredAborted}}));
+    }
     EXPECT_TRUE(std::none_of(m_system.calls.begin(), m_system.calls.end(),
                              [](const std::wstring& c) { return c.rfind(L"open", 0) == 0; }));
+    EXPECT_EQ(m_memory.Read(L"C:\\work\\tree\\a.bin"), Original(70000));
 }
 
 TEST_F(ShredWalkTest, AbortDuringTheWalkEndsEveryLevelWithMinusSix)
@@ -414,8 +432,9 @@ TEST_F(ShredWalkTest, AbortDuringTheWalkEndsEveryLevelWithMinusSix)
             m_abort = 1;  // after the first file
     };
     EXPECT_EQ(Run(L"C:\\work\\tree"), kShredAborted);
-    // A child folder entered after the abort stops at once, unreported; its parent reports -6.
+    // A child folder met after the abort is reported aborted as one object, then its parent.
     const std::vector<DoneCall> expected{{L"C:\\work\\tree\\a.bin", 10, -100},
+                                         {L"C:\\work\\tree\\sub", 20, -6},
                                          {L"C:\\work\\tree", 20, -6}};
     EXPECT_EQ(m_recorder.done, expected);
     EXPECT_EQ(m_memory.Read(L"C:\\work\\tree\\sub\\b.txt"), Original(1024));

@@ -5,10 +5,10 @@
 #include "core/unique_handle.h"
 #include "shred/engine/name_wiper.h"
 #include "shred/engine/shred_exports.h"
+#include "shred/engine/system_win32.h"
 #include "shred/engine/tests/shred_backing.h"
 #include "shred/engine/tests/shred_test_support.h"
 #include "shred/engine/tests/walk_recorder.h"
-#include "shred/engine/system_win32.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -74,9 +74,9 @@ void SHRED_CALLBACK CheckLinks(void* ctx, int percent, int, int, int, std::uint6
     }
 }
 
-void SHRED_CALLBACK RecordTreeDone(void* ctx, core::CStringW path, int kind, int result)
+void SHRED_CALLBACK RecordTreeDone(void* ctx, core::CStringArg path, int kind, int result)
 {
-    const core::CStringHolder holder = core::CStringHolder::Adopt(path);
+    const core::CStringHolder holder = core::CStringHolder::AdoptArgument(path);
     static_cast<TreeRun*>(ctx)->done.push_back(DoneCall{std::wstring(holder.View()), kind, result});
 }
 

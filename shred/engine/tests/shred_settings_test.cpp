@@ -96,6 +96,38 @@ TEST_F(ShredEventLogTest, ReadsTheModeFromAFourByteValue)
     EXPECT_EQ(log.ReadEventLogSetting(), 0u);
 }
 
+// The mode is kept between calls and read again only after its key changed: every change made
+// between two calls, the key's removal and its return included, reaches the next call.
+TEST_F(ShredEventLogTest, AChangeOfTheKeyBetweenTwoCallsIsSeenByTheSecond)
+{
+    MemorySystem sink;
+    const ShredEventLog log(sink, kFilewipe, m_registry);
+    const std::wstring key = m_registry.prefix + kEventLogSettingsKey;
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+        std::uint32_t expected;
+    };
+    const Step steps[] = {
+        {"no key", [] {}, 0},
+        {"key made with 2", [&] { SetDword(kEventLogSettingsKey, kEventLogSettingValue, 2); }, 2},
+        {"unchanged", [] {}, 2},
+        {"set to 1", [&] { SetDword(kEventLogSettingsKey, kEventLogSettingValue, 1); }, 1},
+        {"value deleted",
+         [&] { ::RegDeleteKeyValueW(HKEY_CURRENT_USER, key.c_str(), kEventLogSettingValue); }, 0},
+        {"set to 2 again", [&] { SetDword(kEventLogSettingsKey, kEventLogSettingValue, 2); }, 2},
+        {"key deleted", [&] { ::RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str()); }, 0},
+        {"key made again with 1", [&] { SetDword(kEventLogSettingsKey, kEventLogSettingValue, 1); },
+         1},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(log.ReadEventLogSetting(), step.expected) << step.name;
+        EXPECT_EQ(log.ReadEventLogSetting(), step.expected) << step.name << ", asked again";
+    }
+}
+
 TEST_F(ShredEventLogTest, RegistersTheSourceWithThisModulesMessageFile)
 {
     MemorySystem sink;

@@ -107,6 +107,13 @@ TEST(ResolveShredTarget, TakesTheLongFolderOnlyWhenItIsTheSameFolder)
         ASSERT_TRUE(target.has_value());
         EXPECT_EQ(target->folder, folder) << ::testing::PrintToString(answer);
     }
+    // Without a '~' no name of the folder is a short name the system made: it is not asked.
+    OddLongPaths system;
+    system.answer = L"C:\\Other\\Place";
+    const std::optional<ShredTarget> target =
+        ResolveShredTarget(system, L"C:\\Program Files\\Vontar\\x.txt");
+    ASSERT_TRUE(target.has_value());
+    EXPECT_EQ(target->folder, L"C:\\Program Files\\Vontar");
 }
 
 TEST(IsLiteralName, RefusesNamesTheSystemWouldReadAsSomethingElse)

@@ -13,12 +13,12 @@ void SHRED_CALLBACK RecordProgress(void* ctx, int percent, int fileIndex, int fi
         recorder->onProgress(call);
 }
 
-void SHRED_CALLBACK RecordDone(void* ctx, core::CStringW path, int kind, int result)
+void SHRED_CALLBACK RecordDone(void* ctx, core::CStringArg path, int kind, int result)
 {
     auto* recorder = static_cast<WalkRecorder*>(ctx);
     // The callee owns exactly one reference and gives it back here.
-    core::CStringHolder holder = core::CStringHolder::Adopt(path);
-    recorder->lastRefs = core::CStringHeader(path)->refs;
+    core::CStringHolder holder = core::CStringHolder::AdoptArgument(path);
+    recorder->lastRefs = core::CStringHeader(holder.Get())->refs;
     if (recorder->lastRefs != 1)
         recorder->foreignRefs = true;
     recorder->done.push_back(DoneCall{std::wstring(holder.View()), kind, result});

@@ -49,6 +49,6 @@ struct WalkRecorder
 void SHRED_CALLBACK RecordProgress(void* ctx, int percent, int fileIndex, int fileCount,
                                    int passCount, std::uint64_t bytesDone, void** pauseEvent,
                                    float megabytesPerSecond, std::uint64_t fileSize);
-void SHRED_CALLBACK RecordDone(void* ctx, core::CStringW path, int kind, int result);
+void SHRED_CALLBACK RecordDone(void* ctx, core::CStringArg path, int kind, int result);
 
 }  // namespace shred::testing

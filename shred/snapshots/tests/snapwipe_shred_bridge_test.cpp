@@ -1,4 +1,5 @@
 #include "shred/snapshots/snapwipe_shred_bridge.h"
+#include "tests/support/counting_string_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -10,24 +11,7 @@
 namespace shred::snapshots {
 namespace {
 
-// Counts the buffers it frees, so a reference that is dropped or kept shows.
-struct CountingManager : core::IStringManager
-{
-    core::CStringData* Allocate(int allocLength) noexcept override
-    {
-        void* memory = std::malloc(sizeof(core::CStringData) +
-                                   (static_cast<std::size_t>(allocLength) + 1) * sizeof(wchar_t));
-        if (!memory)
-            return nullptr;
-        return new (memory) core::CStringData{this, 0, allocLength, 1};
-    }
-    void Free(core::CStringData* data) noexcept override
-    {
-        ++freed;
-        std::free(data);
-    }
-    int freed = 0;
-};
+using CountingManager = testsupport::CountingStringManager;
 
 struct Caller
 {
@@ -51,10 +35,10 @@ void SHRED_CALLBACK CallerProgress(void* ctx, int percent, int fileIndex, int fi
          static_cast<std::uint64_t>(megabytesPerSecond), fileSize});
 }
 
-void SHRED_CALLBACK CallerFileDone(void* ctx, core::CStringW path, int result)
+void SHRED_CALLBACK CallerFileDone(void* ctx, core::CStringArg path, int result)
 {
-    static_cast<Caller*>(ctx)->done.push_back({std::wstring(core::CStringView(path)), result});
-    core::CStringRelease(path);
+    const core::CStringHolder held = core::CStringHolder::AdoptArgument(path);
+    static_cast<Caller*>(ctx)->done.push_back({std::wstring(held.View()), result});
 }
 
 TEST(SnapwipeCallbackBridge, CallerHearsOfFilesWithItsOwnCtxAndFoldersAreReleased)
@@ -77,9 +61,10 @@ TEST(SnapwipeCallbackBridge, CallerHearsOfFilesWithItsOwnCtxAndFoldersAreRelease
         {L"C:\\d\\b.txt", kDoneKindFile, kShredRemoveFailed},
         {L"C:\\e", kDoneKindFolder, kShredFolderFailed},
     };
-    for (const Case& c : cases)
-        bridge.EngineFileDone()(bridge.EngineCtx(), core::CStringCreate(c.path, manager), c.kind,
-                                c.result);
+    for (const Case& c : cases) {
+        core::CStringArgument path(core::CStringCreate(c.path, manager));
+        bridge.EngineFileDone()(bridge.EngineCtx(), path.Pass(), c.kind, c.result);
+    }
 
     ASSERT_EQ(caller.progress.size(), 1u);
     EXPECT_EQ(
@@ -91,7 +76,7 @@ TEST(SnapwipeCallbackBridge, CallerHearsOfFilesWithItsOwnCtxAndFoldersAreRelease
     EXPECT_EQ(caller.done[0].result, kShredDone);
     EXPECT_EQ(caller.done[1].path, L"C:\\d\\b.txt");
     EXPECT_EQ(caller.done[1].result, kShredRemoveFailed);
-    EXPECT_EQ(manager.freed, 4);  // two by the caller, two folder paths by the bridge
+    EXPECT_EQ(manager.frees, 4);  // two by the caller, two folder paths by the bridge
 }
 
 TEST(SnapwipeCallbackBridge, MissingCallbacksStayMissingForTheEngine)

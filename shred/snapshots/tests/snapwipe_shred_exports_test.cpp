@@ -32,12 +32,12 @@ void __stdcall OnProgress(void* ctx, int, int, int fileCount, int, std::uint64_t
     g_seen->fileCounts.push_back(fileCount);
 }
 
-void __stdcall OnFileDone(void* ctx, core::CStringW path, int result)
+void __stdcall OnFileDone(void* ctx, core::CStringArg path, int result)
 {
     g_seen->foreignCtx += ctx != kCallerTag;
-    const std::wstring text(core::CStringView(path));
+    const core::CStringHolder held = core::CStringHolder::AdoptArgument(path);
+    const std::wstring text(held.View());
     g_seen->done.emplace_back(text.substr(text.find_last_of(L'\\') + 1), result);
-    core::CStringRelease(path);
 }
 
 using ShredFile = int(__stdcall*)(const wchar_t*, int, void*, void**, char*, decltype(&OnProgress),

@@ -284,6 +284,46 @@ TEST_F(FreeSpaceFixture, FolderLeftByAFailedFinalShredIsStillRemoved)
     EXPECT_TRUE(FolderGone());
 }
 
+// A refused algorithm never counts as a wiped drive: asked first, nothing is touched; refused by
+// the engine, the fillers go unshredded and the run reports the refusal.
+TEST_F(FreeSpaceFixture, RefusedAlgorithmIsReportedAndLeavesNoFillers)
+{
+    struct Case
+    {
+        const char* name;
+        std::uint64_t freeBytes;
+        bool askedFirst;
+        std::size_t shredCalls;
+    };
+    const Case cases[] = {
+        {"asked before the drive is touched", 100 * kGiB, true, 0},
+        {"refused by the only shred", 100 * kMiB, false, 1},
+        {"refused by the first filler's shred", 100 * kGiB, false, 1},
+    };
+    for (const Case& c : cases) {
+        SimulatedVolume run;
+        run.capacity = c.freeBytes + 10 * kGiB;
+        run.used = 10 * kGiB;
+        RecordingShredder refusing{run};
+        refusing.result = kShredRefused;
+        refusing.removesFolder = false;
+        FreeSpaceRequest refused = request;
+        if (c.askedFirst)
+            refused.acceptsAlgorithm = [](int id) { return id != 3; };
+        EXPECT_EQ(WipeFreeDiskSpace(refused, run, progressSystem, refusing.Function()),
+                  kFreeSpaceRefused)
+            << c.name;
+        EXPECT_EQ(refusing.calls.size(), c.shredCalls) << c.name;
+        EXPECT_TRUE(run.folders.empty() && run.files.empty()) << c.name;
+        if (c.askedFirst) {
+            EXPECT_TRUE(run.log.empty()) << c.name;
+        }
+    }
+    request.acceptsAlgorithm = [](int id) { return id == 3; };
+    Volume(100 * kMiB);
+    EXPECT_EQ(Run(), kFreeSpaceDone);
+}
+
 TEST_F(FreeSpaceFixture, FailedQueriesReportMinusTwoAndRemoveTheFolder)
 {
     for (int failAt : {1, 2, 3}) {

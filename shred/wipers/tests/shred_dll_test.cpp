@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <windows.h>
 
 #include <atomic>
@@ -263,7 +265,7 @@ TEST_P(ShredDllTest, AbortBeforeAndDuringTheWalk)
     m_abort = 1;
     EXPECT_EQ(Shred(m_work + L"\\tree", 0), -6);
     EXPECT_EQ(Read(m_work + L"\\tree\\a.bin"), Pattern(200000));
-    EXPECT_TRUE(m_recorder.done.empty());
+    EXPECT_EQ(m_recorder.done, (std::vector<DoneCall>{{m_work + L"\\tree", 20, -6}}));
 
     m_abort = 0;
     m_recorder = {};
@@ -274,6 +276,9 @@ TEST_P(ShredDllTest, AbortBeforeAndDuringTheWalk)
     EXPECT_EQ(Shred(m_work + L"\\tree", 0), -6);
     ASSERT_FALSE(m_recorder.done.empty());
     EXPECT_EQ(m_recorder.done.front(), (DoneCall{m_work + L"\\tree\\a.bin", 10, -6}));
+    const DoneCall sub{m_work + L"\\tree\\sub", 20, -6};  // met after the abort, left whole
+    EXPECT_NE(std::find(m_recorder.done.begin(), m_recorder.done.end(), sub),
+              m_recorder.done.end());
     EXPECT_EQ(m_recorder.done.back(), (DoneCall{m_work + L"\\tree", 20, -6}));
     EXPECT_EQ(Read(m_work + L"\\tree\\sub\\b.txt"), Pattern(1025));
 }

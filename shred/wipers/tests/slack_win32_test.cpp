@@ -118,13 +118,12 @@ TEST_F(TempTree, FolderWipeOfTheRealTreeFinishesTheProgressFileAndReleasesThePat
     const std::wstring progress = root + L"-progress.xml";
     std::ofstream(progress.c_str(), std::ios::binary) << "<H/>\r\n";
 
-    core::CStringW path = core::CStringCreate(root + L"\\");
-    core::CStringW extra = core::CStringAddRef(path);
-    EXPECT_EQ(ExportWipeFileSlack(path, 0, 0, nullptr, const_cast<wchar_t*>(progress.c_str()),
-                                  nullptr, nullptr, 0),
+    const core::CStringHolder kept(root + L"\\");
+    core::CStringArgument path(kept.Share());
+    EXPECT_EQ(ExportWipeFileSlack(path.Pass(), 0, 0, nullptr,
+                                  const_cast<wchar_t*>(progress.c_str()), nullptr, nullptr, 0),
               kSlackDone);
-    EXPECT_EQ(core::CStringHeader(extra)->refs, 1);
-    core::CStringRelease(extra);
+    EXPECT_EQ(core::CStringHeader(kept.Get())->refs, 1);
 
     const std::string text = Read(progress);
     EXPECT_EQ(text.rfind("<H/>\r\n<OperationName>Shred Slack Space</OperationName>\r\n"

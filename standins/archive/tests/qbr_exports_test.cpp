@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,35 @@ TEST_F(QbrArchive, ExtractsEveryCoderWithUnicodeNamesAndTimes)
             }
             ASSERT_TRUE(testsupport::FileExists(path));
             EXPECT_TRUE(testsupport::ReadWholeFile(path) == ExpectedContent(entry));
+        }
+    }
+}
+
+TEST_F(QbrArchive, ExtractsEveryLevelAndMethodOf7ZipOrRefusesTheMethodBeforeWriting)
+{
+    for (const testing::MethodFixture& fixture : testing::MethodFixtures()) {
+        SCOPED_TRACE(fixture.name);
+        const std::wstring target = m_scratch / std::wstring(fixture.name.begin(), fixture.name.end());
+        g_log = {};
+        const std::string archive = FixturePath("methods/" + fixture.name);
+        const std::int32_t result =
+            ExtractArchive(archive.c_str(), 1, Ansi(target).c_str(), nullptr, kArchiveModeFullPaths,
+                           "secret", nullptr, RecordProgress, RecordNotify, RecordQuery);
+        if (!fixture.refusedMethod.empty()) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(GetLastArchiveError(), kArchiveErrorCannotOpen);
+            EXPECT_FALSE(testsupport::FolderExists(target));
+            continue;
+        }
+        ASSERT_EQ(result, 1) << GetLastArchiveError();
+        for (const char* name : {"readme.txt", "noise.bin", "empty.txt", "bin\\program.exe",
+                                 "bin\\library.dll", "bin\\arm64.dll", "bin\\arm.bin"}) {
+            const std::string relative = name;
+            std::string input = relative;
+            std::replace(input.begin(), input.end(), '\\', '/');
+            EXPECT_TRUE(testsupport::ReadWholeFile(target + L"\\" + core::AnsiToWide(relative)) ==
+                        testing::ReadFixture("methods/input/" + input))
+                << name;
         }
     }
 }

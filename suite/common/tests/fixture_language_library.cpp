@@ -38,10 +38,11 @@ wchar_t g_emptyText[1] = {L'\0'};
 
 extern "C" {
 
-core::CStringW WINAPI GetStringByString(int column, core::CStringW key) noexcept
+core::CStringW* WINAPI GetStringByString(core::CStringW* result, int column,
+                                         core::CStringArg key) noexcept
 {
-    core::CStringHolder held = core::CStringHolder::Adopt(key);
-    return core::CStringCreate(TextOf(held.View()));
+    core::CStringHolder held = core::CStringHolder::AdoptArgument(key);
+    return core::CStringReturn(result, core::CStringCreate(TextOf(held.View())));
 }
 
 wchar_t* WINAPI GetStringByStringW(int column, const wchar_t* key) noexcept
@@ -57,9 +58,9 @@ wchar_t* WINAPI GetStringByStringW(int column, const wchar_t* key) noexcept
 }
 
 #ifdef FIXTURE_BITMAP_ID
-int WINAPI GetBitmapId(int language, core::CStringW name) noexcept
+int WINAPI GetBitmapId(int language, core::CStringArg name) noexcept
 {
-    core::CStringHolder held = core::CStringHolder::Adopt(name);
+    core::CStringHolder held = core::CStringHolder::AdoptArgument(name);
     const wchar_t* names[] = {L"banner", L"update_title", L"title_icon_down", L"whatsnew"};
     for (int n = 0; n < 4; ++n) {
         if (held.View() == names[n])

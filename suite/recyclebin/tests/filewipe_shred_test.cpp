@@ -112,6 +112,8 @@ TEST(FilewipeShred, AbortSetBeforeTheRunLeavesEveryFile)
     ShredPlannedPaths(engine, plan.paths, pass);
     EXPECT_EQ(observer.tally.Succeeded(), 0);
     EXPECT_EQ(observer.tally.Failed(), 0);
+    // The engine itself reports each path aborted, one row each.
+    EXPECT_EQ(observer.tally.Aborted(), static_cast<int>(plan.paths.size()));
     EXPECT_TRUE(testsupport::FileExists(items[0].realPath));
     EXPECT_FALSE(ShouldEmptyRecycleBin(true, plan, false));
 }

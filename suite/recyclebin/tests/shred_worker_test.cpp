@@ -130,16 +130,20 @@ TEST(ShredWorker, AbortMidRunLeavesTheRestAborted)
     EXPECT_EQ(f.view.closes, 0);
 }
 
+// The engine reports every object it meets, aborted ones included (also for a call started after
+// the abort): the worker adds a row only for a call that failed before meeting any object.
 TEST(ShredWorker, AFailedCallThatReportedNothingStillGetsItsRow)
 {
     WorkerFixture f;
-    f.engine.results[L"C:\\b\\$R2"] = kShredAbortedResult;
+    f.engine.results[L"C:\\b\\$R2"] = -1;              // the item was gone
     f.engine.results[L"C:\\b\\$R3"] = kEngineMissing;  // its message was shown instead
-    f.engine.unreported = {L"C:\\b\\$R2", L"C:\\b\\$R3"};
-    ShredWorkerJob job = Job({L"C:\\b\\$R1", L"C:\\b\\$R2", L"C:\\b\\$R3"}, false, false);
+    f.engine.results[L"C:\\b\\$R4"] = kShredAbortedResult;
+    f.engine.unreported = {L"C:\\b\\$R2", L"C:\\b\\$R3", L"C:\\b\\$R4"};
+    ShredWorkerJob job =
+        Job({L"C:\\b\\$R1", L"C:\\b\\$R2", L"C:\\b\\$R3", L"C:\\b\\$R4"}, false, false);
     ShredWorkerServices services = f.Services();
     RunShredWorker(job, services);
-    EXPECT_EQ(f.view.done, (std::vector<std::wstring>{L"C:\\b\\$R1=-100", L"C:\\b\\$R2=-6"}));
+    EXPECT_EQ(f.view.done, (std::vector<std::wstring>{L"C:\\b\\$R1=-100", L"C:\\b\\$R2=-1"}));
 }
 
 TEST(ShredWorker, PreviousVersionsPromptOnlyAfterAnInteractiveVersion6Run)

@@ -1,4 +1,5 @@
 #include "support/language/language_rows.h"
+#include "support/language/result_code_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,20 @@ TEST(LanguageRows, KeysStandInTableOrderWithTheProductBlockTwice)
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < actual.size(); ++i)
         ASSERT_EQ(actual[i], expected[i]) << "row " << i;
+}
+
+// The check every language library's table passes: a caller that appends a library's result to
+// its family prefix finds a text.
+TEST(LanguageRows, EveryResultCodeOfEveryFamilyHasAText)
+{
+    for (const ResultCodeFamily& family : ResultCodeFamilies()) {
+        for (const int code : family.codes) {
+            const std::wstring key = ResultCodeKey(family.prefix, code);
+            EXPECT_NE(TextOf(key), L"<missing>") << Narrow(key);
+        }
+    }
+    EXPECT_EQ(ResultCodeKey(L"error_fileshred", -100), L"error_fileshred-100");
+    EXPECT_EQ(ResultCodeKey(L"error_shredfree", 1), L"error_shredfree1");
 }
 
 TEST(LanguageRows, EveryTextIsFilledAndHoldsNoCarriageReturnOrTab)

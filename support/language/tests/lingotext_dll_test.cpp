@@ -22,7 +22,8 @@ protected:
     // Calls GetStringByString the way a caller does: a key of the caller's heap by value.
     std::wstring ByString(int column, std::wstring_view key)
     {
-        core::CStringW result = m_lib.getStringByString(column, core::CStringCreate(key, m_keys));
+        core::CStringW result =
+            m_lib.CallGetStringByString(column, core::CStringCreate(key, m_keys));
         std::wstring text(core::CStringView(result));
         core::CStringRelease(result);
         return text;
@@ -30,7 +31,7 @@ protected:
 
     std::wstring ByInt(int column, int row)
     {
-        core::CStringW result = m_lib.getStringByInt(column, row);
+        core::CStringW result = m_lib.CallGetStringByInt(column, row);
         std::wstring text(core::CStringView(result));
         core::CStringRelease(result);
         return text;
@@ -147,8 +148,9 @@ TEST_F(LingotextDll, ReadsRowsByNumberWithoutSearching)
 
 TEST_F(LingotextDll, ResultsShareTheTableCellAndDropTheirReferenceOnRelease)
 {
-    core::CStringW first = m_lib.getStringByString(1, core::CStringCreate(L"OK-button", m_keys));
-    core::CStringW second = m_lib.getStringByInt(1, 3);
+    core::CStringW first =
+        m_lib.CallGetStringByString(1, core::CStringCreate(L"OK-button", m_keys));
+    core::CStringW second = m_lib.CallGetStringByInt(1, 3);
     ASSERT_NE(first.chars, nullptr);
     EXPECT_EQ(first.chars, second.chars);
     core::CStringData* header = core::CStringHeader(first);
@@ -158,12 +160,12 @@ TEST_F(LingotextDll, ResultsShareTheTableCellAndDropTheirReferenceOnRelease)
     core::CStringRelease(second);
     EXPECT_EQ(header->refs, 1);
 
-    // An unknown key gives a fresh empty string that the caller alone owns.
-    core::CStringW empty = m_lib.getStringByString(1, core::CStringCreate(L"nothing", m_keys));
-    EXPECT_TRUE(core::CStringView(empty).empty());
-    if (empty.chars) {
-        EXPECT_EQ(core::CStringHeader(empty)->refs, 1);
-    }
+    // An unknown key gives the library's shared empty string, never a null object.
+    core::CStringW empty = m_lib.CallGetStringByString(1, core::CStringCreate(L"nothing", m_keys));
+    ASSERT_NE(empty.chars, nullptr);
+    EXPECT_EQ(empty.chars[0], L'\0');
+    EXPECT_EQ(core::CStringHeader(empty)->dataLength, 0);
+    EXPECT_EQ(core::CStringHeader(empty)->manager, header->manager);
     core::CStringRelease(empty);
 }
 
@@ -175,8 +177,8 @@ TEST_F(LingotextDll, NamesTheLanguageAndCountsTwoLanguages)
                                                     {L"Deutsch", -1},
                                                     {L"", -1}};
     for (const auto& [name, expected] : cases)
-        EXPECT_EQ(m_lib.getLanguageInt(core::CStringCreate(name, m_keys)), expected);
-    EXPECT_EQ(m_lib.getLanguageInt(core::CStringW{nullptr}), -1);
+        EXPECT_EQ(m_lib.CallGetLanguageInt(core::CStringCreate(name, m_keys)), expected);
+    EXPECT_EQ(m_lib.CallGetLanguageInt(core::CStringW{nullptr}), -1);
     EXPECT_EQ(m_lib.getAmountLanguages(), 2);
 }
 
@@ -188,8 +190,8 @@ TEST_F(LingotextDll, BitmapIdsPointAtTwentyFourBitResourcesOfTheirSize)
                                                   {L"shred_files_and_folders", 104},
                                                   {L"no_bitmap", -1}};
     for (const auto& [name, expected] : ids)
-        EXPECT_EQ(m_lib.getBitmapId(1, core::CStringCreate(name, m_keys)), expected);
-    EXPECT_EQ(m_lib.getBitmapId(2, core::CStringCreate(L"secure_email", m_keys)), 212);
+        EXPECT_EQ(m_lib.CallGetBitmapId(1, core::CStringCreate(name, m_keys)), expected);
+    EXPECT_EQ(m_lib.CallGetBitmapId(2, core::CStringCreate(L"secure_email", m_keys)), 212);
 
     const std::pair<const wchar_t*, SIZE> bitmaps[] = {
         {L"decrypt_files_and_folders", {695, 62}},
@@ -206,7 +208,7 @@ TEST_F(LingotextDll, BitmapIdsPointAtTwentyFourBitResourcesOfTheirSize)
     };
     HMODULE module = m_lib.module.Get();
     for (const auto& [name, size] : bitmaps) {
-        const int id = m_lib.getBitmapId(1, core::CStringCreate(name, m_keys));
+        const int id = m_lib.CallGetBitmapId(1, core::CStringCreate(name, m_keys));
         HRSRC resource = ::FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(2));
         ASSERT_NE(resource, nullptr) << id;
         const auto* info =

@@ -13,14 +13,15 @@ namespace language::testing {
 
 struct LingotextLibrary
 {
-    using ByInt = core::CStringW(WINAPI*)(int, int);
-    using ByString = core::CStringW(WINAPI*)(int, core::CStringW);
+    // The machine-level signatures: a string result comes back through the caller's slot.
+    using ByInt = core::CStringW*(WINAPI*)(core::CStringW*, int, int);
+    using ByString = core::CStringW*(WINAPI*)(core::CStringW*, int, core::CStringArg);
     using ByStringW = wchar_t*(WINAPI*)(int, const wchar_t*);
     using ByStringA = char*(WINAPI*)(int, const char*);
     using GetCurrent = int(WINAPI*)();
-    using SetCurrent = void(WINAPI*)(DWORD, core::CStringW);
-    using LanguageInt = int(WINAPI*)(core::CStringW);
-    using BitmapIdOf = int(WINAPI*)(int, core::CStringW);
+    using SetCurrent = void(WINAPI*)(DWORD, core::CStringArg);
+    using LanguageInt = int(WINAPI*)(core::CStringArg);
+    using BitmapIdOf = int(WINAPI*)(int, core::CStringArg);
     using Amount = int(WINAPI*)();
 
     core::UniqueModule module;
@@ -47,6 +48,34 @@ struct LingotextLibrary
     void Bind(F& target, const char* name)
     {
         target = reinterpret_cast<F>(::GetProcAddress(module.Get(), name));
+    }
+
+    // The calls as a caller writes them: arguments handed over, results owned by the caller.
+    core::CStringW CallGetStringByInt(int column, int row)
+    {
+        core::CStringW slot{nullptr};
+        return *getStringByInt(&slot, column, row);
+    }
+    core::CStringW CallGetStringByString(int column, core::CStringW key)
+    {
+        core::CStringW slot{nullptr};
+        core::CStringArgument argument(key);
+        return *getStringByString(&slot, column, argument.Pass());
+    }
+    void CallSetCurrentLanguage(DWORD number, core::CStringW code)
+    {
+        core::CStringArgument argument(code);
+        setCurrentLanguage(number, argument.Pass());
+    }
+    int CallGetLanguageInt(core::CStringW name)
+    {
+        core::CStringArgument argument(name);
+        return getLanguageInt(argument.Pass());
+    }
+    int CallGetBitmapId(int language, core::CStringW name)
+    {
+        core::CStringArgument argument(name);
+        return getBitmapId(language, argument.Pass());
     }
 
     bool Load()

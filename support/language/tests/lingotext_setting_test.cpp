@@ -77,7 +77,7 @@ protected:
 
     void Set(DWORD number, const wchar_t* code)
     {
-        m_lib.setCurrentLanguage(number, core::CStringCreate(code));
+        m_lib.CallSetCurrentLanguage(number, core::CStringCreate(code));
     }
 
     LingotextLibrary m_lib;

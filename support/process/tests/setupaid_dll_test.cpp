@@ -109,14 +109,18 @@ TEST_F(SetupaidDll, CountsAndEndsTwoSleepersByNameInAnyCase)
     EXPECT_EQ(m_nrInstances("setupaid_sleeper.exe"), 0);
 }
 
-TEST_F(SetupaidDll, GentleExitWithoutTheWindowFailsAndPostsNothing)
+TEST_F(SetupaidDll, GentleExitWithoutTheWindowPostsToTheCallersOwnQueue)
 {
     ASSERT_EQ(::FindWindowW(L"Vontar Mailvane", nullptr), nullptr);
     MSG message;
     while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     }
-    EXPECT_FALSE(m_gently(0));
-    EXPECT_FALSE(::PeekMessageW(&message, nullptr, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+    EXPECT_TRUE(m_gently(0));
+    ASSERT_TRUE(::PeekMessageW(&message, reinterpret_cast<HWND>(-1), WM_CLOSE, WM_CLOSE,
+                               PM_REMOVE));
+    EXPECT_EQ(message.hwnd, nullptr);
+    EXPECT_EQ(message.wParam, 0u);
+    EXPECT_EQ(message.lParam, 0);
 }
 
 // Needs an X display for the top-level window; CTest runs it a second time with the session's one.

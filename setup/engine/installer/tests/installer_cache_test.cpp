@@ -103,24 +103,20 @@ TEST_F(InstallerCacheTest, RightsChooseTargetFolderAllUsersAndCacheRoot)
 {
     struct Case
     {
-        bool windowsNT;
         bool admin;
         const char* targetDir;
         const char* allUsers;
         const char* engineCache;
     };
     const std::vector<Case> cases = {
-        {true, true, "C:\\Program Files\\Quill Suite\\", "TRUE",
+        {true, "C:\\Program Files\\Quill Suite\\", "TRUE",
          "C:\\ProgramData\\{C0C0C0C0-0000-0000-0000-000000000001}\\"},
-        {true, false, "C:\\Users\\ann\\Quill Suite\\", "FALSE",
+        {false, "C:\\Users\\ann\\Quill Suite\\", "FALSE",
          "C:\\Users\\ann\\AppData\\Local\\{C0C0C0C0-0000-0000-0000-000000000001}\\"},
-        {false, false, "C:\\Program Files\\Quill Suite\\", "FALSE",
-         "C:\\Program Files\\Common Files\\{C0C0C0C0-0000-0000-0000-000000000001}\\"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.targetDir));
         ClearVariables();
-        system.windowsNT = c.windowsNT;
         system.admin = c.admin;
         DetectInstallation(Context());
         EXPECT_EQ(GetVariable("TARGETDIR"), c.targetDir);

@@ -10,6 +10,7 @@
 #include "setup/engine/components/statements_components.h"
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/script/script_check.h"
+#include "setup/engine/script/setup_messages.h"
 #include "setup/engine/testing/fake_cache_system.h"
 #include "setup/engine/testing/fake_installer_system.h"
 #include "setup/engine/testing/memory_state_file_store.h"
@@ -126,6 +127,29 @@ TEST_F(InstallerStatementTest, InstallHandsTheThreadItsModeAndWritesTheCache)
     EXPECT_FALSE(system.FolderExists(cache + "__ad"));
     EXPECT_TRUE(engine.StateFileFullWrite);
     EXPECT_FALSE(engine.StateFileSuppressed);
+}
+
+TEST_F(InstallerStatementTest, TheThreadGetsTheRunsLanguageAndItsCurrentTraceLog)
+{
+    engine.Messages->Set(kGeneralFailureMessage, "Allgemeiner Fehler");
+    engine.Messages->Set(kFatalErrorTitleMessage, "Schwerer Fehler");
+    engine.Messages->Set(kErrorTitleMessage, "Fehler");
+    engine.Messages->Set(kWarningTitleMessage, "Warnung");
+    engine.Messages->Set(kOutOfDiskSpaceTitleMessage, "Kein Platz");
+    engine.CaptionSuffix = true;
+    // The log the script set after start-up, not the one of the command line.
+    SetVariable("LOGGED", "C:\\Logs\\later.log", "test");
+    engine.TraceLogPath = "C:\\Logs\\later.log";
+    Run({"Apply Changes|progress.dlg|RESULT|TRUE|FALSE"});
+    ASSERT_EQ(system.requests.size(), 1u);
+    const InstallRequest& request = system.requests.front();
+    EXPECT_EQ(request.traceLogPath, "C:\\Logs\\later.log");
+    EXPECT_TRUE(request.captionSuffix);
+    EXPECT_EQ(request.generalFailureText, "Allgemeiner Fehler");
+    EXPECT_EQ(request.titles.fatal, "Schwerer Fehler");
+    EXPECT_EQ(request.titles.error, "Fehler");
+    EXPECT_EQ(request.titles.warning, "Warnung");
+    EXPECT_EQ(request.titles.outOfDiskSpace, "Kein Platz");
 }
 
 TEST_F(InstallerStatementTest, RegistryEntriesQuoteCommandLinesWithBlanks)
@@ -309,7 +333,8 @@ TEST_F(InstallerStatementTest, MissingSourcesCancelInMaintenance)
         EXPECT_EQ(state.DataDir, c.dataDir);
         const bool cancelled = std::string(c.result) == "CANCEL";
         EXPECT_EQ(system.requests.empty(), cancelled);
-        EXPECT_EQ(GetVariable("LASTERROR"), cancelled ? std::string(kMissingSourcesError) : "");
+        EXPECT_EQ(GetVariable("LASTERROR"),
+                  cancelled ? engine.Messages->Text(kSourcesNotFoundMessage) : "");
         if (c.silent) {
             EXPECT_EQ(system.browses, 0);
         }

@@ -33,6 +33,7 @@ public:
     std::deque<bool> proxyAnswers;
     WorkerOutcome offline{true};
     bool light = true;
+    bool markFails = false;
     std::vector<std::string> log;
 
     bool FolderExists(const std::string& folder) override { return folders.count(folder) != 0; }
@@ -44,10 +45,13 @@ public:
         log.push_back("remove " + folder);
     }
     void CreateFolder(const std::string& folder, bool) override { folders.insert(folder); }
-    void CreateEmptyFile(const std::string& path) override
+    bool CreateEmptyFile(const std::string& path) override
     {
-        files.insert(path);
         log.push_back("mark " + path);
+        if (markFails)
+            return false;
+        files.insert(path);
+        return true;
     }
     void DeleteFile(const std::string& path) override
     {
@@ -99,11 +103,14 @@ protected:
         setting.cacheId = "{ID}";
         request = {"Core", {"http://127.0.0.1/Core.7zip"}, "C:\\data\\Core.7zip", "pw"};
     }
+    // As the block entry runs the driver: again from the start for a fresh copy.
     std::string Acquire()
     {
         try {
-            return AcquireMedia(media, media, setting, request, settings, failed) ? "true"
-                                                                                  : "false";
+            while (AcquireMedia(media, media, setting, request, settings, failed) ==
+                   MediaAcquisition::FreshDownload)
+                media.log.push_back("again");
+            return "true";
         } catch (const setup::rtl::Exception& failure) {
             return failure.what();
         }
@@ -192,7 +199,7 @@ TEST_F(MediaDriverTest, AGivenUpLocalArchiveIsNeverUsedAgain)
     EXPECT_EQ(Acquire(), "true");
     EXPECT_EQ(media.log, (std::vector<std::string>{
                              "extract D:\\setup\\Core.7zip local", "remove C:\\data\\Core",
-                             "ask extract", "grab Downloading Web Media: Core",
+                             "ask extract", "again", "grab Downloading Web Media: Core",
                              "extract C:\\data\\Core.7zip", "mark C:\\data\\Core\\{ID}"}));
     EXPECT_EQ(failed.count("D:\\SETUP\\CORE.7ZIP"), 1u);
 
@@ -205,6 +212,7 @@ TEST_F(MediaDriverTest, AGivenUpLocalArchiveIsNeverUsedAgain)
     media.extractAnswers = {{ExtractRetry::Download}};
     EXPECT_EQ(Acquire(), "true");
     EXPECT_EQ(media.log[4], "delete C:\\data\\Core.7zip");
+    EXPECT_EQ(media.log[5], "again");
 }
 
 TEST_F(MediaDriverTest, OfflineMediaAreCopiedAndAFailureRemovesTheFolder)
@@ -221,7 +229,7 @@ TEST_F(MediaDriverTest, OfflineMediaAreCopiedAndAFailureRemovesTheFolder)
 
 TEST_F(MediaDriverTest, ScriptedAcquisitions)
 {
-    constexpr int kTimed = kUnattendedRetries + 1;  // the round the timers may not answer
+    constexpr int kTimed = 6;  // questions the forms' timers answer in a row
     const auto count = [&](const std::string& entry) {
         return static_cast<int>(std::count(media.log.begin(), media.log.end(), entry));
     };
@@ -370,37 +378,48 @@ TEST_F(MediaDriverTest, ScriptedAcquisitions)
          "true",
          {grab + " resume", "ask download", grab, extractDownload, mark},
          nullptr},
-        {"unanswered, a bad archive is downloaded afresh only a few times",
+        {"unanswered, a bad archive is downloaded afresh until a good one comes",
          [&] {
-             media.grabs.assign(kTimed, done);
+             media.grabs.assign(kTimed + 1, done);
              media.extractions.assign(kTimed, failedRun);
+             media.extractions.push_back(done);
              media.extractAnswers.assign(kTimed, {ExtractRetry::Download, true});
          },
-         setting.texts.extractFailed,
+         "true",
          {},
          [&] {
-             EXPECT_EQ(count(grab), kTimed);
+             EXPECT_EQ(count(grab), kTimed + 1);
              EXPECT_EQ(count("ask extract"), kTimed);
+             EXPECT_EQ(count("again"), kTimed);
+             EXPECT_EQ(media.log.back(), mark);
          }},
-        {"unanswered, a failing download is retried only a few times",
+        {"unanswered, a failing download is retried until it succeeds",
          [&] {
              media.grabs.assign(kTimed, failedRun);
-             media.downloadAnswers.assign(kTimed, {true, true, true});
-         },
-         setting.texts.downloadFailed,
-         {},
-         [&] { EXPECT_EQ(count("ask download"), kTimed); }},
-        {"a person's answer starts the unanswered count again",
-         [&] {
-             media.grabs.assign(2 * kUnattendedRetries, failedRun);
              media.grabs.push_back(done);
-             media.downloadAnswers.assign(2 * kUnattendedRetries, {true, true, true});
-             media.downloadAnswers[kUnattendedRetries - 1].byTimer = false;
+             media.downloadAnswers.assign(kTimed, {true, true, true});
              media.extractions = {done};
          },
          "true",
          {},
-         [&] { EXPECT_EQ(count("ask download"), 2 * kUnattendedRetries); }},
+         [&] { EXPECT_EQ(count("ask download"), kTimed); }},
+        {"a marker that cannot be made fails the extracted block",
+         [&] {
+             media.markFails = true;
+             media.grabs = {done};
+             media.extractions = {done};
+         },
+         setting.texts.extractFailed,
+         {grab, extractDownload, mark},
+         nullptr},
+        {"a marker that cannot be made fails the offline copy",
+         [&] {
+             media.markFails = true;
+             request.name = "OFFLINE\\";
+         },
+         setting.texts.copyFailed,
+         {"copy", "mark C:\\data\\OFFLINE\\{ID}"},
+         nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

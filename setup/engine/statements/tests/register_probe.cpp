@@ -1,6 +1,7 @@
 // A COM server library of the registration tests' own: its registration entry points append
 // "register" or "unregister" to the file named by REGISTER_PROBE_RECORD and succeed, or, built
-// with REGISTER_PROBE_FAILS, fail with E_FAIL.
+// with REGISTER_PROBE_FAILS, fail with E_FAIL, or, built with REGISTER_PROBE_FAULTS, write through
+// a null pointer after recording.
 #include <windows.h>
 
 #include <string>
@@ -21,7 +22,11 @@ HRESULT Record(const char* word)
             ::CloseHandle(file);
         }
     }
-#ifdef REGISTER_PROBE_FAILS
+#if defined(REGISTER_PROBE_FAULTS)
+    volatile int* nowhere = nullptr;
+    *nowhere = 1;
+    return S_OK;
+#elif defined(REGISTER_PROBE_FAILS)
     return E_FAIL;
 #else
     return S_OK;

@@ -235,11 +235,11 @@ TEST_F(LaunchStatementTest, ALightModeSetupRunsThisProgramCarryingTheFileAndPuts
     const std::string carried = "the script a light setup carries";
     std::ofstream(file, std::ios::binary) << carried;
     SetVariable("LIGHT", file, "test");
-    Run({"Run Light Mode Setup|$LIGHT$|CODE|exit=7|TRUE"});
+    Run({"Run Light Mode Setup|$LIGHT$|CODE|exit=7 C:\\\\data\\\\x|TRUE"});
     EXPECT_EQ(GetVariable("CODE"), "7");
     ASSERT_TRUE(WaitForRecord());
     const ProbeRecord record = ReadRecord(m_record);
-    EXPECT_NE(record.commandLine.find("light.exe\" exit=7"), std::string::npos)
+    EXPECT_NE(record.commandLine.find("light.exe\" exit=7 C:\\data\\x"), std::string::npos)
         << record.commandLine;
     EXPECT_EQ(FolderOf(record.folder + "\\"), m_folder);
     // Put back as it was, the library gone again.
@@ -319,6 +319,7 @@ TEST_F(LaunchStatementTest, RegisterLibraryByKind)
 {
     const std::string ok = CopyIntoFolder("setup_register_ok.dll", "libs");
     const std::string fails = CopyIntoFolder("setup_register_fails.dll", "libs");
+    const std::string faults = CopyIntoFolder("setup_register_faults.dll", "libs");
     const std::string noEntry = CopyIntoFolder("setup_probe_plugin.dll", "libs");
     struct Case
     {
@@ -331,6 +332,8 @@ TEST_F(LaunchStatementTest, RegisterLibraryByKind)
         {ok, "TRUE", "TRUE", "register\n"},
         {ok, "FALSE", "TRUE", "unregister\n"},
         {fails, "TRUE", "FALSE", "register\n"},
+        {faults, "TRUE", "FALSE", "register\n"},  // the fault ends the call, not the setup
+        {faults, "FALSE", "FALSE", "unregister\n"},
         {noEntry, "TRUE", "FALSE", ""},
         {m_folder + "absent.dll", "TRUE", "FALSE", ""},
         {m_folder + "absent.tlb", "TRUE", "FALSE", ""},

@@ -100,6 +100,13 @@ TEST_F(Win32RegistryStatementTest, EveryValueTypeThroughBothReads)
     }
     Run({"Check Registry|CHECK|1|$KEY$\\Missing|Text"});
     EXPECT_EQ(GetVariable("CHECK"), "NO$KEY");
+    // A root number outside the five roots names no key: nothing is read from another root.
+    for (const char* root : {"-1", "5", "7"}) {
+        Run({std::string("Check Registry|CHECK|") + root + "|$KEY$|Text",
+             std::string("Read Registry|READ|") + root + "|$KEY$|Text"});
+        EXPECT_EQ(GetVariable("CHECK"), "NO$KEY") << root;
+        EXPECT_EQ(GetVariable("READ"), "") << root;
+    }
     // Outside WOW64 a 64-bit target reads the same key.
     engine.TargetPlatform = "x64";
     Run({"Check Registry|CHECK|1|$KEY$|Answer"});
@@ -126,10 +133,17 @@ TEST_F(Win32RegistryStatementTest, ValueAndTreeDeletion)
     EXPECT_TRUE(Exists(""));
 }
 
-TEST_F(Win32RegistryStatementTest, DeleteRegistryKey64RemovesTheWholeSubTree)
+TEST_F(Win32RegistryStatementTest, DeleteRegistryKey64RemovesOnlyAKeyWithoutSubKeys)
 {
     Create("T\\U\\V").Reset();
     Create("T\\W").Reset();
+    EXPECT_FALSE(DeleteRegistryKey64(HKEY_CURRENT_USER, m_path + "\\T"));
+    EXPECT_TRUE(Exists("T\\U\\V"));
+    EXPECT_TRUE(DeleteRegistryKey64(HKEY_CURRENT_USER, m_path + "\\T\\U\\V"));
+    EXPECT_FALSE(Exists("T\\U\\V"));
+    EXPECT_TRUE(Exists("T\\U"));
+    EXPECT_TRUE(DeleteRegistryKey64(HKEY_CURRENT_USER, m_path + "\\T\\U"));
+    EXPECT_TRUE(DeleteRegistryKey64(HKEY_CURRENT_USER, m_path + "\\T\\W"));
     EXPECT_TRUE(DeleteRegistryKey64(HKEY_CURRENT_USER, m_path + "\\T"));
     EXPECT_FALSE(Exists("T"));
     EXPECT_TRUE(Exists(""));

@@ -68,14 +68,20 @@ TEST_F(VariableStatementTest, SetVariablePersistMarkerVariants)
     EXPECT_TRUE(progress.redraws.empty());
 }
 
-TEST_F(VariableStatementTest, ProgressVariablesRedrawThePageAndANonNumberShowsAsZero)
+TEST_F(VariableStatementTest, ProgressVariablesRedrawThePageAndANonNumberFailsTheStatement)
 {
-    Run({"Set Variable|PROGRESSTEXT|Copying", "Set Variable|$progress$|40",
-         "Set Variable|PROGRESS|forty", "Set Variable|PROGRESS|"});
-    const std::vector<std::pair<std::string, std::int32_t>> expected = {
-        {"Copying", 0}, {"Copying", 40}, {"Copying", 0}, {"Copying", 0}};
+    SetVariable("PROGRESS", "0", "test");
+    Run({"Set Variable|PROGRESSTEXT|Copying", "Set Variable|$progress$|40"});
+    const std::vector<std::pair<std::string, std::int32_t>> expected = {{"Copying", 0},
+                                                                        {"Copying", 40}};
     EXPECT_EQ(progress.redraws, expected);
-    EXPECT_EQ(GetVariable("PROGRESS"), "");
+    // The value is stored, then the statement fails without drawing it.
+    for (const char* value : {"forty", ""}) {
+        EXPECT_THROW(Run({std::string("Set Variable|PROGRESS|") + value}), rtl::EConvertError)
+            << value;
+        EXPECT_EQ(GetVariable("PROGRESS"), value);
+    }
+    EXPECT_EQ(progress.redraws, expected);
 }
 
 TEST_F(VariableStatementTest, LocalizationVariableTranslatesUnderItsOwnKey)

@@ -46,6 +46,12 @@ TEST_F(PluginCallTest, ResultsComeBackAsCommaText)
         {"fail", "A,1,B,two"},  // the variables stay as they were
         {"empty", ""},          // nothing: the statement reports a general failure
         {"overrun", "0123456789012345678901234567890123456789"},
+        // A plug-in that faults or throws fails its call: the variables stay as they were.
+        {"fault", "A,1,B,two"},
+        {"throw", "A,1,B,two"},
+        {"throw-foreign", "A,1,B,two"},
+        // The length was answered, the text never came: an empty result.
+        {"fault-later", ""},
     };
     for (bool silent : {false, true})
         for (const auto& c : cases)

@@ -8,7 +8,6 @@
 #include <set>
 
 #include "setup/engine/script/variables.h"
-#include "setup/engine/testing/system_info_fakes.h"
 #include "setup/engine/testing/variable_names.h"
 #include "tests/support/compiled_script_builder.h"
 
@@ -76,14 +75,13 @@ protected:
         project.pluginCommands = {"Call DLL Function"};
         project.setupMode = std::to_string(setupMode);
         script = ReadSetupScript(testsupport::BuildCompiledScript({statement}, project));
-        ExecutePluginStatement(script, engine, 0, host, system);
+        ExecutePluginStatement(script, engine, 0, host);
     }
 
     SetupScript script;
     EngineState engine;
     FakePluginHost host;
     std::atomic<bool>& SilentMode = engine.Variables.SilentMode;
-    testing::FakeSystemFacts system;
 };
 
 TEST_F(PluginStatementTest, TheLibraryIsLookedForWhereTheStatementsMediaSays)

@@ -7,9 +7,14 @@
 //   "progress"     reports 50 % "half way", then echoes
 //   "until-cancel" reports progress until the engine answers false, then echoes
 //   "save:PATH"    writes the variables it was given to PATH, then echoes
+//   "fault"        writes through a null pointer
+//   "fault-later"  answers the length, then faults while writing the text
+//   "throw"        lets a C++ exception leave the call
+//   "throw-foreign" raises the exception another compiler's C++ throw raises
 #include <windows.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "core/unique_handle.h"
@@ -71,6 +76,16 @@ extern "C" __declspec(dllexport) int WINAPI
     const std::string request = parameters ? parameters : "";
     if (request == "fail")
         return -1;
+    if (request == "fault" || (request == "fault-later" && output)) {
+        volatile int* nowhere = nullptr;
+        *nowhere = 1;
+    }
+    if (request == "fault-later")
+        return 4;
+    if (request == "throw")
+        throw std::runtime_error("plug-in failure");
+    if (request == "throw-foreign")
+        ::RaiseException(0xE06D7363, EXCEPTION_NONCONTINUABLE, 0, nullptr);
     if (request == "overrun") {
         if (output)
             std::memcpy(output, "0123456789012345678901234567890123456789", 41);

@@ -247,6 +247,31 @@ TEST_F(DownloadDriverTest, LightPathCopiesTheCacheFileOrFallsBackWhenTheServiceI
     EXPECT_FALSE(state.lightAvailable);
 }
 
+TEST_F(DownloadDriverTest, StatusTextsComeFromTheGivenTexts)
+{
+    FakeLight light;
+    files.files["cache"] = "12345";
+    light.reports = {{0, 0, 2, "127.0.0.1"}, {0, 0, 3, "http://h/g"}, {0, 0, 14, "cache"},
+                     {5, 5, 5, ""}, {5, 5, 40, "odd"}};
+    DownloadTexts translated;
+    translated.bytesReceived = "Bytes empfangen";
+    translated.percentComplete = "% fertig";
+    translated.statusTexts[2] = "Verbinde mit";
+    translated.statusTexts[3] = "Umleitung nach";
+    translated.statusTexts[5] = "Daten kommen";
+    translated.statusTexts[14] = "";
+    DownloadServices services{&light, http, files, translated, {}};
+    std::vector<std::string> texts;
+    const auto show = [&texts](std::uint64_t, const std::string& text) {
+        texts.push_back(text);
+        return true;
+    };
+    EXPECT_TRUE(DownloadFile(state, services, {"http://h/f", "t", {}, {}, {}, {}, false}, show));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Verbinde mit 127.0.0.1",
+                                               "Umleitung nach http://h/g", "cache",
+                                               "5 Bytes empfangen, 100% fertig", "odd"}));
+}
+
 TEST(DownloadHeader, ReadsTheLastContentLengthInSixtyFourBits)
 {
     EXPECT_EQ(ContentLengthOf({"Content-Length: 12", "content-length:  6000000000 "}), 6000000000u);

@@ -44,11 +44,12 @@ protected:
     }
     void TearDown() override { ::DeleteFileA(m_target.c_str()); }
 
-    bool Download(const std::string& url, bool resume)
+    bool Download(const std::string& url, bool resume, const DownloadCallback& callback = {})
     {
         DownloadServices services{nullptr, http, files, {}, {}};
         return DownloadFile(state, services, {url, m_target, {}, {}, {}, {}, resume},
-                            [](std::uint64_t, const std::string&) { return true; });
+                            callback ? callback
+                                     : [](std::uint64_t, const std::string&) { return true; });
     }
     std::string Origin(const std::string& path) { return "http://127.0.0.1:" + Port("NET_TEST_HTTP_PORT") + path; }
     std::string Target()
@@ -109,6 +110,46 @@ TEST_F(DownloadWin32Test, ResumesFromNginx)
     EXPECT_TRUE(Download(url, true));
     EXPECT_TRUE(Target() == whole);
     EXPECT_FALSE(Download("http://127.0.0.1:" + port + "/none.bin", false));
+}
+
+// nginx answers a refused range and a missing file with a page of its own: the client gives
+// those answers up mid-body, and must still send the next request (the driver's whole-file retry,
+// the next URL of a list).
+TEST_F(DownloadWin32Test, AnswersGivenUpMidBodyLeaveTheClientReadyForTheNextRequest)
+{
+    const std::string port = Port("NET_TEST_NGINX_PORT");
+    if (port.empty())
+        GTEST_SKIP() << "nginx is not installed";
+    const std::string big = "http://127.0.0.1:" + port + "/big.bin";
+    ASSERT_TRUE(Download(big, false));
+    const std::string whole = Target();
+    ASSERT_EQ(whole.size(), 100u * 1024);
+
+    // A leftover longer than the file: 416 with a page, then the whole file in one more request.
+    Leave(whole + whole);
+    EXPECT_TRUE(Download(big, true));
+    EXPECT_TRUE(Target() == whole);
+
+    const struct
+    {
+        const char* name;
+        std::string url;
+        bool stopAtFirstData;
+    } failures[] = {
+        {"404 with a page", "http://127.0.0.1:" + port + "/none.bin", false},
+        {"the caller stops", big, true},
+        {"404 of the origin peer", Origin("/missing"), false},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        ::DeleteFileA(m_target.c_str());
+        EXPECT_FALSE(Download(failure.url, false, [&](std::uint64_t, const std::string& text) {
+            return !failure.stopAtFirstData || text.find("bytes received") == std::string::npos;
+        }));
+        ::DeleteFileA(m_target.c_str());
+        EXPECT_TRUE(Download(big, false));
+        EXPECT_TRUE(Target() == whole);
+    }
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ TEST(LightStatus, SplitsCredentialsOnlyFromUserColonPasswordBeforeTheHost)
     const Case cases[] = {
         {"http://u:p@h/f", "http://h/f", "u", "p"},
         {"http://h:8080/f", "http://h:8080/f", "", ""},
+        {"http://:@h/f", "http://:@h/f", "", ""},
+        {"http://:p@h/f", "http://h/f", "", "p"},
         {"http://u@h/f", "http://u@h/f", "", ""},
         {"h/u:p@x", "h/u:p@x", "", ""},
         {"http://h/a:b@c", "http://h/a:b@c", "", ""},

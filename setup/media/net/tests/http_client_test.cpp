@@ -400,6 +400,56 @@ TEST(HttpClient, AbortEndsARunningRequestAsALocalFailure)
     EXPECT_TRUE(peer.requests.empty());
 }
 
+TEST(HttpClient, AnAbortFromAHandlerEndsTheRequestOnceAndTheNextOneIsSent)
+{
+    // Each answer arrives in one read, so the reader still holds the rest when the handler aborts.
+    const struct
+    {
+        const char* name;
+        const char* version;
+        ScriptedResponse answer;
+        bool abortAtHeaderEnd;
+    } cases[] = {
+        {"416 with a body", "1.0",
+         {"HTTP/1.1 416 Range Not Satisfiable\r\nContent-Length: 5\r\n\r\nrange"}, false},
+        {"404 kept alive", "1.1", {"HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\nnone"},
+         false},
+        {"chunked", "1.1",
+         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n"}, false},
+        {"to the close", "1.0", {"HTTP/1.0 200 OK\r\n\r\nbody"}, false},
+        {"at the header's end", "1.1", {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedHttpPeer peer;
+        peer.client.settings.requestVer = c.version;
+        peer.client.settings.url = "http://127.0.0.1:81/a";
+        peer.responses = {c.answer, kOk};
+        int deliveries = 0;
+        const auto abort = [&peer] { peer.client.AbortRequest(); };
+        if (c.abortAtHeaderEnd)
+            peer.client.onHeaderEnd = abort;
+        else
+            peer.client.onDocData = [&](std::string_view) { ++deliveries, abort(); };
+        peer.client.RequestAsync(HttpRequestKind::Get);
+        peer.Run();
+        EXPECT_EQ(deliveries, c.abortAtHeaderEnd ? 0 : 1);
+        EXPECT_EQ(peer.client.State(), HttpState::Ready);
+        EXPECT_EQ(peer.client.ResponseStatus(), 404);
+        EXPECT_EQ(peer.client.ResponseReason(), "Connection aborted on request");
+        EXPECT_EQ(peer.log, std::vector<std::string>{"done 3"});
+
+        peer.client.onDocData = nullptr;
+        peer.client.onHeaderEnd = nullptr;
+        peer.client.RequestAsync(HttpRequestKind::Get);
+        peer.Run();
+        EXPECT_EQ(peer.requests.size(), 2u);
+        EXPECT_EQ(peer.client.ResponseStatus(), 200);
+        EXPECT_EQ(peer.client.responseBody, "ok");
+        EXPECT_EQ(peer.log, (std::vector<std::string>{"done 3", "done 0"}));
+    }
+}
+
 TEST(HttpClient, StreamsAPostBodyInBlocksAfterTheHeaderItsHandlersShaped)
 {
     ScriptedHttpPeer peer;

@@ -106,43 +106,27 @@ TEST(BuildCommandLine, EveryModeWithItsExactBlanksAndQuotes)
     }
 }
 
-TEST(BuildCommandLine, RemovalOnWindows9xSetsTheSameValuesAsProperties)
-{
-    CommandLineInputs in = BaseInputs();
-    in.installFlag = false;
-    in.quoteSources = true;
-    const std::vector<std::pair<std::string, std::string>> expected = {
-        {"ALLUSERS", ""},
-        {"REMOVE", "ALL"},
-        {"SRCDIR", "\"C:\\SETUP~1\\data\\\""},
-        {"SOURCELIST", "C:\\SETUP~1\\data\\;C:\\SETUP~1\\"},
-        {"MEDIAPACKAGEPATH", "\"\\SETUP~1\\\""},
-        {"REBOOT", "R"}};
-    EXPECT_EQ(RemovalProperties(in), expected);
-}
-
-TEST(ChooseInstallerCall, PatchFirstThenInstallUnlessRemovingOnWindows9x)
+TEST(ChooseInstallerCall, APatchIsAppliedAndEverythingElseGoesThroughInstallProduct)
 {
     struct Case
     {
-        bool patchMode, installFlag, advertiseFlag, windowsNT;
+        bool patchMode, installFlag, advertiseFlag;
         InstallerCall expected;
     };
     const Case cases[] = {
-        {true, false, false, true, InstallerCall::ApplyPatch},
-        {true, true, true, false, InstallerCall::ApplyPatch},
-        {false, true, false, false, InstallerCall::InstallProduct},
-        {false, false, true, false, InstallerCall::InstallProduct},
-        {false, false, false, true, InstallerCall::InstallProduct},
-        {false, false, false, false, InstallerCall::RemoveByAction},
+        {true, false, false, InstallerCall::ApplyPatch},
+        {true, true, true, InstallerCall::ApplyPatch},
+        {false, true, false, InstallerCall::InstallProduct},
+        {false, false, true, InstallerCall::InstallProduct},
+        {false, false, false, InstallerCall::InstallProduct},  // removal
     };
     for (const Case& c : cases) {
         CommandLineInputs in = BaseInputs();
         in.patchMode = c.patchMode;
         in.installFlag = c.installFlag;
         in.advertiseFlag = c.advertiseFlag;
-        EXPECT_EQ(ChooseInstallerCall(in, c.windowsNT), c.expected)
-            << c.patchMode << c.installFlag << c.advertiseFlag << c.windowsNT;
+        EXPECT_EQ(ChooseInstallerCall(in), c.expected)
+            << c.patchMode << c.installFlag << c.advertiseFlag;
     }
 }
 
@@ -277,7 +261,9 @@ TEST(InstallOutcome, ResultCodesBecomeTheStartersAnswer)
         {0, true, "", 1, ""},
         {3010, true, "", 2, ""},
         {1603, false, "", -1, "Fatal error during installation"},
-        {1603, true, "", -1, "Fatal error during installation"},
+        // A cancelled run that failed is cancelled, whatever the code.
+        {1603, true, "", 0, ""},
+        {9999, true, "Disk full.", 0, ""},
         {1602, false, "", -1, "General setup failure"},
         {9999, false, "Disk full.", -1, "Disk full"},
         {9999, false, "A. B.", -1, "A. B."},

@@ -463,22 +463,6 @@ TEST_F(MsiThreadTest, PatchRunsOnceWithItsSourceRegisteredTwice)
     EXPECT_TRUE(m_sleeps.empty());
 }
 
-TEST_F(MsiThreadTest, RemovalOnWindows9xSetsPackagePropertiesAndRunsInstall)
-{
-    m_bridge.settings.windowsNT = false;
-    m_msi.results = {1618, 0};
-    m_msi.rebootAtEnd = true;
-    EXPECT_EQ(RunFake(false, false), 2);
-    EXPECT_TRUE(m_msi.commandLines.empty());
-    EXPECT_EQ(m_msi.actions, (std::vector<std::string>{"INSTALL", "INSTALL"}));
-    const std::string folder = Short(m_folder);
-    const std::string media = folder.substr(2, folder.find_last_of('\\', folder.size() - 2) - 1);
-    EXPECT_EQ(m_msi.packageProperties,
-              (std::vector<std::string>{"ALLUSERS=", "REMOVE=ALL", "SRCDIR=" + folder,
-                                        "SOURCELIST=" + folder + ";" + folder,
-                                        "MEDIAPACKAGEPATH=" + media, "REBOOT=R"}));
-}
-
 TEST_F(MsiThreadTest, TemporaryPackagesOfTheProductAreForgotten)
 {
     const char* keyPath = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Installer\\TempPackages";

@@ -62,6 +62,32 @@ TEST_F(AclTest, GrantThenRegrantLeavesOneEntryAtTheEnd)
     EXPECT_EQ(acl->ErrorCode(), kErrorFileNotFound);
 }
 
+// What a listener of the list hears, as "+index" or "-index" after each change.
+std::vector<std::string> g_aclHeard;
+
+void HearAclEntries(BasicList&, BasicObject*, bool beforeChange, ChangeType change, int oldIndex,
+                 int index)
+{
+    if (!beforeChange)
+        g_aclHeard.push_back(change == ChangeType::Deleted ? "-" + std::to_string(oldIndex)
+                                                        : "+" + std::to_string(index));
+}
+
+TEST_F(AclTest, EntriesAreTheItemsOfTheListWithItsListenersAndState)
+{
+    g_aclHeard.clear();
+    const Ref<Acl> acl = MakeRef<Acl>(context);
+    ASSERT_TRUE(acl->AddNotifyProc(&HearAclEntries));
+    acl->AddNewAce(AccountByName(context, "Users"), kFileReadMask, 0, 3);
+    acl->AddNewAce(EveryoneAccount(context), kFileReadMask, 0, 3);
+    const Ref<Ace> everyone = acl->Aces(1);
+    EXPECT_EQ(everyone->IndexIn(*acl), 1);
+    ASSERT_TRUE(acl->DeleteAce(0));
+    EXPECT_EQ(everyone->IndexIn(*acl), 0);  // renumbered with the list
+    EXPECT_EQ(acl->Count(), 1);
+    EXPECT_EQ(g_aclHeard, (std::vector<std::string>{"+0", "+1", "-0"}));
+}
+
 TEST_F(AclTest, PrinterGrantsTwoEntriesForFullAccess)
 {
     const Ref<Acl> acl = MakeRef<Acl>(context);

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "setup/sysconfig/security/basic_list.h"
 #include "setup/sysconfig/security/basic_object.h"
+#include "setup/sysconfig/security/critical_section.h"
 
 namespace setup::sysconfig::security {
 namespace {
@@ -56,6 +58,46 @@ TEST(BasicObject, DataWordsReleaseThroughTheRegisteredRoutine)
         EXPECT_EQ(probe->Data(), 6u);
     }
     EXPECT_EQ(g_released, (std::vector<std::uintptr_t>{5, 6}));
+}
+
+}  // namespace
+}  // namespace setup::sysconfig::security
+
+namespace setup::sysconfig::security {
+namespace {
+
+TEST(BasicObject, DestroyingAnObjectThatIsStillReferencedRaises)
+{
+    auto* held = new BasicObject();
+    held->AddRef();  // a holder the object does not know of
+    try {
+        delete held;
+        ADD_FAILURE() << "no exception";
+    } catch (const KroException& error) {
+        EXPECT_STREQ(error.what(), "Interface with reference count >0 destroyed.");
+    }
+    // The last holder letting go destroys it without complaint.
+    Ref<BasicObject> only = MakeRef<BasicObject>();
+    EXPECT_NO_THROW(only.Reset());
+}
+
+}  // namespace
+}  // namespace setup::sysconfig::security
+
+namespace setup::sysconfig::security {
+namespace {
+
+TEST(BasicObject, InterfaceQueriesAnswerForTheObjectsOwnKindsAndRecordTheOthers)
+{
+    const Ref<BasicObject> list = MakeRef<BasicList>();
+    EXPECT_TRUE(list->SupportsInterface<BasicList>());
+    EXPECT_TRUE(list->Succeeded());
+    const Ref<BasicList> asList = list->GetInterface<BasicList>();
+    EXPECT_EQ(asList.Get(), list.Get());
+    EXPECT_FALSE(list->SupportsInterface<CriticalSection>());
+    EXPECT_EQ(list->ErrorCode(), kErrorNoInterface);
+    EXPECT_FALSE(list->GetInterface<CriticalSection>());
+    EXPECT_FALSE(list->Succeeded());
 }
 
 }  // namespace

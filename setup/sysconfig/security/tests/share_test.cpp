@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <set>
 #include <string>
@@ -22,6 +24,7 @@ using testing::WidenLatin1;
 constexpr std::uint32_t kDuplicateShare = 2118;
 constexpr std::uint32_t kUnknownFolder = 2116;
 constexpr std::uint32_t kShareNotFound = 2310;
+constexpr const wchar_t* kSpoolerSuffix = L",LocalsplOnly";
 
 // A share server of the tests' own: shares by net name, folders that exist, printers, and every
 // call in order.
@@ -72,9 +75,15 @@ public:
         calls.push_back(L"printer " + printerName + L" " + netName);
         if (!printers.count(printerName))
             return 1801;  // no such printer
-        if (netName.empty())
-            return shares.erase(Key(printerName)) ? 0 : 0;
-        shares[Key(netName)] = ShareRecord{netName, 1, L"", 0, -1, 0, printerName, L""};
+        if (netName.empty()) {
+            std::erase_if(shares, [&](const auto& entry) {
+                return entry.second.path == printerName + kSpoolerSuffix;
+            });
+            return 0;
+        }
+        // As the server reports it: the printer's name and the spooler that shares it.
+        shares[Key(netName)] =
+            ShareRecord{netName, 1, L"", 0, -1, 0, printerName + kSpoolerSuffix, L""};
         return 0;
     }
 
@@ -137,8 +146,8 @@ TEST_F(ShareTest, NewSharePathsAndKinds)
         {L"c:\\data\\", L"C:\\DATA", 0},
         {L"c:\\", L"C:\\", 0},
         {L"c:\\missing", nullptr, 0},
-        {L"LaserJet,winspool", L"LaserJet", 1},
-        {L"LaserJet,winspool,Ne00:", nullptr, 0},  // a colon names a folder
+        {L"LaserJet,winspool", L"LaserJet,LocalsplOnly", 1},  // as the server reports it
+        {L"LaserJet,winspool,Ne00:", nullptr, 0},             // a colon names a folder
         {L"NoSuchPrinter", nullptr, 1},
     };
     int n = 0;
@@ -237,9 +246,18 @@ TEST_F(ShareTest, DeleteMakesTheObjectInvalid)
     EXPECT_FALSE(share->IsValid());
     EXPECT_TRUE(server_.shares.empty());
     EXPECT_EQ(share->GetAcl()->ErrorCode(), kErrorObjectInvalid);
+    // The server names a printer share's path with the spooler after a comma: the printer
+    // is the part before it.
     const Ref<Share> printer = Create(L"LaserJet", L"laser");
     ASSERT_TRUE(printer->Delete());
     EXPECT_EQ(server_.calls.back(), L"printer LaserJet ");
+    EXPECT_TRUE(server_.shares.empty());
+    // A printer share re-created under a new name is unshared by its printer's name first.
+    const Ref<Share> again = Create(L"LaserJet", L"laser");
+    again->SetNetName(L"office");
+    again->Flush();
+    EXPECT_NE(std::find(server_.calls.begin(), server_.calls.end(), L"printer LaserJet "),
+              server_.calls.end());
 }
 
 class ShareStatementTest : public engine::testing::StatementTest

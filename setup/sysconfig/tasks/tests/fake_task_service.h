@@ -187,10 +187,7 @@ public:
     {
         return FakeTaskStore::Key(a).compare(FakeTaskStore::Key(b));
     }
-    bool IsWindows9x() override { return windows9x; }
     LocalTime Now() override { return m_store.now; }
-
-    bool windows9x = false;
 
 private:
     static bool EndsWithJob(const std::wstring& name)

@@ -170,14 +170,6 @@ TEST_F(TaskSchedulerTest, TriggersLoadAndReportBadIndexes)
     EXPECT_THROW(scheduler.DeleteTask(L"weekly"), ServiceCallError);
 }
 
-TEST_F(TaskSchedulerTest, AccountInformationIsSkippedOnWindows9x)
-{
-    service.windows9x = true;
-    scheduler.SetActive(true);
-    scheduler.NewTask(L"old").SetAccountInformation(L"user", L"secret");
-    EXPECT_EQ(store.tasks[L"old"].user, L"");
-}
-
 TEST_F(TaskSchedulerTest, UnactivatedItemsRaise)
 {
     store.tasks[L"listed"];

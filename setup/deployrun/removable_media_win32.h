@@ -1,0 +1,37 @@
+// The removable-media check and early end over Windows: the drive type of the program's folder,
+// the trace log and the support folder.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "setup/deployrun/removable_media.h"
+
+namespace setup::deployrun {
+
+class Win32RemovableMediaSystem final : public IRemovableMediaSystem
+{
+public:
+    // writeStateFile records the installer cache's state; traceLogPath gives the run's log now.
+    Win32RemovableMediaSystem(std::function<void()> writeStateFile,
+                              std::function<std::string()> traceLogPath)
+        : m_writeStateFile(std::move(writeStateFile)), m_traceLogPath(std::move(traceLogPath))
+    {}
+
+    bool IsOnFixedDrive(const std::string& folder) override;
+    bool FolderExists(const std::string& folder) override;
+    void WriteStateFile() override;
+    void Trace(const std::string& line) override;
+    void RemoveSupportDir(const std::string& folder) override;
+    [[noreturn]] void EndProcess(int exitCode) override;
+
+private:
+    std::function<void()> m_writeStateFile;
+    std::function<std::string()> m_traceLogPath;
+};
+
+// Removes the support folder: three passes over its files (one still held open by a scanner or
+// a slow plug-in is often free on the next), then the folder.
+void RemoveSupportFolder(const std::string& folder);
+
+}  // namespace setup::deployrun

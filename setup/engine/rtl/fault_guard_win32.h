@@ -1,0 +1,14 @@
+// Calls into code the setup does not own (plug-in libraries, self-registering servers) that must
+// not end the setup when it faults: a C++ exception or a structured exception (an access
+// violation, a foreign C++ throw) that the called code leaves unhandled ends the call instead.
+#pragma once
+
+#include <functional>
+
+namespace setup::rtl {
+
+// Runs call on the calling thread. False when it ended by an exception or a fault nobody below
+// it handled; true when it returned. Nested guards each catch what leaves their own call.
+bool CallGuarded(const std::function<void()>& call) noexcept;
+
+}  // namespace setup::rtl
