@@ -18,7 +18,7 @@
 #include "setup/forms/text_form.h"
 #include "setup/ui/application.h"
 #include "setup/ui/capture_win32.h"
-#include "setup/ui/shell_controls.h"
+#include "setup/ui/shell/shell_controls.h"
 
 #include "page_application_win32.h"
 

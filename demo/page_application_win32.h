@@ -7,7 +7,7 @@
 #include "setup/ui/file_lister_win32.h"
 #include "setup/ui/message_loop_win32.h"
 #include "setup/ui/page_classes.h"
-#include "setup/ui/shell_namespace_win32.h"
+#include "setup/ui/shell/shell_namespace_win32.h"
 #include "setup/ui/skin/skin_display_win32.h"
 #include "setup/ui/window_peer_win32.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "setup/ui/shell_list_columns.h"
+#include "setup/ui/shell/shell_list_columns.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "setup/ui/shell_locator.h"
+#include "setup/ui/shell/shell_locator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -23,11 +23,11 @@
 #include "setup/ui/list_controls.h"
 #include "setup/ui/list_view.h"
 #include "setup/ui/list_view_window_win32.h"
-#include "setup/ui/shell_drop_target_win32.h"
+#include "setup/ui/shell/shell_drop_target_win32.h"
 #include "setup/ui/skin/bmp_button.h"
 #include "setup/ui/skin/glyph_buttons.h"
 #include "setup/ui/std_controls.h"
-#include "setup/ui/system_images_win32.h"
+#include "setup/ui/shell/system_images_win32.h"
 
 namespace setup::ui {
 namespace {

@@ -13,8 +13,8 @@
 #include "setup/ui/header_sort.h"
 #include "setup/ui/image_combo.h"
 #include "setup/ui/list_view.h"
-#include "setup/ui/shell_drop_target_win32.h"
-#include "setup/ui/system_images_win32.h"
+#include "setup/ui/shell/shell_drop_target_win32.h"
+#include "setup/ui/shell/system_images_win32.h"
 
 namespace setup::ui {
 namespace {

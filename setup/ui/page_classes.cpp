@@ -10,7 +10,7 @@
 #include "setup/ui/list_controls.h"
 #include "setup/ui/flash/flash_frame.h"
 #include "setup/ui/vista_glass.h"
-#include "setup/ui/shell_controls.h"
+#include "setup/ui/shell/shell_controls.h"
 #include "setup/ui/skin/bmp_button.h"
 #include "setup/ui/skin/form_shape.h"
 #include "setup/ui/skin/glyph_buttons.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/ui/shell_namespace.h"
+#include "setup/ui/shell/shell_namespace.h"
 
 namespace setup::ui::testing {
 

@@ -4,7 +4,7 @@
 #include "setup/ui/custom_draw.h"
 #include "setup/ui/header_sort.h"
 #include "setup/ui/image_combo.h"
-#include "setup/ui/shell_list_columns.h"
+#include "setup/ui/shell/shell_list_columns.h"
 
 namespace setup::ui::testing {
 namespace {

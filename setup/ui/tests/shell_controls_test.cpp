@@ -1,4 +1,4 @@
-#include "setup/ui/shell_controls.h"
+#include "setup/ui/shell/shell_controls.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include "setup/forms/persistent.h"
 #include "setup/ui/application.h"
 #include "setup/ui/form.h"
-#include "setup/ui/shell_commands.h"
+#include "setup/ui/shell/shell_commands.h"
 #include "setup/ui/menus.h"
-#include "setup/ui/shell_drop.h"
-#include "setup/ui/shell_send_to.h"
-#include "setup/ui/shell_transfer.h"
+#include "setup/ui/shell/shell_drop.h"
+#include "setup/ui/shell/shell_send_to.h"
+#include "setup/ui/shell/shell_transfer.h"
 #include "setup/ui/tests/fake_shell_namespace.h"
 #include "setup/ui/tests/recording_fakes.h"
 #include "setup/ui/tests/shell_test_texts.h"

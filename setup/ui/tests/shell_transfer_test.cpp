@@ -1,4 +1,4 @@
-#include "setup/ui/shell_transfer.h"
+#include "setup/ui/shell/shell_transfer.h"
 
 #include <gtest/gtest.h>
 
