@@ -60,6 +60,23 @@ TTreeNode* NodeOfItem(HWND tree, HTREEITEM item)
     return reinterpret_cast<TTreeNode*>(data.lParam);
 }
 
+// A message a drag's own loop does not use: Esc, the right button and a cancel end the drag
+// (false), as does the end of the program (its quit message is put back for the main loop);
+// others are dispatched, and the drag goes on while the window keeps the capture.
+bool PassOnDuringDrag(HWND window, const MSG& message)
+{
+    if (message.message == WM_QUIT) {
+        ::PostQuitMessage(static_cast<int>(message.wParam));
+        return false;
+    }
+    if ((message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) ||
+        message.message == WM_RBUTTONDOWN || message.message == WM_CANCELMODE)
+        return false;
+    ::TranslateMessage(&message);
+    ::DispatchMessageA(&message);
+    return ::GetCapture() == window;
+}
+
 // The program's mark of where the dragged node would land: above the target, into it, below it.
 void DrawDropMark(HDC dc, const RECT& mark, DropPosition position)
 {
@@ -236,10 +253,6 @@ bool Win32InspectorSystem::DragTreeNode(TTreeView& tree, TTreeNode* dragged,
                 ::WaitMessage();
             continue;
         }
-        if (message.message == WM_QUIT) {
-            ::PostQuitMessage(static_cast<int>(message.wParam));
-            break;
-        }
         if (message.message == WM_MOUSEMOVE && message.hwnd == window) {
             const POINT at{GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)};
             if (at.x != last.x || at.y != last.y)
@@ -252,12 +265,7 @@ bool Win32InspectorSystem::DragTreeNode(TTreeView& tree, TTreeNode* dragged,
             dropped = target != nullptr;
             break;
         }
-        if ((message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) ||
-            message.message == WM_RBUTTONDOWN || message.message == WM_CANCELMODE)
-            break;
-        ::TranslateMessage(&message);
-        ::DispatchMessageA(&message);
-        if (::GetCapture() != window)
+        if (!PassOnDuringDrag(window, message))
             break;
     }
     if (::GetCapture() == window)
@@ -300,10 +308,6 @@ ListDrag Win32InspectorSystem::DragListRows(TListBox& list, TPoint pressed, int&
             ::WaitMessage();
             continue;
         }
-        if (message.message == WM_QUIT) {
-            ::PostQuitMessage(static_cast<int>(message.wParam));
-            break;
-        }
         if ((message.message == WM_MOUSEMOVE || message.message == WM_LBUTTONUP) &&
             message.hwnd == window) {
             const int x = GET_X_LPARAM(message.lParam);
@@ -326,12 +330,7 @@ ListDrag Win32InspectorSystem::DragListRows(TListBox& list, TPoint pressed, int&
             }
             break;
         }
-        if ((message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) ||
-            message.message == WM_RBUTTONDOWN || message.message == WM_CANCELMODE)
-            break;
-        ::TranslateMessage(&message);
-        ::DispatchMessageA(&message);
-        if (::GetCapture() != window)
+        if (!PassOnDuringDrag(window, message))
             break;
     }
     if (::GetCapture() == window)

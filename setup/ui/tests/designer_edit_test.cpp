@@ -490,8 +490,8 @@ TEST(DesignerPlaceholders, AFormEditedAndSavedReadsBackWithItsNewPositions)
     EXPECT_EQ(containers, 1u);
 }
 
-// The program's bitmaps as its window side gives them: a timer's (red on its left half, the
-// rest the transparent magenta of its bottom-left corner) and the fallback (blue).
+// The program's bitmaps as its window side gives them: a timer's (red on its right half, the
+// left half the transparent magenta of its bottom-left corner) and the fallback (blue).
 class PictureSurface final : public IDesignSurface
 {
 public:
@@ -500,7 +500,7 @@ public:
         asked.push_back(name);
         if (name == "TTIMER")
             return BmpFile(24, 24, [](int x, int) {
-                return x < 12 ? htmlview::Rgb{255, 0, 0} : htmlview::Rgb{255, 0, 255};
+                return x >= 12 ? htmlview::Rgb{255, 0, 0} : htmlview::Rgb{255, 0, 255};
             });
         if (name == "CONTAINER")
             return BmpFile(24, 24, [](int, int) { return htmlview::Rgb{0, 0, 255}; });
@@ -509,10 +509,10 @@ public:
     std::vector<std::string> asked;
 };
 
-htmlview::Rgb TopLeftOf(const TComponentContainer* container)
+htmlview::Rgb TopRightOf(const TComponentContainer* container)
 {
     const htmlview::PixelImage* pixels = container ? container->Bitmap()->Pixels() : nullptr;
-    return pixels ? pixels->ColorAt(0, 0) : htmlview::Rgb{1, 2, 3};
+    return pixels ? pixels->ColorAt(pixels->width - 1, 0) : htmlview::Rgb{1, 2, 3};
 }
 
 TEST(DesignerPlaceholders, ShowTheProgramsBitmapOfTheClassOrTheOneTheHandlerDraws)
@@ -562,7 +562,7 @@ TEST(DesignerPlaceholders, ShowTheProgramsBitmapOfTheClassOrTheOneTheHandlerDraw
         EXPECT_EQ(handled,
                   c.handler ? std::vector<std::string>{"Thing"} : std::vector<std::string>{})
             << c.name;
-        EXPECT_EQ(TopLeftOf(container), c.shown) << c.name;
+        EXPECT_EQ(TopRightOf(container), c.shown) << c.name;
     }
 }
 
@@ -579,14 +579,14 @@ TEST(DesignerPlaceholders, TheBitmapsCornerColourIsLeftOutWhereItIsDrawn)
     RecordingDevice device;
     TCanvas canvas(&device);
     container->Paint(canvas);
-    // Only the red half, a row at a time, from (2, 2).
+    // Only the red half, a row at a time, from (2, 2) on.
     std::vector<std::string> images;
     for (const std::string& call : device.calls)
         if (call.starts_with("image"))
             images.push_back(call);
     ASSERT_EQ(images.size(), 24u);
-    EXPECT_EQ(images.front(), "image 2,2,14,3 12x1");
-    EXPECT_EQ(images.back(), "image 2,25,14,26 12x1");
+    EXPECT_EQ(images.front(), "image 14,2,26,3 12x1");
+    EXPECT_EQ(images.back(), "image 14,25,26,26 12x1");
 }
 
 }  // namespace

@@ -288,6 +288,19 @@ TEST(InspectorWindows, AValueTypedIntoTheGridReachesTheDesignedForm)
     app.RemoveForm(side);
 }
 
+// A designed form whose inspector opens the menu and collection editors.
+struct EditorWindows
+{
+    EditorWindows()
+    {
+        owner->SetParent(&w.form);
+        owner->system = &system;
+    }
+    DesignWindows<TRFDesigner> w;
+    Win32InspectorSystem system;
+    TComponentInspector* owner = new TComponentInspector(&w.form);
+};
+
 // Reads the pixels of the program's drop mark in the tree's window while a drag runs (a timer's
 // callback is dispatched by the drag's own loop), then lets the button go.
 HWND g_probedTree = nullptr;
@@ -448,11 +461,10 @@ TEST(InspectorWindows, ColourSwatchesTreeLinesTheFontListAndUpdatesOfAttachedCon
 
 TEST(InspectorWindows, AMenuNodeDraggedInTheTreeLandsWhereItIsDropped)
 {
-    DesignWindows<TRFDesigner> w;
-    Win32InspectorSystem system;
-    auto* owner = new TComponentInspector(&w.form);
-    owner->SetParent(&w.form);
-    owner->system = &system;
+    EditorWindows e;
+    DesignWindows<TRFDesigner>& w = e.w;
+    Win32InspectorSystem& system = e.system;
+    TComponentInspector* owner = e.owner;
     TMenuItem root(nullptr);
     for (const char* caption : {"&File", "&Edit", "&Help"}) {
         auto* item = new TMenuItem(&w.form);
@@ -539,16 +551,13 @@ TEST(InspectorWindows, AMenuNodeDraggedInTheTreeLandsWhereItIsDropped)
 
 TEST(InspectorWindows, RowsDraggedInTheCollectionEditorMoveWhereTheyAreDropped)
 {
-    DesignWindows<TRFDesigner> w;
-    Win32InspectorSystem system;
+    EditorWindows e;
+    DesignWindows<TRFDesigner>& w = e.w;
     auto* panel = w.Place<TColumnPanel>("Panel1", 10, 10, 200, 100);
     forms::TCollection& columns = *panel->Columns();
     for (const char* caption : {"Name", "Size", "Date"})
         dynamic_cast<TSampleColumn*>(columns.Add())->caption = caption;
-    auto* owner = new TComponentInspector(&w.form);
-    owner->SetParent(&w.form);
-    owner->system = &system;
-    TfrmCollectionEditor editor(columns, *owner);
+    TfrmCollectionEditor editor(columns, *e.owner);
     w.app.AddForm(editor);
     editor.Show();
     w.app.ProcessMessages();
@@ -593,13 +602,10 @@ TEST(InspectorWindows, RowsDraggedInTheCollectionEditorMoveWhereTheyAreDropped)
 
 TEST(InspectorWindows, TheItemEditorsFollowTheirWindowsSizeAndTheirSplitter)
 {
-    DesignWindows<TRFDesigner> w;
-    Win32InspectorSystem system;
-    auto* owner = new TComponentInspector(&w.form);
-    owner->SetParent(&w.form);
-    owner->system = &system;
+    EditorWindows e;
+    DesignWindows<TRFDesigner>& w = e.w;
     TMenuItem root(nullptr);
-    TfrmMenuEditor editor(root, *owner);
+    TfrmMenuEditor editor(root, *e.owner);
     w.app.AddForm(editor);
     editor.Show();
     w.app.ProcessMessages();
