@@ -160,6 +160,11 @@ std::string BackgroundImageOf(const Properties& p)
     return UrlReferenceOf(TextOr(p, BackgroundImage));
 }
 
+std::string ListStyleImageOf(const Properties& p)
+{
+    return UrlReferenceOf(TextOr(p, ListStyleImage));
+}
+
 int BorderStyleOf(const Properties& p)
 {
     return BorderStyleCode(TextOr(p, BorderStyle));
