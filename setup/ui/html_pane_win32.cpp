@@ -351,9 +351,10 @@ void HtmlPanePeer::Paint()
         // Painting places the document's controls, in its coordinates.
         if (m_controls)
             m_controls->SetOrigin(area.left - viewer.HorizontalPosition(), area.top);
-        htmlview::DrawPlan(memory, viewer.Paint(clip), [&viewer](const std::string& source) {
-            return viewer.PictureFor(source);
-        });
+        htmlview::DrawPlan(memory, viewer.Paint(clip),
+                           [&viewer](const std::string& source, int frame) {
+                               return viewer.PictureFor(source, frame);
+                           });
         ::SetWindowOrgEx(memory, 0, 0, nullptr);
         ::BitBlt(target, dirty.left, dirty.top, width, height, memory, 0, 0, SRCCOPY);
         if (memoryPalette)

@@ -10,8 +10,9 @@
 
 namespace htmlview {
 
-// The decoded picture of an image source and its mask, or none.
-using ImageLookup = std::function<MaskedImage(const std::string& source)>;
+// The decoded picture of an image source (the frame a hover picture shows, from 1; 0 for the
+// picture as it plays) and its mask, or none.
+using ImageLookup = std::function<MaskedImage(const std::string& source, int frame)>;
 
 // Draws every command clipped to the plan's clip rectangle; the device context's state is
 // restored afterwards.

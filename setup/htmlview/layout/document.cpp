@@ -113,7 +113,8 @@ PaintPlan Document::Paint(const Rect& clip)
             ImageCommand{{deferred.x, top, deferred.x + image.objWidth, top + image.objHeight},
                          image.source,
                          false,
-                         {}});
+                         {},
+                         FrameToPaint(image)});
     }
     if (controlsMoved) {
         ForEachControl(*this, [](IInlineControl& control) {
@@ -125,11 +126,22 @@ PaintPlan Document::Paint(const Rect& clip)
     return plan;
 }
 
+int Document::FrameToPaint(const InlineImage& image) const
+{
+    return image.hoverImage && hoverFrame ? hoverFrame(image) : 0;
+}
+
 int Document::HitLink(int x, int y, LinkHit& hit)
 {
     FontRun* previous = hoverLink;
+    InlineImage* previousImage = hoverImage;
     hoverLink = nullptr;
+    hoverImage = nullptr;
     const int flags = cell.HitLink(x, y, hit);
+    if (previousImage && previousImage != hoverImage)
+        previousImage->hover = ImageHover::None;
+    if (hoverImage)
+        hoverImage->hover = buttonDown ? ImageHover::Pressed : ImageHover::Over;
     if (previous != hoverLink && indexedQueries) {
         if (previous)
             for (FontRun* run : LinkRuns(previous->link.linkNumber))

@@ -105,6 +105,13 @@ public:
     std::vector<SectionBase*> positionList;
     LinkNumbers linkNumbers;
     FontRun* hoverLink = nullptr;
+    // The picture under the pointer (set by HitLink), whose hover state follows the pointer and
+    // the left button.
+    InlineImage* hoverImage = nullptr;
+    bool buttonDown = false;
+    // The frame a hover picture shows for its state; none: pictures paint as they play.
+    std::function<int(const InlineImage&)> hoverFrame;
+    int FrameToPaint(const InlineImage& image) const;
     int cycleNumber = 0, sectionCount = 0;
     // Counts the changes of sections and layout; the indexes of the position queries are built
     // again on the first query after one.

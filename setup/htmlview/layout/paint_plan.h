@@ -70,6 +70,7 @@ struct ImageCommand
     std::string source;
     bool clipped = false;
     Rect clip;
+    int frame = 0;  // a hover picture's frame of its GIF (from 1); 0: the picture as it plays
 };
 
 using PaintCommand = std::variant<FillCommand, TextCommand, BorderCommand, EllipseCommand,

@@ -547,6 +547,72 @@ TEST_F(HtmlViewerTest, AnimatedPicturesMoveOnWithTheClock)
     }
 }
 
+// An ACTIVE GIF shows its first frame, its second under the pointer and its third while the
+// button is down on it; one of more frames plays from its first while the pointer is over it.
+// The same GIF without ACTIVE plays as it always does.
+TEST_F(HtmlViewerTest, HoverPicturesShowTheFrameOfTheirState)
+{
+    FakeClock clock;
+    RecordingWindow hovering;
+    HtmlViewer active{{measurer, fonts, codePages, files, {}, &clock}, hovering};
+    active.pane = viewer.pane;
+    for (const std::string name : {"three_states.gif", "four_frames.gif"}) {
+        const auto data = fixtures::ReadImageFixture(name);
+        files.files["C:\\site\\" + name] = std::string(data.begin(), data.end());
+    }
+    files.files["C:\\site\\hover.htm"] =
+        "<p><img src=three_states.gif active width=20 height=20> "
+        "<img src=four_frames.gif active width=20 height=20> "
+        "<img src=three_states.gif width=20 height=20>";
+    active.LoadFromFile("hover.htm");
+    std::vector<Rect> boxes;
+    const auto frames = [&] {
+        std::vector<int> shown;
+        boxes.clear();
+        for (const PaintCommand& command : active.Paint({0, 0, 400, 200}).commands)
+            if (const auto* image = std::get_if<ImageCommand>(&command)) {
+                shown.push_back(image->frame);
+                boxes.push_back(image->rect);
+            }
+        return shown;
+    };
+    using Frames = std::vector<int>;
+    EXPECT_EQ(frames(), (Frames{1, 1, 0}));
+    ASSERT_EQ(boxes.size(), 3u);
+    const auto over = [&](const Rect& box) {
+        active.MouseMove(false, (box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    };
+    const int repaints = hovering.invalidated;
+    over(boxes[0]);
+    EXPECT_GT(hovering.invalidated, repaints);
+    EXPECT_EQ(frames(), (Frames{2, 1, 0}));
+    active.MouseDown(MouseButton::Left, false, boxes[0].left + 2, boxes[0].top + 2);
+    EXPECT_EQ(frames(), (Frames{3, 1, 0}));
+    active.MouseUp(MouseButton::Left, false, boxes[0].left + 2, boxes[0].top + 2);
+    EXPECT_EQ(frames(), (Frames{2, 1, 0}));
+    EXPECT_EQ(active.PictureFor("three_states.gif", 3).image->ColorAt(0, 0), (Rgb{0, 0, 255}));
+    EXPECT_EQ(active.PictureFor("three_states.gif", 2).image->ColorAt(0, 0), (Rgb{0, 255, 0}));
+
+    // Four frames play under the pointer (100 ms each) and stop when it leaves.
+    over(boxes[1]);
+    EXPECT_EQ(frames(), (Frames{1, 1, 0}));
+    EXPECT_TRUE(hovering.animationTimer);
+    clock.now += 110;
+    active.AnimationTick();
+    EXPECT_EQ(frames(), (Frames{1, 2, 0}));
+    clock.now += 110;
+    active.AnimationTick();
+    EXPECT_EQ(frames(), (Frames{1, 3, 0}));
+    active.MouseMove(false, 390, 190);
+    EXPECT_EQ(frames(), (Frames{1, 1, 0}));
+
+    // Leaving the window ends the hover too.
+    over(boxes[0]);
+    EXPECT_EQ(frames(), (Frames{2, 1, 0}));
+    active.HoverTimerTick(false);
+    EXPECT_EQ(frames(), (Frames{1, 1, 0}));
+}
+
 // The owner hears of each PANEL as it is made, with its name, type and source, and again as
 // it goes with its document.
 TEST_F(HtmlViewerTest, TheOwnerHearsOfPanelsMadeAndGone)

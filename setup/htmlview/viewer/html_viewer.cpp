@@ -8,6 +8,7 @@
 #include "setup/htmlview/layout/block.h"
 #include "setup/htmlview/layout/font_run.h"
 #include "setup/htmlview/layout/inline_control.h"
+#include "setup/htmlview/layout/inline_image.h"
 #include "setup/htmlview/layout/text_section.h"
 #include "setup/htmlview/style/colors.h"
 #include "setup/htmlview/style/keywords.h"
@@ -136,6 +137,8 @@ void HtmlViewer::NewDocument()
             onPanelDestroy(panel);
     };
     m_document->background = defaultBackground;
+    m_document->hoverFrame = [this](const InlineImage& image) { return HoverFrameOf(image); };
+    m_images->PlayOnHover({});
     m_document->imageSize = [this](const std::string& source) -> std::optional<ImageSize> {
         if (const PixelImage* image = m_images->Find(source))
             return ImageSize{image->width, image->height};
@@ -630,9 +633,46 @@ const PixelImage* HtmlViewer::ImageFor(const std::string& source)
     return m_images->Find(source);
 }
 
-MaskedImage HtmlViewer::PictureFor(const std::string& source)
+MaskedImage HtmlViewer::PictureFor(const std::string& source, int frame)
 {
-    return m_images->FindMasked(source);
+    return frame > 0 ? m_images->FindFrame(source, frame) : m_images->FindMasked(source);
+}
+
+int HtmlViewer::HoverFrameOf(const InlineImage& image)
+{
+    const int frames = m_images->FrameCount(image.source);
+    if (frames <= 1)
+        return 0;
+    switch (image.hover) {
+        case ImageHover::None:
+            return 1;
+        case ImageHover::Pressed:
+            return frames == 3 ? 3 : frames == 2 ? 2 : m_images->HoverFrame(image.source);
+        case ImageHover::Over:
+            break;
+    }
+    return frames <= 3 ? 2 : m_images->HoverFrame(image.source);
+}
+
+void HtmlViewer::HoverPictureChanged()
+{
+    const InlineImage* image = m_document->hoverImage;
+    const bool plays = image && image->hoverImage && image->hover != ImageHover::None &&
+                       m_images->FrameCount(image->source) > 3;
+    m_images->PlayOnHover(plays ? image->source : std::string());
+    m_window.SetAnimationTimer(m_images->HasAnimations());
+    m_window.Invalidate();
+}
+
+void HtmlViewer::PressHoverPicture(bool down)
+{
+    m_document->buttonDown = down;
+    InlineImage* image = m_document->hoverImage;
+    if (!image)
+        return;
+    image->hover = down ? ImageHover::Pressed : ImageHover::Over;
+    if (image->hoverImage)
+        HoverPictureChanged();
 }
 
 int HtmlViewer::CharIndexAt(int x, int y, bool* inText)
@@ -663,6 +703,7 @@ void HtmlViewer::MouseDown(MouseButton button, bool shift, int x, int y)
     }
     if (button != MouseButton::Left)
         return;
+    PressHoverPicture(true);
     m_leftDown = true;
     m_selecting = true;
     m_selectionAnchor = CharIndexAt(x, y);
@@ -692,10 +733,15 @@ void HtmlViewer::MouseMove(bool leftHeld, int x, int y)
     ViewerCursor cursor = ViewerCursor::Arrow;
     LinkHit hit;
     const FontRun* hoveredBefore = m_document->hoverLink;
+    const InlineImage* pictureBefore = m_document->hoverImage;
     const int flags = m_document->HitLink(x + m_horizontal, y + m_vertical, hit);
-    // A link entered or left changes its font state.
+    // A link entered or left changes its font state, a hover picture its frame.
     if (m_document->hoverLink != hoveredBefore)
         m_window.Invalidate();
+    if (m_document->hoverImage != pictureBefore &&
+        ((pictureBefore && pictureBefore->hoverImage) ||
+         (m_document->hoverImage && m_document->hoverImage->hoverImage)))
+        HoverPictureChanged();
     std::string url, target;
     if (flags & kHitLink) {
         cursor = ViewerCursor::Hand;
@@ -763,6 +809,7 @@ void HtmlViewer::MouseUp(MouseButton button, bool shift, int x, int y)
     m_window.SetDragScrollTimer(false);
     ExtendSelection(x, y);
     m_selecting = false;
+    PressHoverPicture(false);
     if (!m_leftDown)
         return;
     m_leftDown = false;
@@ -848,6 +895,7 @@ bool HtmlViewer::WordAt(int x, int y, int& start, int& end)
 
 void HtmlViewer::DoubleClick(int x, int y)
 {
+    PressHoverPicture(true);
     if (m_busy || m_linkJustClicked)
         return;
     int start = 0, end = 0;
@@ -928,7 +976,7 @@ void HtmlViewer::HoverTimerTick(bool mouseInside)
 {
     if (mouseInside)
         return;
-    // The pointer left the window: the link under it is no longer hovered.
+    // The pointer left the window: the link and the picture under it are no longer hovered.
     if (const FontRun* left = m_document->hoverLink) {
         for (FontRun* run : m_document->links)
             if (run->link.linkNumber == left->link.linkNumber)
@@ -936,6 +984,12 @@ void HtmlViewer::HoverTimerTick(bool mouseInside)
         m_window.Invalidate();
     }
     m_document->hoverLink = nullptr;
+    if (InlineImage* picture = m_document->hoverImage) {
+        picture->hover = ImageHover::None;
+        m_document->hoverImage = nullptr;
+        if (picture->hoverImage)
+            HoverPictureChanged();
+    }
     m_window.SetHoverTimer(false);
     if (!m_linkUrl.empty()) {
         m_linkUrl.clear();
