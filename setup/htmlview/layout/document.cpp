@@ -126,6 +126,16 @@ PaintPlan Document::Paint(const Rect& clip)
     return plan;
 }
 
+void Document::ReportLayoutProgress(int sectionNumber, int& cycle)
+{
+    if (!onLayoutProgress || sectionNumber <= 0 || sectionNumber % kProgressStep != 0 ||
+        cycle == cycleNumber || sectionCount <= 0)
+        return;
+    cycle = cycleNumber;
+    const auto share = static_cast<std::int64_t>(sectionNumber) * (100 - progressStart);
+    onLayoutProgress(static_cast<int>(share / sectionCount) + progressStart);
+}
+
 int Document::FrameToPaint(const InlineImage& image) const
 {
     return image.hoverImage && hoverFrame ? hoverFrame(image) : 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "setup/htmlview/forms/fake_control_host.h"
@@ -355,6 +356,41 @@ TEST_F(HtmlViewerTest, LoadingAsksTheOwnerAndReportsProgress)
     viewer.Relayout();
     EXPECT_EQ(progress, (std::vector<std::pair<ProgressStage, int>>{
                             {ProgressStage::Starting, 0}, {ProgressStage::Ending, 100}}));
+}
+
+// Every fiftieth paragraph laid out reports how far the layout went: from 75 on while a page
+// loads (reading took the rest), from 0 in a relayout.
+TEST_F(HtmlViewerTest, LayoutReportsItsProgressEveryFiftySections)
+{
+    std::vector<std::pair<ProgressStage, int>> progress;
+    viewer.onProgress = [&](ProgressStage stage, int percent) {
+        progress.emplace_back(stage, percent);
+    };
+    std::string page;
+    for (int i = 0; i < 120; ++i)
+        page += "<p>paragraph " + std::to_string(i) + "</p>";
+    files.files["C:\\site\\long.htm"] = page;
+    const auto layoutReports = [&] {
+        std::vector<int> percents;
+        for (const auto& [stage, percent] : progress)
+            if (stage == ProgressStage::Running && (percents.empty() || percents.back() != percent))
+                percents.push_back(percent);
+        return percents;
+    };
+    viewer.LoadFromFile("long.htm");
+    std::vector<int> loading = layoutReports();
+    // Reading the source reports below 75; sections 50 and 100 of 120 at 85 and 95.
+    loading.erase(std::remove_if(loading.begin(), loading.end(), [](int p) { return p < 75; }),
+                  loading.end());
+    EXPECT_EQ(std::set<int>(loading.begin(), loading.end()), (std::set<int>{85, 95}));
+    progress.clear();
+    viewer.pane.width = 300;
+    viewer.Relayout();
+    ASSERT_GE(progress.size(), 4u);
+    EXPECT_EQ(progress.front(), (std::pair{ProgressStage::Starting, 0}));
+    EXPECT_EQ(progress.back(), (std::pair{ProgressStage::Ending, 100}));
+    const std::vector<int> relayout = layoutReports();
+    EXPECT_EQ(std::set<int>(relayout.begin(), relayout.end()), (std::set<int>{41, 83}));
 }
 
 // Pointer events on pictures and words: over and click with the point on the picture, the

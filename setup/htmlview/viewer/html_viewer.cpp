@@ -138,6 +138,11 @@ void HtmlViewer::NewDocument()
     };
     m_document->background = defaultBackground;
     m_document->hoverFrame = [this](const InlineImage& image) { return HoverFrameOf(image); };
+    // Loads and relayouts (busy) report how far the layout went; a quiet rebuild does not.
+    m_document->onLayoutProgress = [this](int percent) {
+        if (m_busy)
+            Progress(ProgressStage::Running, percent);
+    };
     m_images->PlayOnHover({});
     m_document->imageSize = [this](const std::string& source) -> std::optional<ImageSize> {
         if (const PixelImage* image = m_images->Find(source))
@@ -412,6 +417,7 @@ void HtmlViewer::BringIntoView(int y, bool link)
 
 void HtmlViewer::FormatDocument()
 {
+    m_document->progressStart = m_progressStart;
     int docWidth = 0;
     m_docHeight = FormatPasses(
         pane, m_source.size(),
