@@ -362,10 +362,9 @@ void HtmlPanePeer::Paint()
         // Painting places the document's controls, in its coordinates.
         if (m_controls)
             m_controls->SetOrigin(area.left - viewer.HorizontalPosition(), area.top);
-        htmlview::DrawPlan(memory, viewer.Paint(clip),
-                           [&viewer](const std::string& source, int frame) {
-                               return viewer.PictureFor(source, frame);
-                           });
+        htmlview::DrawPlan(
+            memory, viewer.Paint(clip),
+            [&viewer](const htmlview::ImageCommand& image) { return viewer.PictureFor(image); });
         ::SetWindowOrgEx(memory, 0, 0, nullptr);
         ::BitBlt(target, dirty.left, dirty.top, width, height, memory, 0, 0, SRCCOPY);
         if (memoryPalette)

@@ -10,9 +10,9 @@
 
 namespace htmlview {
 
-// The decoded picture of an image source (the frame a hover picture shows, from 1; 0 for the
-// picture as it plays) and its mask, or none.
-using ImageLookup = std::function<MaskedImage(const std::string& source, int frame)>;
+// The decoded picture an image command names (its source, the frame a hover picture shows, the
+// transparency it asks for) and its mask, or none.
+using ImageLookup = std::function<MaskedImage(const ImageCommand& image)>;
 
 // Draws every command clipped to the plan's clip rectangle; the device context's state is
 // restored afterwards.

@@ -114,7 +114,8 @@ PaintPlan Document::Paint(const Rect& clip)
                          image.source,
                          false,
                          {},
-                         FrameToPaint(image)});
+                         FrameToPaint(image),
+                         image.cornerKey});
     }
     if (controlsMoved) {
         ForEachControl(*this, [](IInlineControl& control) {

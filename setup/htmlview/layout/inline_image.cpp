@@ -96,6 +96,9 @@ InlineImage::InlineImage(int position, const AttributeList& attributes) : pos(po
             case Sym::Active:
                 hoverImage = true;
                 break;
+            case Sym::Transp:
+                cornerKey = true;
+                break;
             case Sym::Usemap: {
                 std::string name = UpperAscii(Trim(a.value));
                 if (!name.empty() && name[0] == '#')

@@ -58,6 +58,9 @@ public:
     // it has three; one of more plays) and its first otherwise.
     bool hoverImage = false;
     ImageHover hover = ImageHover::None;
+    // TRANSP: the colour of the picture's lower-left pixel shows the page (for pictures without
+    // transparency of their own).
+    bool cornerKey = false;
     bool isMap = false;   // a server-side map: clicks carry the point in the link
     bool useMap = false;  // a client-side map of the document decides the link
     std::string mapName;  // upper case, without "#"

@@ -168,7 +168,8 @@ int TextSection::Paint(const PaintArgs& args)
                             image->source,
                             false,
                             {},
-                            document.FrameToPaint(*image)});
+                            document.FrameToPaint(*image),
+                            image->cornerKey});
                     }
                     if (image->hasLinkFrame) {
                         const std::uint32_t color = ResolveColor(run.font.color, document.fonts);

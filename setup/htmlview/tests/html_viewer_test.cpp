@@ -508,6 +508,30 @@ TEST_F(HtmlViewerTest, TransparentPicturesKeepTheirMasks)
         EXPECT_EQ(picture.mask->IndexAt(0, 0), 0);
         EXPECT_NE(picture.image->ColorAt(0, 0), (Rgb{}));
     }
+
+    // TRANSP makes the colour of the lower-left pixel clear for that use of a picture without
+    // transparency of its own; another use of it stays opaque, and GIFs keep their own masks.
+    files.files["C:\\site\\transp.htm"] =
+        "<img src=still.gif transp><img src=still.gif><img src=disposal.gif transp>";
+    viewer.LoadFromFile("transp.htm");
+    std::vector<MaskedImage> drawn;
+    for (const PaintCommand& command : viewer.Paint({0, 0, 400, 200}).commands)
+        if (const auto* image = std::get_if<ImageCommand>(&command))
+            drawn.push_back(viewer.PictureFor(*image));
+    ASSERT_EQ(drawn.size(), 3u);
+    const MaskedImage& keyed = drawn[0];
+    ASSERT_TRUE(keyed.image && keyed.mask);
+    const int bottom = keyed.image->height - 1;
+    const Rgb corner = viewer.PictureFor("still.gif").image->ColorAt(0, bottom);
+    for (int y = 0; y <= bottom; ++y)
+        for (int x = 0; x < keyed.image->width; ++x) {
+            const bool clear = viewer.PictureFor("still.gif").image->ColorAt(x, y) == corner;
+            EXPECT_EQ(keyed.mask->IndexAt(x, y), clear ? 1 : 0) << x << "," << y;
+            if (clear)
+                EXPECT_EQ(keyed.image->ColorAt(x, y), (Rgb{}));
+        }
+    EXPECT_EQ(drawn[1].mask, nullptr);
+    EXPECT_EQ(drawn[2].mask, viewer.PictureFor("disposal.gif").mask);
 }
 
 // A missing picture shows the error picture inside its box, its ALT text wrapped beside it and a

@@ -644,6 +644,13 @@ MaskedImage HtmlViewer::PictureFor(const std::string& source, int frame)
     return frame > 0 ? m_images->FindFrame(source, frame) : m_images->FindMasked(source);
 }
 
+MaskedImage HtmlViewer::PictureFor(const ImageCommand& command)
+{
+    if (command.cornerKey && command.frame == 0)
+        return m_images->FindCornerKeyed(command.source);
+    return PictureFor(command.source, command.frame);
+}
+
 int HtmlViewer::HoverFrameOf(const InlineImage& image)
 {
     const int frames = m_images->FrameCount(image.source);

@@ -133,6 +133,8 @@ public:
     // The picture with its transparency mask, as the canvas draws it: as it plays, or the frame
     // a hover picture's command names.
     MaskedImage PictureFor(const std::string& source, int frame = 0);
+    // The picture a paint command names, with the transparency it asks for.
+    MaskedImage PictureFor(const ImageCommand& command);
     const ScreenColors& Screen() const { return m_services.screen; }
     // Pictures unused for more loads than this are dropped.
     void SetImageCacheLimit(int limit);

@@ -133,6 +133,30 @@ const PixelImage* ImageStore::Find(const std::string& source)
     return FindMasked(source, false).image;
 }
 
+MaskedImage ImageStore::FindCornerKeyed(const std::string& source)
+{
+    const MaskedImage plain = FindMasked(source);
+    const std::string key = UpperAscii(Trim(source));
+    if (!plain.image || plain.mask || m_animations.count(key))
+        return plain;
+    // The keyed copy under a name no source can have (sources are trimmed).
+    const std::string keyed = key + "\n";
+    if (!m_cache.Contains(keyed)) {
+        CachedImage item;
+        PixelImage image = *plain.image;
+        PixelImage mask = MakeImageMask(image, std::nullopt);
+        BlackOutMasked(image, mask);
+        item.image = std::make_shared<const PixelImage>(std::move(image));
+        item.mask = std::make_shared<const PixelImage>(std::move(mask));
+        m_cache.Add(keyed, std::move(item));
+    }
+    const CachedImage* item = m_cache.Take(keyed);
+    if (!item)
+        return plain;
+    m_cache.Release(keyed);
+    return {item->image.get(), item->mask.get()};
+}
+
 int ImageStore::FrameCount(const std::string& source)
 {
     if (!Find(source))

@@ -32,6 +32,9 @@ public:
     // The picture as it plays now, with its transparency mask when it has one; `drawing` lets
     // an animated picture move on at the next tick.
     MaskedImage FindMasked(const std::string& source, bool drawing = true);
+    // The picture with the colour of its lower-left pixel masked, unless it has a mask or plays
+    // already (then as it is); kept beside the picture itself.
+    MaskedImage FindCornerKeyed(const std::string& source);
     // Frame `frame` (from 1) of a GIF that plays, the picture itself for others.
     MaskedImage FindFrame(const std::string& source, int frame);
     // The frames of a GIF that plays; 1 for other pictures, 0 for none.
