@@ -527,8 +527,9 @@ TEST_F(HtmlViewerTest, TransparentPicturesKeepTheirMasks)
         for (int x = 0; x < keyed.image->width; ++x) {
             const bool clear = viewer.PictureFor("still.gif").image->ColorAt(x, y) == corner;
             EXPECT_EQ(keyed.mask->IndexAt(x, y), clear ? 1 : 0) << x << "," << y;
-            if (clear)
+            if (clear) {
                 EXPECT_EQ(keyed.image->ColorAt(x, y), (Rgb{}));
+            }
         }
     EXPECT_EQ(drawn[1].mask, nullptr);
     EXPECT_EQ(drawn[2].mask, viewer.PictureFor("disposal.gif").mask);
