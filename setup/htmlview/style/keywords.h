@@ -71,7 +71,7 @@ int ZIndexOf(const Properties& p);
 // 0 none, 1 uppercase, 2 lowercase.
 int TextTransformOf(const Properties& p);
 // The keyword as stored, "normal" when none is.
-std::string FontVariantOf(const Properties& p);
+std::string_view FontVariantOf(const Properties& p);
 // The colour the element itself was given (never an inherited one); no colour otherwise.
 std::uint32_t BackgroundColorOf(const Properties& p);
 std::string BackgroundImageOf(const Properties& p);
