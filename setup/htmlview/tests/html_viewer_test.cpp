@@ -667,9 +667,10 @@ TEST_F(HtmlViewerTest, HoverPicturesShowTheFrameOfTheirState)
     active.MouseMove(false, 390, 190);
     EXPECT_EQ(frames(), (Frames{1, 1, 0}));
 
-    // Leaving the window ends the hover too.
+    // Leaving the window ends the hover too: the hover check runs while a picture is hovered.
     over(boxes[0]);
     EXPECT_EQ(frames(), (Frames{2, 1, 0}));
+    EXPECT_TRUE(hovering.hoverTimer);
     active.HoverTimerTick(false);
     EXPECT_EQ(frames(), (Frames{1, 1, 0}));
 }

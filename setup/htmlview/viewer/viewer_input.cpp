@@ -148,7 +148,9 @@ void HtmlViewer::MouseMove(bool leftHeld, int x, int y)
         cursor = ViewerCursor::Default;
     }
     m_window.SetCursor(cursor);
-    m_window.SetHoverTimer(cursor == ViewerCursor::Hand);
+    // The timer notices the pointer leaving the window over a link or a hover picture.
+    const InlineImage* picture = m_document->hoverImage;
+    m_window.SetHoverTimer(cursor == ViewerCursor::Hand || (picture && picture->hoverImage));
     if (url != m_linkUrl || target != m_linkTarget) {
         m_linkUrl = url;
         m_linkTarget = target;
