@@ -1,5 +1,6 @@
 // A PNG through the transparent-colour scan and the reader with lowered size limits; what loads
-// is written again and read back.
+// is written again and read back, its alpha mask applied, and a palette image saved with a
+// transparent colour names that colour.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,10 +17,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     limits.maxDimension = 4096;
     limits.maxPixelBytes = 8'000'000;
     try {
-        const htmlview::PngImage png = htmlview::LoadPng(std::span(data, size), limits);
+        htmlview::PngImage png = htmlview::LoadPng(std::span(data, size), limits);
         const auto again = htmlview::LoadPng(htmlview::SavePng(png.image));
         if (again.image.pixels.size() != png.image.pixels.size())
             std::abort();
+        if (png.alphaMask) {
+            if (png.alphaMask->width != png.image.width ||
+                png.alphaMask->height != png.image.height)
+                std::abort();
+            htmlview::BlackOutMasked(png.image, *png.alphaMask);
+        }
+        // A palette image saved with its first colour transparent names that colour.
+        if (png.image.bitsPerPixel <= 8 && !png.image.palette.empty()) {
+            const htmlview::Rgb key = png.image.palette[0];
+            if (htmlview::FindPngTransparentColor(htmlview::SavePng(png.image, &key)) != key)
+                std::abort();
+        }
     } catch (const htmlview::ImageError&) {
     }
     return 0;

@@ -35,8 +35,9 @@ sample="Z:${PROJECT_ROOT//\//\\}\\demo\\sample_setup"
 "$build/wine-run" "$build/bin/form_designer_demo.exe" \
   "Z:${PROJECT_ROOT//\//\\}\\setup\\forms\\tests\\data\\welcome_page.dfm" --screenshot \
   "Z:${out//\//\\}\\form_designer.png" >/dev/null
-# An HTML pane with a form in its document, one with tables as blocks, and one with pictures and
-# links in their states.
+# An HTML pane with a form in its document, one with tables as blocks, one with pictures and
+# links in their states, and one with a hover picture under the pointer, small capitals, picture
+# list markers, a picture with an alpha channel and lists of one and three rows.
 for page in html_pane_form html_pane_tables; do
   "$build/wine-run" "$build/bin/html_pane_screenshots.exe" "Z:${out//\//\\}" \
     "Z:${PROJECT_ROOT//\//\\}\\demo\\$page.htm" >/dev/null
@@ -44,6 +45,8 @@ done
 "$build/wine-run" "$build/bin/html_pane_screenshots.exe" "Z:${out//\//\\}" \
   "Z:${PROJECT_ROOT//\//\\}\\demo\\html_pane_pictures.htm" --visited seen.htm --hover 40,12 \
   >/dev/null
+"$build/wine-run" "$build/bin/html_pane_screenshots.exe" "Z:${out//\//\\}" \
+  "Z:${PROJECT_ROOT//\//\\}\\demo\\html_pane_states.htm" --hover 40,16 >/dev/null
 # The custom tray icon's own balloon.
 "$build/wine-run" "$build/bin/balloon_screenshots.exe" "Z:${out//\//\\}" >/dev/null
 # The object inspector beside it, showing that control in the tree style with its font

@@ -90,6 +90,11 @@ const ClassInfo& THtmlPane::StaticClass()
             .Property("OnFileBrowse", &P::onFileBrowse)
             .Property("OnPanelCreate", &P::onPanelCreate)
             .Property("OnPanelDestroy", &P::onPanelDestroy)
+            .Property("OnPanelPrint", &P::onPanelPrint)
+            .Property("OnMouseMove", &P::onMouseMove)
+            .Property("OnMouseWheel", &P::onMouseWheel)
+            .Property("OnDragOver", &P::OnDragOver, &P::SetOnDragOver)
+            .Property("OnDragDrop", &P::OnDragDrop, &P::SetOnDragDrop)
             .Build();
     return info;
 }
@@ -242,6 +247,51 @@ void THtmlPane::RelayPointerEvents()
         viewer.onMouseDouble = [this](int x, int y) {
             onMouseDouble(this, mbLeft, inputShift, x, y);
         };
+}
+
+void THtmlPane::MouseMoveFromWindow(TShiftState shift, int x, int y)
+{
+    onMouseMove(this, shift, x, y);
+    m_viewer->MouseMove(shift.Has(ssLeft), x, y);
+}
+
+void THtmlPane::WheelFromWindow(TShiftState shift, int delta, TPoint screen)
+{
+    bool handled = false;
+    onMouseWheel(this, shift, delta, screen, handled);
+    if (!handled)
+        m_viewer->Wheel(delta);
+}
+
+void THtmlPane::SetOnDragOver(TDragOverEvent event)
+{
+    m_onDragOver = event;
+    if (dragsChanged)
+        dragsChanged();
+}
+
+void THtmlPane::SetOnDragDrop(TDragDropEvent event)
+{
+    m_onDragDrop = event;
+    if (dragsChanged)
+        dragsChanged();
+}
+
+bool THtmlPane::DragOverFromWindow(const TDraggedData& data, int x, int y, TDragState state)
+{
+    // Without OnDragOver nothing is taken, as a control takes no drag it was not asked about.
+    bool accept = static_cast<bool>(m_onDragOver);
+    m_onDragOver(this, &data, x, y, state, accept);
+    m_dragAccepted = accept && state != dsDragLeave;
+    return m_dragAccepted;
+}
+
+void THtmlPane::DropFromWindow(const TDraggedData& data, int x, int y)
+{
+    if (!m_dragAccepted)
+        return;
+    m_dragAccepted = false;
+    m_onDragDrop(this, &data, x, y);
 }
 
 THtmlPane::~THtmlPane()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -124,6 +125,40 @@ struct TPanelCreateEvent
 struct TPanelDestroyEvent : forms::TEvent<htmlview::Panel*>
 {
 };
+// A panel's picture for printing: never raised, as nothing is printed.
+struct TPanelPrintEvent : forms::TEvent<htmlview::Panel*, const htmlview::PixelImage&>
+{
+};
+// The pointer moving over the document (or over one of its form controls, in the control's own
+// coordinates), and the wheel turned over it (the point on the screen); a handler that sets
+// Handled keeps the document where it is.
+struct TMouseMoveEvent : forms::TEvent<TShiftState, std::int32_t, std::int32_t>
+{
+};
+struct TMouseWheelEvent : forms::TEvent<TShiftState, std::int32_t, TPoint, bool&>
+{
+};
+// Something dragged from another program over the document: the files and the text it carries.
+// OnDragOver says whether the document takes it there (Accept starts true); OnDragDrop has it
+// dropped.
+enum TDragState
+{
+    dsDragEnter,
+    dsDragLeave,
+    dsDragMove,
+};
+struct TDraggedData
+{
+    std::vector<std::string> files;
+    std::string text;
+};
+struct TDragOverEvent
+    : forms::TEvent<const TDraggedData*, std::int32_t, std::int32_t, TDragState, bool&>
+{
+};
+struct TDragDropEvent : forms::TEvent<const TDraggedData*, std::int32_t, std::int32_t>
+{
+};
 
 // The platform a pane measures, converts and reads files with: the system's in the Windows
 // build, fixed-advance fakes with the process's files natively.
@@ -169,6 +204,17 @@ public:
     // ones before every mouse input.
     void RelayLoadEvents();
     void RelayPointerEvents();
+    // Input from the window, in paint-area coordinates: OnMouseMove is raised before the
+    // document follows the pointer; OnMouseWheel may take the wheel for itself.
+    void MouseMoveFromWindow(TShiftState shift, int x, int y);
+    void WheelFromWindow(TShiftState shift, int delta, TPoint screen);
+    // A drag from another program over the document: whether the document takes it there, and
+    // the drop. Only with OnDragOver or OnDragDrop assigned does the window take drags at all.
+    bool TakesDrags() const { return m_onDragOver || m_onDragDrop; }
+    bool DragOverFromWindow(const TDraggedData& data, int x, int y, TDragState state);
+    void DropFromWindow(const TDraggedData& data, int x, int y);
+    // The window learns when TakesDrags changes.
+    std::function<void()> dragsChanged;
 
     // Published settings.
     bool ViewImages() const { return m_viewImages; }
@@ -236,6 +282,13 @@ public:
     TFileBrowseEvent onFileBrowse;
     TPanelCreateEvent onPanelCreate;
     TPanelDestroyEvent onPanelDestroy;
+    TPanelPrintEvent onPanelPrint;
+    TMouseMoveEvent onMouseMove;
+    TMouseWheelEvent onMouseWheel;
+    const TDragOverEvent& OnDragOver() const { return m_onDragOver; }
+    void SetOnDragOver(TDragOverEvent event);
+    const TDragDropEvent& OnDragDrop() const { return m_onDragDrop; }
+    void SetOnDragDrop(TDragDropEvent event);
 
 private:
     void ApplySettings();
@@ -255,6 +308,9 @@ private:
     void TakeFocus() override;
     int WheelLines() const override;
 
+    TDragOverEvent m_onDragOver;
+    TDragDropEvent m_onDragDrop;
+    bool m_dragAccepted = false;  // what OnDragOver said last
     std::unique_ptr<HtmlPanePlatform> m_platform;
     std::unique_ptr<htmlview::HtmlViewer> m_viewer;
     htmlview::IViewerWindow* m_window = nullptr;
@@ -298,3 +354,9 @@ UI_EVENT_TYPE(ThtObjectEvent)
 UI_EVENT_TYPE(TFileBrowseEvent)
 UI_EVENT_TYPE(TPanelCreateEvent)
 UI_EVENT_TYPE(TPanelDestroyEvent)
+UI_EVENT_TYPE(TPanelPrintEvent)
+UI_EVENT_TYPE(TMouseMoveEvent)
+UI_EVENT_TYPE(TMouseWheelEvent)
+UI_ENUM_TYPE(TDragState, "dsDragEnter", "dsDragLeave", "dsDragMove")
+UI_EVENT_TYPE(TDragOverEvent)
+UI_EVENT_TYPE(TDragDropEvent)

@@ -13,6 +13,7 @@
 #include "setup/htmlview/util/platform_win32.h"
 #include "setup/htmlview/viewer/cursor_shapes.h"
 #include "setup/ui/html_pane.h"
+#include "setup/ui/html_pane_drop_win32.h"
 #include "setup/ui/window_peer_win32.h"
 
 namespace setup::ui {
@@ -149,11 +150,20 @@ public:
         pane.AttachWindow(this);
         if (m_window) {
             m_controls = std::make_unique<htmlview::ControlHostWin32>(m_window);
+            // The pointer over a form control moves over the document too, in the control.
+            m_controls->onMouseMove = [this](int, int x, int y, unsigned keys) {
+                m_pane.onMouseMove(&m_pane, ShiftOfMouseKeys(keys), x, y);
+            };
             pane.AttachControlHost(m_controls.get());
+            m_drops = std::make_unique<PaneDropRegistration>(m_window, pane);
+            pane.dragsChanged = [this] { m_drops->Update(m_pane.TakesDrags()); };
+            m_drops->Update(pane.TakesDrags());
         }
     }
     ~HtmlPanePeer() override
     {
+        m_pane.dragsChanged = nullptr;
+        m_drops.reset();
         m_pane.AttachControlHost(nullptr);
         m_controls.reset();
         m_pane.AttachWindow(nullptr);
@@ -315,6 +325,7 @@ private:
     HWND m_window = nullptr;
     core::UniqueGdiObject m_palette = MakeScreenPalette(m_pane.Viewer().Screen());
     std::unique_ptr<htmlview::ControlHostWin32> m_controls;  // the document's form controls
+    std::unique_ptr<PaneDropRegistration> m_drops;
     htmlview::BarArrangement m_bars;
     htmlview::ViewerCursor m_cursor = htmlview::ViewerCursor::Arrow;
 };
@@ -351,9 +362,9 @@ void HtmlPanePeer::Paint()
         // Painting places the document's controls, in its coordinates.
         if (m_controls)
             m_controls->SetOrigin(area.left - viewer.HorizontalPosition(), area.top);
-        htmlview::DrawPlan(memory, viewer.Paint(clip), [&viewer](const std::string& source) {
-            return viewer.PictureFor(source);
-        });
+        htmlview::DrawPlan(
+            memory, viewer.Paint(clip),
+            [&viewer](const htmlview::ImageCommand& image) { return viewer.PictureFor(image); });
         ::SetWindowOrgEx(memory, 0, 0, nullptr);
         ::BitBlt(target, dirty.left, dirty.top, width, height, memory, 0, 0, SRCCOPY);
         if (memoryPalette)
@@ -472,7 +483,9 @@ LRESULT HtmlPanePeer::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             Scroll(SB_HORZ, LOWORD(wParam));
             return 0;
         case WM_MOUSEWHEEL:
-            viewer.Wheel(GET_WHEEL_DELTA_WPARAM(wParam));
+            m_pane.WheelFromWindow(
+                ShiftOfMouseKeys(GET_KEYSTATE_WPARAM(wParam)), GET_WHEEL_DELTA_WPARAM(wParam),
+                {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
             return 0;
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
@@ -492,7 +505,7 @@ LRESULT HtmlPanePeer::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             viewer.DoubleClick(x, y);
             return 0;
         case WM_MOUSEMOVE:
-            viewer.MouseMove((wParam & MK_LBUTTON) != 0, x, y);
+            m_pane.MouseMoveFromWindow(ShiftOfMouseKeys(wParam), x, y);
             return 0;
         case WM_LBUTTONUP:
         case WM_RBUTTONUP:

@@ -935,9 +935,7 @@ void DocumentBuilder::Text(const std::u16string& text, const std::vector<int>& p
         cleaned.push_back(c);
         cleanedPositions.push_back(i < positions.size() ? positions[i] : 0);
     }
-    Properties& top = m_stack.back()->properties;
-    TextSection& section = Section();
-    section.AppendText(cleaned, cleanedPositions, m_noBreak > 0, TextTransformOf(top));
+    AppendStyledText(cleaned, cleanedPositions);
 }
 
 void DocumentBuilder::PreText()

@@ -53,6 +53,9 @@ private:
     struct Open;
     void OpenBody();
     void Text(const std::u16string& text, const std::vector<int>& positions);
+    // Text in the current element's style: its text-transform, and small capitals (lower-case
+    // letters as capitals in the size of SMALL) for font-variant small-caps.
+    void AppendStyledText(std::u16string_view text, const std::vector<int>& positions);
     void StartTag();
     void PreText();
     void EndTag(Sym symbol);

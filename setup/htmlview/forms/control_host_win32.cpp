@@ -115,21 +115,30 @@ int ControlHostWin32::Create(ControlKind kind, const std::u16string& text, bool 
     if (!window)
         return -1;
     ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
-    // Enter in a text box or on a link, and arrow keys on a radio button, are the document's.
-    if (kind == ControlKind::Edit || kind == ControlKind::Password ||
-        kind == ControlKind::Radio || kind == ControlKind::LinkStop)
-        ::SetWindowSubclass(window, KeyProc, static_cast<UINT_PTR>(id),
+    // Keys the document takes and the pointer over the control.
+    if (kind != ControlKind::Panel)
+        ::SetWindowSubclass(window, ControlProc, static_cast<UINT_PTR>(id),
                             reinterpret_cast<DWORD_PTR>(this));
     m_entries[id] = {window, kind};
     return id;
 }
 
-LRESULT CALLBACK ControlHostWin32::KeyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                           UINT_PTR id, DWORD_PTR host)
+LRESULT CALLBACK ControlHostWin32::ControlProc(HWND window, UINT message, WPARAM wParam,
+                                               LPARAM lParam, UINT_PTR id, DWORD_PTR host)
 {
     auto* self = reinterpret_cast<ControlHostWin32*>(host);
     const int control = static_cast<int>(id);
     const Entry* entry = self->Find(control);
+    if (message == WM_MOUSEMOVE && entry && entry->kind != ControlKind::LinkStop &&
+        self->onMouseMove)
+        self->onMouseMove(control, static_cast<short>(LOWORD(lParam)),
+                          static_cast<short>(HIWORD(lParam)), static_cast<unsigned>(wParam));
+    // Enter in a text box or on a link, and arrow keys on a radio button, are the document's.
+    const bool documentKeys =
+        entry && (entry->kind == ControlKind::Edit || entry->kind == ControlKind::Password ||
+                  entry->kind == ControlKind::Radio || entry->kind == ControlKind::LinkStop);
+    if (!documentKeys && message != WM_NCDESTROY)
+        return ::DefSubclassProc(window, message, wParam, lParam);
     const bool takesEnter = entry && entry->kind != ControlKind::Radio;
     switch (message) {
         case WM_GETDLGCODE: {
@@ -165,7 +174,7 @@ LRESULT CALLBACK ControlHostWin32::KeyProc(HWND window, UINT message, WPARAM wPa
             }
             break;
         case WM_NCDESTROY:
-            ::RemoveWindowSubclass(window, KeyProc, id);
+            ::RemoveWindowSubclass(window, ControlProc, id);
             break;
         default:
             break;

@@ -1,11 +1,13 @@
 // Form controls as real child windows of the viewer's paint area: edit boxes, buttons, check
 // boxes, radio buttons, list boxes, drop-down lists and memos in the dialog font. The paint
 // area's window procedure hands its WM_COMMAND messages to HandleCommand; keys the controls
-// report themselves (Enter in a text box, arrow keys on a radio button) come through onEvent.
+// report themselves (Enter in a text box, arrow keys on a radio button) come through onEvent,
+// the pointer over them through onMouseMove.
 #pragma once
 
 #include <windows.h>
 
+#include <functional>
 #include <map>
 
 #include "setup/htmlview/forms/control_host.h"
@@ -55,6 +57,9 @@ public:
     // Where the paint area's point (0, 0) lies in the parent window: its frame, less the
     // sideways scroll. Moves after this are shifted by it.
     void SetOrigin(int x, int y);
+    // The pointer moved over a form control (panels and link stops aside): the point in the
+    // control and the mouse keys.
+    std::function<void(int id, int x, int y, unsigned keys)> onMouseMove;
 
 private:
     struct Entry
@@ -62,8 +67,8 @@ private:
         HWND window = nullptr;
         ControlKind kind = ControlKind::Edit;
     };
-    static LRESULT CALLBACK KeyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                    UINT_PTR id, DWORD_PTR host);
+    static LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                        UINT_PTR id, DWORD_PTR host);
     const Entry* Find(int id) const;
     LRESULT Send(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
 

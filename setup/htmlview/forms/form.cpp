@@ -394,9 +394,10 @@ ListControl::ListControl(Form& form, const AttributeList& attributes)
     : FormControl(form, attributes)
 {
     multiple = attributes.Find(Sym::Multiple) != nullptr;
+    // One row is a drop-down list, as is a SELECT without SIZE; a list box shows two or more.
     const Attribute* size = attributes.Find(Sym::Size);
-    dropDown = !multiple && !size;
-    if (size)
+    dropDown = !multiple && (!size || size->number <= 1);
+    if (size && !dropDown)
         rows = std::clamp(size->number, 1, 1000);
     const ControlKind kind = dropDown   ? ControlKind::ComboBox
                              : multiple ? ControlKind::MultiListBox

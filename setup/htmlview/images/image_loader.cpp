@@ -104,16 +104,28 @@ void BlackOutMasked(PixelImage& image, const PixelImage& mask)
     if (image.bitsPerPixel <= 8) {
         std::vector<bool> masked(image.palette.size() + 1, false);
         std::vector<bool> shown(image.palette.size() + 1, false);
+        bool shared = false;
         for (int y = 0; y < image.height; ++y)
             for (int x = 0; x < image.width; ++x) {
                 const auto index = std::min<std::size_t>(
                     static_cast<std::size_t>(image.IndexAt(x, y)), image.palette.size());
                 (mask.IndexAt(x, y) ? masked : shown)[index] = true;
+                shared = shared || (masked[index] && shown[index]);
             }
-        for (std::size_t i = 0; i < image.palette.size(); ++i)
-            if (masked[i] && !shown[i])
-                image.palette[i] = {};
-        return;
+        if (!shared) {
+            for (std::size_t i = 0; i < image.palette.size(); ++i)
+                if (masked[i] && !shown[i])
+                    image.palette[i] = {};
+            return;
+        }
+        // An entry both masked and shown (an alpha mask over a grey image): the pixels take
+        // their own colours.
+        PixelImage full;
+        full.Allocate(image.width, image.height, 24, UINT64_MAX);
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                full.SetColor(x, y, image.ColorAt(x, y));
+        image = std::move(full);
     }
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
@@ -218,6 +230,12 @@ std::optional<LoadedImage> LoadImageFromBytes(std::span<const std::uint8_t> data
                     transparency = kOneColor;
                 }
                 loaded.image = std::move(png.image);
+                // An alpha channel masks the pixels it leaves (mostly) clear.
+                if (!key && png.alphaMask) {
+                    transparency = kOneColor;
+                    BlackOutMasked(loaded.image, *png.alphaMask);
+                    loaded.mask = std::move(png.alphaMask);
+                }
                 break;
             }
             case ImageKind::Bmp:

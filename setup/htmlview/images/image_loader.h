@@ -38,7 +38,8 @@ std::optional<Rgb> FindPngTransparentColor(std::span<const std::uint8_t> data);
 // A 1-bit mask, 1 where the image has the key colour (its bottom-left pixel's without one).
 PixelImage MakeImageMask(const PixelImage& image, std::optional<Rgb> key);
 // Turns the pixels under a mask's 1s black, so that drawing ANDs the mask onto the background
-// and then ORs the image over the hole.
+// and then ORs the image over the hole. A palette image whose entry is under the mask in one
+// place and not in another becomes a 24-bit image.
 void BlackOutMasked(PixelImage& image, const PixelImage& mask);
 
 // An uncompressed BMP file of 1, 4, 8, 24 or 32 bits per pixel.

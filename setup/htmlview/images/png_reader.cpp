@@ -224,13 +224,22 @@ struct Format
     bool correct = false;
 };
 
+// Alpha below this shows the page: the viewer draws through a 1-bit mask, without blending.
+constexpr int kAlphaOpaqueFrom = 128;
+
 void Transfer(const Format& f, const std::uint8_t* row, int count, int y, int x0, int dx,
-              PixelImage& image)
+              PixelImage& image, PixelImage* alphaMask, bool& anyClear)
 {
     const int channels = Channels(f.colorType);
     for (int k = 0; k < count; ++k) {
         const int x = x0 + k * dx;
         const auto first = static_cast<std::size_t>(k) * static_cast<std::size_t>(channels);
+        if (alphaMask) {
+            const bool clear = Sample(row, first + static_cast<std::size_t>(channels) - 1,
+                                      f.depth) < kAlphaOpaqueFrom;
+            alphaMask->SetIndex(x, y, clear ? 1 : 0);
+            anyClear = anyClear || clear;
+        }
         if (f.bits == 24) {
             Rgb c{static_cast<std::uint8_t>(Sample(row, first, f.depth)),
                   static_cast<std::uint8_t>(Sample(row, first + 1, f.depth)),
@@ -327,6 +336,13 @@ PngImage LoadPng(std::span<const std::uint8_t> data, const PngLimits& limits)
     image.Allocate(static_cast<int>(width), static_cast<int>(height), bits, limits.maxPixelBytes);
     const Format format = ChooseFormat(chunks, colorType, depth, image);
 
+    PixelImage alpha;
+    const bool hasAlpha = colorType == 4 || colorType == 6;
+    if (hasAlpha) {
+        alpha.Allocate(static_cast<int>(width), static_cast<int>(height), 1, limits.maxPixelBytes);
+        alpha.palette = {{0, 0, 0}, {255, 255, 255}};
+    }
+    bool anyClear = false;
     Inflater inflater(chunks.imageData);
     const auto bpp = static_cast<std::size_t>(std::max(1, Channels(colorType) * depth / 8));
     const auto fullRow = static_cast<std::size_t>(RowBytes(width, colorType, depth));
@@ -342,7 +358,8 @@ PngImage LoadPng(std::span<const std::uint8_t> data, const PngLimits& limits)
         for (int y = y0; y < static_cast<int>(height); y += dy) {
             inflater.Read(current.data(), length + 1);
             Unfilter(current[0], current.data() + 1, previous.data() + 1, length, bpp);
-            Transfer(format, current.data() + 1, passWidth, y, x0, dx, image);
+            Transfer(format, current.data() + 1, passWidth, y, x0, dx, image,
+                     hasAlpha ? &alpha : nullptr, anyClear);
             std::swap(current, previous);
         }
     };
@@ -356,6 +373,8 @@ PngImage LoadPng(std::span<const std::uint8_t> data, const PngLimits& limits)
             readPass(pass[0], pass[1], pass[2], pass[3]);
     }
 
+    if (anyClear)
+        result.alphaMask = std::move(alpha);
     if (chunks.hasTransparency && colorType == 2 && chunks.transparency.size() >= 6) {
         const auto& t = chunks.transparency;
         const std::size_t at = depth == 16 ? 0 : 1;

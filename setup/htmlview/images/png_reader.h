@@ -1,8 +1,10 @@
-// Reads a PNG stream (every colour type and bit depth, Adam7, gamma, an RGB transparent colour)
-// into a device-independent layout of 1, 4, 8 or 24 bits per pixel. zlib inflates the data.
+// Reads a PNG stream (every colour type and bit depth, Adam7, gamma, an RGB transparent colour,
+// an alpha channel as a mask) into a device-independent layout of 1, 4, 8 or 24 bits per pixel.
+// zlib inflates the data.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -28,6 +30,9 @@ struct PngImage
     PixelImage image;
     bool transparent = false;  // an RGB tRNS colour was given
     Rgb transparentColor;
+    // Grey or RGB with alpha: 1 where the alpha lets the page show (below half); none when no
+    // pixel does.
+    std::optional<PixelImage> alphaMask;
 };
 
 PngImage LoadPng(std::span<const std::uint8_t> data, const PngLimits& limits = {});

@@ -101,7 +101,20 @@ std::vector<std::uint8_t> SavePng(const PixelImage& image, const Rgb* transparen
     }
     if (transparentColor) {
         const Rgb& c = *transparentColor;
-        WriteChunk(out, "tRNS", {0, c.red, 0, c.green, 0, c.blue});
+        if (paletted) {
+            // A palette image names its transparent entries by their alpha, one byte each, up to
+            // the last transparent one; a colour in RGB samples would read as alphas.
+            std::vector<std::uint8_t> alphas;
+            for (std::size_t i = 0; i < image.palette.size() && i < (std::size_t{1} << depth); ++i)
+                if (image.palette[i] == c) {
+                    alphas.resize(i + 1, 255);
+                    alphas[i] = 0;
+                }
+            if (!alphas.empty())
+                WriteChunk(out, "tRNS", alphas);
+        } else {
+            WriteChunk(out, "tRNS", {0, c.red, 0, c.green, 0, c.blue});
+        }
     }
 
     const std::size_t rowBytes =

@@ -127,6 +127,9 @@ public:
     int number = 0;
     ElementFont listFont;
     int firstBaseline = 0;
+    // A list-style-image: drawn at its own size in place of the marker once it loaded.
+    std::string listImage;
+    int listImageWidth = 0, listImageHeight = 0;
 };
 
 class RuleBlock : public Block

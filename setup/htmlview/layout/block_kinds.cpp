@@ -5,8 +5,10 @@
 #include "setup/htmlview/layout/block.h"
 #include "setup/htmlview/layout/document.h"
 #include "setup/htmlview/layout/layout_dump.h"
+#include "setup/htmlview/layout/layout_limits.h"
 #include "setup/htmlview/layout/rule.h"
 #include "setup/htmlview/style/colors.h"
+#include "setup/htmlview/style/keywords.h"
 #include "setup/htmlview/util/text.h"
 
 namespace htmlview {
@@ -18,6 +20,8 @@ constexpr int kLoneItemMargin = 16;
 // Markers are drawn only this close to the clip rectangle.
 constexpr int kMarkerSlack = 50;
 constexpr int kMarkerGap = 10;
+// A marker picture starts this far left of the item's content, its bottom on the first baseline.
+constexpr int kMarkerImageOffset = 16;
 constexpr std::size_t kMaxMarkerLength = 7;
 
 const std::array<const char*, 20> kRomanNumerals = {
@@ -155,10 +159,18 @@ ListItemBlock::ListItemBlock(Document& document, const Properties& properties, L
     }
     if (const int type = ListStyleTypeOf(properties); type != 0)
         listStyle = static_cast<ListStyle>(type);
+    listImage = ListStyleImageOf(properties);
 }
 
 int ListItemBlock::Layout(const LayoutArgs& args, int& maxWidth, int& pos)
 {
+    // A picture that does not load leaves the marker.
+    listImageWidth = listImageHeight = 0;
+    if (!listImage.empty() && document.imagesShown && document.imageSize)
+        if (const auto size = document.imageSize(listImage)) {
+            listImageWidth = std::clamp(size->width, 0, kMaxLayoutLength);
+            listImageHeight = std::clamp(size->height, 0, kMaxLayoutLength);
+        }
     firstBaseline = 0;
     int* const saved = document.firstLineBaseline;
     document.firstLineBaseline = &firstBaseline;
@@ -176,8 +188,6 @@ int ListItemBlock::Paint(const PaintArgs& args)
     const int result = Block::Paint(args);
     if (displayNone || hidden || firstBaseline <= 0)
         return result;
-    if (kind == ListKind::Definition)
-        return result;
     const int y = firstBaseline - document.scrollY;
     const Rect& clip = args.plan->clip;
     if (y < clip.top - kMarkerSlack || y > clip.bottom + kMarkerSlack)
@@ -185,6 +195,16 @@ int ListItemBlock::Paint(const PaintArgs& args)
     const int mx = args.x + contentIndent;
     const std::uint32_t color = ResolveColor(listFont.color, document.fonts);
     auto& commands = args.plan->commands;
+    if (listImageWidth > 0 && listImageHeight > 0) {
+        commands.push_back(ImageCommand{{mx - kMarkerImageOffset, y - listImageHeight,
+                                         mx - kMarkerImageOffset + listImageWidth, y},
+                                        listImage,
+                                        false,
+                                        {}});
+        return result;
+    }
+    if (kind == ListKind::Definition)
+        return result;
     switch (listStyle) {
         case ListStyle::Circle:
             commands.push_back(EllipseCommand{{mx - 16, y - 7, mx - 9, y}, color, false});

@@ -284,7 +284,7 @@ void DrawPlan(HDC dc, const PaintPlan& plan, const ImageLookup& images)
             SetBkColor(dc, 0xFFFFFF);
             DrawFocusRect(dc, &r);
         } else if (const auto* image = std::get_if<ImageCommand>(&command)) {
-            const MaskedImage picture = images ? images(image->source) : MaskedImage{};
+            const MaskedImage picture = images ? images(*image) : MaskedImage{};
             if (picture.image && image->clipped) {
                 const int inner = SaveDC(dc);
                 IntersectClipRect(dc, image->clip.left, image->clip.top, image->clip.right,

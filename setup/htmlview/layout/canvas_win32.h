@@ -10,8 +10,9 @@
 
 namespace htmlview {
 
-// The decoded picture of an image source and its mask, or none.
-using ImageLookup = std::function<MaskedImage(const std::string& source)>;
+// The decoded picture an image command names (its source, the frame a hover picture shows, the
+// transparency it asks for) and its mask, or none.
+using ImageLookup = std::function<MaskedImage(const ImageCommand& image)>;
 
 // Draws every command clipped to the plan's clip rectangle; the device context's state is
 // restored afterwards.

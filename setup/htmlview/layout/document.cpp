@@ -113,7 +113,9 @@ PaintPlan Document::Paint(const Rect& clip)
             ImageCommand{{deferred.x, top, deferred.x + image.objWidth, top + image.objHeight},
                          image.source,
                          false,
-                         {}});
+                         {},
+                         FrameToPaint(image),
+                         image.cornerKey});
     }
     if (controlsMoved) {
         ForEachControl(*this, [](IInlineControl& control) {
@@ -125,11 +127,32 @@ PaintPlan Document::Paint(const Rect& clip)
     return plan;
 }
 
+void Document::ReportLayoutProgress(int sectionNumber, int& cycle)
+{
+    if (!onLayoutProgress || sectionNumber <= 0 || sectionNumber % kProgressStep != 0 ||
+        cycle == cycleNumber || sectionCount <= 0)
+        return;
+    cycle = cycleNumber;
+    const auto share = static_cast<std::int64_t>(sectionNumber) * (100 - progressStart);
+    onLayoutProgress(static_cast<int>(share / sectionCount) + progressStart);
+}
+
+int Document::FrameToPaint(const InlineImage& image) const
+{
+    return image.hoverImage && hoverFrame ? hoverFrame(image) : 0;
+}
+
 int Document::HitLink(int x, int y, LinkHit& hit)
 {
     FontRun* previous = hoverLink;
+    InlineImage* previousImage = hoverImage;
     hoverLink = nullptr;
+    hoverImage = nullptr;
     const int flags = cell.HitLink(x, y, hit);
+    if (previousImage && previousImage != hoverImage)
+        previousImage->hover = ImageHover::None;
+    if (hoverImage)
+        hoverImage->hover = buttonDown ? ImageHover::Pressed : ImageHover::Over;
     if (previous != hoverLink && indexedQueries) {
         if (previous)
             for (FontRun* run : LinkRuns(previous->link.linkNumber))

@@ -105,7 +105,21 @@ public:
     std::vector<SectionBase*> positionList;
     LinkNumbers linkNumbers;
     FontRun* hoverLink = nullptr;
+    // The picture under the pointer (set by HitLink), whose hover state follows the pointer and
+    // the left button.
+    InlineImage* hoverImage = nullptr;
+    bool buttonDown = false;
+    // The frame a hover picture shows for its state; none: pictures paint as they play.
+    std::function<int(const InlineImage&)> hoverFrame;
+    int FrameToPaint(const InlineImage& image) const;
     int cycleNumber = 0, sectionCount = 0;
+    // Layout progress: every 50th text section reports once a cycle, as a percentage from
+    // `progressStart` (the share a load's reading took) to 100.
+    static constexpr int kProgressStep = 50;
+    int progressStart = 0;
+    std::function<void(int percent)> onLayoutProgress;
+    // `cycle` is the section's own record of the cycle it last reported in.
+    void ReportLayoutProgress(int sectionNumber, int& cycle);
     // Counts the changes of sections and layout; the indexes of the position queries are built
     // again on the first query after one.
     unsigned layoutGeneration = 0;

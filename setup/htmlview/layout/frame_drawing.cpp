@@ -7,7 +7,9 @@ namespace {
 
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kSilver = 0xC0C0C0;
-constexpr int kBtnShadow = 16;  // system colour indexes
+constexpr std::uint32_t kBlack = 0x000000;
+constexpr int kBtnFace = 15;  // system colour indexes
+constexpr int kBtnShadow = 16;
 constexpr int kBtnHighlight = 20;
 
 }  // namespace
@@ -47,6 +49,24 @@ void DrawBorder3D(std::vector<PaintCommand>& commands, const Rect& outer, int wi
     border.styles.fill(1);  // solid
     border.colors = {topLeft, bottomRight, bottomRight, topLeft};
     commands.push_back(border);
+}
+
+void DrawFormControlFrame(std::vector<PaintCommand>& commands, const Rect& box, bool face,
+                          bool monochrome, bool raised, const IFontCatalog& system)
+{
+    if (box.Width() <= 0 || box.Height() <= 0)
+        return;
+    commands.push_back(
+        FillCommand{box, face && !monochrome ? system.SystemColor(kBtnFace) : kWhite});
+    const int pen = monochrome ? 1 : 2;
+    const std::uint32_t shadow = system.SystemColor(kBtnShadow);
+    const std::uint32_t topLeft = monochrome ? kBlack : raised ? kSilver : shadow;
+    const std::uint32_t bottomRight = monochrome ? kBlack : raised ? shadow : kSilver;
+    commands.push_back(FillCommand{{box.left, box.top, box.left + pen, box.bottom}, topLeft});
+    commands.push_back(FillCommand{{box.left, box.top, box.right, box.top + pen}, topLeft});
+    commands.push_back(FillCommand{{box.right - pen, box.top, box.right, box.bottom}, bottomRight});
+    commands.push_back(
+        FillCommand{{box.left, box.bottom - pen, box.right, box.bottom}, bottomRight});
 }
 
 void WrapTextInRect(std::vector<PaintCommand>& commands, ITextMeasurer& measurer,

@@ -14,8 +14,6 @@ namespace htmlview {
 
 namespace {
 
-// The picture shown for a missing image, and while images are off.
-
 // WIDTH or HEIGHT: a percentage from 1 to 100, or pixels from `minimum` on.
 void ReadSize(const Attribute& attribute, int minimum, int& size, bool& percent)
 {
@@ -94,6 +92,12 @@ InlineImage::InlineImage(int position, const AttributeList& attributes) : pos(po
                 break;
             case Sym::Ismap:
                 isMap = true;
+                break;
+            case Sym::Active:
+                hoverImage = true;
+                break;
+            case Sym::Transp:
+                cornerKey = true;
                 break;
             case Sym::Usemap: {
                 std::string name = UpperAscii(Trim(a.value));

@@ -12,6 +12,14 @@ namespace htmlview {
 
 class Document;
 
+// A hover picture's state: the pointer is over it, or over it with the left button down.
+enum class ImageHover
+{
+    None,
+    Over,
+    Pressed
+};
+
 class InlineImage
 {
 public:
@@ -46,6 +54,13 @@ public:
     bool placeholder = false;  // the picture is missing or images are off
     bool imagesOff = false;    // the placeholder stands for a picture not shown
     bool hasLinkFrame = false;
+    // ACTIVE: a GIF that shows its second frame under the pointer (its third while pressed, if
+    // it has three; one of more plays) and its first otherwise.
+    bool hoverImage = false;
+    ImageHover hover = ImageHover::None;
+    // TRANSP: the colour of the picture's lower-left pixel shows the page (for pictures without
+    // transparency of their own).
+    bool cornerKey = false;
     bool isMap = false;   // a server-side map: clicks carry the point in the link
     bool useMap = false;  // a client-side map of the document decides the link
     std::string mapName;  // upper case, without "#"

@@ -289,6 +289,7 @@ void LineBreaker::CompleteLine(int start, int count)
 
 int TextSection::Layout(const LayoutArgs& args, int& maxWidth, int& pos)
 {
+    document.ReportLayoutProgress(sectionNumber, m_progressCycle);
     const int height = LayoutLines(args, maxWidth, pos, true);
     IndexLines();
     return height;

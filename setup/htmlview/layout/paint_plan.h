@@ -70,6 +70,8 @@ struct ImageCommand
     std::string source;
     bool clipped = false;
     Rect clip;
+    int frame = 0;  // a hover picture's frame of its GIF (from 1); 0: the picture as it plays
+    bool cornerKey = false;  // TRANSP: the colour of the picture's lower-left pixel is clear
 };
 
 using PaintCommand = std::variant<FillCommand, TextCommand, BorderCommand, EllipseCommand,

@@ -167,7 +167,9 @@ int TextSection::Paint(const PaintArgs& args)
                             {left, top, left + image->objWidth, top + image->objHeight},
                             image->source,
                             false,
-                            {}});
+                            {},
+                            document.FrameToPaint(*image),
+                            image->cornerKey});
                     }
                     if (image->hasLinkFrame) {
                         const std::uint32_t color = ResolveColor(run.font.color, document.fonts);

@@ -177,6 +177,7 @@ int TextSection::HitLink(int x, int y, LinkHit& hit)
             continue;
         int flags = 0;
         hit.image = image.get();
+        document.hoverImage = image.get();
         hit.imageX = dx;
         hit.imageY = dy;
         const std::string& title = !image->title.empty() ? image->title : image->alt;

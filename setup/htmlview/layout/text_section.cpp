@@ -4,24 +4,9 @@
 
 #include "setup/htmlview/layout/document.h"
 #include "setup/htmlview/layout/layout_limits.h"
+#include "setup/htmlview/util/text.h"
 
 namespace htmlview {
-
-namespace {
-
-char16_t ChangeCase(char16_t c, bool upper)
-{
-    // Basic Latin and Latin-1: the letters of the pages the viewer shows; others stay.
-    const bool isLower = (c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7);
-    const bool isUpper = (c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
-    if (upper && isLower)
-        return static_cast<char16_t>(c - 0x20);
-    if (!upper && isUpper)
-        return static_cast<char16_t>(c + 0x20);
-    return c;
-}
-
-}  // namespace
 
 TextSection::TextSection(Document& document, const SectionStyle& style) : SectionBase(document)
 {
@@ -51,7 +36,7 @@ void TextSection::AppendText(std::u16string_view token, const std::vector<int>& 
     for (std::size_t i = 0; i < token.size(); ++i) {
         char16_t c = token[i];
         if (textTransform == 1 || textTransform == 2)
-            c = ChangeCase(c, textTransform == 1);
+            c = ChangeLetterCase(c, textTransform == 1);
         text.push_back(c);
         const int previous = sourceIndexes.empty() ? 0 : sourceIndexes.back() + 1;
         sourceIndexes.push_back(i < indexes.size() ? indexes[i] : previous);

@@ -134,6 +134,7 @@ public:
     bool holdsAnchor = false;
 
 protected:
+    int m_progressCycle = 0;  // the layout cycle this section last reported progress in
     // Takes the marked characters out of the text and its arrays at once.
     void RemoveMarked(const std::vector<bool>& removed);
     void NumberAndMap();

@@ -144,9 +144,9 @@ int TextTransformOf(const Properties& p)
     return p.Integer(TextTransform).value_or(0);
 }
 
-std::string FontVariantOf(const Properties& p)
+std::string_view FontVariantOf(const Properties& p)
 {
-    return std::string(TextOr(p, FontVariant, "normal"));
+    return TextOr(p, FontVariant, "normal");
 }
 
 std::uint32_t BackgroundColorOf(const Properties& p)
@@ -158,6 +158,11 @@ std::uint32_t BackgroundColorOf(const Properties& p)
 std::string BackgroundImageOf(const Properties& p)
 {
     return UrlReferenceOf(TextOr(p, BackgroundImage));
+}
+
+std::string ListStyleImageOf(const Properties& p)
+{
+    return UrlReferenceOf(TextOr(p, ListStyleImage));
 }
 
 int BorderStyleOf(const Properties& p)

@@ -71,10 +71,12 @@ int ZIndexOf(const Properties& p);
 // 0 none, 1 uppercase, 2 lowercase.
 int TextTransformOf(const Properties& p);
 // The keyword as stored, "normal" when none is.
-std::string FontVariantOf(const Properties& p);
+std::string_view FontVariantOf(const Properties& p);
 // The colour the element itself was given (never an inherited one); no colour otherwise.
 std::uint32_t BackgroundColorOf(const Properties& p);
 std::string BackgroundImageOf(const Properties& p);
+// The picture a list item's marker shows instead of its bullet or number; empty for none.
+std::string ListStyleImageOf(const Properties& p);
 // The border style code of an inline box: 0 when none or not given.
 int BorderStyleOf(const Properties& p);
 

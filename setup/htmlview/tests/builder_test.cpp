@@ -103,6 +103,25 @@ TEST_F(BuilderTest, ALinkTakesTheLinkColourAndUnderlineAndANamedAnchorDoesNot)
     EXPECT_EQ(links, 1);
 }
 
+// font-variant small-caps shows lower-case letters as capitals three quarters as high; capitals
+// keep the full size, and spaces and digits the size before them.
+TEST_F(BuilderTest, SmallCapsShowSmallLettersAsSmallCapitals)
+{
+    Build("<p style=\"font-variant:small-caps\">Hello 42 World</p><p>plain</p>");
+    const auto texts = All<TextSection>();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0]->text, u"HELLO 42 WORLD");
+    EXPECT_EQ(texts[1]->text, u"plain");
+    std::vector<std::pair<int, int>> runs;  // position, height
+    for (const auto& run : texts[0]->fonts)
+        if (runs.empty() || runs.back().second != run->font.request.height)
+            runs.emplace_back(run->pos, run->font.request.height);
+    // 12 points is 16 pixels; the small letters 9 points, 12 pixels.
+    EXPECT_EQ(runs, (std::vector<std::pair<int, int>>{
+                        {0, -16}, {1, -12}, {9, -16}, {10, -12}, {14, -16}}))
+        << document.DumpLayout();
+}
+
 TEST_F(BuilderTest, AlignAttributesYieldToStyles)
 {
     Build(

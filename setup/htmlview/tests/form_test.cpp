@@ -106,16 +106,21 @@ TEST_F(FormTest, ListsShowTheirRowsAndSubmitTheirValues)
         int rows;
         ControlKind kind;
     };
-    for (const Case& c :
-         std::vector<Case>{{{{Sym::Multiple, ""}}, 12, 8, ControlKind::MultiListBox},
-                           {{{Sym::Size, "0"}}, 2, 1, ControlKind::ListBox},
-                           {{{Sym::Multiple, ""}}, 2, 2, ControlKind::MultiListBox},
-                           {{}, 3, 1, ControlKind::ComboBox}}) {
+    // A list box needs MULTIPLE or two rows at least; one row (or none) is a drop-down list.
+    for (const Case& c : std::vector<Case>{
+             {{{Sym::Multiple, ""}}, 12, 8, ControlKind::MultiListBox},
+             {{{Sym::Size, "2"}}, 5, 2, ControlKind::ListBox},
+             {{{Sym::Size, "1"}, {Sym::Multiple, ""}}, 3, 1, ControlKind::MultiListBox},
+             {{{Sym::Size, "1"}}, 3, 1, ControlKind::ComboBox},
+             {{{Sym::Size, "0"}}, 2, 1, ControlKind::ComboBox},
+             {{{Sym::Multiple, ""}}, 2, 2, ControlKind::MultiListBox},
+             {{}, 3, 1, ControlKind::ComboBox}}) {
         AttributeList attributes;
         for (const auto& [symbol, value] : c.attributes) {
             Attribute a;
             a.symbol = symbol;
             a.value = value;
+            a.number = std::atoi(value.c_str());
             attributes.Add(a);
         }
         ListControl& list = form.AddSelect(attributes);

@@ -79,5 +79,41 @@ TEST(DrawBorder3D, OnePixelFramesAreFourLinesAndWiderOnesABorder)
     EXPECT_TRUE(none.empty());
 }
 
+// A form control's frame drawn on the page: the face (or white) inside, two-pixel edges silver
+// and shadow as raised or sunken, and one black pixel all round on a monochrome device.
+TEST(DrawFormControlFrame, FaceEdgesAndMonochrome)
+{
+    FakeFontCatalog system;
+    const std::uint32_t face = system.SystemColor(15), shadow = system.SystemColor(16);
+    struct Case
+    {
+        bool face, monochrome, raised;
+        std::uint32_t fill, topLeft, bottomRight;
+        int pen;
+    };
+    for (const Case& c : {Case{true, false, false, face, shadow, 0xC0C0C0, 2},
+                          Case{true, false, true, face, 0xC0C0C0, shadow, 2},
+                          Case{false, false, false, 0xFFFFFF, shadow, 0xC0C0C0, 2},
+                          Case{true, true, true, 0xFFFFFF, 0, 0, 1}}) {
+        std::vector<PaintCommand> commands;
+        DrawFormControlFrame(commands, {10, 20, 60, 40}, c.face, c.monochrome, c.raised, system);
+        ASSERT_EQ(commands.size(), 5u);
+        const auto fill = [&](std::size_t i) { return std::get<FillCommand>(commands[i]); };
+        EXPECT_EQ(fill(0).rect, (Rect{10, 20, 60, 40}));
+        EXPECT_EQ(fill(0).color, c.fill);
+        EXPECT_EQ(fill(1).rect, (Rect{10, 20, 10 + c.pen, 40}));
+        EXPECT_EQ(fill(2).rect, (Rect{10, 20, 60, 20 + c.pen}));
+        EXPECT_EQ(fill(3).rect, (Rect{60 - c.pen, 20, 60, 40}));
+        EXPECT_EQ(fill(4).rect, (Rect{10, 40 - c.pen, 60, 40}));
+        EXPECT_EQ(fill(1).color, c.topLeft);
+        EXPECT_EQ(fill(2).color, c.topLeft);
+        EXPECT_EQ(fill(3).color, c.bottomRight);
+        EXPECT_EQ(fill(4).color, c.bottomRight);
+    }
+    std::vector<PaintCommand> none;
+    DrawFormControlFrame(none, {10, 20, 10, 40}, true, false, false, system);
+    EXPECT_TRUE(none.empty());
+}
+
 }  // namespace
 }  // namespace htmlview

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "setup/htmlview/forms/fake_control_host.h"
@@ -357,6 +358,41 @@ TEST_F(HtmlViewerTest, LoadingAsksTheOwnerAndReportsProgress)
                             {ProgressStage::Starting, 0}, {ProgressStage::Ending, 100}}));
 }
 
+// Every fiftieth paragraph laid out reports how far the layout went: from 75 on while a page
+// loads (reading took the rest), from 0 in a relayout.
+TEST_F(HtmlViewerTest, LayoutReportsItsProgressEveryFiftySections)
+{
+    std::vector<std::pair<ProgressStage, int>> progress;
+    viewer.onProgress = [&](ProgressStage stage, int percent) {
+        progress.emplace_back(stage, percent);
+    };
+    std::string page;
+    for (int i = 0; i < 120; ++i)
+        page += "<p>paragraph " + std::to_string(i) + "</p>";
+    files.files["C:\\site\\long.htm"] = page;
+    const auto layoutReports = [&] {
+        std::vector<int> percents;
+        for (const auto& [stage, percent] : progress)
+            if (stage == ProgressStage::Running && (percents.empty() || percents.back() != percent))
+                percents.push_back(percent);
+        return percents;
+    };
+    viewer.LoadFromFile("long.htm");
+    std::vector<int> loading = layoutReports();
+    // Reading the source reports below 75; sections 50 and 100 of 120 at 85 and 95.
+    loading.erase(std::remove_if(loading.begin(), loading.end(), [](int p) { return p < 75; }),
+                  loading.end());
+    EXPECT_EQ(std::set<int>(loading.begin(), loading.end()), (std::set<int>{85, 95}));
+    progress.clear();
+    viewer.pane.width = 300;
+    viewer.Relayout();
+    ASSERT_GE(progress.size(), 4u);
+    EXPECT_EQ(progress.front(), (std::pair{ProgressStage::Starting, 0}));
+    EXPECT_EQ(progress.back(), (std::pair{ProgressStage::Ending, 100}));
+    const std::vector<int> relayout = layoutReports();
+    EXPECT_EQ(std::set<int>(relayout.begin(), relayout.end()), (std::set<int>{41, 83}));
+}
+
 // Pointer events on pictures and words: over and click with the point on the picture, the
 // right-click report of picture, link and word, and the double click after the selection.
 TEST_F(HtmlViewerTest, PicturesAndWordsUnderThePointerAreReported)
@@ -472,6 +508,31 @@ TEST_F(HtmlViewerTest, TransparentPicturesKeepTheirMasks)
         EXPECT_EQ(picture.mask->IndexAt(0, 0), 0);
         EXPECT_NE(picture.image->ColorAt(0, 0), (Rgb{}));
     }
+
+    // TRANSP makes the colour of the lower-left pixel clear for that use of a picture without
+    // transparency of its own; another use of it stays opaque, and GIFs keep their own masks.
+    files.files["C:\\site\\transp.htm"] =
+        "<img src=still.gif transp><img src=still.gif><img src=disposal.gif transp>";
+    viewer.LoadFromFile("transp.htm");
+    std::vector<MaskedImage> drawn;
+    for (const PaintCommand& command : viewer.Paint({0, 0, 400, 200}).commands)
+        if (const auto* image = std::get_if<ImageCommand>(&command))
+            drawn.push_back(viewer.PictureFor(*image));
+    ASSERT_EQ(drawn.size(), 3u);
+    const MaskedImage& keyed = drawn[0];
+    ASSERT_TRUE(keyed.image && keyed.mask);
+    const int bottom = keyed.image->height - 1;
+    const Rgb corner = viewer.PictureFor("still.gif").image->ColorAt(0, bottom);
+    for (int y = 0; y <= bottom; ++y)
+        for (int x = 0; x < keyed.image->width; ++x) {
+            const bool clear = viewer.PictureFor("still.gif").image->ColorAt(x, y) == corner;
+            EXPECT_EQ(keyed.mask->IndexAt(x, y), clear ? 1 : 0) << x << "," << y;
+            if (clear) {
+                EXPECT_EQ(keyed.image->ColorAt(x, y), (Rgb{}));
+            }
+        }
+    EXPECT_EQ(drawn[1].mask, nullptr);
+    EXPECT_EQ(drawn[2].mask, viewer.PictureFor("disposal.gif").mask);
 }
 
 // A missing picture shows the error picture inside its box, its ALT text wrapped beside it and a
@@ -545,6 +606,73 @@ TEST_F(HtmlViewerTest, AnimatedPicturesMoveOnWithTheClock)
         const Rgb shown = animated.PictureFor("endless.gif").image->ColorAt(0, 0);
         EXPECT_EQ(shown == first, step.frame == 1) << clock.now;
     }
+}
+
+// An ACTIVE GIF shows its first frame, its second under the pointer and its third while the
+// button is down on it; one of more frames plays from its first while the pointer is over it.
+// The same GIF without ACTIVE plays as it always does.
+TEST_F(HtmlViewerTest, HoverPicturesShowTheFrameOfTheirState)
+{
+    FakeClock clock;
+    RecordingWindow hovering;
+    HtmlViewer active{{measurer, fonts, codePages, files, {}, &clock}, hovering};
+    active.pane = viewer.pane;
+    for (const std::string name : {"three_states.gif", "four_frames.gif"}) {
+        const auto data = fixtures::ReadImageFixture(name);
+        files.files["C:\\site\\" + name] = std::string(data.begin(), data.end());
+    }
+    files.files["C:\\site\\hover.htm"] =
+        "<p><img src=three_states.gif active width=20 height=20> "
+        "<img src=four_frames.gif active width=20 height=20> "
+        "<img src=three_states.gif width=20 height=20>";
+    active.LoadFromFile("hover.htm");
+    std::vector<Rect> boxes;
+    const auto frames = [&] {
+        std::vector<int> shown;
+        boxes.clear();
+        for (const PaintCommand& command : active.Paint({0, 0, 400, 200}).commands)
+            if (const auto* image = std::get_if<ImageCommand>(&command)) {
+                shown.push_back(image->frame);
+                boxes.push_back(image->rect);
+            }
+        return shown;
+    };
+    using Frames = std::vector<int>;
+    EXPECT_EQ(frames(), (Frames{1, 1, 0}));
+    ASSERT_EQ(boxes.size(), 3u);
+    const auto over = [&](const Rect& box) {
+        active.MouseMove(false, (box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    };
+    const int repaints = hovering.invalidated;
+    over(boxes[0]);
+    EXPECT_GT(hovering.invalidated, repaints);
+    EXPECT_EQ(frames(), (Frames{2, 1, 0}));
+    active.MouseDown(MouseButton::Left, false, boxes[0].left + 2, boxes[0].top + 2);
+    EXPECT_EQ(frames(), (Frames{3, 1, 0}));
+    active.MouseUp(MouseButton::Left, false, boxes[0].left + 2, boxes[0].top + 2);
+    EXPECT_EQ(frames(), (Frames{2, 1, 0}));
+    EXPECT_EQ(active.PictureFor("three_states.gif", 3).image->ColorAt(0, 0), (Rgb{0, 0, 255}));
+    EXPECT_EQ(active.PictureFor("three_states.gif", 2).image->ColorAt(0, 0), (Rgb{0, 255, 0}));
+
+    // Four frames play under the pointer (100 ms each) and stop when it leaves.
+    over(boxes[1]);
+    EXPECT_EQ(frames(), (Frames{1, 1, 0}));
+    EXPECT_TRUE(hovering.animationTimer);
+    clock.now += 110;
+    active.AnimationTick();
+    EXPECT_EQ(frames(), (Frames{1, 2, 0}));
+    clock.now += 110;
+    active.AnimationTick();
+    EXPECT_EQ(frames(), (Frames{1, 3, 0}));
+    active.MouseMove(false, 390, 190);
+    EXPECT_EQ(frames(), (Frames{1, 1, 0}));
+
+    // Leaving the window ends the hover too: the hover check runs while a picture is hovered.
+    over(boxes[0]);
+    EXPECT_EQ(frames(), (Frames{2, 1, 0}));
+    EXPECT_TRUE(hovering.hoverTimer);
+    active.HoverTimerTick(false);
+    EXPECT_EQ(frames(), (Frames{1, 1, 0}));
 }
 
 // The owner hears of each PANEL as it is made, with its name, type and source, and again as

@@ -61,7 +61,9 @@ TEST(LoadImageFromBytes, KindsTransparencyAndMasks)
     const Case cases[] = {
         {"palette_trns.png", 0, kOneColor, true, true},
         {"rgb_trns_green.png", 0, kOneColor, true, true},
-        {"type6_depth8.png", 0, 0, true, false},
+        {"type6_depth8.png", 0, kOneColor, true, true},
+        {"type4_depth8.png", 0, kOneColor, true, true},
+        {"type2_depth16.png", 0, 0, true, false},
         {"type2_depth8.png", kLowerLeftCorner, kLowerLeftCorner, true, true},
         {"still.gif", 0, 0, false, false},
         {"bad_crc.png", 0, 0, false, false},
@@ -112,6 +114,25 @@ TEST(LoadImageFromBytes, KindsTransparencyAndMasks)
                     EXPECT_EQ(keyed->image.ColorAt(x, y), (Rgb{})) << x << "," << y;
                 }
         EXPECT_GT(masked, 0);
+    }
+
+    // An alpha channel: pixels less than half opaque are masked and black, the rest keep their
+    // colour (RGB alpha is ((x + y) * 40) & 255, grey alpha (x * 50) & 255 in the fixtures).
+    for (const char* file : {"type6_depth8.png", "type4_depth8.png"}) {
+        SCOPED_TRACE(file);
+        const bool rgb = std::string(file) == "type6_depth8.png";
+        const ExpectedImage colors = ExpectedColors(rgb ? "type6_depth8" : "type4_depth8");
+        int code = 0;
+        const auto alpha = LoadImageFromBytes(ReadImageFixture(file), code, trueColor);
+        ASSERT_TRUE(alpha && alpha->mask);
+        for (int y = 0; y < alpha->image.height; ++y)
+            for (int x = 0; x < alpha->image.width; ++x) {
+                const int a = rgb ? ((x + y) * 40) & 255 : (x * 50) & 255;
+                const std::size_t at = (static_cast<std::size_t>(y) * colors.width + x) * 3;
+                const Rgb opaque{colors.values[at], colors.values[at + 1], colors.values[at + 2]};
+                EXPECT_EQ(alpha->mask->IndexAt(x, y), a < 128 ? 1 : 0) << x << "," << y;
+                EXPECT_EQ(alpha->image.ColorAt(x, y), a < 128 ? Rgb{} : opaque) << x << "," << y;
+            }
     }
 }
 

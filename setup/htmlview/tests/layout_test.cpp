@@ -263,6 +263,39 @@ TEST_F(LayoutTest, OrderedListFromZeroPaintsDecimalMarkers)
     EXPECT_EQ(markers, (std::vector<std::u16string>{u"0.", u"a."}));
 }
 
+// A list-style-image stands in for the marker, its bottom on the first line's baseline and its
+// left edge 16 pixels before the content; a picture that does not load leaves the marker.
+TEST_F(LayoutTest, AListStyleImageReplacesTheMarkerOnceItLoads)
+{
+    document.imageSize = [](const std::string& source) -> std::optional<ImageSize> {
+        if (source == "dot.gif")
+            return ImageSize{7, 9};
+        return std::nullopt;
+    };
+    Build(
+        "<ul style=\"list-style-image:url(dot.gif)\"><li>one</ul>"
+        "<ul style=\"list-style-image:url(gone.gif)\"><li>two</ul>",
+        300);
+    const PaintPlan plan = document.Paint({0, 0, 300, 200});
+    std::vector<ImageCommand> pictures;
+    int bullets = 0;
+    for (const PaintCommand& command : plan.commands) {
+        if (const auto* image = std::get_if<ImageCommand>(&command))
+            pictures.push_back(*image);
+        bullets += std::holds_alternative<EllipseCommand>(command);
+    }
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0].source, "dot.gif");
+    EXPECT_EQ(pictures[0].rect.Width(), 7);
+    EXPECT_EQ(pictures[0].rect.Height(), 9);
+    EXPECT_EQ(bullets, 1);  // the item whose picture is missing keeps its disc
+    const auto texts = TextSections(document.cell);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(pictures[0].rect.left, texts[0]->lines[0].startX - 16);
+    const LineRec& line = texts[0]->lines[0];
+    EXPECT_EQ(pictures[0].rect.bottom, line.paintTop + line.textHeight - line.descent);
+}
+
 TEST_F(LayoutTest, PreformattedTextBreaksOnlyAtLineEnds)
 {
     Build("<pre>a  long   line that does not wrap\nsecond</pre>", 100);

@@ -144,6 +144,12 @@ two = [frame(0, 0, 2, 2, [1, 1, 1, 1], control=(0, 5, None)),
 gif_file("endless.gif", 2, 2, PALETTE4, two, extra=NETSCAPE(0), expected=True)
 gif_file("loop_twice.gif", 2, 2, PALETTE4, two, extra=NETSCAPE(2), expected=True)
 gif_file("no_loop_block.gif", 2, 2, PALETTE4, two, expected=True)
+# Hover pictures: three frames (one for each state), and four that play under the pointer.
+gif_file("three_states.gif", 2, 2, PALETTE4,
+         [frame(0, 0, 2, 2, [c] * 4, control=(0, 10, None)) for c in (1, 2, 3)], expected=True)
+gif_file("four_frames.gif", 2, 2, PALETTE4,
+         [frame(0, 0, 2, 2, [c] * 4, control=(0, 10, None)) for c in (0, 1, 2, 3)],
+         extra=NETSCAPE(0), expected=True)
 # Frame 0 fills the left column with red and disposes to the background; frame 1 paints one
 # blue pixel at (1,1) and leaves (1,0) transparent.
 gif_file("disposal.gif", 2, 2, PALETTE4,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "setup/htmlview/images/image_loader.h"
 #include "setup/htmlview/images/png_reader.h"
 #include "setup/htmlview/images/png_writer.h"
 #include "setup/htmlview/tests/image_fixtures.h"
@@ -115,6 +116,14 @@ TEST(SavePng, RoundTripsEveryFormat)
     const PngImage again = LoadPng(SavePng(green.image, &key));
     EXPECT_TRUE(again.transparent);
     EXPECT_EQ(again.transparentColor, key);
+
+    // A palette image names its transparent entry by alpha: that entry alone, read back.
+    PngImage palette = LoadPng(ReadImageFixture("type3_depth8.png"));
+    ASSERT_GE(palette.image.palette.size(), 3u);
+    const Rgb entry = palette.image.palette[2];
+    const std::vector<std::uint8_t> saved = SavePng(palette.image, &entry);
+    EXPECT_EQ(FindPngTransparentColor(saved), entry);
+    EXPECT_FALSE(LoadPng(saved).transparent);
 }
 
 TEST(ChoosePngFilter, PicksTheMostRepetitiveRowAndPrefersEarlierOnTies)

@@ -37,6 +37,17 @@ bool IsAsciiDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+char16_t ChangeLetterCase(char16_t c, bool upper)
+{
+    const bool isLower = (c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7);
+    const bool isUpper = (c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
+    if (upper && isLower)
+        return static_cast<char16_t>(c - 0x20);
+    if (!upper && isUpper)
+        return static_cast<char16_t>(c + 0x20);
+    return c;
+}
+
 std::string_view Trim(std::string_view text)
 {
     while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')

@@ -13,6 +13,9 @@ std::string UpperAscii(std::string_view text);
 char UpperAscii(char c);
 bool IsAsciiLetter(char c);
 bool IsAsciiDigit(char c);
+// The letters of Basic Latin and Latin-1 (the pages the viewer shows) in the other case; other
+// characters stay.
+char16_t ChangeLetterCase(char16_t c, bool upper);
 
 // Removes characters up to and including the space at both ends.
 std::string_view Trim(std::string_view text);

@@ -130,8 +130,11 @@ public:
     PaintPlan Paint(const Rect& clip);
     // A decoded picture by the source its document names, for the painter.
     const PixelImage* ImageFor(const std::string& source);
-    // The picture with its transparency mask, as the canvas draws it.
-    MaskedImage PictureFor(const std::string& source);
+    // The picture with its transparency mask, as the canvas draws it: as it plays, or the frame
+    // a hover picture's command names.
+    MaskedImage PictureFor(const std::string& source, int frame = 0);
+    // The picture a paint command names, with the transparency it asks for.
+    MaskedImage PictureFor(const ImageCommand& command);
     const ScreenColors& Screen() const { return m_services.screen; }
     // Pictures unused for more loads than this are dropped.
     void SetImageCacheLimit(int limit);
@@ -243,6 +246,13 @@ private:
     bool WordAt(int x, int y, int& start, int& end);
     // The picture click and the right-click report at a released button.
     void PointerEventsAt(MouseButton button, bool shift, int x, int y);
+    // The frame a hover picture shows in its state; what its GIF plays when it plays.
+    int HoverFrameOf(const InlineImage& image);
+    // The hover picture or its state changed: the one under the pointer plays (when it has more
+    // frames than its states), the page shows it.
+    void HoverPictureChanged();
+    // The left button went down or up: the picture under the pointer is pressed or not.
+    void PressHoverPicture(bool down);
     void ScrollVertically(int target, bool allowShift);
     void Progress(ProgressStage stage, int percent);
     // Raises Ending when a load or relayout is left, however it is left.

@@ -81,6 +81,8 @@ void ImageStore::Age()
     m_cache.Age();
     std::erase_if(m_animations,
                   [this](const auto& entry) { return !m_cache.Contains(entry.first); });
+    if (!m_animations.count(m_hoverKey))
+        PlayOnHover({});
 }
 
 void ImageStore::KeepAnimation(const std::string& key, const std::string& data)
@@ -109,11 +111,14 @@ void ImageStore::KeepAnimation(const std::string& key, const std::string& data)
 bool ImageStore::AnimationTick()
 {
     bool changed = false;
+    const auto moved = [&changed](const ImageRect&) { changed = true; };
     for (auto& [key, animation] : m_animations) {
         if (!animation.player->drawn)
             continue;
-        animation.player->CheckTime([&changed](const ImageRect&) { changed = true; });
+        animation.player->CheckTime(moved);
     }
+    if (m_hoverPlay)
+        m_hoverPlay->CheckTime(moved);
     return changed;
 }
 
@@ -125,10 +130,73 @@ int ImageStore::CurrentFrame(const std::string& source) const
 
 const PixelImage* ImageStore::Find(const std::string& source)
 {
-    return FindMasked(source).image;
+    return FindMasked(source, false).image;
 }
 
-MaskedImage ImageStore::FindMasked(const std::string& source)
+MaskedImage ImageStore::FindCornerKeyed(const std::string& source)
+{
+    const MaskedImage plain = FindMasked(source);
+    const std::string key = UpperAscii(Trim(source));
+    if (!plain.image || plain.mask || m_animations.count(key))
+        return plain;
+    // The keyed copy under a name no source can have (sources are trimmed).
+    const std::string keyed = key + "\n";
+    if (!m_cache.Contains(keyed)) {
+        CachedImage item;
+        PixelImage image = *plain.image;
+        PixelImage mask = MakeImageMask(image, std::nullopt);
+        BlackOutMasked(image, mask);
+        item.image = std::make_shared<const PixelImage>(std::move(image));
+        item.mask = std::make_shared<const PixelImage>(std::move(mask));
+        m_cache.Add(keyed, std::move(item));
+    }
+    const CachedImage* item = m_cache.Take(keyed);
+    if (!item)
+        return plain;
+    m_cache.Release(keyed);
+    return {item->image.get(), item->mask.get()};
+}
+
+int ImageStore::FrameCount(const std::string& source)
+{
+    if (!Find(source))
+        return 0;
+    const auto found = m_animations.find(UpperAscii(Trim(source)));
+    return found == m_animations.end() ? 1 : static_cast<int>(found->second.frames.size());
+}
+
+MaskedImage ImageStore::FindFrame(const std::string& source, int frame)
+{
+    const MaskedImage still = FindMasked(source, false);
+    const auto found = m_animations.find(UpperAscii(Trim(source)));
+    if (found == m_animations.end() || frame < 1 ||
+        frame > static_cast<int>(found->second.frames.size()))
+        return still;
+    const LoadedImage& shown = found->second.frames[static_cast<std::size_t>(frame - 1)];
+    return {&shown.image, shown.mask ? &*shown.mask : nullptr};
+}
+
+void ImageStore::PlayOnHover(const std::string& source)
+{
+    const std::string key = UpperAscii(Trim(source));
+    if (m_hoverPlay && key == m_hoverKey)
+        return;  // already playing
+    m_hoverPlay.reset();
+    m_hoverKey.clear();
+    const auto found = m_animations.find(key);
+    if (key.empty() || found == m_animations.end())
+        return;
+    m_hoverPlay = std::make_unique<AnimatedImage>(*found->second.player);
+    m_hoverPlay->SetAnimate(true);
+    m_hoverKey = key;
+}
+
+int ImageStore::HoverFrame(const std::string& source) const
+{
+    return m_hoverPlay && m_hoverKey == UpperAscii(Trim(source)) ? m_hoverPlay->CurrentFrame() : 1;
+}
+
+MaskedImage ImageStore::FindMasked(const std::string& source, bool drawing)
 {
     for (const auto& [name, picture] : {std::pair{kDefaultPictureSource, &DefaultPicture()},
                                         std::pair{kErrorPictureSource, &ErrorPicture()}})
@@ -175,7 +243,7 @@ MaskedImage ImageStore::FindMasked(const std::string& source)
     m_cache.Release(key);
     if (const auto playing = m_animations.find(key); playing != m_animations.end()) {
         Animation& animation = playing->second;
-        animation.player->drawn = true;
+        animation.player->drawn = animation.player->drawn || drawing;
         const LoadedImage& frame =
             animation.frames.at(static_cast<std::size_t>(animation.player->CurrentFrame() - 1));
         return {&frame.image, frame.mask ? &*frame.mask : nullptr};

@@ -68,6 +68,26 @@ public:
         log.push_back("sheet " + source);
         stream = "body { background-color: #0000ff }";
     }
+    void Move(TObject*, TShiftState, std::int32_t x, std::int32_t y)
+    {
+        log.push_back("move " + std::to_string(x) + "," + std::to_string(y));
+    }
+    void Wheel(TObject*, TShiftState, std::int32_t delta, TPoint at, bool& handled)
+    {
+        log.push_back("wheel " + std::to_string(delta) + " at " + std::to_string(at.x) + "," +
+                      std::to_string(at.y));
+        handled = delta > 0;  // the page keeps the upward turns for itself
+    }
+    void DragOver(TObject*, const TDraggedData* data, std::int32_t, std::int32_t, TDragState state,
+                  bool& accept)
+    {
+        accept = state != dsDragLeave && !data->files.empty() && data->files[0].ends_with(".htm");
+    }
+    void Dropped(TObject*, const TDraggedData* data, std::int32_t x, std::int32_t y)
+    {
+        log.push_back("drop " + data->files.at(0) + " at " + std::to_string(x) + "," +
+                      std::to_string(y));
+    }
     template <class Event>
     void Handle(Event& event, const char* method)
     {
@@ -86,6 +106,10 @@ const forms::ClassInfo& PaneEventPage::StaticClass()
             .Method("Include", &P::Include)
             .Method("Script", &P::Script)
             .Method("Sheet", &P::Sheet)
+            .Method("Move", &P::Move)
+            .Method("Wheel", &P::Wheel)
+            .Method("DragOver", &P::DragOver)
+            .Method("Dropped", &P::Dropped)
             .Build();
     return info;
 }
@@ -119,6 +143,58 @@ TEST(HtmlPaneEvents, DocumentEventsReachThePagesHandlers)
     pane.LoadDocumentString("<link rel=stylesheet href=missing.css><p>a<!--#date-->b</p>", "", 0);
     EXPECT_EQ(std::find(page.log.begin(), page.log.end(), "sheet missing.css"), page.log.end());
     EXPECT_LT(htmlview::fixtures::PositionOfText(pane.Viewer().GetDocument(), u"included"), 0);
+}
+
+// The pointer's events: OnMouseMove before the document follows the pointer, OnMouseWheel before
+// the document scrolls (a handler that takes the wheel keeps it still), and a drag from another
+// program offered to OnDragOver and dropped on OnDragDrop only where it was accepted.
+TEST(HtmlPaneEvents, PointerWheelAndDragEventsReachThePagesHandlers)
+{
+    PaneEventPage page;
+    THtmlPane pane(nullptr);
+    for (const char* name :
+         {"OnMouseMove", "OnMouseWheel", "OnDragOver", "OnDragDrop", "OnPanelPrint"})
+        EXPECT_NE(THtmlPane::StaticClass().FindProperty(name), nullptr) << name;
+    page.Handle(pane.onMouseMove, "Move");
+    page.Handle(pane.onMouseWheel, "Wheel");
+    std::string tall;
+    for (int i = 0; i < 60; ++i)
+        tall += "<p>line " + std::to_string(i) + "</p>";
+    pane.LoadDocumentString(tall, "", 0);
+    pane.MouseMoveFromWindow({}, 5, 7);
+    pane.WheelFromWindow({}, -120, {300, 200});
+    const int scrolled = pane.Viewer().VerticalPosition();
+    EXPECT_GT(scrolled, 0);
+    pane.WheelFromWindow({}, 120, {300, 200});
+    EXPECT_EQ(pane.Viewer().VerticalPosition(), scrolled);
+    EXPECT_EQ(page.log, (std::vector<std::string>{"move 5,7", "wheel -120 at 300,200",
+                                                  "wheel 120 at 300,200"}));
+
+    int changes = 0;
+    pane.dragsChanged = [&] { ++changes; };
+    EXPECT_FALSE(pane.TakesDrags());
+    TDragDropEvent dropped;
+    page.Handle(dropped, "Dropped");
+    pane.SetOnDragDrop(dropped);
+    EXPECT_TRUE(pane.TakesDrags());
+    // Without OnDragOver nothing is taken.
+    page.log.clear();
+    const TDraggedData page2{{"C:\\site\\two.htm"}, {}};
+    const TDraggedData notes{{"C:\\site\\notes.txt"}, {}};
+    EXPECT_FALSE(pane.DragOverFromWindow(page2, 3, 4, dsDragEnter));
+    pane.DropFromWindow(page2, 3, 4);
+    TDragOverEvent over;
+    page.Handle(over, "DragOver");
+    pane.SetOnDragOver(over);
+    EXPECT_FALSE(pane.DragOverFromWindow(notes, 3, 4, dsDragEnter));
+    pane.DropFromWindow(notes, 3, 4);
+    EXPECT_TRUE(pane.DragOverFromWindow(page2, 8, 9, dsDragMove));
+    pane.DropFromWindow(page2, 8, 9);
+    EXPECT_EQ(page.log, std::vector<std::string>{"drop C:\\site\\two.htm at 8,9"});
+    pane.SetOnDragOver({});
+    pane.SetOnDragDrop({});
+    EXPECT_FALSE(pane.TakesDrags());
+    EXPECT_EQ(changes, 4);
 }
 
 }  // namespace

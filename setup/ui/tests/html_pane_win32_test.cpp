@@ -12,111 +12,15 @@
 
 #include "setup/forms/class_builder.h"
 #include "setup/htmlview/forms/panel.h"
-#include "setup/htmlview/images/png_reader.h"
 #include "setup/htmlview/images/png_writer.h"
 #include "setup/htmlview/tests/image_fixtures.h"
 #include "setup/htmlview/tests/text_position.h"
 #include "setup/ui/capture_win32.h"
 #include "setup/ui/html_pane.h"
-#include "setup/ui/tests/page_windows_fixture_win32.h"
+#include "setup/ui/tests/html_pane_fixture_win32.h"
 
 namespace setup::ui::testing {
 namespace {
-
-namespace fs = std::filesystem;
-
-constexpr const char* kPanePage = R"(object PanePage: TForm
-  Left = 100
-  Top = 80
-  BorderStyle = bsDialog
-  ClientWidth = 360
-  ClientHeight = 240
-  object Pane: THtmlPane
-    Left = 10
-    Top = 10
-    Width = 320
-    Height = 200
-    BorderStyle = htSingle
-  end
-end
-)";
-
-class HtmlPaneWindowTest : public PageWindowsTest
-{
-protected:
-    HtmlPaneWindowTest()
-    {
-        folder =
-            fs::temp_directory_path() / ("html-pane-" + std::to_string(::GetCurrentProcessId()));
-        fs::create_directories(folder);
-        std::string html =
-            "<title>First</title><body bgcolor=#00ff00><p>Alpha words here</p>"
-            "<p><a href=\"second.htm\">Second page</a></p>";
-        for (int i = 0; i < 40; ++i)
-            html += "<p>filler line " + std::to_string(i) + "</p>";
-        std::ofstream(folder / "first.htm") << html;
-        std::ofstream(folder / "second.htm")
-            << "<title>Second</title><body bgcolor=#0000ff><p>The second page</p>";
-        ShowPageText(kPanePage);
-        pane = &Find<THtmlPane>("Pane");
-        pane->LoadFromFile((folder / "first.htm").string());
-        app.ProcessMessages();
-    }
-    ~HtmlPaneWindowTest() override
-    {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-    HWND PaneWindow() { return Window("Pane"); }
-    int ScrollPos()
-    {
-        SCROLLINFO info{};
-        info.cbSize = sizeof(info);
-        info.fMask = SIF_POS;
-        ::GetScrollInfo(PaneWindow(), SB_VERT, &info);
-        return info.nPos;
-    }
-    // The point of a document text in the pane's window.
-    POINT PointOf(const std::u16string& text, bool caret = false)
-    {
-        htmlview::Document& document = pane->Viewer().GetDocument();
-        const int pos = htmlview::fixtures::PositionOfText(document, text);
-        EXPECT_GE(pos, 0) << "no such text";
-        // A caret point, or just left of the second character (past the frame's pixel): a
-        // section's first position is also the end of the one before it.
-        int x = 0, y = 0;
-        document.PointOfCaret(caret ? pos : pos + 1, x, y);
-        return {x + 1 + (caret ? 1 : -2), y + 1 + 5 - pane->Viewer().VerticalPosition()};
-    }
-    // Pixels of a colour, or of colours a test picks, inside the paint area of a picture of the
-    // page.
-    int CountInPane(const htmlview::PixelImage& picture, htmlview::Rgb color)
-    {
-        return CountInPaneWhere(picture, [color](htmlview::Rgb c) { return c == color; });
-    }
-    int CountInPaneWhere(const htmlview::PixelImage& picture,
-                         const std::function<bool(htmlview::Rgb)>& wanted)
-    {
-        RECT window{};
-        ::GetWindowRect(WindowOf(page), &window);
-        POINT corner{1, 1};  // past the pane's frame
-        ::ClientToScreen(PaneWindow(), &corner);
-        const int left = corner.x - window.left, top = corner.y - window.top;
-        int count = 0;
-        for (int y = top; y < top + 198; ++y)
-            for (int x = left; x < left + 318; ++x)
-                count += wanted(picture.ColorAt(x, y));
-        return count;
-    }
-    void Mouse(UINT message, WPARAM keys, POINT point)
-    {
-        ::SendMessageA(PaneWindow(), message, keys, MAKELPARAM(point.x, point.y));
-        app.ProcessMessages();
-    }
-
-    fs::path folder;
-    THtmlPane* pane = nullptr;
-};
 
 TEST_F(HtmlPaneWindowTest, KeysAndTheWheelScrollTheDocument)
 {
@@ -242,31 +146,18 @@ constexpr std::uint8_t kSpacerGif[] = {
     'G', 'I', 'F', '8', '9', 'a',  1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x21, 0xF9, 4,
     1,   0,   0,   0,   0,   0x2C, 0, 0, 0, 0, 1,    0, 1, 0, 0, 2, 2,    0x44, 1,    0,    0x3B};
 
-// A palette PNG with a tRNS chunk giving each entry's alpha, put before the image data.
-std::vector<std::uint8_t> PngWithAlphas(const htmlview::PixelImage& image,
-                                        const std::vector<std::uint8_t>& alphas)
-{
-    std::vector<std::uint8_t> png = htmlview::SavePng(image);
-    const char idat[] = "IDAT";
-    const auto at = std::search(png.begin(), png.end(), idat, idat + 4) - 4;
-    std::vector<std::uint8_t> chunk{0,   0,   0,   static_cast<std::uint8_t>(alphas.size()),
-                                    't', 'R', 'N', 'S'};
-    chunk.insert(chunk.end(), alphas.begin(), alphas.end());
-    const std::uint32_t crc = htmlview::PngChunkCrc({chunk.data() + 4, chunk.size() - 4});
-    for (int shift = 24; shift >= 0; shift -= 8)
-        chunk.push_back(static_cast<std::uint8_t>(crc >> shift));
-    png.insert(at, chunk.begin(), chunk.end());
-    return png;
-}
+// 20 by 20 pixels of RGBA: the left half opaque red, the right half blue with alpha 0.
+constexpr std::uint8_t kHalfClearRgbaPng[] = {
+    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44,
+    0x52, 0x00, 0x00, 0x00, 0x14, 0x00, 0x00, 0x00, 0x14, 0x08, 0x06, 0x00, 0x00, 0x00, 0x8D,
+    0x89, 0x1D, 0x0D, 0x00, 0x00, 0x00, 0x20, 0x49, 0x44, 0x41, 0x54, 0x78, 0xDA, 0x63, 0xF8,
+    0xCF, 0xC0, 0xF0, 0x9F, 0x18, 0x0C, 0x46, 0xC4, 0xE0, 0x51, 0x03, 0x47, 0x0D, 0x1C, 0x35,
+    0x70, 0xD4, 0xC0, 0x51, 0x03, 0x47, 0xAA, 0x81, 0x00, 0xA8, 0x56, 0x55, 0xC7, 0xCB, 0x38,
+    0x47, 0x32, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
 
-void WriteBytes(const fs::path& path, const std::uint8_t* data, std::size_t size)
-{
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
-
-// A spacer GIF stretched by WIDTH and HEIGHT and a half-transparent palette PNG show the page's
-// green through their transparent pixels instead of black or the hidden colour.
+// A spacer GIF stretched by WIDTH and HEIGHT, a half-transparent palette PNG and a PNG with an
+// alpha channel show the page's green through their transparent pixels instead of black or the
+// hidden colour.
 TEST_F(HtmlPaneWindowTest, TransparentPicturesShowThePageThroughThem)
 {
     WriteBytes(folder / "spacer.gif", kSpacerGif, sizeof(kSpacerGif));
@@ -278,11 +169,13 @@ TEST_F(HtmlPaneWindowTest, TransparentPicturesShowThePageThroughThem)
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x)
             half.SetIndex(x, y, x < 10 ? 0 : 1);
-    const std::vector<std::uint8_t> png = PngWithAlphas(half, {255, 0});
+    const std::vector<std::uint8_t> png = htmlview::SavePng(half, &half.palette[1]);
     WriteBytes(folder / "half.png", png.data(), png.size());
+    WriteBytes(folder / "alpha.png", kHalfClearRgbaPng, sizeof(kHalfClearRgbaPng));
     std::ofstream(folder / "clear.htm")
         << "<body bgcolor=#00ff00><img src=spacer.gif width=120 height=30 border=0>"
-           "<img src=half.png width=40 height=40 border=0>";
+           "<img src=half.png width=40 height=40 border=0>"
+           "<img src=alpha.png width=40 height=40 border=0>";
     pane->LoadFromFile((folder / "clear.htm").string());
     ::RedrawWindow(PaneWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     app.ProcessMessages();
@@ -292,8 +185,8 @@ TEST_F(HtmlPaneWindowTest, TransparentPicturesShowThePageThroughThem)
     EXPECT_EQ(CountInPane(picture, {}), 0);
     EXPECT_EQ(CountInPane(picture, {0, 0, 255}), 0);
     const int red = CountInPane(picture, {255, 0, 0});
-    EXPECT_GE(red, 20 * 40 - 40);
-    EXPECT_LE(red, 20 * 40 + 40);
+    EXPECT_GE(red, 2 * 20 * 40 - 80);
+    EXPECT_LE(red, 2 * 20 * 40 + 80);
 }
 
 // A visited link shows in the visited colour; with over-link colouring the link under the pointer
