@@ -1,5 +1,6 @@
 #include "suite/recyclebin/html_log.h"
 
+#include "suite/recyclebin/asked_texts.h"
 #include "suite/recyclebin/shred_run.h"
 #include "suite/recyclebin/tests/fake_texts.h"
 
@@ -89,6 +90,22 @@ TEST(HtmlLog, HeaderRowsAndStatusAgainstAFixedClock)
         EXPECT_NE(html.find(part), std::wstring::npos) << std::string(part.begin(), part.end());
     EXPECT_TRUE(page.AnySuccess());
     EXPECT_TRUE(page.AnyFailure());
+}
+
+// The shipped language libraries are checked against Trashwipe's list: a key the log asks for and
+// the list lacks would escape that check.
+TEST(HtmlLog, EveryKeyItAsksForIsOnTheListOfAskedTexts)
+{
+    LogFixture f;
+    HtmlLogPage page = f.Page();
+    page.Begin(std::string(kTemplate));
+    for (const int result : {kShredSucceeded, kShredAbortedResult, -1})
+        page.AddRow(result, L"C:\\a.txt", L"C:\\b.txt");
+    page.AddPreviousVersionsLine(1);
+    page.Finish();
+    ASSERT_FALSE(f.texts.asked.empty());
+    for (const std::wstring& key : f.texts.asked)
+        EXPECT_TRUE(suite::IsAskedKey(AskedTexts(), key)) << std::string(key.begin(), key.end());
 }
 
 TEST(HtmlLog, OverallStatusFollowsTheRows)
