@@ -136,9 +136,14 @@ void ExpectFormats(const suite::AskedText& asked, const std::wstring& text)
             EXPECT_TRUE(text.starts_with(L"http://") || text.starts_with(L"https://")) << key;
             EXPECT_FALSE(Contains(text, L" ")) << key;
             break;
-        case suite::TextForm::FileName:
+        case suite::TextForm::FileName: {
+            // A picture the template shows: it lies in the template's picture folder.
             EXPECT_EQ(text.find_first_of(L"\\/:*?\"<>|%"), std::wstring::npos) << key;
+            const std::wstring path = testsupport::ProgramFolder() + L"Template\\img\\" + text;
+            EXPECT_NE(::GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES)
+                << key << ": " << Ascii(path);
             break;
+        }
     }
 }
 
