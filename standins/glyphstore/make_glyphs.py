@@ -38,7 +38,8 @@ def disc(colour):
 
 
 glyphs = [
-    bmp("encryption_files_box.bmp", 180, 60, band(180, 60, (235, 240, 250), (200, 215, 240))),
+    # Drawn behind the dialog's lower part: barely darker than its white.
+    bmp("encryption_files_box.bmp", 180, 60, band(180, 60, (252, 253, 255), (242, 246, 252))),
     bmp("recbin_bottom_shred.bmp", 700, 20, band(700, 20, (200, 215, 240), (255, 255, 255))),
     bmp("shredding_recycle_bin.bmp", 48, 48, disc((60, 110, 190))),
     bmp("blue_box_small.bmp", 12, 12, lambda x, y: (40, 90, 200)),

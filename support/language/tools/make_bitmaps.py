@@ -125,7 +125,7 @@ def rule(width, height):
 SETS = {
     "lingotext": [(name, number, size, None, base) for name, number, size, base in BITMAPS],
     "update": [("update_title", 1, (594, 80), update_title(594, 80), None),
-               ("title_icon_down", 2, (40, 40), download_icon(40), None),
+               ("title_icon_down", 2, (24, 24), download_icon(24), None),
                ("whatsnew", 3, (560, 6), rule(560, 6), None)],
     "shellext": [("vontar_shield", 1, (16, 16), shield(16, (28, 84, 160), (14, 42, 90)), None),
                  ("vontar_shield_xp", 2, (13, 13), shield(13, (28, 84, 160), (14, 42, 90)), None)],
