@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "shipped_languages_win32.h"
+#include "shipped_trashwipe_win32.h"
 
 namespace {
 
@@ -41,18 +41,10 @@ int main()
     ::InitCommonControlsEx(&controls);
     testsupport::ScratchFolder scratch;
     trashwipe::testing::TestEnvironment test(scratch);
-    demo::ProgramFolderLocator languageLocator;
-    demo::PrintedMessages messages;
-    suite::CVNTLanguageClient languages(
-        languageLocator, messages,
-        {L"Lingotext_*.dll", L"7.0.0.0", suite::LanguageLibraryUse::LoadPerCall});
-    trashwipe::ClientTexts texts(languages);
+    demo::ShippedTrashwipeTexts shipped;
     test.store.strings[test.settings.MachineSettingsKey(trashwipe::testing::kTestProduct) +
                        L"|TemplatePath"] = testsupport::ProgramFolder() + L"Template";
-    const trashwipe::TrashwipeEnvironment base = test.Environment();
-    trashwipe::TrashwipeEnvironment environment{
-        base.module, texts,       &languages, base.settings, base.ui,         base.locator,
-        base.source, base.engine, base.clock, base.version,  base.oldBinFiles};
+    trashwipe::TrashwipeEnvironment environment = shipped.Over(test.Environment());
     trashwipe::ContentsDialog dialog(environment, false);
     demo::CapturedOutput engineOutput;
     const int run = dialog.Run();

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "shipped_languages_win32.h"
+#include "shipped_trashwipe_win32.h"
 
 int wmain(int argc, wchar_t** argv)
 {
@@ -23,24 +23,16 @@ int wmain(int argc, wchar_t** argv)
     ::InitCommonControlsEx(&controls);
     testsupport::ScratchFolder scratch;
     trashwipe::testing::TestEnvironment test(scratch);
-    demo::ProgramFolderLocator languageLocator;
-    demo::PrintedMessages messages;
-    suite::CVNTLanguageClient languages(
-        languageLocator, messages,
-        {L"Lingotext_*.dll", L"7.0.0.0", suite::LanguageLibraryUse::LoadPerCall});
-    trashwipe::ClientTexts texts(languages);
-    const trashwipe::TrashwipeEnvironment base = test.Environment();
-    trashwipe::TrashwipeEnvironment environment{
-        base.module, texts,       &languages, base.settings, base.ui,         base.locator,
-        base.source, base.engine, base.clock, base.version,  base.oldBinFiles};
+    demo::ShippedTrashwipeTexts shipped;
+    trashwipe::TrashwipeEnvironment environment = shipped.Over(test.Environment());
     int status = 0;
 
     trashwipe::ContentsDialog contents(environment, true);
     if (!testsupport::CaptureAndClose(contents.Create(), folder + L"trashwipe_contents.bmp"))
         status = 4;
 
-    trashwipe::ProgressDialog progress(test.module.Get(), texts, true, languages.CurrentIndex(),
-                                       nullptr);
+    trashwipe::ProgressDialog progress(test.module.Get(), shipped.texts, true,
+                                       shipped.languages.CurrentIndex(), nullptr);
     progress.SetTotal(3);
     std::thread run([&] { progress.RunModal(nullptr); });
     for (int i = 0; i < 200 && !progress.Window(); ++i)
@@ -56,7 +48,7 @@ int wmain(int argc, wchar_t** argv)
     progress.Close();
     run.join();
 
-    trashwipe::SummaryDialog summary(environment, languages.CurrentIndex());
+    trashwipe::SummaryDialog summary(environment, shipped.languages.CurrentIndex());
     summary.SetLogPath(scratch / L"run.html");
     summary.SetResult(true, true);
     if (!testsupport::CaptureAndClose(summary.Create(), folder + L"trashwipe_summary.bmp"))

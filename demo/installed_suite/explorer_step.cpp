@@ -5,13 +5,13 @@
 #include "demo/installed_suite/installed_suite.h"
 
 #include "core/unique_handle.h"
+#include "tests/support/drop_files_data_object_win32.h"
 
 #include <windows.h>
 
 #include <shlobj.h>
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,71 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr wchar_t kRecycleBinClass[] = L"CLSID\\{645FF040-5081-101B-9F08-00AA002F954E}";
-
-// A data object that offers the selection as dropped files, or, for a namespace item such as the
-// Recycle Bin, nothing: the handler then reads the item's class key.
-class Selection final : public IDataObject
-{
-public:
-    explicit Selection(std::vector<std::wstring> paths) : m_paths(std::move(paths)) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
-    {
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDataObject)) {
-            *object = this;
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
-    ULONG STDMETHODCALLTYPE Release() override { return --m_references; }
-    HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override
-    {
-        if (m_paths.empty() || format->cfFormat != CF_HDROP || !(format->tymed & TYMED_HGLOBAL))
-            return DV_E_FORMATETC;
-        std::wstring names;
-        for (const std::wstring& path : m_paths)
-            names += path + L'\0';
-        names += L'\0';
-        HGLOBAL block =
-            ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + names.size() * 2);
-        auto* drop = static_cast<DROPFILES*>(::GlobalLock(block));
-        drop->pFiles = sizeof(DROPFILES);
-        drop->fWide = TRUE;
-        std::memcpy(drop + 1, names.data(), names.size() * sizeof(wchar_t));
-        ::GlobalUnlock(block);
-        medium->tymed = TYMED_HGLOBAL;
-        medium->hGlobal = block;
-        medium->pUnkForRelease = nullptr;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override
-    {
-        return !m_paths.empty() && format->cfFormat == CF_HDROP ? S_OK : DV_E_FORMATETC;
-    }
-    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override
-    {
-        out->ptd = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override
-    {
-        return OLE_E_ADVISENOTSUPPORTED;
-    }
-    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
-    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override
-    {
-        return OLE_E_ADVISENOTSUPPORTED;
-    }
-
-private:
-    std::vector<std::wstring> m_paths;
-    ULONG m_references = 1;
-};
 
 std::wstring ReadText(HKEY root, const std::wstring& key, const wchar_t* name)
 {
@@ -169,7 +104,7 @@ bool ShowMenuFor(const char* what, const std::wstring& classKey,
         }
         core::UniqueKey classKeyHandle;
         ::RegOpenKeyExW(HKEY_CLASSES_ROOT, classKey.c_str(), 0, KEY_READ, classKeyHandle.Put());
-        Selection selection(paths);
+        testsupport::DropFilesDataObject selection(paths, !paths.empty());
         const HRESULT initialised = init->Initialize(nullptr, &selection, classKeyHandle.Get());
         IContextMenu* menuHandler = nullptr;
         init->QueryInterface(IID_IContextMenu, reinterpret_cast<void**>(&menuHandler));

@@ -4,8 +4,10 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace installed {
 
@@ -48,8 +50,8 @@ private:
 
     Handler m_handler;
     HANDLE m_stop;
-    HANDLE m_thread;
-    int m_messageBoxes = 0;
+    std::atomic<int> m_messageBoxes{0};
+    std::thread m_thread;
 };
 
 // Presses a dialog's button as a click would.

@@ -75,22 +75,15 @@ BOOL CALLBACK CollectDialogs(HWND window, LPARAM parameter)
 }  // namespace
 
 DialogWatcher::DialogWatcher(Handler handler)
-    : m_handler(std::move(handler)), m_stop(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
-{
-    m_thread = ::CreateThread(
-        nullptr, 0,
-        [](LPVOID self) -> DWORD {
-            static_cast<DialogWatcher*>(self)->Watch();
-            return 0;
-        },
-        this, 0, nullptr);
-}
+    : m_handler(std::move(handler)),
+      m_stop(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      m_thread([this] { Watch(); })
+{}
 
 DialogWatcher::~DialogWatcher()
 {
     ::SetEvent(m_stop);
-    ::WaitForSingleObject(m_thread, INFINITE);
-    ::CloseHandle(m_thread);
+    m_thread.join();
     ::CloseHandle(m_stop);
 }
 

@@ -13,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <set>
 
 namespace {
@@ -196,6 +200,60 @@ TEST_P(ShippedLanguages, EveryAskedTextAndPictureIsThereInEveryLanguage)
         }
     }
     EXPECT_TRUE(messages.shown.empty());
+}
+
+std::string SetupSource(const char* name)
+{
+    std::ifstream file(std::string(SUITE_SETUP_DIR) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::set<std::string> Matches(const std::string& text, const std::regex& pattern)
+{
+    std::set<std::string> found;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern);
+         it != std::sregex_iterator(); ++it)
+        found.insert((*it)[1].str());
+    return found;
+}
+
+// What the suite's setup writes and the libraries then ask their language libraries for: every
+// command of the Explorer menu and the shield the script names are on its list (so the check above
+// covers them), and the names of the registry keys the shredder's settings lie under are the ones
+// the setup writes its keys with.
+TEST(ShippedLanguages, WhatTheSetupWritesIsWhatTheLibrariesAskFor)
+{
+    const std::string registry = SetupSource("suite_machine_registry.wxi");
+    const std::string package = SetupSource("suite.wxs");
+    const std::string script = SetupSource("suite_script.txt");
+    ASSERT_FALSE(registry.empty());
+    const std::set<std::string> commands =
+        Matches(registry, std::regex("Name=\"(shell_ext_[A-Za-z0-9_]+)\""));
+    ASSERT_EQ(commands.size(), 3u);
+    for (const std::string& key : commands)
+        EXPECT_TRUE(
+            suite::IsAskedKey(shellmenu::AskedTexts(), std::wstring(key.begin(), key.end())))
+            << key;
+    const std::set<std::string> shields = Matches(script, std::regex("MENUBITMAP \\| ([a-z_]+)"));
+    ASSERT_EQ(shields, (std::set<std::string>{"vontar_shield", "vontar_shield_xp"}));
+    for (const std::string& name : shields) {
+        const std::wstring wide(name.begin(), name.end());
+        const auto& bitmaps = shellmenu::AskedTexts().bitmaps;
+        EXPECT_NE(std::find(bitmaps.begin(), bitmaps.end(), wide), bitmaps.end()) << name;
+    }
+
+    ProgramFolderLocator locator;
+    RecordedMessages messages;
+    suite::CVNTLanguageClient languages(
+        locator, messages,
+        {trashwipe::AskedTexts().pattern, L"7.0.0.0", suite::LanguageLibraryUse::LoadPerCall});
+    for (const suite::AskedText& asked : trashwipe::AskedTexts().texts) {
+        if (asked.form != suite::TextForm::RegistryName)
+            continue;
+        const std::string name = Ascii(languages.GetString(asked.key, 0));
+        EXPECT_NE((registry + package).find("\\" + name + "\\"), std::string::npos)
+            << Ascii(asked.key) << ": " << name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
