@@ -1,7 +1,8 @@
 // Shows an HTML document in the page's HTML pane, types into its first text box (if any) and gives
 // the box the focus, then writes a PNG picture of the page, named as the document, into the folder
 // given first. Options after the document: "--visited FILE" marks a link to FILE (beside the
-// document) visited, "--hover X,Y" puts the pointer at that point of the pane.
+// document) visited, "--hover X,Y" puts the pointer at that point of the pane, "--size WxH" gives
+// the pane that size.
 // scripts/write_screenshots.sh runs it on demo/html_pane_form.htm and demo/html_pane_pictures.htm.
 #include <windows.h>
 
@@ -38,6 +39,22 @@ constexpr const char* kPage = R"(object HtmlFormPage: TForm
 end
 )";
 
+// The page with the pane at the given size.
+std::string PageText(int width, int height)
+{
+    std::string page = kPage;
+    const auto set = [&page](const std::string& property, int value) {
+        const std::size_t at = page.find(property + " = ");
+        const std::size_t end = page.find('\n', at);
+        page.replace(at, end - at, property + " = " + std::to_string(value));
+    };
+    set("ClientWidth", width + 16);
+    set("ClientHeight", height + 16);
+    set("    Width", width);
+    set("    Height", height);
+    return page;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -45,7 +62,7 @@ int main(int argc, char** argv)
     if (argc < 3) {
         std::fprintf(stderr,
                      "usage: html_pane_screenshots <folder> <html file> [--visited FILE] "
-                     "[--hover X,Y]\n");
+                     "[--hover X,Y] [--size WxH]\n");
         return 2;
     }
     PageApplication page;
@@ -54,7 +71,12 @@ int main(int argc, char** argv)
         page.app.AddForm(form);
         forms::ComponentReader reader(page.registry);
         reader.OnError = [](const std::string&) { return true; };
-        reader.ReadRootComponent(forms::ReadTextForm(kPage), form);
+        int width = 464, height = 344;
+        for (int i = 3; i + 1 < argc; i += 2) {
+            if (std::string(argv[i]) == "--size")
+                std::sscanf(argv[i + 1], "%dx%d", &width, &height);
+        }
+        reader.ReadRootComponent(forms::ReadTextForm(PageText(width, height)), form);
         form.Show();
         page.app.ProcessMessages();
         auto* pane = dynamic_cast<ui::THtmlPane*>(form.FindComponent("Pane"));

@@ -1,7 +1,8 @@
 // Trashwipe at work: a fixture Recycle Bin (a folder and a manifest of former paths, since Wine's
-// bin keeps neither) shredded silently through the real Filewipe, and the HTML log it wrote. The
-// texts are the tests' own, which show each text's key and language ("successful@0").
+// bin keeps neither) shredded silently through the real Filewipe, and the HTML log it wrote from
+// the shipped template with the shipped texts.
 #include "demo/captured_output.h"
+#include "demo/html_text.h"
 #include "suite/recyclebin/contents_dialog_win32.h"
 #include "suite/recyclebin/tests/trashwipe_test_environment_win32.h"
 
@@ -10,6 +11,8 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "shipped_trashwipe_win32.h"
 
 namespace {
 
@@ -38,7 +41,10 @@ int main()
     ::InitCommonControlsEx(&controls);
     testsupport::ScratchFolder scratch;
     trashwipe::testing::TestEnvironment test(scratch);
-    trashwipe::TrashwipeEnvironment environment = test.Environment();
+    demo::ShippedTrashwipeTexts shipped;
+    test.store.strings[test.settings.MachineSettingsKey(trashwipe::testing::kTestProduct) +
+                       L"|TemplatePath"] = testsupport::ProgramFolder() + L"Template";
+    trashwipe::TrashwipeEnvironment environment = shipped.Over(test.Environment());
     trashwipe::ContentsDialog dialog(environment, false);
     demo::CapturedOutput engineOutput;
     const int run = dialog.Run();
@@ -63,20 +69,8 @@ int main()
     for (const std::wstring& name : logs) {
         std::printf("  %-30s %ls\\%ls, its text:\n", "HTML log written", test.logFolder.c_str(),
                     name.c_str());
-        // Its text without the markup, line by line.
-        std::string line;
-        bool inTag = false;
-        for (const char c : test.LogText(name) + "\n") {
-            if (c == '<' || c == '>') {
-                inTag = c == '<';
-            } else if (c == '\n') {
-                if (!line.empty())
-                    std::printf("    %s\n", line.c_str());
-                line.clear();
-            } else if (!inTag && c != '\r') {
-                line += c;
-            }
-        }
+        for (const std::string& line : demo::HtmlTextLines(test.LogText(name)))
+            std::printf("    %s\n", line.c_str());
     }
     std::fflush(stdout);
     return ok ? 0 : 1;

@@ -1,5 +1,6 @@
-// Draws Trashwipe's three dialogs over a fixture Recycle Bin and writes each as a 24-bit BMP into
-// the folder given as the argument: the contents list, the progress of a run and its summary.
+// Draws Trashwipe's three dialogs over a fixture Recycle Bin with the shipped texts and writes each
+// as a 24-bit BMP into the folder given as the argument: the contents list, the progress of a run
+// and its summary.
 #include "suite/recyclebin/contents_dialog_win32.h"
 #include "suite/recyclebin/progress_dialog_win32.h"
 #include "suite/recyclebin/summary_dialog_win32.h"
@@ -11,6 +12,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "shipped_trashwipe_win32.h"
+
 int wmain(int argc, wchar_t** argv)
 {
     if (argc < 2)
@@ -20,16 +23,16 @@ int wmain(int argc, wchar_t** argv)
     ::InitCommonControlsEx(&controls);
     testsupport::ScratchFolder scratch;
     trashwipe::testing::TestEnvironment test(scratch);
-    test.texts.texts[{L"recbin_information", -1}] = L"%d files, %I64u MB";
-    test.texts.texts[{L"progress_total", -1}] = L"Total progress (%d/%d)";
-    trashwipe::TrashwipeEnvironment environment = test.Environment();
+    demo::ShippedTrashwipeTexts shipped;
+    trashwipe::TrashwipeEnvironment environment = shipped.Over(test.Environment());
     int status = 0;
 
     trashwipe::ContentsDialog contents(environment, true);
     if (!testsupport::CaptureAndClose(contents.Create(), folder + L"trashwipe_contents.bmp"))
         status = 4;
 
-    trashwipe::ProgressDialog progress(test.module.Get(), test.texts, true, 0, nullptr);
+    trashwipe::ProgressDialog progress(test.module.Get(), shipped.texts, true,
+                                       shipped.languages.CurrentIndex(), nullptr);
     progress.SetTotal(3);
     std::thread run([&] { progress.RunModal(nullptr); });
     for (int i = 0; i < 200 && !progress.Window(); ++i)
@@ -45,7 +48,7 @@ int wmain(int argc, wchar_t** argv)
     progress.Close();
     run.join();
 
-    trashwipe::SummaryDialog summary(environment, 0);
+    trashwipe::SummaryDialog summary(environment, shipped.languages.CurrentIndex());
     summary.SetLogPath(scratch / L"run.html");
     summary.SetResult(true, true);
     if (!testsupport::CaptureAndClose(summary.Create(), folder + L"trashwipe_summary.bmp"))

@@ -1,5 +1,6 @@
 // Refreshkit: a silent update check against a loopback update server that this demo starts and
-// stops, with the suite's registry settings in a scratch key of the demo's own.
+// stops, with the suite's registry settings in a scratch key of the demo's own and the shipped
+// language libraries beside the demo.
 #include "demo/captured_output.h"
 #include "demo/demo_library.h"
 #include "tests/support/loopback_http_server_win32.h"
@@ -47,8 +48,8 @@ bool RunUpdateDemo()
         return false;
     }
     ScratchMachineRoot machine;
-    testsupport::WriteRegistryText(HKEY_LOCAL_MACHINE, L"Software\\Vontar Security\\Paths\\DLLs", L"Lingotext.dll",
-              testsupport::ProgramFolder() + L"language_fixtures\\three");
+    testsupport::WriteRegistryText(HKEY_LOCAL_MACHINE, L"Software\\Vontar Security\\Paths\\DLLs",
+                                   L"Lingotext.dll", testsupport::ProgramFolder());
     testsupport::WriteRegistryText(HKEY_LOCAL_MACHINE, L"Software\\Vontar Security\\Refreshkit", L"UpdateURL",
               server.WideUrl("/update"));
 

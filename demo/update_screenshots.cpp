@@ -1,6 +1,7 @@
-// Draws both update dialogs on the display and writes each as a 24-bit BMP into the folder given
-// as the argument: the information dialog for an offered update, and the download dialog while it
-// fetches from a slow loopback server. scripts/screenshot.sh turns them into PNG files.
+// Draws both update dialogs on the display with the shipped texts and writes each as a 24-bit BMP
+// into the folder given as the argument: the information dialog for an offered update, and the
+// download dialog while it fetches from a slow loopback server. scripts/screenshot.sh turns them
+// into PNG files.
 #include "core/unique_handle.h"
 #include "suite/common/language_client_win32.h"
 #include "suite/update/refreshkit_dialogs_win32.h"
@@ -18,31 +19,14 @@
 #include <thread>
 #include <vector>
 
+#include "shipped_languages_win32.h"
+
 namespace {
 
 class NoLaunch final : public update::IInstallerLauncher
 {
 public:
     void Launch(const std::wstring&, const std::wstring&) override {}
-};
-
-class PrintedMessages final : public suite::IUserMessages
-{
-public:
-    void Show(std::wstring_view text, std::wstring_view, suite::MessageIcon) override
-    {
-        std::printf("  message: %ls\n", std::wstring(text).c_str());
-    }
-};
-
-class FixtureLocator final : public suite::ISuiteLocator
-{
-public:
-    std::wstring SuiteLibraryFolder(std::wstring_view) override
-    {
-        return testsupport::ProgramFolder() + L"language_fixtures\\three";
-    }
-    std::wstring ModuleFolder() override { return testsupport::ProgramFolder(); }
 };
 
 }  // namespace
@@ -56,13 +40,13 @@ int wmain(int argc, wchar_t** argv)
         ::LoadLibraryW((testsupport::ProgramFolder() + L"Refreshkit.dll").c_str()));
     if (!refreshkit)
         return 3;
-    FixtureLocator locator;
-    PrintedMessages messages;
+    demo::ProgramFolderLocator locator;
+    demo::PrintedMessages messages;
     suite::CVNTLanguageClient languages(
         locator, messages,
         {L"LingotextUpdate_*.dll", L"7.0.0.0", suite::LanguageLibraryUse::KeepLoaded});
     update::CRefreshkitSettings settings;
-    settings.productTitle = L"Vontar Suite";
+    settings.productTitle = L"Vontar Desktop";
     settings.installedVersion = L"7.1";
     settings.version = L"7.2";
     settings.updateStatus = L"1";

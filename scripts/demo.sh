@@ -21,9 +21,10 @@ step() {
   echo
 }
 suite_demo() { "$build/wine-run" "$build/bin/suite_demo.exe" "$1"; }
-sample_setup() {
-  echo "== Deployrun: a sample setup installs a Windows Installer package, repairs it and removes it"
-  bash "$PROJECT_ROOT/demo/sample_setup/run_sample_setup.sh" "$build"
+# STEP HEADING: a step of the installed suite (demo/installed_suite/run_installed_suite.sh).
+installed_suite() {
+  echo "== $2"
+  bash "$PROJECT_ROOT/demo/installed_suite/run_installed_suite.sh" "$build" "$1"
 }
 web_media_setup() {
   echo "== Deployrun: a setup downloads its media from a web server on 127.0.0.1, installs them, silently"
@@ -40,14 +41,23 @@ step "Setupaid" suite_demo process
 step "Volumewipe and Filewipe" suite_demo shred
 step "Refreshkit" suite_demo update
 step "Trashwipe" "$build/wine-run" "$build/bin/trashwipe_demo.exe"
-step "Deployrun (install, maintenance, removal)" sample_setup
+step "Deployrun: the suite's setup installs Vontar Desktop" installed_suite install \
+  "Deployrun: the suite's setup (suite/setup) installs Vontar Desktop silently"
+step "Installed suite: Trashwipe shreds the Recycle Bin" installed_suite recyclebin \
+  "Installed suite: a program of the suite hands the Recycle Bin to Trashwipe"
+step "Installed suite: the Explorer menu" installed_suite explorer \
+  "Installed suite: the Explorer menu as Explorer shows it, for a file, a folder, a drive, the bin"
+step "Installed suite: Refreshkit asks the update server" installed_suite update \
+  "Installed suite: Refreshkit asks the update server the setup recorded (127.0.0.1)"
+step "Deployrun: the removal leaves nothing behind" installed_suite remove \
+  "Deployrun: the Add/Remove Programs entry removes the suite, and nothing of it is left"
 step "Deployrun (web media)" web_media_setup
 step "screenshots" screenshots
 
 echo "== Summary"
 printf '  %s\n' "${results[@]}"
 echo "  screenshots of this run:  $build/screenshots"
-echo "  the setup runs' traces:   $build/sample-setup/{install,maintenance,removal}.log"
+echo "  the suite's setup runs:   $build/installed-suite/{install,removal}.log"
 echo "  the web media runs:       $build/web-media-setup/{first-run,second-run,removal}.log"
 echo "  this output:              $build/demo-output.txt"
 ! printf '%s\n' "${results[@]}" | grep -q '^FAILED'

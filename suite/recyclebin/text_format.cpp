@@ -8,8 +8,9 @@ namespace {
 // Length of the integer field at `at` ("%" included), or 0 when none starts there.
 std::size_t FieldLength(std::wstring_view text, std::size_t at)
 {
-    static constexpr std::array<std::wstring_view, 7> kFields = {
-        L"%I64u", L"%I64d", L"%llu", L"%lld", L"%lu", L"%d", L"%u"};
+    // "%ld" and "%i" too: the shipped texts use "%ld" ("%ld KB" for a size in kilobytes).
+    static constexpr std::array<std::wstring_view, 10> kFields = {
+        L"%I64u", L"%I64d", L"%llu", L"%lld", L"%lu", L"%ld", L"%li", L"%d", L"%i", L"%u"};
     for (std::wstring_view field : kFields)
         if (text.substr(at, field.size()) == field)
             return field.size();

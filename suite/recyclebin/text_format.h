@@ -1,5 +1,6 @@
-// Language texts that carry printf-style integer fields ("%d", "%u", "%I64u", "%llu"): the fields
-// filled left to right with the given numbers; any other text, and fields beyond the numbers, kept.
+// Language texts that carry printf-style integer fields ("%d", "%ld", "%u", "%I64d", "%llu"): the
+// fields filled left to right with the given numbers; any other text, and fields beyond the
+// numbers, kept.
 #pragma once
 
 #include <cstdint>

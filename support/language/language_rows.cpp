@@ -21,6 +21,7 @@ std::vector<LanguageRow> JoinRows()
         rows::Common(),
         rows::Tail(),
         rows::LaterResultCodes(),
+        rows::LaterAlgorithms(),
     };
     std::vector<LanguageRow> all;
     for (const auto& stretch : stretches)

@@ -25,6 +25,7 @@ std::span<const LanguageRow> LogFile() noexcept;
 std::span<const LanguageRow> Common() noexcept;
 std::span<const LanguageRow> Tail() noexcept;
 std::span<const LanguageRow> LaterResultCodes() noexcept;
+std::span<const LanguageRow> LaterAlgorithms() noexcept;
 }  // namespace rows
 
 }  // namespace language

@@ -1,9 +1,11 @@
-// The exports of the German language library: text lookups by row and by key, bitmap ids, and the
-// suite's current-language setting. Nothing may throw out of these functions.
+// The exports of a per-language library: text lookups by row and by key, bitmap ids, and the
+// suite's current-language setting. Every per-language library is this file built with its own
+// table, which LINGOTEXT_TABLE names. Nothing may throw out of these functions.
 #include "core/cstring_abi.h"
 #include "core/text_convert.h"
-#include "support/language/language_rows.h"
+#include "support/language/language_setting.h"
 #include "support/language/registry_language_store_win32.h"
+#include "support/language/shipped_tables.h"
 
 #include <windows.h>
 
@@ -11,8 +13,18 @@
 #include <cstring>
 #include <vector>
 
+#ifndef LINGOTEXT_TABLE
+#error "LINGOTEXT_TABLE names the table this library is built with"
+#endif
+
 namespace language {
 namespace {
+
+const LanguageTable& Table() noexcept
+{
+    static const LanguageTable table = LINGOTEXT_TABLE();
+    return table;
+}
 
 // Every cell as a string object, built in table order when the library is loaded and released when
 // it is unloaded. Results share a cell's buffer by reference, so a caller must release them before
@@ -23,7 +35,7 @@ public:
     LoadedTable() noexcept
     {
         try {
-            m_rows = LanguageRows();
+            m_rows = Table().rows;
             m_cells.reserve(m_rows.size() * kColumnCount);
             for (const LanguageRow& row : m_rows) {
                 m_cells.emplace_back(row.key);
@@ -174,7 +186,7 @@ int WINAPI GetLanguageInt(core::CStringArg name) noexcept
 int WINAPI GetBitmapId(int languageNumber, core::CStringArg name) noexcept
 {
     const ArgumentString nameText(name);
-    return language::BitmapId(language::BitmapNames(), languageNumber, nameText.View());
+    return language::BitmapId(language::Table().bitmaps, languageNumber, nameText.View());
 }
 
 int WINAPI GetAmountLanguages() noexcept

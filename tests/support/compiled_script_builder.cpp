@@ -144,6 +144,11 @@ std::vector<ScriptStatement> ParseStatements(std::string_view description)
             statement.commentedOut = true;
             rest.remove_prefix(2);
         }
+        if (rest.size() > 1 && rest[0] == '@') {
+            const size_t blank = rest.find(' ');
+            statement.header = std::string(rest.substr(1, blank - 1));
+            rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+        }
         std::string unbracketed(rest);
         if (const size_t close = rest.find(']');
             !rest.empty() && rest[0] == '[' && close != std::string_view::npos) {

@@ -181,6 +181,7 @@ int Win32InstallerSystem::RunInstall(const engine::InstallRequest& request, std:
     if (request.patchMode)
         settings.patchSourceDir = m_state.DataDir;
     settings.script = request.script;
+    settings.setupPlatform = request.targetPlatform;
     settings.traceLogPath = request.traceLogPath;
     settings.captionSuffix = request.captionSuffix;
     if (!request.generalFailureText.empty())

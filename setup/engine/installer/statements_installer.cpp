@@ -95,6 +95,7 @@ struct Installer
         request.propertiesText = cache.engine.PackagePropertyList.CommaText();
         request.productCode = cache.script.ProductCode;
         request.targetDir = TargetDir();
+        request.targetPlatform = cache.engine.TargetPlatform;
         request.traceLogPath = cache.engine.TraceLogPath;
         request.captionSuffix = cache.engine.CaptionSuffix;
         request.generalFailureText = Message(kGeneralFailureMessage);

@@ -27,6 +27,8 @@ struct InstallRequest
     bool install = true;
     bool advertise = false;
     std::string targetDir;
+    // "Win32", "x64" or "ia64" ("Set 64 Bit Mode"): the platform the package is prepared for.
+    std::string targetPlatform = "Win32";
     // The script's values the install reads, as they stand when it starts.
     sysconfig::installer::ScriptValues script;
     // The run's trace log as the script has it now (LOGGED); empty: no installer log.

@@ -1,10 +1,11 @@
-// Language texts and a registry for the tests: every text is "<key>@<language>" unless set, and
-// the registry records each key it is asked for.
+// Language texts and a registry for the tests: every text is "<key>@<language>" unless set; both
+// record each key they are asked for.
 #pragma once
 
 #include "suite/recyclebin/trashwipe_settings.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@ class FakeTexts final : public ILanguageTexts
 public:
     std::wstring Text(std::wstring_view key, int languageIndex) override
     {
+        asked.emplace(key);
         auto found = texts.find({std::wstring(key), languageIndex});
         if (found != texts.end())
             return found->second;
@@ -29,6 +31,7 @@ public:
     // Language -1 answers for every language.
     std::map<std::pair<std::wstring, int>, std::wstring> texts;
     int current = 0;
+    std::set<std::wstring> asked;
 };
 
 class FakeStore final : public ISettingsStore

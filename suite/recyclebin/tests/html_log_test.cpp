@@ -1,10 +1,15 @@
 #include "suite/recyclebin/html_log.h"
 
+#include "suite/recyclebin/asked_texts.h"
 #include "suite/recyclebin/shred_run.h"
 #include "suite/recyclebin/tests/fake_texts.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <set>
 
 namespace trashwipe {
@@ -89,6 +94,60 @@ TEST(HtmlLog, HeaderRowsAndStatusAgainstAFixedClock)
         EXPECT_NE(html.find(part), std::wstring::npos) << std::string(part.begin(), part.end());
     EXPECT_TRUE(page.AnySuccess());
     EXPECT_TRUE(page.AnyFailure());
+}
+
+// The shipped language libraries are checked against Trashwipe's list: a key the log asks for and
+// the list lacks would escape that check.
+TEST(HtmlLog, EveryKeyItAsksForIsOnTheListOfAskedTexts)
+{
+    LogFixture f;
+    HtmlLogPage page = f.Page();
+    page.Begin(std::string(kTemplate));
+    for (const int result : {kShredSucceeded, kShredAbortedResult, -1})
+        page.AddRow(result, L"C:\\a.txt", L"C:\\b.txt");
+    page.AddPreviousVersionsLine(1);
+    page.Finish();
+    ASSERT_FALSE(f.texts.asked.empty());
+    for (const std::wstring& key : f.texts.asked)
+        EXPECT_TRUE(suite::IsAskedKey(AskedTexts(), key)) << std::string(key.begin(), key.end());
+}
+
+// The template the setup installs: plain 8-bit text, and once a run has filled it no marker is
+// left but the row markers and the one a Recycle Bin row never fills.
+TEST(HtmlLog, ShippedTemplateTakesEveryMarker)
+{
+    std::ifstream file(LOG_TEMPLATE_FILE, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(),
+                            [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+    LogFixture f;
+    HtmlLogPage page = f.Page(2);
+    page.Begin(bytes);
+    page.AddRow(kShredSucceeded, L"C:\\Docs\\a.txt", L"C:\\Bin\\$R1.txt");
+    page.AddRow(-1, L"C:\\Docs\\b.txt", L"C:\\Bin\\$R2.txt");
+    page.AddPreviousVersionsLine(1);
+    page.Finish();
+    page.PutLogPath(L"C:\\Logs\\run.html");
+    const std::wstring& html = page.Page();
+
+    std::set<std::wstring> left;
+    const std::wregex marker(L"<!--[A-Z0-9_]+-->");
+    for (auto it = std::wsregex_iterator(html.begin(), html.end(), marker);
+         it != std::wsregex_iterator(); ++it)
+        left.insert(it->str());
+    EXPECT_EQ(left, (std::set<std::wstring>{
+                        L"<!--TABLE_ROW_START-->", L"<!--TABLE_ROW_END-->",
+                        L"<!--VAR_TEXT_DETAILED_REPORT_PROCESS_OPERATION_MESSAGE_2-->"}));
+    // The rows stand in the report's table, in the order reported.
+    const std::size_t first = html.find(L"error_shred1@1");
+    const std::size_t second = html.find(L"error_shred0@1");
+    const std::size_t settings = html.find(L"var_text_security_settings_title@1");
+    EXPECT_LT(html.find(L"var_text_detailed_report_title@1"), first);
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, settings);
+    EXPECT_NE(html.find(L"symb_failed.gif"), std::wstring::npos);
+    EXPECT_NE(html.find(L"C:\\Logs\\run.html"), std::wstring::npos);
 }
 
 TEST(HtmlLog, OverallStatusFollowsTheRows)

@@ -1,6 +1,7 @@
 // Trashwipe's three dialogs on the test session's display: the contents list and its totals and
 // methods, the progress dialog's bars, Pause and Abort, and the summary with its log shredding;
 // and the Windows version decisions under Wine's per-program version setting.
+#include "suite/recyclebin/asked_texts.h"
 #include "suite/recyclebin/contents_dialog_win32.h"
 #include "suite/recyclebin/progress_dialog_win32.h"
 #include "suite/recyclebin/resource_ids.h"
@@ -26,6 +27,14 @@ std::wstring TextOf(HWND window, int id)
     return text;
 }
 
+// What a dialog asked for is on the list the shipped language libraries are checked against.
+void ExpectListed(const testing::FakeTexts& texts)
+{
+    for (const std::wstring& key : texts.asked)
+        EXPECT_TRUE(suite::IsAskedKey(AskedTexts(), key))
+            << "not on Trashwipe's list of asked texts: " << std::string(key.begin(), key.end());
+}
+
 std::wstring CellText(HWND list, int row, int column)
 {
     wchar_t text[256] = {};
@@ -46,6 +55,7 @@ protected:
     {
         if (window)
             ::DestroyWindow(window);
+        ExpectListed(test.texts);
     }
     // The dialog in interactive form, not shown; none without a display.
     HWND Open()
@@ -178,6 +188,7 @@ protected:
             dialog->Close();
         if (thread.joinable())
             thread.join();
+        ExpectListed(test.texts);
     }
     void Press(int id)
     {
@@ -262,6 +273,7 @@ protected:
         dialog->SetResult(anySuccess, anyFailure);
         return dialog->Create();
     }
+    void TearDown() override { ExpectListed(test.texts); }
     std::wstring ShredLogKey() const
     {
         return L"Software\\company_ntv@0\\" + std::wstring(testing::kTestProduct) +

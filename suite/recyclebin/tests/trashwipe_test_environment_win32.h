@@ -1,6 +1,7 @@
-// What the Win32 tests of Trashwipe run with: the real shred engine and the tests' own image and
-// snapshot-prompt libraries, recorded windows instead of real message boxes, a fixed clock, fake
-// texts and settings, a fixture Recycle Bin, and Trashwipe.dll for its dialogs and bitmaps.
+// What the Win32 tests of Trashwipe run with: the real shred engine, the shipped image-library
+// stand-in and the tests' own snapshot-prompt library, recorded windows instead of real message
+// boxes, a fixed clock, fake texts and settings, a fixture Recycle Bin, and Trashwipe.dll for its
+// dialogs and bitmaps.
 #pragma once
 
 #include "suite/common/tests/suite_test_support.h"
@@ -17,7 +18,8 @@
 
 namespace trashwipe::testing {
 
-// Filewipe from its build folder, the fakes from theirs; a library named in `missing` is nowhere.
+// Filewipe from its build folder, the image library stand-in from the program folder, the
+// recording snapshot prompt from its own; a library named in `missing` is nowhere.
 class LibraryLocator final : public suite::ISuiteLocator
 {
 public:
@@ -30,6 +32,8 @@ public:
             const std::string folder = FILEWIPE_FOLDER;
             return std::wstring(folder.begin(), folder.end());
         }
+        if (name == L"Glyphstore.dll")
+            return suite::testing::ProgramFolder();
         return suite::testing::ProgramFolder() + L"trashwipe_fakes";
     }
     std::wstring ModuleFolder() override { return suite::testing::ProgramFolder(); }

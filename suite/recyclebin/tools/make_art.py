@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws Trashwipe's own bitmaps (dialog headers, the progress background and the three result
-pictures) and the pictures of the image-library stand-in, as 24-bit BMP files, and writes the two
-resource scripts that carry them: trashwipe_art.rc and glyphstore_art.rc."""
+pictures) and the pictures the image library gives Trashwipe's dialogs (for the image library's
+stand-in, standins/glyphstore), as 24-bit BMP files, and writes the two resource scripts that
+carry them: trashwipe_art.rc and glyphstore_art.rc."""
 import os
 import struct
 import sys
@@ -52,7 +53,8 @@ with open(os.path.join(out, "trashwipe_art.rc"), "w") as f:
 
 # The image library's pictures, numbered in the order of its name list.
 glyphs = [
-    bmp("encryption_files_box.bmp", 180, 60, band(180, 60, (235, 240, 250), (200, 215, 240))),
+    # Drawn behind the dialog's lower part: barely darker than its white.
+    bmp("encryption_files_box.bmp", 180, 60, band(180, 60, (252, 253, 255), (242, 246, 252))),
     bmp("recbin_bottom_shred.bmp", 700, 20, band(700, 20, (200, 215, 240), (255, 255, 255))),
     bmp("shredding_recycle_bin.bmp", 48, 48, disc((60, 110, 190))),
     bmp("blue_box_small.bmp", 12, 12, lambda x, y: (40, 90, 200)),

@@ -21,6 +21,7 @@
 // ("canunload <hr>").
 #include "core/text_convert.h"
 #include "core/unique_handle.h"
+#include "tests/support/drop_files_data_object_win32.h"
 
 #include <windows.h>
 
@@ -38,72 +39,6 @@ namespace {
 // {167A4A27-28EA-4861-8173-963F9900D44C}
 constexpr CLSID kHandlerClsid = {
     0x167A4A27, 0x28EA, 0x4861, {0x81, 0x73, 0x96, 0x3F, 0x99, 0x00, 0xD4, 0x4C}};
-
-// A data object that offers the given paths as dropped files, or nothing at all.
-class HandMadeDataObject final : public IDataObject
-{
-public:
-    explicit HandMadeDataObject(std::vector<std::wstring> paths, bool offersDrop)
-        : m_paths(std::move(paths)), m_offersDrop(offersDrop)
-    {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
-    {
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDataObject)) {
-            *object = this;
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
-    ULONG STDMETHODCALLTYPE Release() override { return --m_references; }
-    HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override
-    {
-        if (!m_offersDrop || format->cfFormat != CF_HDROP || !(format->tymed & TYMED_HGLOBAL))
-            return DV_E_FORMATETC;
-        std::wstring names;
-        for (const std::wstring& path : m_paths)
-            names += path + L'\0';
-        names += L'\0';
-        const SIZE_T bytes = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
-        HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
-        auto* drop = static_cast<DROPFILES*>(::GlobalLock(block));
-        drop->pFiles = sizeof(DROPFILES);
-        drop->fWide = TRUE;
-        std::memcpy(drop + 1, names.data(), names.size() * sizeof(wchar_t));
-        ::GlobalUnlock(block);
-        medium->tymed = TYMED_HGLOBAL;
-        medium->hGlobal = block;
-        medium->pUnkForRelease = nullptr;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override
-    {
-        return m_offersDrop && format->cfFormat == CF_HDROP ? S_OK : DV_E_FORMATETC;
-    }
-    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override
-    {
-        return OLE_E_ADVISENOTSUPPORTED;
-    }
-    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
-    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override
-    {
-        return OLE_E_ADVISENOTSUPPORTED;
-    }
-
-private:
-    std::vector<std::wstring> m_paths;
-    bool m_offersDrop;
-    ULONG m_references = 1;
-};
 
 // The shell's data object for items of one folder.
 IDataObject* ShellDataObject(const std::vector<std::wstring>& paths)
@@ -248,7 +183,7 @@ int wmain(int argc, wchar_t** argv)
         ::RegOpenKeyExW(HKEY_CLASSES_ROOT,
                         mode == L"bin" ? L"CLSID\\{645FF040-5081-101B-9F08-00AA002F954E}" : L"*", 0,
                         KEY_READ, classKey.Put());
-        HandMadeDataObject handMade(paths, mode == L"hdrop");
+        testsupport::DropFilesDataObject handMade(paths, mode == L"hdrop");
         IDataObject* data = nullptr;
         if (mode == L"shell")
             data = ShellDataObject(paths);

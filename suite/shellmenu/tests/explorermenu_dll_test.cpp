@@ -84,6 +84,12 @@ protected:
         m_dll = testsupport::ProgramFolder() + L"Explorermenu.dll";
         ASSERT_EQ(RunRegsvr32(L"\"" + m_dll + L"\""), 0u);
         m_scratchKey = L"Software\\ExplorermenuTests\\" + std::to_wstring(::GetCurrentProcessId());
+        // No language library unless a test names one: the program folder, where the menu would
+        // look without this value, holds the shipped ones.
+        testsupport::WriteRegistryText(
+            HKEY_CURRENT_USER,
+            (m_scratchKey + L"\\Software\\Wow6432Node\\Vontar Security\\Paths\\DLLs").c_str(),
+            L"LingotextShellExt.dll", L"C:\\no\\such\\folder");
     }
     void TearDown() override
     {

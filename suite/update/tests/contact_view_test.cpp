@@ -1,5 +1,7 @@
 #include "suite/update/contact_view.h"
 
+#include "suite/update/asked_texts.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,8 +9,10 @@
 namespace update {
 namespace {
 
+// Only keys on Refreshkit's list, which the shipped language libraries are checked against.
 std::wstring KeyText(std::wstring_view key)
 {
+    EXPECT_TRUE(suite::IsAskedKey(AskedTexts(), key)) << std::string(key.begin(), key.end());
     if (key == L"contact_ex_info")
         return L"Released %s; you have %s, new is %s.\nSecond line %s";
     return L"<" + std::wstring(key) + L">";

@@ -1,5 +1,6 @@
 #include "support/language/language_rows.h"
 #include "support/language/result_code_keys.h"
+#include "support/language/tests/placeholders.h"
 
 #include <gtest/gtest.h>
 
@@ -205,22 +206,6 @@ TEST(LanguageRows, EveryResultCodeOfEachFamilyHasItsMessage)
             EXPECT_NE(TextOf(key), L"<missing>") << Narrow(key);
         }
     }
-}
-
-// What printf-style callers would choke on: a '%' that is not one of the formats they fill.
-std::vector<std::wstring> Placeholders(std::wstring_view text)
-{
-    static const std::wstring_view kKnown[] = {L"%I64d", L"%ld", L"%ws", L"%d",
-                                               L"%s",    L"%c",  L"%C"};
-    std::vector<std::wstring> found;
-    for (std::size_t i = text.find(L'%'); i != std::wstring_view::npos;
-         i = text.find(L'%', i + 1)) {
-        const auto known =
-            std::find_if(std::begin(kKnown), std::end(kKnown),
-                         [&](std::wstring_view k) { return text.substr(i).starts_with(k); });
-        found.emplace_back(known == std::end(kKnown) ? L"<unknown>" : std::wstring(*known));
-    }
-    return found;
 }
 
 TEST(LanguageRows, PlaceholdersAreThoseTheCallersFill)

@@ -104,6 +104,7 @@ TEST_F(InstallerStatementTest, InstallHandsTheThreadItsModeAndWritesTheCache)
     EXPECT_EQ(request.packagePath, "C:\\Temp\\sup\\setup.msi");
     EXPECT_EQ(request.dialogFilePath, "C:\\Temp\\sup\\progress.dlg");
     EXPECT_EQ(request.targetDir, "C:\\Program Files\\Quill Suite\\");
+    EXPECT_EQ(request.targetPlatform, "Win32");
     EXPECT_NE(request.propertiesText.find("MSINTEMP"), std::string::npos);
     EXPECT_NE(request.propertiesText.find("ProductLanguage,1031"), std::string::npos);
     EXPECT_EQ(system.actions.front(), "localize C:\\Temp\\sup\\setup.msi");
@@ -433,6 +434,10 @@ TEST_F(InstallerStatementTest, SetSixtyFourBitModeLetsLaterParametersWin)
         Run({std::string("Set 64 Bit Mode|") + c.params});
         EXPECT_EQ(engine.TargetPlatform, c.platform) << c.params;
     }
+    // The install that follows prepares the package for the chosen platform.
+    Run({"Set 64 Bit Mode|FALSE|FALSE|TRUE", "Apply Changes|progress.dlg|RESULT|TRUE|FALSE"});
+    ASSERT_FALSE(system.requests.empty());
+    EXPECT_EQ(system.requests.back().targetPlatform, "x64");
 }
 
 TEST_F(InstallerStatementTest, TransformInstanceOnlyForANewInstanceWithoutPatch)

@@ -248,7 +248,7 @@ const char* kDescription = R"(
     Set Variable | RESULT | $
     C Label | Here
     If | RESULT | 0 | $ | FALSE
-    Display Dialog | Welcome | WIZARD | |
+    @5E1A0003 Display Dialog | Welcome | WIZARD | |
     End
 )";
 
@@ -306,6 +306,7 @@ TEST(CompiledScriptRoundTrip, EverySectionReadsBackAsBuilt)
         EXPECT_TRUE(script.AskLanguage);
         EXPECT_EQ(script.DefaultLanguage, "German");
         EXPECT_EQ(GetCommandHeader(script, 4, false), "C0DE0004");
+        EXPECT_EQ(GetCommandHeader(script, 3, false), "5E1A0003");
         EXPECT_EQ(ExpandCompilerVariables(script, "#bits# bit"), "32 bit");
     }
 }

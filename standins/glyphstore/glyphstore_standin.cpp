@@ -1,5 +1,6 @@
-// The suite's image library as the tests know it: GetBitmapId takes an 8-bit image name and
-// answers the number of one of its five bitmaps, or -1 for any other name.
+// A stand-in for the suite's image library "Glyphstore.dll", which lies outside this system: its
+// GetBitmapId takes an 8-bit image name and answers the resource number of one of the five
+// pictures the recycle-bin shredder asks for, or -1 for any other name.
 #include <windows.h>
 
 #include <cstring>

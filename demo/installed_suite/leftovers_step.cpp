@@ -1,0 +1,149 @@
+// After the removal: every file, registry value and registration the installed suite had, looked
+// for where it was. The copy of the setup that ran the removal cannot delete itself: Windows
+// deletes it at the next restart, which the demo's script plays before this step.
+#include "demo/installed_suite/installed_suite.h"
+
+#include "core/unique_handle.h"
+
+#include <windows.h>
+
+#include <msi.h>
+#include <shlobj.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace installed {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr wchar_t kProductCode[] = L"{5E1A7C20-0D3B-4C8E-9F21-0B6D4E8A1C01}";
+
+bool KeyExists(HKEY root, const std::wstring& key, REGSAM view = 0)
+{
+    core::UniqueKey opened;
+    return ::RegOpenKeyExW(root, key.c_str(), 0, KEY_READ | view, opened.Put()) == ERROR_SUCCESS;
+}
+
+bool ValueExists(HKEY root, const std::wstring& key, const wchar_t* name)
+{
+    return ::RegGetValueW(root, key.c_str(), name, RRF_RT_ANY, nullptr, nullptr, nullptr) ==
+           ERROR_SUCCESS;
+}
+
+bool PathExists(const std::wstring& path)
+{
+    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Whether Windows deletes the path at the next restart.
+bool PendingDeletion(const std::wstring& path)
+{
+    const wchar_t* key = L"System\\CurrentControlSet\\Control\\Session Manager";
+    DWORD size = 0;
+    if (::RegGetValueW(HKEY_LOCAL_MACHINE, key, L"PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ,
+                       nullptr, nullptr, &size) != ERROR_SUCCESS)
+        return false;
+    std::wstring names(size / sizeof(wchar_t), L'\0');
+    if (::RegGetValueW(HKEY_LOCAL_MACHINE, key, L"PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ,
+                       nullptr, names.data(), &size) != ERROR_SUCCESS)
+        return false;
+    // Pairs of names: the one to rename and its new name, empty for a deletion.
+    std::vector<std::wstring> entries;
+    for (std::size_t at = 0; at < names.size();) {
+        const std::size_t end = names.find(L'\0', at);
+        entries.push_back(names.substr(at, end - at));
+        at = end == std::wstring::npos ? names.size() : end + 1;
+    }
+    for (std::size_t i = 0; i + 1 < entries.size(); i += 2)
+        if (entries[i] == L"\\??\\" + path && entries[i + 1].empty())
+            return true;
+    return false;
+}
+
+std::wstring Folder(int id)
+{
+    wchar_t path[MAX_PATH] = {};
+    ::SHGetFolderPathW(nullptr, id, nullptr, 0, path);
+    return path;
+}
+
+}  // namespace
+
+bool RunLeftoversStep()
+{
+    int left = 0;
+    const auto report = [&](bool there, const std::wstring& what) {
+        std::printf("  %-12s %ls\n", there ? "STILL THERE" : "gone", what.c_str());
+        left += there ? 1 : 0;
+    };
+    std::printf("  files:\n");
+    for (const std::wstring& path : {Folder(CSIDL_PROGRAM_FILES) + L"\\Vontar Desktop",
+                                     Folder(CSIDL_APPDATA) + L"\\Vontar Security"})
+        report(PathExists(path), path);
+
+    // The setup's own cache: the folder named by its cache id with "instance.dat" naming the
+    // product, and the "~N" folder a removal moved its running copy to.
+    const fs::path programData = Folder(CSIDL_COMMON_APPDATA);
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(programData, error)) {
+        std::ifstream instance(entry.path() / L"instance.dat");
+        std::string product;
+        std::getline(instance, product);
+        if (!product.empty() && product.back() == '\r')
+            product.pop_back();
+        const bool ours = product == "{5E1A7C20-0D3B-4C8E-9F21-0B6D4E8A1C01}" ||
+                          (entry.path().filename().wstring().starts_with(L"~") &&
+                           fs::exists(entry.path() / L"setup.exe"));
+        if (ours && PendingDeletion(entry.path().wstring()))
+            std::printf("  %-12s %ls\n", "at restart", entry.path().wstring().c_str());
+        else if (ours)
+            report(true, entry.path().wstring());
+    }
+    report(false, programData.wstring() + L"\\<the setup's cache>");
+
+    std::printf("  registry values the libraries read, in both views:\n");
+    report(KeyExists(HKEY_LOCAL_MACHINE, L"Software\\Vontar Security", KEY_WOW64_64KEY),
+           L"HKLM\\Software\\Vontar Security (64-bit view)");
+    report(KeyExists(HKEY_LOCAL_MACHINE, L"Software\\Vontar Security", KEY_WOW64_32KEY),
+           L"HKLM\\Software\\Vontar Security (32-bit view)");
+    report(KeyExists(HKEY_CURRENT_USER, L"Software\\Vontar Security"),
+           L"HKCU\\Software\\Vontar Security (language, shredder settings)");
+
+    std::printf("  registrations:\n");
+    const std::wstring menu = L"{167A4A27-28EA-4861-8173-963F9900D44C}";
+    report(KeyExists(HKEY_CLASSES_ROOT, L"CLSID\\" + menu), L"Explorer menu class " + menu);
+    report(KeyExists(HKEY_CLASSES_ROOT, L"Explorermenu.VNTShellEx"), L"Explorermenu.VNTShellEx");
+    report(KeyExists(HKEY_CLASSES_ROOT, L"AppID\\{79512DE8-3A0D-4DCA-801F-EE8B75A48487}"),
+           L"Explorer menu's AppID");
+    report(KeyExists(HKEY_CLASSES_ROOT, L"TypeLib\\{6E46DFF2-2890-41B2-9C14-0E766CEAB835}"),
+           L"Explorer menu's type library");
+    for (const wchar_t* target : {L"*", L"Folder", L"Directory", L"Drive",
+                                  L"CLSID\\{645FF040-5081-101B-9F08-00AA002F954E}"})
+        report(KeyExists(HKEY_CLASSES_ROOT, std::wstring(target) +
+                                                L"\\shellex\\ContextMenuHandlers\\Vontar Shell "
+                                                L"Extension"),
+               std::wstring(L"menu handler of ") + target);
+    report(ValueExists(HKEY_LOCAL_MACHINE,
+                       L"Software\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved",
+                       menu.c_str()),
+           L"approval of the Explorer menu");
+    const std::wstring snapwipe = L"{9609541C-734F-46FD-9A6A-5CECD4F91B9C}";
+    report(KeyExists(HKEY_CLASSES_ROOT, L"CLSID\\" + snapwipe),
+           L"shadow-copy remover class " + snapwipe);
+    report(KeyExists(HKEY_CLASSES_ROOT, L"TypeLib\\{167E5747-3214-4C21-9A67-E5D46DB07DBF}"),
+           L"shadow-copy remover's type library");
+    report(KeyExists(HKEY_LOCAL_MACHINE,
+                     L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vontar Desktop"),
+           L"Add/Remove Programs entry");
+    report(::MsiQueryProductStateW(kProductCode) == INSTALLSTATE_DEFAULT,
+           std::wstring(L"Windows Installer product ") + kProductCode);
+    std::printf("  %d thing(s) left\n", left);
+    return left == 0;
+}
+
+}  // namespace installed

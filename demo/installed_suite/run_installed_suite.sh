@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# BUILD_DIR STEP: one step of the demo of Vontar Desktop as its users meet it, under the x64 build's
+# Wine session; the steps run in this order:
+#   install     builds the suite's setup (suite/setup/build_suite_setup.sh) and runs it silently:
+#               it installs the suite, writes its registry values and registers its servers; run
+#               again, it finds the suite installed and repairs it
+#   recyclebin  a program of the suite hands the Recycle Bin to the installed Trashwipe
+#   explorer    a program that does what Explorer does shows the installed Explorer menu
+#   update      the installed Refreshkit asks the update server the setup recorded, which this
+#               step serves on 127.0.0.1
+#   remove      the command of the Add/Remove Programs entry removes the suite; then nothing of it
+#               is left, once Windows has restarted and deleted the setup copy that ran the removal
+# State, traces and the update server's files stay in BUILD_DIR/installed-suite (INSTALLED_SUITE_WORK
+# names another folder); the pictures of the installed suite's dialogs go to BUILD_DIR/screenshots
+# (INSTALLED_SUITE_SCREENSHOTS names another).
+set -euo pipefail
+
+build=$(cd "${1:?usage: run_installed_suite.sh BUILD_DIR STEP}" && pwd)
+step=${2:?usage: run_installed_suite.sh BUILD_DIR STEP}
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+work=${INSTALLED_SUITE_WORK:-$build/installed-suite}
+shots=${INSTALLED_SUITE_SCREENSHOTS:-$build/screenshots}
+mkdir -p "$work" "$shots"
+
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+wine() { "$build/wine-run" "$@" </dev/null; }
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vontar Desktop'
+
+# One silent run of the setup with its trace in NAME.log: prints the exit code and what the script
+# reported; fails on a bad code.
+run_setup() {
+  local name=$1
+  shift
+  : >"$work/runs.txt"
+  set +e
+  wine "$@" /qn "RUNLOG=$(winpath "$work/runs.txt")" "/l=$(winpath "$work/$name.log")"
+  local code=$?
+  set -e
+  echo "  $name: exit code $code; the script reported:"
+  tr -d '\r' <"$work/runs.txt" | sed 's/^/    /'
+  [ "$code" -eq 0 ]
+}
+
+# The removal command of the Add/Remove Programs entry, run silently; nothing when there is none.
+remove_installed() {
+  local uninstall program arguments
+  uninstall=$(wine reg query "$uninstall_key" /v UninstallString 2>/dev/null | tr -d '\r' |
+    sed -n 's/.*REG_SZ *//p') || true
+  [ -n "$uninstall" ] || return 0
+  echo "  the Add/Remove Programs entry runs: $uninstall"
+  program=$(printf '%s' "$uninstall" | sed -n 's/^"\([^"]*\)".*/\1/p')
+  arguments=$(printf '%s' "$uninstall" | sed 's/^"[^"]*" *//')
+  # shellcheck disable=SC2086
+  run_setup "${1:-removal}" "$program" $arguments
+}
+
+# The demo's programs with the suite's libraries where the setup put them; the pictures they take
+# turn into PNG files.
+demo() {
+  local code=0
+  # What the libraries print themselves (their trace lines) is marked as theirs.
+  "$build/wine-run" "$build/bin/installed_suite_demo.exe" "$@" "$(winpath "$shots")" </dev/null |
+    sed 's/^\([^ ]\)/    (the library printed) \1/' || code=$?
+  code=${PIPESTATUS[0]}
+  if compgen -G "$shots/installed_*.bmp" >/dev/null; then
+    python3 "$root/scripts/bmp_to_png.py" "$shots"/installed_*.bmp >/dev/null
+  fi
+  return $code
+}
+
+case $step in
+  install)
+    bash "$root/suite/setup/build_suite_setup.sh" "$build" "$work/suite-setup" | sed 's/^/  setup made in /'
+    remove_installed earlier-removal
+    rm -f "$shots"/installed_*
+    # The update server of the later step, on a port free now.
+    python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])' \
+      >"$work/port"
+    url="http://127.0.0.1:$(cat "$work/port")/update"
+    run_setup install "$work/suite-setup/setup/setup.exe" "UPDATEURL=$url"
+    # Run again, the setup finds the installed suite and repairs it where it is.
+    run_setup maintenance "$work/suite-setup/setup/setup.exe" "UPDATEURL=$url"
+    folder=$(wine reg query 'HKLM\Software\Vontar Security\Paths\App Paths' /ve | tr -d '\r' |
+      sed -n 's/.*REG_SZ *//p')
+    echo "  installed in $folder:"
+    wine cmd /c dir /b "$folder" | tr -d '\r' | paste -sd' ' | fold -s -w 96 | sed 's/^/    /'
+    echo "  its log template: $(wine cmd /c dir /b "${folder}Template" "${folder}Template\\img" |
+      tr -d '\r' | paste -sd' ')"
+    # Each value below a "Vontar Security" key as "key: name = data".
+    values() {
+      wine reg query "$1" /s | tr -d '\r' | awk '
+        /^HKEY_/ { key = $0; sub(/^.*\\Vontar Security\\?/, "", key); next }
+        match($0, /REG_[A-Z_]+/) {
+          name = substr($0, 1, RSTART - 1); sub(/^ +/, "", name); sub(/ +$/, "", name)
+          data = substr($0, RSTART + RLENGTH); sub(/^ +/, "", data)
+          print "    " key (key == "" ? "" : ": ") name " = " data
+        }'
+    }
+    echo "  registry values the libraries read, in the 64-bit view:"
+    values 'HKLM\Software\Vontar Security'
+    if [ "$(values 'HKLM\Software\Vontar Security')" = \
+         "$(values 'HKLM\Software\Wow6432Node\Vontar Security')" ]; then
+      echo "  the 32-bit view holds the same values"
+    else
+      echo "  the 32-bit view differs:"
+      values 'HKLM\Software\Wow6432Node\Vontar Security'
+    fi
+    echo "  the user's settings:"
+    values 'HKCU\Software\Vontar Security'
+    echo "  registered: Explorer menu handler" \
+      "$(wine reg query 'HKCR\*\shellex\ContextMenuHandlers\Vontar Shell Extension' /ve |
+        tr -d '\r' | sed -n 's/.*REG_SZ *//p'),"
+    echo "    its server $(wine reg query 'HKCR\CLSID\{167A4A27-28EA-4861-8173-963F9900D44C}\InprocServer32' /ve |
+      tr -d '\r' | sed -n 's/.*REG_SZ *//p')"
+    ;;
+  recyclebin)
+    # Wine's Recycle Bin in a data folder of the demo's own, not the host's.
+    rm -rf "$work/xdg"
+    mkdir -p "$work/xdg"
+    code=0
+    XDG_DATA_HOME=$work/xdg demo recyclebin || code=$?
+    # The log as a browser shows it, its pictures from the installed template.
+    if [ -f "$shots/installed_trashwipe_log.html" ]; then
+      "$build/wine-run" "$build/bin/html_pane_screenshots.exe" "$(winpath "$shots")" \
+        "$(winpath "$shots/installed_trashwipe_log.html")" --size 640x900 </dev/null >/dev/null
+    fi
+    exit $code
+    ;;
+  explorer)
+    demo explorer
+    ;;
+  update)
+    mkdir -p "$work/served"
+    printf '%s\r\n' '[Update]' 'version=7.2.0.0' 'size=1572864' \
+      'access=http://127.0.0.1:9/files/VontarDesktop72.exe' \
+      'filename=http://127.0.0.1:9/files/VontarDesktop72.exe' 'updatestatus=1' \
+      'updateinfo=%u0056%u0065%u0072%u0073%u0069%u006f%u006e 7.2' 'releasedate=2026-12-01' \
+      >"$work/served/update"
+    port=$(cat "$work/port")
+    python3 -m http.server "$port" --bind 127.0.0.1 --directory "$work/served" \
+      2>"$work/requests.log" >/dev/null &
+    server=$!
+    trap 'kill "$server" 2>/dev/null || true' EXIT
+    for _ in $(seq 50); do
+      (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
+      sleep 0.1
+    done
+    echo "  the update server on 127.0.0.1:$port answers:"
+    tr -d '\r' <"$work/served/update" | sed 's/^/    /'
+    code=0
+    demo update || code=$?
+    echo "  the requests it got:"
+    sed -n 's/.*"\(GET [^"]*\)".*/\1/p' "$work/requests.log" | sed 's/^/    /'
+    exit $code
+    ;;
+  remove)
+    remove_installed removal
+    pending=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' \
+      /v PendingFileRenameOperations 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_MULTI_SZ *//p' |
+      sed 's/\\0\\0/\n/g; s/\\0$//' | sed -n 's/^\\??\\//p' | paste -sd' ') || true
+    echo "  deleted at the next restart (the setup copy that ran the removal): $pending"
+    # NO_RESTART=1 leaves that to the next restart (the tests, which share the Wine session).
+    if [ "${NO_RESTART:-}" != 1 ]; then
+      echo "  Windows restarts (wineboot -r)"
+      wine wineboot -r
+    fi
+    demo leftovers
+    ;;
+  *)
+    echo "run_installed_suite.sh: unknown step '$step'" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,12 @@
+// What Explorermenu asks its language libraries ("LingotextShellExt_*.dll") for: the texts of the
+// commands the suite's setup writes under "Shell Extension" (their value names are the keys), and
+// the menu bitmap it names there.
+#pragma once
+
+#include "suite/common/asked_texts.h"
+
+namespace shellmenu {
+
+const suite::AskedTexts& AskedTexts();
+
+}  // namespace shellmenu

@@ -1,0 +1,80 @@
+// English texts of the main program's encryption and shredding pages and their dialogs.
+#include "support/language/english/english_rows.h"
+
+namespace language::english {
+
+std::span<const LanguageRow> Dialogs() noexcept
+{
+    static constexpr LanguageRow kRows[] = {
+        {L"enc_main_welcome_middle",
+         L"Protect your confidential files and folders with strong encryption."},
+        {L"enc_main_welcome_down", L"Please choose one of the following tasks:"},
+        {L"enc_main_enc_files_folders_title", L"Encrypt files and folders"},
+        {L"enc_main_enc_files_folders_middle",
+         L"Encrypt files and folders so that only people with the right password can open them."},
+        {L"enc_main_enc_files_folders_tip",
+         L"Tip: you can also encrypt files and folders with a right click in Windows Explorer."},
+        {L"enc_dialog_enc_files_folders_title", L"Encrypt files and folders"},
+        {L"enc_dialog_enc_files_folders_middle", L"Choose the files and folders to encrypt."},
+        {L"enc_dialog_enc_files_folders_browse_files_title", L"Choose files to encrypt"},
+        {L"enc_dialog_enc_files_folders_browse_folder_info", L"Choose the folder to encrypt:"},
+        {L"enc_main_dec_files_folders_title", L"Decrypt files and folders"},
+        {L"enc_main_dec_files_folders_middle",
+         L"Decrypt encrypted files and folders with your password."},
+        {L"enc_main_dec_files_folders_tip",
+         L"Tip: a double click on an encrypted file also opens it for decryption."},
+        {L"enc_dialog_dec_files_folders_title", L"Decrypt files and folders"},
+        {L"enc_dialog_dec_files_folders_middle",
+         L"Choose the encrypted files and the folder to decrypt them into."},
+        {L"enc_dialog_dec_files_folders_chkopen", L"Open the files after decrypting them"},
+        {L"enc_dialog_dec_files_folders_browse_files_title", L"Choose files to decrypt"},
+        {L"enc_dialog_dec_files_folders_browse_folder_info",
+         L"Choose the folder the decrypted files are saved in:"},
+        {L"enc_dialog_dec_files_folders_settings_shred_files",
+         L"Shred the encrypted files after decrypting them"},
+        {L"enc_dialog_dec_files_folders_settings_delete_files",
+         L"Delete the encrypted files after decrypting them"},
+        {L"enc_dialog_dec_files_folders_settings_leave_files",
+         L"Leave the encrypted files as they are"},
+        {L"enc_dialog_dec_files_folders_text", L"Target folder:"},
+        {L"enc_dialog_dec_files_folders_incorrect_folder",
+         L"The target folder is not valid. Please choose another folder."},
+        {L"enc_main_self_title", L"Create a self-extracting file"},
+        {L"enc_main_self_middle",
+         L"Create an encrypted self-extracting file that its recipient opens with the password, "
+         L"without any other software."},
+        {L"enc_dialog_self_title", L"Create a self-extracting file"},
+        {L"enc_dialog_self_info",
+         L"Choose the files and give the name of the self-extracting file."},
+        {L"enc_dialog_self_browse_file_title", L"Save the self-extracting file as"},
+        {L"shred_main_welcome_middle", L"Delete confidential data so that it cannot be recovered."},
+        {L"shred_main_welcome_down", L"Please choose one of the following tasks:"},
+        {L"shred_main_files_folders_title", L"Shred files and folders"},
+        {L"shred_main_files_folders_middle",
+         L"Overwrite and delete files and folders so that they cannot be recovered."},
+        {L"shred_dialog_files_folders_title", L"Shred files and folders"},
+        {L"shred_dialog_files_folders_middle", L"Choose the files and folders to shred."},
+        {L"shred_dialog_files_folders_browse_files_title", L"Choose files to shred"},
+        {L"shred_dialog_files_folders_browse_folder_info", L"Choose the folder to shred:"},
+        {L"shred_dialog_files_folders_settings_gutman", L"Peter Gutmann's algorithm (35 passes)"},
+        {L"shred_dialog_files_folders_settings_dod", L"DOD 5220.22-M (3 passes)"},
+        {L"shred_dialog_files_folders_settings_random", L"Random data (1 pass)"},
+        {L"shred_main_recycle_bin_title", L"Shred the Recycle Bin"},
+        {L"shred_main_recycle_bin_middle",
+         L"Shred the contents of the Recycle Bin so that they cannot be recovered."},
+        {L"shred_main_temp_folder_title", L"Shred temporary files"},
+        {L"shred_main_temp_folder_middle",
+         L"Shred the temporary files of Windows and of the Internet."},
+        {L"shred_main_temp_folder_question", L"Do you want to shred the temporary files now?"},
+        {L"shred_main_temp_folder_empty", L"The temporary folder is empty."},
+        {L"shred_main_temp_folder_tip",
+         L"Tip: close every program before you shred temporary files."},
+        {L"shred_main_free_disk_space_title", L"Wipe free disk space"},
+        {L"shred_main_free_disk_space_middle",
+         L"Overwrite the free space of a drive so that files deleted earlier cannot be "
+         L"recovered."},
+    };
+    return kRows;
+}
+
+}  // namespace language::english

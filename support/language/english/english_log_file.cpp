@@ -1,0 +1,78 @@
+// English texts that fill the HTML log of a run, and the messages of the slack wiper's results.
+#include "support/language/english/english_rows.h"
+
+namespace language::english {
+
+std::span<const LanguageRow> LogFile() noexcept
+{
+    static constexpr LanguageRow kRows[] = {
+        {L"var_text_title", L"Log"},
+        {L"var_text_introduction_1", L"This log was written automatically by"},
+        {L"var_text_introduction_2", L"It covers"},
+        {L"var_text_operation_1", L"Encryption"},
+        {L"var_text_operation_2", L"Decryption"},
+        {L"var_text_operation_3", L"Shredding"},
+        {L"stream_enc_d_files", L"%d files encrypted"},
+        {L"stream_dec_d_files", L"%d files decrypted"},
+        {L"stream_shred_d_files", L"%d files shredded"},
+        {L"stream_unknown_action", L"Unknown operation"},
+        {L"stream_d_files", L"%d files"},
+        {L"var_text_introduction_3", L"on"},
+        {L"var_text_dot", L"."},
+        {L"var_text_overarching_status_title", L"Overall status"},
+        {L"var_text_overarching_status_1", L"Status of the operation:"},
+        {L"var_text_detailed_report_title", L"Detailed report"},
+        {L"var_text_detailed_report_table_status", L"Status"},
+        {L"var_text_detailed_report_table_file_name", L"File name"},
+        {L"var_text_detailed_report_process", L"Result"},
+        {L"var_text_security_settings_title", L"Security settings"},
+        {L"var_text_security_settings_11", L"Encryption algorithm:"},
+        {L"var_text_security_settings_21", L"Original files:"},
+        {L"var_text_security_settings_22_delete", L"Deleted"},
+        {L"var_text_security_settings_22_none", L"Unchanged"},
+        {L"var_text_security_settings_31", L"Shredding algorithm:"},
+        {L"var_text_security_settings_32_gutman", L"Peter Gutmann's algorithm (35 passes)"},
+        {L"var_text_security_settings_32_dod", L"DOD 5220.22-M (3 passes)"},
+        {L"var_text_security_settings_32_random", L"Random data (1 pass)"},
+        {L"var_text_security_settings_41", L"Compression:"},
+        {L"var_text_security_settings_42_yes", L"Yes"},
+        {L"var_text_security_settings_42_no", L"No"},
+        {L"var_text_security_settings_na", L"Not applicable"},
+        {L"var_text_program_title", L"Program"},
+        {L"var_text_program_11", L"Program name:"},
+        {L"var_text_program_21", L"Copyright:"},
+        {L"var_text_summary_title", L"Summary"},
+        {L"var_text_summary_11", L"Number of files:"},
+        {L"var_text_summary_21", L"Operation:"},
+        {L"var_text_summary_22", L"Shredding"},
+        {L"var_text_summary_31", L"Started:"},
+        {L"var_text_summary_41", L"Ended:"},
+        {L"var_text_summary_51", L"Duration:"},
+        {L"var_text_summary_61", L"Log file:"},
+        {L"var_text_end_of_log_file", L"End of the log"},
+        {L"IMG_TITLE_LOGFILE", L"title_logfile.jpg"},
+        {L"hash_supply_password_info",
+         L"Only a check value of your password is stored; the password itself cannot be "
+         L"worked out from it."},
+        {L"error_shredfreeslack1", L"The file slack was wiped."},
+        {L"error_shredfreeslack-1", L"The file does not exist."},
+        {L"error_shredfreeslack-2", L"The path names a folder."},
+        {L"error_shredfreeslack-3", L"The path holds no drive."},
+        {L"error_shredfreeslack-4", L"The drive's cluster size could not be determined."},
+        {L"error_shredfreeslack-5", L"The file attributes could not be read."},
+        {L"error_shredfreeslack-6", L"The file could not be opened."},
+        {L"error_shredfreeslack-7", L"The file times could not be read."},
+        {L"error_shredfreeslack-8", L"The file size could not be read."},
+        {L"error_shredfreeslack-9", L"The shredding algorithm is not valid."},
+        {L"error_shredfreeslack-10", L"The end of the file could not be reached."},
+        {L"error_shredfreeslack-11", L"An error occurred while writing."},
+        {L"error_shredfreeslack-12", L"The file position could not be set back."},
+        {L"error_shredfreeslack-13", L"The end of the file could not be set."},
+        {L"error_shredfreeslack-14", L"The file times could not be restored."},
+        {L"error_shredfreeslack-15", L"The file attributes could not be restored."},
+        {L"error_shredfreeslack-20", L"Wiping the file slack was aborted."},
+    };
+    return kRows;
+}
+
+}  // namespace language::english
