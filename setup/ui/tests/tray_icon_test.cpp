@@ -310,14 +310,15 @@ TEST_F(TrayIconTest, ShellBalloonClosesTheCustomOneFirst)
     form.Bind(icon.onBalloonHide, "BalloonHidden");
 
     icon.infoTimeout = 12000;
-    icon.ShowBalloonEx(std::string(300, 'x'), "Title", {}, tray::niifApplication);
+    icon.ShowBalloonEx(std::string(300, 'x'), "Title", nullptr, nullptr, tray::niifApplication);
     ASSERT_EQ(shell.windows.opened.size(), 1u);
     EXPECT_EQ(shell.windows.opened[0].request.timeoutSeconds, 12);
     EXPECT_EQ(shell.windows.opened[0].request.flags, tray::niifApplication);
     EXPECT_TRUE(shell.balloons.HasBalloon());
 
     shell.calls.clear();
-    icon.ShowBalloonEx(std::string(200, 'y'), std::string(70, 'T'), {}, tray::niifApplication);
+    icon.ShowBalloonEx(std::string(200, 'y'), std::string(70, 'T'), nullptr, nullptr,
+                       tray::niifApplication);
     EXPECT_FALSE(shell.balloons.HasBalloon());
     EXPECT_EQ(shell.windows.log, (std::vector<std::string>{"open", "close fade", "flush"}));
     // The shell's balloon is cleared, then shown.

@@ -1,11 +1,14 @@
 // The program's own balloon on Windows: a borderless topmost tool window cut to the balloon's
 // outline, painted in the tool-tip colours with its icon, bold title, wrapped text and close
-// button, fading in and out through layered-window alpha, hidden by its timer.
+// button (the program's named bitmaps), its client form's window inside it, fading in and out
+// through layered-window alpha, hidden by its timer.
 #pragma once
 
 #include <windows.h>
 
+#include <map>
 #include <memory>
+#include <string>
 
 #include "setup/ui/tray/balloon_manager.h"
 
@@ -24,10 +27,14 @@ public:
     Size CloseButtonSize() override { return {16, 16}; }
     std::unique_ptr<IBalloonWindow> Open(const BalloonRequest& request,
                                          const BalloonLayout& layout, bool inTray,
-                                         BalloonManager& manager) override;
+                                         BalloonManager& manager,
+                                         std::unique_ptr<TSxBalloonForm> form) override;
 
     HFONT TextFont() const { return m_textFont; }
     HFONT TitleFont() const { return m_titleFont; }
+    // The program's bitmap resource of that name ("IDB_BALLOON_INFO", ...); null when the
+    // program carries none.
+    HBITMAP Bitmap(const char* name);
     // The window of the balloon shown now, for tests and screenshots; null for none.
     HWND CurrentWindow() const { return m_current; }
     void SetCurrentWindow(HWND window) { m_current = window; }
@@ -36,6 +43,7 @@ private:
     HFONT m_textFont = nullptr;
     HFONT m_titleFont = nullptr;
     HWND m_current = nullptr;
+    std::map<std::string, HBITMAP> m_bitmaps;
 };
 
 }  // namespace setup::ui::tray
