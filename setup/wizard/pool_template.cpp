@@ -107,10 +107,8 @@ TPoolTemplate::TPoolTemplate(DialogRuntime& runtime, const std::string& pageFile
     SetPosition(ui::TPosition::poScreenCenter);
     SetExtraExStyle(kAppWindowStyle);
     runtime.application.AddForm(*this);
-    onCreate = forms::PublishedHandler<forms::TNotifyEvent>(*this, "FormCreate");
-    onDestroy = forms::PublishedHandler<forms::TNotifyEvent>(*this, "FormDestroy");
     // The form's own layout is made here, so its creation handler runs before the page file.
-    onCreate(this);
+    FormCreate(this);
     MessageHook = [this](ui::TCustomForm&, ui::WindowMessage& message) {
         return PageWindowMessage(message);
     };
@@ -129,7 +127,9 @@ TPoolTemplate::TPoolTemplate(DialogRuntime& runtime, const std::string& pageFile
     timer1->SetInterval(1000);
     timer1->SetOnTimer(forms::PublishedHandler<forms::TNotifyEvent>(*this, "Timer1Timer"));
     timer1->SetEnabled(true);
+    onCreate = forms::PublishedHandler<forms::TNotifyEvent>(*this, "FormCreate");
     onShow = forms::PublishedHandler<forms::TNotifyEvent>(*this, "FormShow");
+    onDestroy = forms::PublishedHandler<forms::TNotifyEvent>(*this, "FormDestroy");
     SetHint(PageFileName(pageFile));
 }
 

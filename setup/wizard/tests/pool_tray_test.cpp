@@ -74,6 +74,7 @@ TEST_F(PoolTrayTest, RestoringShowsThePageAskedForWhileInTheTray)
         windows.events.clear();
         run.runtime.minimizedToTray = c.inTray;
         run.runtime.deferredDialog = c.deferredPage ? &page : nullptr;
+        run.runtime.foregroundDialog = nullptr;
         run.engine.ForegroundDialogWindow = c.foreground;
         RestoreFromTray(run.runtime, windows, c.restore);
         EXPECT_EQ(windows.events, c.events) << c.name;

@@ -86,7 +86,8 @@ TEST_F(ShellBindingTest, ShellControlsShowTheirFolderAndWriteTheOneChosen)
     EXPECT_EQ(Var("FOLDER"), "C:\\Data");
     EXPECT_EQ(Var("TARGETDIR"), "C:\\Apps\\Tools\\Product");
     EXPECT_EQ(tree.GetSelectedPath(), "C:\\Data");
-    EXPECT_EQ(list.Folder()->GetPath(), "C:\\Data");
+    // The list shows the folder that holds the variable's one.
+    EXPECT_EQ(list.Folder()->GetPath(), "C:\\");
     EXPECT_EQ(Control<ui::TNsShellList>("TargetList").Folder()->GetPath(), "C:\\Apps\\Tools");
     EXPECT_EQ(combo.GetFolder()->GetPath(), "C:\\Data");
     EXPECT_FALSE(tree.hideSelection);

@@ -57,7 +57,7 @@ public:
     {
         return textCorner;
     }
-    void FailCriticalErrorsSilently() override { actions.push_back("quiet errors"); }
+    void FailCriticalErrorsSilently() override { ++quietErrorModes; }
     void GreyCloseCommand(ui::TCustomForm& form) override
     {
         actions.push_back("grey close " + form.Hint());
@@ -87,6 +87,7 @@ public:
     int iconRight = 16;                  // points left of it lie on a node's icon
     ui::TPoint cursor{300, 200};
     std::optional<ui::TPoint> textCorner = ui::TPoint{120, 80};
+    int quietErrorModes = 0;
     std::set<ui::TCustomForm*> minimized;
     std::map<ui::TCustomEdit*, int> selections;  // selection lengths; none: no window
 };
