@@ -51,8 +51,9 @@ std::unique_ptr<tray::IBalloonWindow> FakeBalloonWindows::Open(const tray::Ballo
                                                                std::unique_ptr<tray::TSxBalloonForm> form)
 {
     manager = &owner;
-    form->onUserClick = [&owner] { owner.BalloonEnded(tray::BalloonEnd::UserClick); };
-    form->onEscape = [&owner] { owner.BalloonEnded(tray::BalloonEnd::CloseButton); };
+    // A real window ends the balloon once the client's handler has returned.
+    form->onUserClick = [this] { log.push_back("client click"); };
+    form->onEscape = [this] { log.push_back("client escape"); };
     opened.push_back({request, layout, inTray, form.get()});
     log.push_back("open");
     owner.BalloonShown();

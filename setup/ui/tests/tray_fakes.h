@@ -65,7 +65,7 @@ public:
     }
     int TextHeightAt(const std::string& text, int width) override;
     tray::Size CloseButtonSize() override { return {16, 16}; }
-    // The window keeps the balloon's form; a click or Escape on it ends the balloon at once.
+    // The window keeps the balloon's form; a click on it or Escape in its client is logged.
     std::unique_ptr<tray::IBalloonWindow> Open(const tray::BalloonRequest& request,
                                                const tray::BalloonLayout& layout, bool inTray,
                                                tray::BalloonManager& manager,
@@ -80,7 +80,8 @@ public:
         tray::TSxBalloonForm* form = nullptr;
     };
     std::vector<Opened> opened;
-    std::vector<std::string> log;  // "open", "close fade", "close at once", "flush"
+    // "open", "close fade", "close at once", "flush", "client click", "client escape"
+    std::vector<std::string> log;
     tray::BalloonManager* manager = nullptr;
 };
 
