@@ -1,8 +1,9 @@
 // Shows each page of the sample setup's wizard as the setup shows it (loaded into the page pool,
 // bound to the sample's variables and components) and writes a PNG picture of it into the folder
 // given first, named after the page; then the three media retry questions as they first appear
-// (retry_extraction.png, retry_download.png, retry_proxy.png), and the language form.
-// scripts/screenshot.sh runs it on demo/sample_setup/pages.
+// (retry_extraction.png, retry_download.png, retry_proxy.png), and the language form. Pages with
+// shell controls browse a folder tree of the program's own, named by the variable REPORTS.
+// scripts/screenshot.sh runs it on demo/sample_setup/pages and on demo/shell_page.
 //   wizard_screenshots OUTPUT_FOLDER PAGES_FOLDER LICENCE_FILE PAGE...
 #include <windows.h>
 
@@ -20,6 +21,9 @@
 #include "setup/ui/application.h"
 #include "setup/ui/capture_win32.h"
 #include "setup/ui/message_loop_win32.h"
+#include "setup/ui/shell/folder_watch_win32.h"
+#include "setup/ui/shell/shell_namespace_win32.h"
+#include "setup/ui/skin/skin_display_win32.h"
 #include "setup/ui/window_peer_win32.h"
 #include "setup/wizard/dialog_pool.h"
 #include "setup/wizard/language_form.h"
@@ -72,6 +76,17 @@ int main(int argc, char** argv)
     setup::ui::Win32TimerService timers;
     setup::ui::TApplication application(loop, &peers, &timers);
     loop.SetApplication(&application);
+    // As the setup program wires them.
+    setup::ui::Win32ShellNamespace shellNamespace;
+    application.shellNamespace = &shellNamespace;
+    setup::ui::Win32FolderWatchService folderWatch;
+    application.folderWatch = &folderWatch;
+    setup::ui::skin::Win32SkinDisplay skinDisplay;
+    application.skinDisplay = &skinDisplay;
+    const fs::path documents = support / "Documents";
+    for (const char* folder : {"Letters", "Photos\\2025", "Reports\\Monthly", "Reports\\Yearly"})
+        fs::create_directories(documents / folder);
+    std::ofstream(documents / "Reports" / "summary.txt") << "The reports of the year.\n";
     setup::engine::EngineState engine;
     auto& variables = engine.Variables;
     variables.Set("TITLE", "Vontar Wipestation Sample", "screenshots");
@@ -79,6 +94,7 @@ int main(int argc, char** argv)
     variables.Set("PROGRESS", "40", "screenshots");
     variables.Set("PROGRESSTEXT", "Copying new files", "screenshots");
     variables.Set("RESULT", "SUCCESS", "screenshots");
+    variables.Set("REPORTS", (documents / "Reports" / "Monthly").string(), "screenshots");
     auto& components = setup::engine::RunComponentModel(engine);
     components.DefineComponent("Shredding libraries",
                                "The engine and the wipers that destroy files beyond recovery.", true);

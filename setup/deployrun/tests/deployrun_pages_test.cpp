@@ -247,6 +247,13 @@ TEST_F(DeployrunPagesTest, ShellPageFollowsClicksAndTheDiskAndGoesIntoTheTrayAnd
                    "no page with a shell tree, list and edit came up"))
             return;
         check(TextOf(page.edit) == m_tree + "\\Alpha", "the edit did not show FOLDER");
+        // The page may not be closed: its Close command is greyed and a close is refused.
+        check(::GetMenuState(::GetSystemMenu(page.window, FALSE), SC_CLOSE, MF_BYCOMMAND) &
+                  MF_GRAYED,
+              "the page's Close command was not greyed");
+        ::PostMessageA(page.window, WM_CLOSE, 0, 0);
+        ::Sleep(500);
+        check(::IsWindowVisible(page.window), "the page closed");
         // The list shows the folder that holds LISTED's one: Alpha and Beta.
         check(WaitFor([&] { return ::SendMessageA(page.list, LVM_GETITEMCOUNT, 0, 0) == 2; }),
               "the list did not show the two folders of the tree");
