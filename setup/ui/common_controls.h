@@ -275,6 +275,8 @@ public:
     virtual void ContextMenuFromWindow(TTreeNode* node, int x, int y) {}
     // The user began dragging the node.
     virtual void BeginDragFromWindow(TTreeNode* node, bool rightButton) {}
+    // Whether the window lets the user begin dragging nodes at all.
+    virtual bool DragsNodes() const { return true; }
     // The node a drag would drop on; none for none.
     TTreeNode* DropHighlight() const { return m_dropHighlight; }
     void SetDropHighlight(TTreeNode* node);

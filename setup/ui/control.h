@@ -105,12 +105,13 @@ enum class Aspect
     Pages,
     Nodes,
     Paint,
-    Shape,      // a form's window region
-    UserMove,   // a form starts the system's move loop
-    EditLabel,  // a tree or list view starts editing a caption
-    Columns,    // a list view's columns or their sort marks
+    Shape,          // a form's window region
+    UserMove,       // a form starts the system's move loop
+    EditLabel,      // a tree or list view starts editing a caption
+    Columns,        // a list view's columns or their sort marks
     DropHighlight,  // where a drag would drop
-    Glass,      // a form's glass frame
+    Glass,          // a form's glass frame
+    DragDrop,       // whether a control takes drops and starts drags
 };
 
 class TWinControl;

@@ -820,6 +820,8 @@ public:
             params.style |= TVS_SHOWSELALWAYS;
         if (!tree.readOnly)
             params.style |= TVS_EDITLABELS;
+        if (!tree.DragsNodes())
+            params.style |= TVS_DISABLEDRAGDROP;
         return params;
     }
     void PushAll(HWND window, TWinControl& control) const override
@@ -832,17 +834,24 @@ public:
         else if (const TImageList* images = As<TTreeView>(control).images)
             ReplaceImages(window, SystemImageList(*images));
         Push(window, control, Aspect::Nodes);
-        RegisterShellDropTarget(window, control, [window](POINT client) -> std::intptr_t {
-            TVHITTESTINFO hit{};
-            hit.pt = client;
-            return reinterpret_cast<std::intptr_t>(NodeOf(
-                window, reinterpret_cast<HTREEITEM>(::SendMessageA(
-                            window, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)))));
-        });
+        Push(window, control, Aspect::DragDrop);
     }
     void Push(HWND window, TWinControl& control, Aspect aspect) const override
     {
         auto& tree = As<TTreeView>(control);
+        if (aspect == Aspect::DragDrop) {
+            const LONG_PTR style = ::GetWindowLongPtrA(window, GWL_STYLE);
+            ::SetWindowLongPtrA(
+                window, GWL_STYLE,
+                tree.DragsNodes() ? style & ~TVS_DISABLEDRAGDROP : style | TVS_DISABLEDRAGDROP);
+            SyncShellDropTarget(window, control, [window](POINT client) -> std::intptr_t {
+                TVHITTESTINFO hit{};
+                hit.pt = client;
+                return reinterpret_cast<std::intptr_t>(
+                    NodeOf(window, reinterpret_cast<HTREEITEM>(::SendMessageA(
+                                       window, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)))));
+            });
+        }
         if (aspect == Aspect::Nodes) {
             m_filling = true;
             ::SendMessageA(window, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));

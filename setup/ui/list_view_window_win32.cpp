@@ -53,11 +53,7 @@ public:
                            LVS_EX_FULLROWSELECT);
         Push(window, control, Aspect::Columns);
         Push(window, control, Aspect::Items);
-        RegisterShellDropTarget(window, control, [window](POINT client) -> std::intptr_t {
-            LVHITTESTINFO hit{};
-            hit.pt = client;
-            return ::SendMessageA(window, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
-        });
+        Push(window, control, Aspect::DragDrop);
     }
     void Push(HWND window, TWinControl& control, Aspect aspect) const override
     {
@@ -82,6 +78,13 @@ public:
                                       : 0;
                     ::SendMessageA(window, LVM_SETITEMSTATE, i, reinterpret_cast<LPARAM>(&state));
                 }
+                break;
+            case Aspect::DragDrop:
+                SyncShellDropTarget(window, control, [window](POINT client) -> std::intptr_t {
+                    LVHITTESTINFO hit{};
+                    hit.pt = client;
+                    return ::SendMessageA(window, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+                });
                 break;
             case Aspect::EditLabel:
                 if (view.EditingItem() >= 0) {

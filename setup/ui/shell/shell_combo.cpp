@@ -15,6 +15,7 @@ const forms::ClassInfo& TNsShellCombo::StaticClass()
 {
     static const forms::ClassInfo info =
         forms::ClassBuilder<TNsShellCombo>("TNsShellCombo", &TNsCustomImageCombo::StaticClass())
+            .Property("Options", &TNsShellCombo::Options, &TNsShellCombo::SetOptions)
             .Property("ShellList", &TNsShellCombo::ShellList, &TNsShellCombo::SetShellList)
             .Property("ShellTree", &TNsShellCombo::ShellTree, &TNsShellCombo::SetShellTree)
             .Build();
@@ -88,7 +89,7 @@ void TNsShellCombo::FillLevel(IShellNamespace& shell, const IdList& parent, cons
     const std::size_t targetCount = IdListCount(target).value_or(0);
     for (const IdList& child : *children) {
         const std::uint32_t attributes = shell.Attributes(parent, child, kComboAttributes);
-        if (!(options & nscoNonFilesystemAncestors) &&
+        if (!m_options.Has(nscoNonFilesystemAncestors) &&
             !(attributes & (kAttrFileSystem | kAttrFileSysAncestor)))
             continue;
         AddEntry(shell, parent, child, level);
@@ -173,6 +174,8 @@ void TNsShellCombo::ItemIndexFromWindow(std::int32_t index)
 void TNsShellCombo::Loaded()
 {
     TNsCustomImageCombo::Loaded();
+    if (!m_options.Has(nscoAutofill))
+        return;
     FillCombo();
     ++m_updating;
     if (m_tree)
@@ -183,6 +186,13 @@ void TNsShellCombo::Loaded()
     // A tree linked to a combo box waits for it to be filled.
     if (m_tree)
         m_tree->RefreshTree();
+}
+
+void TNsShellCombo::CreateWnd()
+{
+    TNsCustomImageCombo::CreateWnd();
+    if (!HasState(forms::csLoading) && m_options.Has(nscoAutofill))
+        FillCombo();
 }
 
 void TNsShellCombo::Notification(forms::TComponent* component, forms::Operation operation)

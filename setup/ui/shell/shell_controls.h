@@ -43,27 +43,44 @@ struct TNsTvOnNodeContextMenuEvent : forms::TEvent<TTreeNode*, TPoint&, TPopupMe
 {
 };
 
-// Tree options (bits of the published set).
-inline constexpr std::uint32_t nstoVirtualFolders = 1u << 1;
-inline constexpr std::uint32_t nstoDefaultKeyHandling = 1u << 3;
-inline constexpr std::uint32_t nstoContextMenus = 1u << 4;
-inline constexpr std::uint32_t nstoDynamicRefresh = 1u << 5;
-inline constexpr std::uint32_t nstoIncludeNonFolders = 1u << 6;
-inline constexpr std::uint32_t nstoOleDrag = 1u << 7;
-inline constexpr std::uint32_t nstoOleDrop = 1u << 8;
-inline constexpr std::uint32_t nstoShowHidden = 1u << 9;
-// List options.
-inline constexpr std::uint32_t nsloNonFilesystemAncestors = 1u << 1;
-inline constexpr std::uint32_t nsloDefaultKeyHandling = 1u << 3;
-inline constexpr std::uint32_t nsloContextMenus = 1u << 4;
-inline constexpr std::uint32_t nsloDontChangeFolder = 1u << 5;
-inline constexpr std::uint32_t nsloDynamicRefresh = 1u << 7;
-inline constexpr std::uint32_t nsloHideFoldersWhenLinkedToTree = 1u << 8;
-inline constexpr std::uint32_t nsloOleDrag = 1u << 9;
-inline constexpr std::uint32_t nsloOleDrop = 1u << 10;
-inline constexpr std::uint32_t nsloShowHidden = 1u << 12;
-// Combo options.
-inline constexpr std::uint32_t nscoNonFilesystemAncestors = 1u << 1;
+// The tree's options, in the order of their bits in the published set.
+enum TNsShellTreeOption
+{
+    nstoAutoFill,
+    nstoVirtualFolders,
+    nstoDesignInteractive,
+    nstoDefaultKeyHandling,
+    nstoContextMenus,
+    nstoDynamicRefresh,
+    nstoIncludeNonFolders,
+    nstoOleDrag,
+    nstoOleDrop,
+    nstoShowHidden,
+};
+using TNsShellTreeOptions = TSet<TNsShellTreeOption>;
+enum TNsShellListOption
+{
+    nsloAutoFill,
+    nsloNonFilesystemAncestors,
+    nsloDesignInteractive,
+    nsloDefaultKeyHandling,
+    nsloContextMenus,
+    nsloDontChangeFolder,
+    nsloDontGoBelowBase,
+    nsloDynamicRefresh,
+    nsloHideFoldersWhenLinkedToTree,
+    nsloOleDrag,
+    nsloOleDrop,
+    nsloFolderContextMenu,
+    nsloShowHidden,
+};
+using TNsShellListOptions = TSet<TNsShellListOption>;
+enum TNsShellComboOption
+{
+    nscoAutofill,
+    nscoNonFilesystemAncestors,
+};
+using TNsShellComboOptions = TSet<TNsShellComboOption>;
 
 class TNsShellTree : public TTreeView, public IDropSite
 {
@@ -79,7 +96,10 @@ public:
     void SetSelectedPath(const std::string& path);
     TNsShellList* ShellList() const { return m_list; }
     void SetShellList(TNsShellList* list);
-    std::uint32_t options = 955;
+    TNsShellTreeOptions Options() const { return m_options; }
+    // With a window: the drop target and node dragging follow the set, and so do the drive
+    // watches.
+    void SetOptions(TNsShellTreeOptions options);
 
     void FillTree();
     // Lists the node's folder when it has not been listed, otherwise brings it up to date: the
@@ -112,7 +132,11 @@ public:
     // Drags the node's item to wherever the user drops it.
     void BeginDragFromWindow(TTreeNode* node, bool rightButton) override;
     // Drops go to the folder of the node under the mouse; a node the mouse rests on opens.
-    bool AcceptsDrops() const override { return options & nstoOleDrop; }
+    bool AcceptsDrops() const override
+    {
+        return m_options.Has(nstoOleDrop) && !HasState(forms::csDesigning);
+    }
+    bool DragsNodes() const override { return m_options.Has(nstoOleDrag); }
     DropSpot DropSpotAt(std::intptr_t hit, std::uint32_t keyState, bool dropping) override;
     void Highlight(std::intptr_t spot) override;
     void Dropped() override { RefreshTree(); }
@@ -125,6 +149,9 @@ public:
     void KeyDownFromWindow(std::uint16_t& key, TShiftState shift) override;
     void Loaded() override;
     void Notification(forms::TComponent* component, forms::Operation operation) override;
+
+protected:
+    void CreateWnd() override;
 
 private:
     friend class TNsShellCombo;
@@ -148,6 +175,7 @@ private:
     void Publish(TTreeNode* node);
     void ChangeNotified();
 
+    TNsShellTreeOptions m_options{955};
     std::unique_ptr<TNsShellLocator> m_base;
     std::unique_ptr<TNsShellLocator> m_selectedFolder;
     std::map<const TTreeNode*, NodeData> m_data;
@@ -170,7 +198,10 @@ public:
     void SetFolder(TNsShellLocator* locator) { m_folder->Assign(*locator); }
     std::string FileFilter() const { return m_fileFilter; }
     void SetFileFilter(const std::string& filter);
-    std::uint32_t options = 7835;
+    TNsShellListOptions Options() const { return m_options; }
+    // With a window: the drop target and the folder watch follow the set; showing hidden items
+    // or the folders a linked tree shows refreshes.
+    void SetOptions(TNsShellListOptions options);
 
     void FillList();
     // Refills, keeping the selected items when they are still there.
@@ -215,7 +246,10 @@ public:
     void BeginDragFromWindow(bool rightButton) override;
     // Drops go to the item under the mouse, or to the shown folder; the list's own items are
     // not dropped back onto it except with the right button.
-    bool AcceptsDrops() const override { return options & nsloOleDrop; }
+    bool AcceptsDrops() const override
+    {
+        return m_options.Has(nsloOleDrop) && !HasState(forms::csDesigning);
+    }
     DropSpot DropSpotAt(std::intptr_t hit, std::uint32_t keyState, bool dropping) override;
     void Highlight(std::intptr_t spot) override { SetDropHighlight(static_cast<std::int32_t>(spot)); }
     void Dropped() override { RefreshList(); }
@@ -228,6 +262,9 @@ public:
     // Before several items, or a file, are opened by the shell's default command.
     TNsShDblClickOpenEvent onDblClickOpen;
     TNsLvOnItemContextMenuEvent onItemContextMenu;
+
+protected:
+    void CreateWnd() override;
 
 private:
     friend class TNsShellTree;
@@ -246,6 +283,7 @@ private:
     std::vector<IdList> SelectedIdLists() const;
     void SelectIdLists(const std::vector<IdList>& selected);
 
+    TNsShellListOptions m_options{7835};
     std::unique_ptr<TNsShellLocator> m_folder;
     std::string m_fileFilter;
     std::vector<std::string> m_masks;
@@ -275,7 +313,8 @@ public:
     void SetShellTree(TNsShellTree* tree);
     TNsShellList* ShellList() const { return m_list; }
     void SetShellList(TNsShellList* list);
-    std::uint32_t options = 3;
+    TNsShellComboOptions Options() const { return m_options; }
+    void SetOptions(TNsShellComboOptions options) { m_options = options; }
 
     void FillCombo();
     // The entry's indent level: 0 for the desktop.
@@ -286,6 +325,9 @@ public:
     void ItemIndexFromWindow(std::int32_t index) override;
     void Loaded() override;
     void Notification(forms::TComponent* component, forms::Operation operation) override;
+
+protected:
+    void CreateWnd() override;
 
 private:
     friend class TNsShellTree;
@@ -302,6 +344,7 @@ private:
                    bool& targetUsed);
     void FolderChanged();
 
+    TNsShellComboOptions m_options{3};
     std::unique_ptr<TNsShellLocator> m_folder;
     std::vector<Entry> m_entries;
     TNsShellTree* m_tree = nullptr;
@@ -312,6 +355,15 @@ private:
 
 }  // namespace setup::ui
 
+UI_ENUM_TYPE(TNsShellTreeOption, "nstoAutoFill", "nstoVirtualFolders", "nstoDesignInteractive",
+             "nstoDefaultKeyHandling", "nstoContextMenus", "nstoDynamicRefresh",
+             "nstoIncludeNonFolders", "nstoOleDrag", "nstoOleDrop", "nstoShowHidden")
+UI_ENUM_TYPE(TNsShellListOption, "nsloAutoFill", "nsloNonFilesystemAncestors",
+             "nsloDesignInteractive", "nsloDefaultKeyHandling", "nsloContextMenus",
+             "nsloDontChangeFolder", "nsloDontGoBelowBase", "nsloDynamicRefresh",
+             "nsloHideFoldersWhenLinkedToTree", "nsloOleDrag", "nsloOleDrop",
+             "nsloFolderContextMenu", "nsloShowHidden")
+UI_ENUM_TYPE(TNsShellComboOption, "nscoAutofill", "nscoNonFilesystemAncestors")
 UI_EVENT_TYPE(TPopupHintEvent)
 UI_EVENT_TYPE(TNsShDblClickOpenEvent)
 UI_EVENT_TYPE(TNsLvOnItemContextMenuEvent)

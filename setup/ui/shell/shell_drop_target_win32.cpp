@@ -146,4 +146,13 @@ void RevokeShellDropTarget(HWND window)
         ::RevokeDragDrop(window);
 }
 
+void SyncShellDropTarget(HWND window, TWinControl& control, DropHitTest hitTest)
+{
+    auto* site = dynamic_cast<IDropSite*>(&control);
+    if (site && site->AcceptsDrops())
+        RegisterShellDropTarget(window, control, std::move(hitTest));
+    else
+        RevokeShellDropTarget(window);
+}
+
 }  // namespace setup::ui

@@ -31,5 +31,7 @@ using DropHitTest = std::function<std::intptr_t(POINT client)>;
 // as it goes.
 void RegisterShellDropTarget(HWND window, TWinControl& control, DropHitTest hitTest);
 void RevokeShellDropTarget(HWND window);
+// Registers or revokes as the control now takes drops or not.
+void SyncShellDropTarget(HWND window, TWinControl& control, DropHitTest hitTest);
 
 }  // namespace setup::ui

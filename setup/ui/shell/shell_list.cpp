@@ -41,6 +41,7 @@ const forms::ClassInfo& TNsShellList::StaticClass()
         forms::ClassBuilder<TNsShellList>("TNsShellList", &TCustomListView::StaticClass())
             .Property("FileFilter", &TNsShellList::FileFilter, &TNsShellList::SetFileFilter)
             .Property("Folder", &TNsShellList::Folder, &TNsShellList::SetFolder)
+            .Property("Options", &TNsShellList::Options, &TNsShellList::SetOptions)
             .Property("OnDblClickOpen", &TNsShellList::onDblClickOpen)
             .Property("OnFolderChanged", &TNsShellList::onFolderChanged)
             .Property("OnItemContextMenu", &TNsShellList::onItemContextMenu)
@@ -80,19 +81,38 @@ void TNsShellList::SetFileFilter(const std::string& filter)
             m_masks.push_back(filter.substr(start, end - start));
         start = end + 1;
     }
-    if (!HasState(forms::csLoading))
+    if (!HasState(forms::csLoading) && m_options.Has(nsloAutoFill))
         FillList();
+}
+
+void TNsShellList::SetOptions(TNsShellListOptions options)
+{
+    const std::uint32_t switched = m_options.bits ^ options.bits;
+    m_options = options;
+    if (HasState(forms::csLoading) || !HandleAllocated())
+        return;
+    const auto bit = [](TNsShellListOption option) { return 1u << option; };
+    if (switched & bit(nsloOleDrop))
+        Changed(Aspect::DragDrop);
+    if ((switched & bit(nsloDynamicRefresh)) && !HasState(forms::csDesigning)) {
+        if (m_options.Has(nsloDynamicRefresh))
+            WatchFolder();
+        else if (m_watch)
+            m_watch->RemoveAllWatches();
+    }
+    if (switched & (bit(nsloHideFoldersWhenLinkedToTree) | bit(nsloShowHidden)))
+        RefreshList();
 }
 
 bool TNsShellList::Accept(const IdList& folder, const IdList& item) const
 {
     IShellNamespace* shell = Shell();
     const std::uint32_t attributes = shell->Attributes(folder, item, kListAttributes);
-    if (!(options & nsloNonFilesystemAncestors) &&
+    if (!m_options.Has(nsloNonFilesystemAncestors) &&
         !(attributes & (kAttrFileSystem | kAttrFileSysAncestor)))
         return false;
     const std::uint32_t fileFolder = kAttrFolder | kAttrFileSystem;
-    if ((options & nsloHideFoldersWhenLinkedToTree) && m_tree &&
+    if (m_options.Has(nsloHideFoldersWhenLinkedToTree) && m_tree &&
         (attributes & fileFolder) == fileFolder)
         return false;
     if (!m_masks.empty() && !(attributes & kAttrFolder)) {
@@ -114,7 +134,7 @@ void TNsShellList::FillList()
     SetUpColumns(*shell);
     const IdList folder = m_folder->GetIdList();
     unsigned flags = kEnumFolders | kEnumNonFolders;
-    if (options & nsloShowHidden)
+    if (m_options.Has(nsloShowHidden))
         flags |= kEnumHidden;
     auto items = shell->Enumerate(folder, flags);
     if (!items)
@@ -136,7 +156,7 @@ void TNsShellList::FillList()
     }
     SetItems(std::move(shown));
     SortItems();
-    if (options & nsloDynamicRefresh)
+    if (m_options.Has(nsloDynamicRefresh) && !HasState(forms::csDesigning))
         WatchFolder();
     else if (m_watch)
         m_watch->RemoveAllWatches();
@@ -331,7 +351,7 @@ bool TNsShellList::IsFolderItem(int index) const
 
 void TNsShellList::EnterFolder(const IdList& absolute)
 {
-    if (options & nsloDontChangeFolder)
+    if (m_options.Has(nsloDontChangeFolder))
         return;
     if (m_tree)
         m_tree->NavigateTo(absolute);
@@ -386,7 +406,7 @@ void TNsShellList::OpenSelection()
 
 void TNsShellList::GoUp(int levels)
 {
-    if (options & nsloDontChangeFolder)
+    if (m_options.Has(nsloDontChangeFolder))
         return;
     if (m_tree) {
         TTreeNode* node = m_tree->Selected();
@@ -422,7 +442,7 @@ bool TNsShellList::RenameItem(int index, const std::string& name)
 
 bool TNsShellList::KeyCommand(std::uint16_t key, TShiftState shift)
 {
-    if (!(options & nsloDefaultKeyHandling))
+    if (!m_options.Has(nsloDefaultKeyHandling))
         return false;
     if (shift.bits == 0 && key == kKeyEnter) {
         OpenSelection();
@@ -469,7 +489,7 @@ void TNsShellList::ContextMenuFromWindow(int x, int y)
     IShellNamespace* shell = Shell();
     const std::vector<IdList> items = SelectedIdLists();
     // The shell's menu, when there is one for the selection, takes the place of the handler's.
-    if (shell && (options & nsloContextMenus) && !items.empty()) {
+    if (shell && m_options.Has(nsloContextMenus) && !items.empty()) {
         ShowShellContextMenu(at.x, at.y);
         return;
     }
@@ -510,7 +530,7 @@ void TNsShellList::BeginDragFromWindow(bool rightButton)
 {
     IShellNamespace* shell = Shell();
     const std::vector<IdList> items = SelectedIdLists();
-    if (!shell || !(options & nsloOleDrag) || items.empty())
+    if (!shell || !m_options.Has(nsloOleDrag) || items.empty())
         return;
     const IdList folder = m_folder->GetIdList();
     std::uint32_t allowed = kDropAll;
@@ -610,7 +630,15 @@ void TNsShellList::Loaded()
 {
     TCustomListView::Loaded();
     // A linked control may have set the folder while this list was still loading.
-    FillList();
+    if (m_options.Has(nsloAutoFill) && Count() == 0)
+        FillList();
+}
+
+void TNsShellList::CreateWnd()
+{
+    TCustomListView::CreateWnd();
+    if (!HasState(forms::csLoading) && m_options.Has(nsloAutoFill) && Count() == 0)
+        FillList();
 }
 
 }  // namespace setup::ui

@@ -19,6 +19,7 @@ const forms::ClassInfo& TNsShellTree::StaticClass()
     static const forms::ClassInfo info =
         forms::ClassBuilder<TNsShellTree>("TNsShellTree", &TTreeView::StaticClass())
             .Property("BaseFolder", &TNsShellTree::BaseFolder, &TNsShellTree::SetBaseFolder)
+            .Property("Options", &TNsShellTree::Options, &TNsShellTree::SetOptions)
             .Property("Path", &TNsShellTree::GetSelectedPath, &TNsShellTree::SetSelectedPath)
             .Property("ShellList", &TNsShellTree::ShellList, &TNsShellTree::SetShellList)
             .Property("OnNodeContextMenu", &TNsShellTree::onNodeContextMenu)
@@ -43,7 +44,8 @@ TNsShellTree::TNsShellTree(forms::TComponent* owner)
         ++m_updating;
         m_selectedFolder->Clear();
         --m_updating;
-        FillTree();
+        if (m_options.Has(nstoAutoFill))
+            FillTree();
     };
     m_selectedFolder->onChange = [this] {
         if (m_updating == 0 && !Items()->Roots().empty())
@@ -63,12 +65,29 @@ void TNsShellTree::SetBaseFolder(TNsShellLocator* locator)
     m_base->Assign(*locator);
 }
 
+void TNsShellTree::SetOptions(TNsShellTreeOptions options)
+{
+    const std::uint32_t switched = m_options.bits ^ options.bits;
+    m_options = options;
+    if (!HandleAllocated())
+        return;
+    const auto bit = [](TNsShellTreeOption option) { return 1u << option; };
+    if (switched & (bit(nstoOleDrop) | bit(nstoOleDrag)))
+        Changed(Aspect::DragDrop);
+    if ((switched & bit(nstoDynamicRefresh)) && !HasState(forms::csDesigning)) {
+        if (m_options.Has(nstoDynamicRefresh))
+            WatchDrives();
+        else if (m_watch)
+            m_watch->RemoveAllWatches();
+    }
+}
+
 unsigned TNsShellTree::EnumFlags() const
 {
     unsigned flags = kEnumFolders;
-    if (options & nstoShowHidden)
+    if (m_options.Has(nstoShowHidden))
         flags |= kEnumHidden;
-    if (options & nstoIncludeNonFolders)
+    if (m_options.Has(nstoIncludeNonFolders))
         flags |= kEnumNonFolders;
     return flags;
 }
@@ -119,7 +138,7 @@ void TNsShellTree::FillTree()
         --m_updating;
         Publish(root);
     }
-    if (options & nstoDynamicRefresh)
+    if (m_options.Has(nstoDynamicRefresh) && !HasState(forms::csDesigning))
         WatchDrives();
     else if (m_watch)
         m_watch->RemoveAllWatches();
@@ -139,7 +158,7 @@ void TNsShellTree::WatchDrives()
         });
     m_watch->RemoveAllWatches();
     const std::uint32_t filter =
-        kWatchFolderNames | ((options & nstoIncludeNonFolders) ? kWatchFileNames : 0);
+        kWatchFolderNames | (m_options.Has(nstoIncludeNonFolders) ? kWatchFileNames : 0);
     for (const DriveRoot& drive : service->Drives())
         if (DriveIsWatched(drive))
             m_watch->AddWatch(std::string(1, drive.letter) + ":\\", filter, true);
@@ -155,14 +174,15 @@ TTreeNode* TNsShellTree::AddItem(const IdList& parentAbsolute, const IdList& ite
 {
     IShellNamespace* shell = Shell();
     const std::uint32_t attributes = shell->Attributes(parentAbsolute, item, kTreeAttributes);
-    if (!(options & nstoVirtualFolders) && !(attributes & (kAttrFileSystem | kAttrFileSysAncestor)))
+    if (!m_options.Has(nstoVirtualFolders) &&
+        !(attributes & (kAttrFileSystem | kAttrFileSysAncestor)))
         return nullptr;
     const bool folder = attributes & kAttrFolder;
     const bool subfolders = attributes & kAttrHasSubfolder;
     TTreeNode* node = Items()->AddChild(
         parent, shell->DisplayName(parentAbsolute, item, ShellNameKind::InFolder));
     node->hasChildren =
-        (options & nstoIncludeNonFolders) ? (folder || subfolders) : (folder && subfolders);
+        m_options.Has(nstoIncludeNonFolders) ? (folder || subfolders) : (folder && subfolders);
     node->overlayIndex = OverlayOfAttributes(attributes);
     node->cut = attributes & kAttrHidden;
     m_data[node] = NodeData{item, false};
@@ -380,7 +400,7 @@ void TNsShellTree::ExpandedFromWindow(TTreeNode* node)
 
 bool TNsShellTree::KeyCommand(std::uint16_t key, TShiftState shift)
 {
-    if (!(options & nstoDefaultKeyHandling) || EditingNode())
+    if (!m_options.Has(nstoDefaultKeyHandling) || EditingNode())
         return false;
     TTreeNode* node = Selected();
     switch (ShellCommandOfKey(key, shift)) {
@@ -429,7 +449,7 @@ void TNsShellTree::ContextMenuFromWindow(TTreeNode* node, int x, int y)
     TPoint at{x, y};
     TPopupMenu* popup = nullptr;
     onNodeContextMenu(this, node, at, popup);
-    if ((options & nstoContextMenus) && ShowShellContextMenu(node, at.x, at.y))
+    if (m_options.Has(nstoContextMenus) && ShowShellContextMenu(node, at.x, at.y))
         return;
     if (popup)
         popup->Popup(at.x, at.y);
@@ -461,7 +481,7 @@ void TNsShellTree::BeginDragFromWindow(TTreeNode* node, bool rightButton)
 {
     IShellNamespace* shell = Shell();
     const NodeData* data = DataOf(node);
-    if (!shell || !(options & nstoOleDrag) || !data || !node->Parent())
+    if (!shell || !m_options.Has(nstoOleDrag) || !data || !node->Parent())
         return;
     const IdList parent = AbsoluteOf(node->Parent());
     const std::uint32_t allowed = shell->Attributes(parent, data->relative, kDropAll);
@@ -570,7 +590,21 @@ void TNsShellTree::SetShellList(TNsShellList* list)
 void TNsShellTree::Loaded()
 {
     TTreeView::Loaded();
-    if (!m_combo && Items()->Roots().empty())
+    // A linked combo box fills first and hands the tree its folder.
+    if (!m_options.Has(nstoAutoFill) || m_combo)
+        return;
+    if (Items()->Roots().empty())
+        FillTree();
+    if (m_list)
+        m_list->Folder()->Assign(*m_selectedFolder);
+}
+
+void TNsShellTree::CreateWnd()
+{
+    TTreeView::CreateWnd();
+    if (HasState(forms::csLoading))
+        return;
+    if (m_options.Has(nstoAutoFill) && Items()->Roots().empty())
         FillTree();
     if (m_list)
         m_list->Folder()->Assign(*m_selectedFolder);

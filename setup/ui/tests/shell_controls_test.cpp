@@ -7,14 +7,15 @@
 #include "setup/forms/persistent.h"
 #include "setup/ui/application.h"
 #include "setup/ui/form.h"
-#include "setup/ui/shell/shell_commands.h"
 #include "setup/ui/menus.h"
+#include "setup/ui/shell/shell_commands.h"
 #include "setup/ui/shell/shell_drop.h"
 #include "setup/ui/shell/shell_send_to.h"
 #include "setup/ui/shell/shell_transfer.h"
 #include "setup/ui/tests/fake_shell_namespace.h"
 #include "setup/ui/tests/recording_fakes.h"
 #include "setup/ui/tests/shell_test_texts.h"
+#include "setup/ui/tests/test_page.h"
 
 namespace setup::ui::testing {
 namespace {
@@ -22,7 +23,7 @@ namespace {
 class ShellControlsTest : public ::testing::Test
 {
 protected:
-    ShellControlsTest() : app(loop, nullptr, &timers)
+    ShellControlsTest() : app(loop, &peers, &timers)
     {
         app.shellNamespace = &shell;
         app.AddForm(form);
@@ -48,6 +49,8 @@ protected:
     FakeShellNamespace shell;
     ScriptedLoop loop;
     ManualTimers timers;
+    // Windows are made only where a test asks for them.
+    RecordingPeerFactory peers;
     // Outlives the form, whose controls hold watches of it.
     FakeFolderWatchService watches;
     TApplication app;
@@ -154,6 +157,96 @@ TEST_F(ShellControlsTest, LocatorTellsOnlyOfRealChanges)
     EXPECT_EQ(changes, 4);
 }
 
+// How many times the control's window was told the aspect.
+int UpdatesOf(const RecordingPeerFactory& peers, const TWinControl* control, Aspect aspect)
+{
+    int count = 0;
+    for (const auto& record : peers.created)
+        if (record->control == control)
+            count += static_cast<int>(
+                std::count(record->updates.begin(), record->updates.end(), aspect));
+    return count;
+}
+
+TEST_F(ShellControlsTest, OptionsOfAPageFileDecideWhatTheControlsShow)
+{
+    const std::string text =
+        "object ShellPage: TForm\n"
+        "  object NsShellCombo1: TNsShellCombo\n"
+        "    Options = [nscoAutofill]\n"
+        "    ShellTree = NsShellTree1\n"
+        "  end\n"
+        "  object NsShellTree1: TNsShellTree\n"
+        "    Options = [nstoAutoFill, nstoIncludeNonFolders]\n"
+        "    ShellList = NsShellList1\n"
+        "  end\n"
+        "  object NsShellList1: TNsShellList\n"
+        "    Options = [nsloAutoFill, nsloHideFoldersWhenLinkedToTree]\n"
+        "  end\n"
+        "end\n";
+    std::vector<std::string> errors;
+    LoadPage(text, form, &errors);
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+    auto& combo = dynamic_cast<TNsShellCombo&>(*form.FindComponent("NsShellCombo1"));
+    auto& tree = dynamic_cast<TNsShellTree&>(*form.FindComponent("NsShellTree1"));
+    auto& list = dynamic_cast<TNsShellList&>(*form.FindComponent("NsShellList1"));
+    EXPECT_EQ(combo.Options().bits, 1u);
+    EXPECT_EQ(tree.Options().bits, (1u << nstoAutoFill) | (1u << nstoIncludeNonFolders));
+    EXPECT_EQ(list.Options().bits, (1u << nsloAutoFill) | (1u << nsloHideFoldersWhenLinkedToTree));
+
+    // Neither lists the virtual Control Panel: their options leave such items out.
+    EXPECT_EQ(Texts(*combo.Items()), (std::vector<std::string>{"Desktop", "My Computer", "C:"}));
+    EXPECT_EQ(ChildTexts(Root(tree)), (std::vector<std::string>{"My Computer"}));
+    // The tree shows files but no hidden items; the list leaves the folders to the tree.
+    tree.SetSelectedPath("C:\\Work");
+    tree.ExpandNode(tree.Selected());
+    EXPECT_EQ(ChildTexts(tree.Selected()),
+              (std::vector<std::string>{"alpha", "Beta", "notes.txt", "Setup.exe"}));
+    EXPECT_EQ(list.Captions(), (std::vector<std::string>{"notes.txt", "Setup.exe"}));
+
+    // Without a window a switch is only kept; with one it acts at once.
+    SwitchOption(list, nsloShowHidden, true);
+    EXPECT_EQ(list.Captions(), (std::vector<std::string>{"notes.txt", "Setup.exe"}));
+    form.HandleNeeded();
+    SwitchOption(list, nsloShowHidden, false);
+    SwitchOption(list, nsloShowHidden, true);
+    EXPECT_EQ(list.Captions(), (std::vector<std::string>{"hidden.txt", "notes.txt", "Setup.exe"}));
+    SwitchOption(list, nsloHideFoldersWhenLinkedToTree, false);
+    EXPECT_EQ(list.Captions(), (std::vector<std::string>{".cache", "alpha", "Beta", "hidden.txt",
+                                                         "notes.txt", "Setup.exe"}));
+}
+
+TEST_F(ShellControlsTest, SwitchedOptionsTellTheWindowAndStartOrStopTheWatches)
+{
+    app.folderWatch = &watches;
+    auto* tree = Make<TNsShellTree>();
+    auto* list = Make<TNsShellList>();
+    SwitchOption(*tree, nstoDynamicRefresh, false);
+    SwitchOption(*list, nsloDynamicRefresh, false);
+    list->Folder()->SetPath("C:\\Work");
+    tree->FillTree();
+    EXPECT_TRUE(watches.Watches().empty());
+    form.HandleNeeded();
+
+    SwitchOption(*list, nsloDynamicRefresh, true);
+    ASSERT_EQ(watches.Watches().size(), 1u);
+    EXPECT_EQ(watches.Watches().front().path, "C:\\Work");
+    SwitchOption(*tree, nstoDynamicRefresh, true);
+    EXPECT_EQ(watches.Watches().size(), 2u);
+    SwitchOption(*list, nsloDynamicRefresh, false);
+    SwitchOption(*tree, nstoDynamicRefresh, false);
+    EXPECT_TRUE(watches.Watches().empty());
+
+    // Dropping and dragging are the window's to switch.
+    SwitchOption(*list, nsloOleDrop, false);
+    SwitchOption(*list, nsloContextMenus, false);
+    SwitchOption(*tree, nstoOleDrag, false);
+    EXPECT_EQ(UpdatesOf(peers, list, Aspect::DragDrop), 1);
+    EXPECT_EQ(UpdatesOf(peers, tree, Aspect::DragDrop), 1);
+    EXPECT_FALSE(list->AcceptsDrops());
+    EXPECT_FALSE(tree->DragsNodes());
+}
+
 TEST_F(ShellControlsTest, TreeListsFoldersInOrderAndHiddenOnlyWhenAsked)
 {
     auto* tree = Make<TNsShellTree>();
@@ -169,7 +262,7 @@ TEST_F(ShellControlsTest, TreeListsFoldersInOrderAndHiddenOnlyWhenAsked)
     tree->ExpandNode(tree->Selected());
     EXPECT_EQ(ChildTexts(tree->Selected()), (std::vector<std::string>{".cache", "alpha", "Beta"}));
 
-    tree->options &= ~nstoShowHidden;
+    SwitchOption(*tree, nstoShowHidden, false);
     tree->FillTree();
     EXPECT_EQ(tree->GetSelectedPath(), "C:\\Work");
     tree->ExpandNode(tree->Selected());
@@ -229,7 +322,7 @@ TEST_F(ShellControlsTest, ListShowsFolderContentsFilteredAndSorted)
     EXPECT_EQ(list->Captions(),
               (std::vector<std::string>{".cache", "alpha", "Beta", "hidden.txt", "notes.txt",
                                         "Setup.exe"}));
-    list->options &= ~nsloShowHidden;
+    SwitchOption(*list, nsloShowHidden, false);
     list->FillList();
     EXPECT_EQ(list->Captions(),
               (std::vector<std::string>{"alpha", "Beta", "notes.txt", "Setup.exe"}));
@@ -268,7 +361,7 @@ TEST_F(ShellControlsTest, ListKeysOpenFoldersAndGoUp)
     EXPECT_TRUE(list->KeyCommand(kKeyBack));
     EXPECT_EQ(list->Folder()->GetPath(), "C:\\Work");
 
-    list->options |= nsloDontChangeFolder;
+    SwitchOption(*list, nsloDontChangeFolder, true);
     list->SetItemIndex(2);
     list->KeyCommand(kKeyEnter);
     list->KeyCommand(kKeyBack);
@@ -297,7 +390,7 @@ TEST_F(ShellControlsTest, TreeAndListFollowEachOther)
     tree->SelectedFromWindow(tree->Selected()->Parent());
     EXPECT_EQ(list->Folder()->GetPath(), "C:\\");
 
-    list->options |= nsloHideFoldersWhenLinkedToTree;
+    SwitchOption(*list, nsloHideFoldersWhenLinkedToTree, true);
     tree->SetSelectedPath("C:\\Work");
     list->FillList();
     EXPECT_EQ(list->Captions(),
@@ -439,7 +532,7 @@ TEST_F(ShellControlsTest, TreeKeysRunTheShellsVerbsAndRefresh)
     EXPECT_EQ(shell.verbs, (std::vector<std::string>{"copy C:\\Work\\alpha", "paste C:\\Work\\Beta",
                                                      "delete C:\\Work\\Beta\\Deep"}));
     EXPECT_FALSE(tree->KeyCommand('Q'));
-    tree->options &= ~nstoDefaultKeyHandling;
+    SwitchOption(*tree, nstoDefaultKeyHandling, false);
     EXPECT_FALSE(tree->KeyCommand(0x2E));
 }
 
@@ -560,7 +653,7 @@ TEST_F(ShellControlsTest, ListRenamesThroughItsCaptionEditor)
 TEST_F(ShellControlsTest, ListSelectsAllAndDeletesTheWholeSelection)
 {
     auto* list = Make<TNsShellList>();
-    list->options &= ~nsloShowHidden;
+    SwitchOption(*list, nsloShowHidden, false);
     list->Folder()->SetPath("C:\\Work");
     // A single-selection list keeps its one item.
     list->SetItemIndex(2);
@@ -668,7 +761,7 @@ TEST_F(ShellControlsTest, ListContextMenuRunsTheChosenCommandOrRenamesInPlace)
     shell.menuChoice = 0;
     list->ContextMenuFromWindow(5, 5);
     EXPECT_EQ(shell.menusShown.back().size(), 4u);
-    list->options &= ~nsloContextMenus;
+    SwitchOption(*list, nsloContextMenus, false);
     list->ContextMenuFromWindow(5, 5);
     EXPECT_EQ(shell.menusShown.size(), 4u);
 }
@@ -698,7 +791,7 @@ TEST_F(ShellControlsTest, DropsOntoTheListGoToTheItemOrTheShownFolder)
 {
     shell.Add("C:\\Other\\a.txt", true);
     auto* list = Make<TNsShellList>();
-    list->options &= ~nsloShowHidden;
+    SwitchOption(*list, nsloShowHidden, false);
     list->Folder()->SetPath("C:\\Work");
     ASSERT_EQ(list->Item(1).caption, "Beta");
     FakeDragData data;
@@ -736,7 +829,7 @@ TEST_F(ShellControlsTest, TheListsOwnItemsDropBackOnlyWithTheRightButton)
 {
     auto* list = Make<TNsShellList>();
     list->SetMultiSelect(true);
-    list->options &= ~nsloShowHidden;
+    SwitchOption(*list, nsloShowHidden, false);
     list->Folder()->SetPath("C:\\Work");
     list->SetItemIndex(2);  // notes.txt
     list->SetSelected(3, true);  // Setup.exe
@@ -760,7 +853,7 @@ TEST_F(ShellControlsTest, TheListsOwnItemsDropBackOnlyWithTheRightButton)
     EXPECT_EQ(answers, (std::vector<std::uint32_t>{0, kDropCopy, kDropMove, kDropCopy}));
     EXPECT_EQ(shell.drops, (std::vector<std::string>{"copy C:\\Work\\notes.txt -> C:\\Work"}));
 
-    list->options &= ~nsloOleDrag;
+    SwitchOption(*list, nsloOleDrag, false);
     list->BeginDragFromWindow(true);
     EXPECT_EQ(shell.drags.size(), 1u);
 }
@@ -883,7 +976,7 @@ TEST_F(ShellControlsTest, TreeWatchesFixedAndConnectedDrivesAndRefreshesAfterACh
     EXPECT_EQ(ChildTexts(tree->Selected()),
               (std::vector<std::string>{".cache", "alpha", "Beta", "Gamma"}));
 
-    tree->options |= nstoIncludeNonFolders;
+    SwitchOption(*tree, nstoIncludeNonFolders, true);
     tree->WatchDrives();
     EXPECT_EQ(watches.Watches().front().filter, kWatchFolderNames | kWatchFileNames);
 }
@@ -903,7 +996,7 @@ TEST_F(ShellControlsTest, ListWatchesItsFolderAloneAndRefreshesAfterAChange)
     timers.TickAll();
     EXPECT_EQ(list->Captions(), (std::vector<std::string>{"Deep", "readme.txt"}));
     // Without dynamic refresh nothing is watched.
-    list->options &= ~nsloDynamicRefresh;
+    SwitchOption(*list, nsloDynamicRefresh, false);
     list->Folder()->SetPath("C:\\Work");
     EXPECT_TRUE(watches.Watches().empty());
 }
@@ -1089,7 +1182,7 @@ TEST_F(ShellControlsTest, ListItemMenuHandlerMovesTheMenuAndGivesWayToTheShells)
     EXPECT_EQ(shell.menusShown.size(), 1u);
 
     // Without the shell's menus, the handler's shows for the selection too.
-    list->options &= ~nsloContextMenus;
+    SwitchOption(*list, nsloContextMenus, false);
     list->ContextMenuFromWindow(5, 5);
     EXPECT_EQ(presenter.shownAt.size(), 2u);
     EXPECT_EQ(shell.menusShown.size(), 1u);
@@ -1123,7 +1216,7 @@ TEST_F(ShellControlsTest, TreeNodeMenuHandlerServesWhereTheShellHasNoMenu)
     EXPECT_EQ(presenter.shownAt, (std::vector<TPoint>{{11, 12}, {11, 12}}));
     EXPECT_EQ(shell.menusShown.size(), 1u);
 
-    tree->options &= ~nstoContextMenus;
+    SwitchOption(*tree, nstoContextMenus, false);
     tree->ContextMenuFromWindow(alpha, 10, 10);
     EXPECT_EQ(presenter.shownAt.size(), 3u);
     EXPECT_EQ(shell.menusShown.size(), 1u);

@@ -25,4 +25,16 @@ inline std::vector<std::string> Texts(const forms::TStrings& items)
     return texts;
 }
 
+// Switches one of a shell control's options on or off.
+template <class Control, class Option>
+void SwitchOption(Control& control, Option option, bool on)
+{
+    auto options = control.Options();
+    if (on)
+        options.Include(option);
+    else
+        options.Exclude(option);
+    control.SetOptions(options);
+}
+
 }  // namespace setup::ui::testing

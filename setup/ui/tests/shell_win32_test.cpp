@@ -82,7 +82,7 @@ TEST_F(ShellWindowsTest, TreeAndListShowTheScratchFolderInTheShellsOrder)
     TTreeNode* work = tree->Items()->Roots().front().get();
     EXPECT_EQ(work->Text(), "Work");
     EXPECT_EQ(ChildTexts(work), (std::vector<std::string>{".cache", "alpha", "Beta"}));
-    tree->options &= ~nstoShowHidden;
+    SwitchOption(*tree, nstoShowHidden, false);
     tree->FillTree();
     work = tree->Items()->Roots().front().get();
     EXPECT_EQ(ChildTexts(work), (std::vector<std::string>{"alpha", "Beta"}));
@@ -93,7 +93,7 @@ TEST_F(ShellWindowsTest, TreeAndListShowTheScratchFolderInTheShellsOrder)
     list->Folder()->SetPath(root);
     EXPECT_EQ(list->Captions(),
               (std::vector<std::string>{".cache", "alpha", "Beta", "hidden.txt", "notes.txt"}));
-    list->options &= ~nsloShowHidden;
+    SwitchOption(*list, nsloShowHidden, false);
     list->FillList();
     EXPECT_EQ(list->Captions(), (std::vector<std::string>{"alpha", "Beta", "notes.txt"}));
 
@@ -157,6 +157,132 @@ TEST_F(ShellWindowsTest, APageHoldsTheThreeControlsLinked)
     EXPECT_GT(image.width, 400);
     const std::filesystem::path folder = std::filesystem::path(IMAGE_FIXTURE_DIR).parent_path();
     SavePngFile(image, (folder / "shell_controls.png").string());
+    app.RemoveForm(page);
+}
+
+// Takes nothing: registering it tells whether the window has a drop target already.
+class NullDropTarget final : public IDropTarget
+{
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override
+    {
+        *object = id == IID_IUnknown || id == IID_IDropTarget ? this : nullptr;
+        return *object ? S_OK : E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override
+    {
+        *effect = DROPEFFECT_NONE;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* effect) override
+    {
+        *effect = DROPEFFECT_NONE;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE DragLeave() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE Drop(IDataObject*, DWORD, POINTL, DWORD* effect) override
+    {
+        *effect = DROPEFFECT_NONE;
+        return S_OK;
+    }
+};
+
+bool TakesDrops(HWND window)
+{
+    NullDropTarget probe;
+    const HRESULT result = ::RegisterDragDrop(window, &probe);
+    if (SUCCEEDED(result))
+        ::RevokeDragDrop(window);
+    return result == DRAGDROP_E_ALREADYREGISTERED;
+}
+
+std::vector<std::string> ShownTreeTexts(HWND window, HTREEITEM parent)
+{
+    std::vector<std::string> texts;
+    for (auto item = reinterpret_cast<HTREEITEM>(
+             ::SendMessageA(window, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(parent)));
+         item; item = reinterpret_cast<HTREEITEM>(::SendMessageA(window, TVM_GETNEXTITEM, TVGN_NEXT,
+                                                                 reinterpret_cast<LPARAM>(item)))) {
+        char text[MAX_PATH] = {};
+        TVITEMA data{};
+        data.mask = TVIF_TEXT;
+        data.hItem = item;
+        data.pszText = text;
+        data.cchTextMax = MAX_PATH;
+        ::SendMessageA(window, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data));
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+std::vector<std::string> ShownListTexts(HWND window)
+{
+    std::vector<std::string> texts;
+    const auto count = ::SendMessageA(window, LVM_GETITEMCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        char text[MAX_PATH] = {};
+        LVITEMA item{};
+        item.pszText = text;
+        item.cchTextMax = MAX_PATH;
+        ::SendMessageA(window, LVM_GETITEMTEXTA, static_cast<WPARAM>(i),
+                       reinterpret_cast<LPARAM>(&item));
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+TEST_F(ShellWindowsTest, OptionsOfAPageFileDecideWhatTheWindowsShow)
+{
+    TNsShellLocator base([this] { return &shell; });
+    base.SetPath(root);
+    const std::string text =
+        "object ShellPage: TForm\n"
+        "  ClientHeight = 300\n  ClientWidth = 480\n"
+        "  object NsShellTree1: TNsShellTree\n"
+        "    Left = 8\n    Top = 8\n    Width = 200\n    Height = 280\n"
+        "    BaseFolder.Pidl = {" +
+        Hex(base.Stored()) +
+        "}\n    Options = [nstoAutoFill, nstoIncludeNonFolders, nstoOleDrop]\n"
+        "    ShellList = NsShellList1\n  end\n"
+        "  object NsShellList1: TNsShellList\n"
+        "    Left = 216\n    Top = 8\n    Width = 256\n    Height = 280\n"
+        "    ViewStyle = vsReport\n"
+        "    Options = [nsloAutoFill, nsloHideFoldersWhenLinkedToTree]\n"
+        "  end\n"
+        "end\n";
+    TForm page;
+    app.AddForm(page);
+    std::vector<std::string> errors;
+    LoadPage(text, page, &errors);
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+    auto& tree = dynamic_cast<TNsShellTree&>(*page.FindComponent("NsShellTree1"));
+    auto& list = dynamic_cast<TNsShellList&>(*page.FindComponent("NsShellList1"));
+    page.Show();
+    app.ProcessMessages();
+    HWND treeWindow = WindowOf(tree);
+    HWND listWindow = WindowOf(list);
+
+    // The tree shows files and no hidden items; the list leaves the folders to the tree.
+    EXPECT_EQ(
+        ShownTreeTexts(treeWindow, TreeItemOf(treeWindow, tree.Items()->Roots().front().get())),
+        (std::vector<std::string>{"alpha", "Beta", "notes.txt"}));
+    EXPECT_EQ(ShownListTexts(listWindow), (std::vector<std::string>{"notes.txt"}));
+    EXPECT_TRUE(TakesDrops(treeWindow));
+    EXPECT_FALSE(TakesDrops(listWindow));
+    EXPECT_TRUE(::GetWindowLongPtrA(treeWindow, GWL_STYLE) & TVS_DISABLEDRAGDROP);
+
+    // Switched while shown: the windows follow at once.
+    SwitchOption(list, nsloShowHidden, true);
+    SwitchOption(list, nsloOleDrop, true);
+    SwitchOption(tree, nstoOleDrop, false);
+    SwitchOption(tree, nstoOleDrag, true);
+    app.ProcessMessages();
+    EXPECT_EQ(ShownListTexts(listWindow), (std::vector<std::string>{"hidden.txt", "notes.txt"}));
+    EXPECT_FALSE(TakesDrops(treeWindow));
+    EXPECT_TRUE(TakesDrops(listWindow));
+    EXPECT_FALSE(::GetWindowLongPtrA(treeWindow, GWL_STYLE) & TVS_DISABLEDRAGDROP);
     app.RemoveForm(page);
 }
 
@@ -278,7 +404,7 @@ protected:
 TEST_F(WatchedShellTest, AChangeOnDiskReachesTheListThroughTheWatchThread)
 {
     auto* list = Add<TNsShellList>();
-    list->options &= ~nsloShowHidden;
+    SwitchOption(*list, nsloShowHidden, false);
     list->Folder()->SetPath(root);
     Show();
     EXPECT_EQ(list->Captions(), (std::vector<std::string>{"alpha", "Beta", "notes.txt"}));
@@ -352,7 +478,7 @@ TEST_F(WatchedShellTest, TheListViewRenamesByKeysAndSortsByItsHeader)
     auto* list = Add<TNsShellList>();
     list->SetBounds(0, 0, 400, 200);
     list->SetViewStyle(vsReport);
-    list->options &= ~nsloShowHidden;
+    SwitchOption(*list, nsloShowHidden, false);
     list->Folder()->SetPath(root);
     Show();
     HWND window = WindowOf(*list);
