@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "setup/deployrun/tests/deployrun_fixture.h"
 #include "tests/support/program_windows_win32.h"
@@ -27,8 +29,9 @@ namespace fs = std::filesystem;
 
 constexpr const char* kFlashClassKey = "CLSID\\{D27CDB6E-AE6D-11cf-96B8-444553540000}";
 
-// The page: the shell tree and the edit follow FOLDER, the list shows the folder that holds
-// LISTED's one, the combo box shows COMBO's.
+// The page: the shell tree and the edit follow FOLDER, the lists show the folder that holds
+// LISTED's one (the second one with the options the page file gives it: no hidden items), the
+// combo box shows COMBO's.
 std::string ShellPage()
 {
     return "object ShellPage: TPoolTemplate\n"
@@ -39,8 +42,13 @@ std::string ShellPage()
            "    Hint = 'FOLDER'\n"
            "  end\n"
            "  object NsShellList1: TNsShellList\n"
-           "    Left = 396\n    Top = 8\n    Width = 236\n    Height = 250\n"
+           "    Left = 396\n    Top = 8\n    Width = 236\n    Height = 120\n"
            "    Hint = 'LISTED'\n    ViewStyle = vsReport\n"
+           "  end\n"
+           "  object PlainList: TNsShellList\n"
+           "    Left = 396\n    Top = 136\n    Width = 236\n    Height = 122\n"
+           "    Hint = 'LISTED'\n    ViewStyle = vsReport\n"
+           "    Options = [nsloAutoFill, nsloDynamicRefresh]\n"
            "  end\n"
            "  object NsShellCombo1: TNsShellCombo\n"
            "    Left = 8\n    Top = 266\n    Width = 624\n    Height = 21\n"
@@ -81,6 +89,7 @@ struct PageWindow
     HWND window = nullptr;
     HWND tree = nullptr;
     HWND list = nullptr;
+    HWND plainList = nullptr;  // below the first
     HWND edit = nullptr;
     HWND next = nullptr;
 };
@@ -94,7 +103,7 @@ BOOL CALLBACK CollectChild(HWND child, LPARAM data)
     if (_stricmp(name, WC_TREEVIEWA) == 0)
         page.tree = child;
     else if (_stricmp(name, WC_LISTVIEWA) == 0)
-        page.list = child;
+        (page.list ? page.plainList : page.list) = child;
     else if (direct && _stricmp(name, "Edit") == 0)
         page.edit = child;
     else if (direct && _stricmp(name, "Button") == 0)
@@ -108,8 +117,15 @@ PageWindow FindShellPage(const std::string& program)
         PageWindow page;
         page.window = window;
         ::EnumChildWindows(window, &CollectChild, reinterpret_cast<LPARAM>(&page));
-        if (page.tree && page.list && page.edit && page.next)
-            return page;
+        if (!page.tree || !page.list || !page.plainList || !page.edit || !page.next)
+            continue;
+        RECT first;
+        RECT second;
+        ::GetWindowRect(page.list, &first);
+        ::GetWindowRect(page.plainList, &second);
+        if (second.top < first.top)
+            std::swap(page.list, page.plainList);
+        return page;
     }
     return {};
 }
@@ -200,7 +216,8 @@ protected:
     {
         DeployrunProcessTest::SetUp();
         m_tree = m_work + "tree";
-        for (const char* folder : {"Alpha\\Inner", "Beta"})
+        // Wine counts a dot folder as hidden.
+        for (const char* folder : {"Alpha\\Inner", "Beta", ".hidden"})
             fs::create_directories(m_tree + "\\" + folder);
     }
 
@@ -254,9 +271,13 @@ TEST_F(DeployrunPagesTest, ShellPageFollowsClicksAndTheDiskAndGoesIntoTheTrayAnd
         ::PostMessageA(page.window, WM_CLOSE, 0, 0);
         ::Sleep(500);
         check(::IsWindowVisible(page.window), "the page closed");
-        // The list shows the folder that holds LISTED's one: Alpha and Beta.
-        check(WaitFor([&] { return ::SendMessageA(page.list, LVM_GETITEMCOUNT, 0, 0) == 2; }),
-              "the list did not show the two folders of the tree");
+        // The lists show the folder that holds LISTED's one: Alpha, Beta and the hidden folder,
+        // which the page file's options leave out of the second list.
+        const auto count = [](HWND list) { return ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0); };
+        check(WaitFor([&] { return count(page.list) == 3; }),
+              "the list did not show the three folders of the tree");
+        check(count(page.plainList) == 2, "the list without hidden items showed " +
+                                              std::to_string(count(page.plainList)) + " items");
 
         // A click on Beta, Alpha's sibling below it.
         const HTREEITEM alpha = TreeItem(page.tree, TVGN_CARET, nullptr);
@@ -270,8 +291,8 @@ TEST_F(DeployrunPagesTest, ShellPageFollowsClicksAndTheDiskAndGoesIntoTheTrayAnd
 
         // A folder made on disk appears in the list.
         fs::create_directory(m_tree + "\\Gamma");
-        check(WaitFor([&] { return ::SendMessageA(page.list, LVM_GETITEMCOUNT, 0, 0) == 3; }),
-              "a folder made on disk did not appear in the list");
+        check(WaitFor([&] { return count(page.list) == 4 && count(page.plainList) == 3; }),
+              "a folder made on disk did not appear in the lists");
 
         // Minimized while the icon shows: into the notification area, and back by its icon.
         ::PostMessageA(page.window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
