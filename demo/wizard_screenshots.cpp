@@ -184,8 +184,8 @@ int main(int argc, char** argv)
                 return;
             ::Sleep(300);
             const std::string target = (output / "wizard_ComponentMenu.png").string();
-            setup::ui::SavePngFile(
-                setup::ui::CaptureWindow(reinterpret_cast<std::uintptr_t>(menu)), target);
+            setup::ui::SavePngFile(setup::ui::CaptureWindow(reinterpret_cast<std::uintptr_t>(menu)),
+                                   target);
             std::printf("%s\n", target.c_str());
             ::PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
             ::PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);

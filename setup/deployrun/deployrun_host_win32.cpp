@@ -162,8 +162,7 @@ void DeployrunInterpreterHost::PrepareDialog(const std::string& key, std::uintpt
 {
     // The page shown last does not redraw while the next one is bound.
     const wizard::TPoolTemplate* shown = m_dialogs.Runtime().activeDialog;
-    const std::uintptr_t window =
-        shown && shown->Peer() ? shown->Peer()->Handle() : ownerWindow;
+    const std::uintptr_t window = shown && shown->Peer() ? shown->Peer()->Handle() : ownerWindow;
     const bool locked = window && ::LockWindowUpdate(reinterpret_cast<HWND>(window)) != FALSE;
     const core::ScopeGuard unlock([locked] {
         if (locked)

@@ -164,9 +164,9 @@ void GdiCanvasDevice::DrawIconData(const TRect& dest, const std::string& icon)
     if (!image)
         return;
     auto* bytes = reinterpret_cast<BYTE*>(const_cast<char*>(icon.data() + image->offset));
-    HICON handle = ::CreateIconFromResourceEx(bytes, static_cast<DWORD>(image->size), TRUE,
-                                              0x00030000, dest.Width(), dest.Height(),
-                                              LR_DEFAULTCOLOR);
+    HICON handle =
+        ::CreateIconFromResourceEx(bytes, static_cast<DWORD>(image->size), TRUE, 0x00030000,
+                                   dest.Width(), dest.Height(), LR_DEFAULTCOLOR);
     if (handle) {
         ::DrawIconEx(m_dc, dest.left, dest.top, handle, dest.Width(), dest.Height(), 0, nullptr,
                      DI_NORMAL);

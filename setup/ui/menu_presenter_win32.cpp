@@ -67,7 +67,8 @@ HMENU BuildMenu(const TMenuItem& parent, const TImageList* images, std::vector<T
         ::AppendMenuA(menu, flags, items.size(), text.c_str());
         if (item->isDefault)
             ::SetMenuDefaultItem(menu, static_cast<UINT>(items.size()), FALSE);
-        if (HBITMAP bitmap = item->imageIndex >= 0 ? ItemBitmap(images, item->imageIndex) : nullptr) {
+        if (HBITMAP bitmap =
+                item->imageIndex >= 0 ? ItemBitmap(images, item->imageIndex) : nullptr) {
             bitmaps.emplace_back(bitmap);
             MENUITEMINFOA picture{};
             picture.cbSize = sizeof(picture);

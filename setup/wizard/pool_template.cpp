@@ -34,8 +34,8 @@ namespace {
 
 constexpr std::uint32_t kAppWindowStyle = 0x40000;  // each page has its own taskbar button
 constexpr std::uint16_t kContextMenuKey = 93;
-constexpr unsigned kActivateMessage = 0x0006;     // WM_ACTIVATE
-constexpr unsigned kSysCommandMessage = 0x0112;   // WM_SYSCOMMAND
+constexpr unsigned kActivateMessage = 0x0006;        // WM_ACTIVATE
+constexpr unsigned kSysCommandMessage = 0x0112;      // WM_SYSCOMMAND
 constexpr std::uintptr_t kMinimizeCommand = 0xF020;  // SC_MINIMIZE
 
 std::string PageFileName(const std::string& path)
@@ -53,46 +53,45 @@ std::string PageFolder(const std::string& path)
 const ClassInfo& TPoolTemplate::StaticClass()
 {
     using P = TPoolTemplate;
-    static const ClassInfo info = ClassBuilder<P>("TPoolTemplate", &ui::TForm::StaticClass())
-                                      .Method("FormCreate", &P::FormCreate)
-                                      .Method("FormShow", &P::FormShow)
-                                      .Method("FormDestroy", &P::FormDestroy)
-                                      .Method("Timer1Timer", &P::Timer1Timer)
-                                      .Method("Label1Click", &P::Label1Click)
-                                      .Method("Button1Click", &P::Button1Click)
-                                      .Method("BitBtn1Click", &P::BitBtn1Click)
-                                      .Method("SpeedButton1Click", &P::SpeedButton1Click)
-                                      .Method("Image1Click", &P::Image1Click)
-                                      .Method("Shape1MouseUp", &P::Shape1MouseUp)
-                                      .Method("SkBmpButton1Click", &P::SkBmpButton1Click)
-                                      .Method("Edit1Change", &P::Edit1Change)
-                                      .Method("MaskEdit1Change", &P::MaskEdit1Change)
-                                      .Method("MaskEdit1KeyUp", &P::MaskEdit1KeyUp)
-                                      .Method("CheckBox1Click", &P::CheckBox1Click)
-                                      .Method("RadioButton1Click", &P::RadioButton1Click)
-                                      .Method("ListBox1Click", &P::ListBox1Click)
-                                      .Method("ComboBox1Click", &P::ComboBox1Click)
-                                      .Method("ComboBox1Change", &P::ComboBox1Change)
-                                      .Method("TrackBar1Change", &P::TrackBar1Change)
-                                      .Method("CheckListBox1Click", &P::CheckListBox1Click)
-                                      .Method("CheckListBox1ClickCheck",
-                                              &P::CheckListBox1ClickCheck)
-                                      .Method("TreeView1Change", &P::TreeView1Change)
-                                      .Method("TreeView1MouseUp", &P::TreeView1MouseUp)
-                                      .Method("TreeView1KeyUp", &P::TreeView1KeyUp)
-                                      .Method("FileListBox1Change", &P::FileListBox1Change)
-                                      .Method("DirectoryListBox1Change",
-                                              &P::DirectoryListBox1Change)
-                                      .Method("DriveComboBox1Change", &P::DriveComboBox1Change)
-                                      .Method("NsShellTree1Change", &P::NsShellTree1Change)
-                                      .Method("NsShellList1Change", &P::NsShellList1Change)
-                                      .Method("NsShellCombo1Change", &P::NsShellCombo1Change)
-                                      .Method("RichEdit1Change", &P::RichEdit1Change)
-                                      .Method("Memo1Change", &P::Memo1Change)
-                                      .Method("htmlLite1HotSpotClick", &P::htmlLite1HotSpotClick)
-                                      .Method("htmlLite1MetaRefresh", &P::htmlLite1MetaRefresh)
-                                      .Method("MetaTimerTimer", &P::MetaTimerTimer)
-                                      .Build();
+    static const ClassInfo info =
+        ClassBuilder<P>("TPoolTemplate", &ui::TForm::StaticClass())
+            .Method("FormCreate", &P::FormCreate)
+            .Method("FormShow", &P::FormShow)
+            .Method("FormDestroy", &P::FormDestroy)
+            .Method("Timer1Timer", &P::Timer1Timer)
+            .Method("Label1Click", &P::Label1Click)
+            .Method("Button1Click", &P::Button1Click)
+            .Method("BitBtn1Click", &P::BitBtn1Click)
+            .Method("SpeedButton1Click", &P::SpeedButton1Click)
+            .Method("Image1Click", &P::Image1Click)
+            .Method("Shape1MouseUp", &P::Shape1MouseUp)
+            .Method("SkBmpButton1Click", &P::SkBmpButton1Click)
+            .Method("Edit1Change", &P::Edit1Change)
+            .Method("MaskEdit1Change", &P::MaskEdit1Change)
+            .Method("MaskEdit1KeyUp", &P::MaskEdit1KeyUp)
+            .Method("CheckBox1Click", &P::CheckBox1Click)
+            .Method("RadioButton1Click", &P::RadioButton1Click)
+            .Method("ListBox1Click", &P::ListBox1Click)
+            .Method("ComboBox1Click", &P::ComboBox1Click)
+            .Method("ComboBox1Change", &P::ComboBox1Change)
+            .Method("TrackBar1Change", &P::TrackBar1Change)
+            .Method("CheckListBox1Click", &P::CheckListBox1Click)
+            .Method("CheckListBox1ClickCheck", &P::CheckListBox1ClickCheck)
+            .Method("TreeView1Change", &P::TreeView1Change)
+            .Method("TreeView1MouseUp", &P::TreeView1MouseUp)
+            .Method("TreeView1KeyUp", &P::TreeView1KeyUp)
+            .Method("FileListBox1Change", &P::FileListBox1Change)
+            .Method("DirectoryListBox1Change", &P::DirectoryListBox1Change)
+            .Method("DriveComboBox1Change", &P::DriveComboBox1Change)
+            .Method("NsShellTree1Change", &P::NsShellTree1Change)
+            .Method("NsShellList1Change", &P::NsShellList1Change)
+            .Method("NsShellCombo1Change", &P::NsShellCombo1Change)
+            .Method("RichEdit1Change", &P::RichEdit1Change)
+            .Method("Memo1Change", &P::Memo1Change)
+            .Method("htmlLite1HotSpotClick", &P::htmlLite1HotSpotClick)
+            .Method("htmlLite1MetaRefresh", &P::htmlLite1MetaRefresh)
+            .Method("MetaTimerTimer", &P::MetaTimerTimer)
+            .Build();
     return info;
 }
 
@@ -156,8 +155,8 @@ bool TPoolTemplate::CloseQuery()
 bool TPoolTemplate::PageWindowMessage(ui::WindowMessage& message)
 {
     const bool activated = message.message == kActivateMessage && (message.wParam & 0xFFFF) != 0;
-    const bool minimize = message.message == kSysCommandMessage &&
-                          (message.wParam & 0xFFF0) == kMinimizeCommand;
+    const bool minimize =
+        message.message == kSysCommandMessage && (message.wParam & 0xFFF0) == kMinimizeCommand;
     if (!activated && !minimize)
         return false;
     m_runtime.system.HideApplicationWindow(WindowHandle());

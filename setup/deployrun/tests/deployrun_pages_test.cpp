@@ -173,8 +173,7 @@ void ClickTreeItem(HWND tree, HTREEITEM item)
     const int indent = static_cast<int>(::SendMessageA(tree, TVM_GETINDENT, 0, 0));
     const int height = static_cast<int>(::SendMessageA(tree, TVM_GETITEMHEIGHT, 0, 0));
     const int scrolled = ::GetScrollPos(tree, SB_HORZ);
-    const LPARAM at =
-        MAKELPARAM(indent * depth + 16 + 3 + 8 - scrolled, row * height + height / 2);
+    const LPARAM at = MAKELPARAM(indent * depth + 16 + 3 + 8 - scrolled, row * height + height / 2);
     ::PostMessageA(tree, WM_LBUTTONDOWN, MK_LBUTTON, at);
     ::PostMessageA(tree, WM_LBUTTONUP, 0, at);
 }
@@ -225,7 +224,8 @@ protected:
     std::string Archive(const std::vector<TinyEntry>& pages)
     {
         std::vector<TinyEntry> entries = pages;
-        entries.push_back({u"setup_probe_plugin.dll", ReadFile(BinDir() + "setup_probe_plugin.dll")});
+        entries.push_back(
+            {u"setup_probe_plugin.dll", ReadFile(BinDir() + "setup_probe_plugin.dll")});
         const std::vector<std::uint8_t> archive = standins::archive::testing::WriteTiny7z(entries);
         const std::string path = m_work + "pages.res";
         std::ofstream(path, std::ios::binary)
@@ -239,13 +239,17 @@ protected:
 
 TEST_F(DeployrunPagesTest, ShellPageFollowsClicksAndTheDiskAndGoesIntoTheTrayAndBack)
 {
-    SetupImage image = Image("Set Variable | FOLDER | " + m_tree + "\\Alpha\n" +
-                                 "Set Variable | LISTED | " + m_tree + "\\Alpha\n" +
-                                 "Set Variable | COMBO | " + m_tree + "\n" +
-                                 "System Tray | FALSE | TRUE | FALSE | FALSE\n"
-                                 "Display Dialog | Shell | RESULT | TRUE | | |\n" +
-                                 SaveStatement(),
-                             PluginProject());
+    const std::string script = "Set Variable | FOLDER | " + m_tree +
+                               "\\Alpha\n"
+                               "Set Variable | LISTED | " +
+                               m_tree +
+                               "\\Alpha\n"
+                               "Set Variable | COMBO | " +
+                               m_tree +
+                               "\n"
+                               "System Tray | FALSE | TRUE | FALSE | FALSE\n"
+                               "Display Dialog | Shell | RESULT | TRUE | | |\n";
+    SetupImage image = Image(script + SaveStatement(), PluginProject());
     image.resourceArchiveSource =
         Archive({{u"Shell.dfm", BinaryPage(ShellPage())}, {u"Shell.dfm.qbrf", ""}});
     const std::string program = Write(image);
@@ -260,14 +264,15 @@ TEST_F(DeployrunPagesTest, ShellPageFollowsClicksAndTheDiskAndGoesIntoTheTrayAnd
     std::string editAfterClick;
     std::thread user([&] {
         PageWindow page;
-        if (!check(WaitFor([&] { return (page = FindShellPage(program)).window != nullptr; }, 60000),
-                   "no page with a shell tree, list and edit came up"))
+        if (!check(
+                WaitFor([&] { return (page = FindShellPage(program)).window != nullptr; }, 60000),
+                "no page with a shell tree, list and edit came up"))
             return;
         check(TextOf(page.edit) == m_tree + "\\Alpha", "the edit did not show FOLDER");
         // The page may not be closed: its Close command is greyed and a close is refused.
-        check(::GetMenuState(::GetSystemMenu(page.window, FALSE), SC_CLOSE, MF_BYCOMMAND) &
-                  MF_GRAYED,
-              "the page's Close command was not greyed");
+        check(
+            ::GetMenuState(::GetSystemMenu(page.window, FALSE), SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED,
+            "the page's Close command was not greyed");
         ::PostMessageA(page.window, WM_CLOSE, 0, 0);
         ::Sleep(500);
         check(::IsWindowVisible(page.window), "the page closed");
@@ -301,10 +306,9 @@ TEST_F(DeployrunPagesTest, ShellPageFollowsClicksAndTheDiskAndGoesIntoTheTrayAnd
             DWORD process = 0;
             ::GetWindowThreadProcessId(page.window, &process);
             ClickTrayIcon(process);
-            check(WaitFor([&] {
-                      return ::IsWindowVisible(page.window) && !::IsIconic(page.window);
-                  }),
-                  "a click on the icon did not bring the page back");
+            check(
+                WaitFor([&] { return ::IsWindowVisible(page.window) && !::IsIconic(page.window); }),
+                "a click on the icon did not bring the page back");
         }
         ::PostMessageA(page.next, BM_CLICK, 0, 0);
         done = true;
@@ -327,8 +331,9 @@ TEST_F(DeployrunPagesTest, ASilentRunLeavesVariablesSystemFolderAndRegistryAlone
     const bool flashBefore = fs::exists(system + "flash.ocx");
     const bool copyBefore = fs::exists(system + "myflash.ocx");
     const bool classBefore = ClassesKeyExists(kFlashClassKey);
-    SetupImage image = Image("Set Variable | FOLDER | " + m_tree + "\\Alpha\n"
-                             "Display Dialog | Silent | RESULT | TRUE | | |\n" +
+    SetupImage image = Image("Set Variable | FOLDER | " + m_tree +
+                                 "\\Alpha\n"
+                                 "Display Dialog | Silent | RESULT | TRUE | | |\n" +
                                  SaveStatement(),
                              PluginProject());
     // A player and a movie the page would register and play.

@@ -20,10 +20,10 @@
 #include <commctrl.h>
 
 #include "core/unique_handle.h"
+#include "setup/deployrun/tests/deployrun_fixture.h"
 #include "setup/engine/rtl/string_list.h"
 #include "setup/forms/binary_form.h"
 #include "setup/forms/text_form.h"
-#include "setup/deployrun/tests/deployrun_fixture.h"
 #include "tests/support/compiled_script_builder.h"
 #include "tests/support/loopback_http_server_win32.h"
 #include "tests/support/process_runner_win32.h"
@@ -70,7 +70,6 @@ private:
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
-
 
 TEST_F(DeployrunProcessTest, StartUpFailuresEndWithTheirExitCodesAndMessages)
 {
@@ -435,7 +434,6 @@ TEST_F(DeployrunProcessTest, PluginCommandsRunThroughTheProbePlugin)
         }
     }
 }
-
 
 // The text and position a page of the program shows in its progress elements; empty until one
 // is on screen.

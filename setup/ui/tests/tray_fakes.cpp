@@ -44,11 +44,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<tray::IBalloonWindow> FakeBalloonWindows::Open(const tray::BalloonRequest& request,
-                                                               const tray::BalloonLayout& layout,
-                                                               bool inTray,
-                                                               tray::BalloonManager& owner,
-                                                               std::unique_ptr<tray::TSxBalloonForm> form)
+std::unique_ptr<tray::IBalloonWindow> FakeBalloonWindows::Open(
+    const tray::BalloonRequest& request, const tray::BalloonLayout& layout, bool inTray,
+    tray::BalloonManager& owner, std::unique_ptr<tray::TSxBalloonForm> form)
 {
     manager = &owner;
     // A real window ends the balloon once the client's handler has returned.

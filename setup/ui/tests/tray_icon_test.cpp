@@ -4,13 +4,13 @@
 
 #include "setup/forms/class_builder.h"
 #include "setup/ui/application.h"
+#include "setup/ui/graphic_controls.h"
 #include "setup/ui/image_list.h"
 #include "setup/ui/picture.h"
+#include "setup/ui/std_controls.h"
 #include "setup/ui/tests/graphic_files.h"
 #include "setup/ui/tests/recording_fakes.h"
 #include "setup/ui/tests/tray_fakes.h"
-#include "setup/ui/std_controls.h"
-#include "setup/ui/graphic_controls.h"
 #include "setup/ui/tray/balloon_forms.h"
 #include "setup/ui/tray/ico_directory.h"
 #include "setup/ui/tray/sx_tray_icon.h"
@@ -398,8 +398,8 @@ TEST_F(TrayIconTest, ClientFormsMakeTheBalloonCustomAndTakeItsClick)
 {
     tray::TSxTrayIcon icon(&form);
     // A client form other than the default one always needs the program's own balloon.
-    icon.ShowBalloonEx("Short", "Title", nullptr, &tray::DefaultBalloonClientFormClass::StaticClass(),
-                       tray::niifInfo);
+    icon.ShowBalloonEx("Short", "Title", nullptr,
+                       &tray::DefaultBalloonClientFormClass::StaticClass(), tray::niifInfo);
     EXPECT_TRUE(shell.windows.opened.empty());
     icon.ShowBalloonEx("Short", "Title", nullptr, &NotesClient::StaticClass(), tray::niifInfo);
     ASSERT_EQ(shell.windows.opened.size(), 1u);

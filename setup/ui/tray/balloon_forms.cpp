@@ -92,15 +92,13 @@ void TSxBalloonForm::ClientKeyDown(forms::TObject*, std::uint16_t& key, TShiftSt
 
 const ClassInfo& TSxBalloonClientForm::StaticClass()
 {
-    static const ClassInfo info =
-        ClassBuilder<TSxBalloonClientForm>("TSxBalloonClientForm",
-                                           &TSxBalloonCustomForm::StaticClass())
-            .Build();
+    static const ClassInfo info = ClassBuilder<TSxBalloonClientForm>(
+                                      "TSxBalloonClientForm", &TSxBalloonCustomForm::StaticClass())
+                                      .Build();
     return info;
 }
 
-TSxBalloonClientForm::TSxBalloonClientForm(forms::TComponent* owner)
-    : TSxBalloonCustomForm(owner)
+TSxBalloonClientForm::TSxBalloonClientForm(forms::TComponent* owner) : TSxBalloonCustomForm(owner)
 {
     auto* balloon = dynamic_cast<TSxBalloonForm*>(owner);
     if (!balloon)

@@ -80,8 +80,7 @@ class DefaultBalloonClientFormClass : public TSxBalloonClientForm
 {
 public:
     FORMS_CLASS_INFO()
-    explicit DefaultBalloonClientFormClass(forms::TComponent* owner)
-        : TSxBalloonClientForm(owner)
+    explicit DefaultBalloonClientFormClass(forms::TComponent* owner) : TSxBalloonClientForm(owner)
     {}
 };
 

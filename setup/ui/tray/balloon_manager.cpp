@@ -58,9 +58,9 @@ bool BalloonManager::ShowBalloonAt(const BalloonRequest& request)
 
     // The client form is made first: its size shapes the balloon.
     auto form = std::make_unique<TSxBalloonForm>(shown.application, inTray);
-    TSxBalloonClientForm* client =
-        IsBalloonClientClass(shown.clientFormClass) ? form->CreateClient(*shown.clientFormClass)
-                                                    : nullptr;
+    TSxBalloonClientForm* client = IsBalloonClientClass(shown.clientFormClass)
+                                       ? form->CreateClient(*shown.clientFormClass)
+                                       : nullptr;
 
     BalloonLayoutInput input;
     input.anchor = anchor;

@@ -194,9 +194,12 @@ public:
     Win32BalloonWindow(Win32BalloonWindows& owner, const BalloonRequest& request,
                        const BalloonLayout& layout, bool inTray, BalloonManager& manager,
                        std::unique_ptr<TSxBalloonForm> form)
-        : m_owner(owner), m_request(request), m_layout(layout), m_inTray(inTray),
-          m_manager(manager), m_plan(PlanBlend(request.alpha, request.fade,
-                                               Win32WindowsVersion().major)),
+        : m_owner(owner),
+          m_request(request),
+          m_layout(layout),
+          m_inTray(inTray),
+          m_manager(manager),
+          m_plan(PlanBlend(request.alpha, request.fade, Win32WindowsVersion().major)),
           m_form(std::move(form))
     {
         RegisterBalloonClass();
@@ -574,8 +577,8 @@ int Win32BalloonWindows::TextHeightAt(const std::string& text, int width)
 }
 
 std::unique_ptr<IBalloonWindow> Win32BalloonWindows::Open(const BalloonRequest& request,
-                                                          const BalloonLayout& layout,
-                                                          bool inTray, BalloonManager& manager,
+                                                          const BalloonLayout& layout, bool inTray,
+                                                          BalloonManager& manager,
                                                           std::unique_ptr<TSxBalloonForm> form)
 {
     auto window = std::make_unique<Win32BalloonWindow>(*this, request, layout, inTray, manager,

@@ -25,9 +25,8 @@ public:
     Size MeasureTitle(const std::string& title) override;
     int TextHeightAt(const std::string& text, int width) override;
     Size CloseButtonSize() override { return {16, 16}; }
-    std::unique_ptr<IBalloonWindow> Open(const BalloonRequest& request,
-                                         const BalloonLayout& layout, bool inTray,
-                                         BalloonManager& manager,
+    std::unique_ptr<IBalloonWindow> Open(const BalloonRequest& request, const BalloonLayout& layout,
+                                         bool inTray, BalloonManager& manager,
                                          std::unique_ptr<TSxBalloonForm> form) override;
 
     HFONT TextFont() const { return m_textFont; }

@@ -49,8 +49,8 @@ protected:
     {
         for (const char* folder : {"C:\\Apps\\Tools", "C:\\Data\\Old", "C:\\Data\\New"})
             shell.Add(folder);
-        run.system.folders = {"C:",      "C:\\Apps", "C:\\Apps\\Tools", "C:\\Data",
-                              "C:\\Data\\Old", "C:\\Data\\New"};
+        run.system.folders = {"C:",       "C:\\Apps",      "C:\\Apps\\Tools",
+                              "C:\\Data", "C:\\Data\\Old", "C:\\Data\\New"};
         run.application.shellNamespace = &shell;
         run.engine.Variables.Set("TITLE", "Wipestation", "test");
         run.engine.Variables.Set("TARGETDIR", "C:\\Apps\\Tools\\Product", "test");
@@ -134,8 +134,7 @@ TEST_F(ShellBindingTest, RefreshingBoundControlsMovesTheShellControlsToo)
     page->RefreshBoundControls();
     EXPECT_EQ(Control<ui::TNsShellTree>("NsShellTree1").GetSelectedPath(), "C:\\Data\\Old");
     EXPECT_EQ(Control<ui::TNsShellList>("NsShellList1").Folder()->GetPath(), "C:\\Data\\Old");
-    EXPECT_EQ(Control<ui::TNsShellCombo>("NsShellCombo1").GetFolder()->GetPath(),
-              "C:\\Data\\Old");
+    EXPECT_EQ(Control<ui::TNsShellCombo>("NsShellCombo1").GetFolder()->GetPath(), "C:\\Data\\Old");
     // A folder that is not there leaves them where they are.
     run.engine.Variables.Set("FOLDER", "C:\\Nowhere", "test");
     page->RefreshBoundControls();
