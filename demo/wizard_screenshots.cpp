@@ -24,9 +24,7 @@
 #include "setup/ui/capture_win32.h"
 #include "setup/ui/menu_presenter_win32.h"
 #include "setup/ui/message_loop_win32.h"
-#include "setup/ui/shell/folder_watch_win32.h"
-#include "setup/ui/shell/shell_namespace_win32.h"
-#include "setup/ui/skin/skin_display_win32.h"
+#include "setup/ui/page_services_win32.h"
 #include "setup/ui/window_peer_win32.h"
 #include "setup/wizard/dialog_pool.h"
 #include "setup/wizard/image_list_pool.h"
@@ -80,13 +78,7 @@ int main(int argc, char** argv)
     setup::ui::Win32TimerService timers;
     setup::ui::TApplication application(loop, &peers, &timers);
     loop.SetApplication(&application);
-    // As the setup program wires them.
-    setup::ui::Win32ShellNamespace shellNamespace;
-    application.shellNamespace = &shellNamespace;
-    setup::ui::Win32FolderWatchService folderWatch;
-    application.folderWatch = &folderWatch;
-    setup::ui::skin::Win32SkinDisplay skinDisplay;
-    application.skinDisplay = &skinDisplay;
+    setup::ui::Win32PageServices pageServices(application);
     const fs::path documents = support / "Documents";
     for (const char* folder : {"Letters", "Photos\\2025", "Reports\\Monthly", "Reports\\Yearly"})
         fs::create_directories(documents / folder);
