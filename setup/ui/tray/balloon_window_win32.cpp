@@ -26,6 +26,7 @@ struct OwnerWatch
     HHOOK hook = nullptr;
     HWND owner = nullptr;
     HWND balloon = nullptr;
+    HWND client = nullptr;  // the client form's window inside the balloon, when it has one
 };
 OwnerWatch g_ownerWatch;
 
@@ -56,7 +57,7 @@ LRESULT CALLBACK WatchOwner(int code, WPARAM first, LPARAM second)
                 const auto other = reinterpret_cast<HWND>(call->lParam);
                 dismiss = ::IsIconic(watch.owner) ||
                           (LOWORD(call->wParam) == WA_INACTIVE && other != watch.balloon &&
-                           Overlaps(watch.balloon, other));
+                           other != watch.client && Overlaps(watch.balloon, other));
                 break;
             }
             default:
@@ -64,8 +65,8 @@ LRESULT CALLBACK WatchOwner(int code, WPARAM first, LPARAM second)
             }
         } else if (call->hwnd == watch.balloon && call->message == WM_ACTIVATE) {
             const auto other = reinterpret_cast<HWND>(call->lParam);
-            dismiss = LOWORD(call->wParam) == WA_INACTIVE && other != watch.owner &&
-                      Overlaps(watch.balloon, other);
+            dismiss = !watch.client && LOWORD(call->wParam) == WA_INACTIVE &&
+                      other != watch.owner && Overlaps(watch.balloon, other);
         }
         if (dismiss && watch.balloon)
             ::PostMessageA(watch.balloon, kDismiss, 0, 0);
@@ -96,7 +97,7 @@ HWND OwnerFrameAt(Point at)
 }
 
 // Only a window of this process can be watched.
-void WatchOwnerOf(HWND balloon, HWND owner)
+void WatchOwnerOf(HWND balloon, HWND client, HWND owner)
 {
     DWORD process = 0;
     const DWORD thread = owner ? ::GetWindowThreadProcessId(owner, &process) : 0;
@@ -104,6 +105,7 @@ void WatchOwnerOf(HWND balloon, HWND owner)
         return;
     g_ownerWatch.owner = owner;
     g_ownerWatch.balloon = balloon;
+    g_ownerWatch.client = client;
     g_ownerWatch.hook = ::SetWindowsHookExA(WH_CALLWNDPROC, WatchOwner, nullptr, thread);
 }
 
@@ -257,7 +259,7 @@ public:
                        SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         const Rect& anchor = m_layout.anchor;
         if (!anchor.Empty())
-            WatchOwnerOf(m_window, OwnerFrameAt({(anchor.left + anchor.right) / 2,
+            WatchOwnerOf(m_window, Client() ? WindowOf(*Client()) : nullptr, OwnerFrameAt({(anchor.left + anchor.right) / 2,
                                                  (anchor.top + anchor.bottom) / 2}));
         m_manager.BalloonShown();
         if (m_plan.fadeIn)
