@@ -259,8 +259,9 @@ public:
                        SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         const Rect& anchor = m_layout.anchor;
         if (!anchor.Empty())
-            WatchOwnerOf(m_window, Client() ? WindowOf(*Client()) : nullptr, OwnerFrameAt({(anchor.left + anchor.right) / 2,
-                                                 (anchor.top + anchor.bottom) / 2}));
+            WatchOwnerOf(
+                m_window, Client() ? WindowOf(*Client()) : nullptr,
+                OwnerFrameAt({(anchor.left + anchor.right) / 2, (anchor.top + anchor.bottom) / 2}));
         m_manager.BalloonShown();
         if (m_plan.fadeIn)
             StepAlpha(FadeInSteps(m_request.alpha, m_inTray));
