@@ -18,12 +18,21 @@
 //   form_designer_demo FILE --collection-editor PNG  a picture of the collection editor over
 //                                                 a list's columns, the second one's
 //                                                 properties in its inspector
-//   form_designer_demo FILE --menu-editor PNG     a picture of the menu editor over a menu
+//   form_designer_demo FILE --menu-editor PNG     a picture of the menu editor over a menu, its
+//                                                 tree widened by its splitter, an item dragged
+//                                                 above another showing the drop mark
+//   form_designer_demo FILE --placeholders PNG    a picture of the form with non-visual
+//                                                 components added, their placeholders showing
+//                                                 the pictures of their classes
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -32,15 +41,22 @@
 #include "setup/forms/collection.h"
 #include "setup/ui/application.h"
 #include "setup/ui/capture_win32.h"
+#include "setup/ui/designer/component_container.h"
 #include "setup/ui/designer/design_surface_win32.h"
 #include "setup/ui/file_lister_win32.h"
 #include "setup/ui/form_designer.h"
+#include "setup/ui/image_list.h"
 #include "setup/ui/inspector/component_inspector.h"
 #include "setup/ui/inspector/inspector_system_win32.h"
 #include "setup/ui/inspector/property_editors.h"
 #include "setup/ui/list_controls.h"
+#include "setup/ui/menus.h"
 #include "setup/ui/message_loop_win32.h"
 #include "setup/ui/page_classes.h"
+#include "setup/ui/splitter.h"
+#include "setup/ui/tests/sample_columns.h"
+#include "setup/ui/timer.h"
+#include "setup/ui/vista_glass.h"
 #include "setup/ui/window_peer_win32.h"
 
 #include "page_application_win32.h"
@@ -150,34 +166,22 @@ private:
     std::vector<forms::TComponent*> m_components;
 };
 
-// A column of the sample list: what the collection editor's picture edits.
-class TSampleColumn : public forms::TCollectionItem
+// Runs once, from a timer the editor's drag loop dispatches: the picture is taken while the drag
+// shows its mark, then the drag is ended.
+std::function<void()> g_duringDrag;
+void CALLBACK DuringDrag(HWND, UINT, UINT_PTR timer, DWORD)
 {
-public:
-    FORMS_CLASS_INFO()
-    using TCollectionItem::TCollectionItem;
-    std::string caption;
-    std::int32_t width = 80;
-    ui::TAlignment alignment = ui::taLeftJustify;
-    std::string DisplayName() const override { return caption; }
-};
-
-const forms::ClassInfo& TSampleColumn::StaticClass()
-{
-    static const forms::ClassInfo info =
-        forms::ClassBuilder<TSampleColumn>("TSampleColumn", &TCollectionItem::StaticClass())
-            .Property("Caption", &TSampleColumn::caption)
-            .Property("Width", &TSampleColumn::width)
-            .Property("Alignment", &TSampleColumn::alignment)
-            .Build();
-    return info;
+    ::KillTimer(nullptr, timer);
+    if (g_duringDrag)
+        g_duringDrag();
+    g_duringDrag = nullptr;
 }
 
 // The form's client area alone: without a window manager the frame of a form with a caption
 // is never drawn, and would show as a black band.
-htmlview::PixelImage ClientPicture(ui::TCustomForm& form)
+htmlview::PixelImage ClientPicture(ui::TCustomForm& form, bool repaint = true)
 {
-    const htmlview::PixelImage whole = ui::CaptureForm(form);
+    const htmlview::PixelImage whole = ui::CaptureForm(form, repaint);
     const ui::TPoint offset = ui::ClientOffsetInCapture(form);
     const int width = std::min(form.ClientWidth(), whole.width - offset.x);
     const int height = std::min(form.ClientHeight(), whole.height - offset.y);
@@ -215,7 +219,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "usage: form_designer_demo FILE [--save OUT | --edit OUT | --inspect OUT | "
                      "--screenshot PNG | --inspector PNG | --menu-editor PNG | "
-                     "--collection-editor PNG]\n");
+                     "--collection-editor PNG | --placeholders PNG]\n");
         return 2;
     }
     const std::string source = argv[1];
@@ -262,6 +266,23 @@ int main(int argc, char** argv)
         components->Fill();
         inspector->onUpdate = [components] { components->Follow(); };
         designer->SetInspector(inspector);
+        // However the run ends, a failure too, the two forms part before they are freed.
+        struct Teardown
+        {
+            ui::TApplication& app;
+            ui::TForm& form;
+            ui::TForm& side;
+            ui::TRFDesigner& designer;
+            ui::TRFInspector& inspector;
+            ~Teardown()
+            {
+                inspector.onUpdate = nullptr;
+                designer.SetActive(false);
+                designer.SetInspector(nullptr);
+                app.RemoveForm(side);
+                app.RemoveForm(form);
+            }
+        } teardown{app, form, side, *designer, *inspector};
         side.Show();
         // Clicks edit the form only while it is the active one.
         ::SetForegroundWindow(ui::WindowOf(form));
@@ -297,9 +318,9 @@ int main(int argc, char** argv)
             ui::SavePngFile(ui::CaptureForm(side), target);
             std::printf("%s\n", target.c_str());
         } else if (mode == "--collection-editor") {
-            forms::TCollection columns(TSampleColumn::StaticClass());
+            forms::TCollection columns(ui::testing::TSampleColumn::StaticClass());
             for (const char* caption : {"Name", "Size", "Modified"})
-                dynamic_cast<TSampleColumn*>(columns.Add())->caption = caption;
+                dynamic_cast<ui::testing::TSampleColumn*>(columns.Add())->caption = caption;
             ui::TfrmCollectionEditor editor(columns, *inspector);
             side.Hide();
             form.Hide();
@@ -328,17 +349,69 @@ int main(int argc, char** argv)
             app.AddForm(editor);
             editor.Show();
             app.ProcessMessages();
-            // The second item chosen in the tree, as a click would.
+            // The second item chosen in the tree, as a click would; the tree widened by its
+            // splitter, dragged as the mouse would.
             const std::vector<ui::TTreeNode*> nodes = editor.trvItems->Items()->All();
             if (nodes.size() > 1) {
                 editor.trvItems->SetSelected(nodes[1]);
                 editor.ItemSelected(nodes[1]);
             }
+            HWND splitter = ui::WindowOf(*editor.splItems);
+            ::PostMessageA(splitter, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 10));
+            ::PostMessageA(splitter, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(-60, 10));
+            ::PostMessageA(splitter, WM_LBUTTONUP, 0, MAKELPARAM(-60, 10));
             app.ProcessMessages();
-            ui::SavePngFile(ClientPicture(editor), target);
+            // "Exit" dragged above "Open...": the picture is taken while the mark shows.
+            if (nodes.size() > 3) {
+                HWND tree = ui::WindowOf(*editor.trvItems);
+                RECT text{};
+                HTREEITEM open = reinterpret_cast<HTREEITEM>(
+                    ::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD,
+                                   ::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)));
+                std::memcpy(&text, &open, sizeof open);
+                ::SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&text));
+                ::PostMessageA(tree, WM_MOUSEMOVE, MK_LBUTTON,
+                               MAKELPARAM((text.left + text.right) / 2, text.top + 1));
+                g_duringDrag = [&] {
+                    ui::SavePngFile(ClientPicture(editor, false), target);
+                    ::PostMessageA(tree, WM_KEYDOWN, VK_ESCAPE, 0);
+                };
+                ::SetTimer(nullptr, 0, 100, &DuringDrag);
+                ui::TTreeNode* onto = nullptr;
+                ui::DropPosition position = ui::DropPosition::After;
+                inspectorSystem.DragTreeNode(*editor.trvItems, nodes[3], onto, position);
+            } else {
+                ui::SavePngFile(ClientPicture(editor), target);
+            }
             std::printf("%s\n", target.c_str());
             editor.Hide();
             app.RemoveForm(editor);
+        } else if (mode == "--placeholders") {
+            // Non-visual components of the form: each stands as its class's picture, named as
+            // the designer would name it.
+            const auto add = [&form](forms::TComponent* component, int left, int top) {
+                const std::string stem = component->ClassName().substr(1);
+                int number = 1;
+                while (form.FindComponent(stem + std::to_string(number)))
+                    ++number;
+                component->SetName(stem + std::to_string(number));
+                component->SetDesignInfo((static_cast<std::uint32_t>(top) << 16) +
+                                         static_cast<std::uint32_t>(left));
+                return component;
+            };
+            // A row along the top right, clear of the page's controls.
+            const int left = form.ClientWidth() - 4 * 40;
+            forms::TComponent* timer = add(new ui::TTimer(&form), left, 8);
+            add(new ui::TPopupMenu(&form), left + 40, 8);
+            add(new ui::TImageList(&form), left + 2 * 40, 8);
+            add(new ui::TVistaGlass(&form), left + 3 * 40, 8);
+            // Made again now that the components have their names and places.
+            designer->DestroyContainers();
+            designer->CreateContainers();
+            designer->Select(designer->FindContainer(timer));
+            app.ProcessMessages();
+            ui::SavePngFile(ui::CaptureForm(form), target);
+            std::printf("%s\n", target.c_str());
         } else if (mode == "--inspect") {
             if (!first)
                 throw std::runtime_error("the form has no control to edit");
@@ -419,10 +492,6 @@ int main(int argc, char** argv)
             form.Hide();
             designer->SaveToFile(target, LayoutOf(source));
         }
-        inspector->onUpdate = nullptr;
-        designer->SetInspector(nullptr);
-        app.RemoveForm(side);
-        app.RemoveForm(form);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", source.c_str(), error.what());
         return 1;

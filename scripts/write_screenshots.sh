@@ -3,11 +3,12 @@
 # Trashwipe's three dialogs, of an HTML page with a table and a form (alone and in an HTML
 # pane), of the test forms (every page control, the welcome page, the skinned controls and the
 # shaped form, the shell folder controls over a folder tree of their own, a progress page as it
-# is redrawn), of the welcome page in the form designer with the object inspector, of the menu
-# editor, of the custom tray icon's balloon (alone and with a client form), of the sample setup's
-# wizard pages (the welcome page shows its HTML document), of a wizard page of shell controls, of
-# its progress page while a web media block downloads, of the media retry questions and of the
-# language form into BUILD_DIR/screenshots and lists them.
+# is redrawn), of the welcome page in the form designer (with the object inspector, with
+# non-visual components' placeholders), of the menu editor, of the custom tray icon's balloon
+# (alone and with a client form), of the sample setup's wizard pages (the welcome page shows its
+# HTML document), of a wizard page of shell controls, of its progress page while a web media block
+# downloads, of the media retry questions and of the language form into BUILD_DIR/screenshots and
+# lists them.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -55,10 +56,15 @@ done
 "$build/wine-run" "$build/bin/form_designer_demo.exe" \
   "Z:${PROJECT_ROOT//\//\\}\\setup\\forms\\tests\\data\\welcome_page.dfm" --inspector \
   "Z:${out//\//\\}\\object_inspector.png" >/dev/null
-# The menu editor over a small menu, its second item chosen.
+# The menu editor over a small menu, its second item chosen, its splitter moved, an item dragged
+# above another with the drop mark showing.
 "$build/wine-run" "$build/bin/form_designer_demo.exe" \
   "Z:${PROJECT_ROOT//\//\\}\\setup\\forms\\tests\\data\\welcome_page.dfm" --menu-editor \
   "Z:${out//\//\\}\\menu_editor.png" >/dev/null
+# The welcome page in the form designer with non-visual components: their placeholders.
+"$build/wine-run" "$build/bin/form_designer_demo.exe" \
+  "Z:${PROJECT_ROOT//\//\\}\\setup\\forms\\tests\\data\\welcome_page.dfm" --placeholders \
+  "Z:${out//\//\\}\\form_designer_placeholders.png" >/dev/null
 # The collection editor over a list's columns, the second one's properties in its inspector.
 "$build/wine-run" "$build/bin/form_designer_demo.exe" \
   "Z:${PROJECT_ROOT//\//\\}\\setup\\forms\\tests\\data\\welcome_page.dfm" --collection-editor \

@@ -32,19 +32,23 @@ void Repaint(HWND window)
 
 }  // namespace
 
-htmlview::PixelImage CaptureForm(TCustomForm& form)
+htmlview::PixelImage CaptureForm(TCustomForm& form, bool repaint)
 {
     HWND window = WindowOf(form);
     if (!window || !::IsWindowVisible(window))
         throw rtl::Exception("Form '" + form.Name() + "' is not on the screen");
-    ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    return CaptureWindow(reinterpret_cast<std::uintptr_t>(window));
+    if (repaint)
+        ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    return CaptureWindow(reinterpret_cast<std::uintptr_t>(window), repaint);
 }
 
-htmlview::PixelImage CaptureWindow(std::uintptr_t handle)
+htmlview::PixelImage CaptureWindow(std::uintptr_t handle, bool repaint)
 {
     const HWND window = reinterpret_cast<HWND>(handle);
-    Repaint(window);
+    if (repaint)
+        Repaint(window);
+    else
+        ::GdiFlush();
     RECT r;
     ::GetWindowRect(window, &r);
     const int width = r.right - r.left;

@@ -282,6 +282,12 @@ TRect TPageControl::DisplayRect() const
     return rect;
 }
 
+void TPageControl::SetBounds(int left, int top, int width, int height)
+{
+    TWinControl::SetBounds(left, top, width, height);
+    PlaceSheets();
+}
+
 void TPageControl::PlaceSheets()
 {
     const TRect rect = DisplayRect();

@@ -97,6 +97,8 @@ public:
     void TabIndexFromWindow(int tabIndex);
     // The area inside the tabs where sheets go.
     TRect DisplayRect() const;
+    // The sheets follow the control's size.
+    void SetBounds(int left, int top, int width, int height) override;
 
     TNotifyEvent onChange;
 

@@ -238,6 +238,12 @@ private:
     TCursor m_cursor = TCursor(0);
 };
 
+// Cursors by their form-file numbers.
+inline constexpr TCursor crDefault = TCursor(0);
+inline constexpr TCursor crArrow = TCursor(-2);
+inline constexpr TCursor crHSplit = TCursor(-14);
+inline constexpr TCursor crVSplit = TCursor(-15);
+
 // Keys the controls act on.
 inline constexpr std::uint16_t kKeyBack = 0x08;
 inline constexpr std::uint16_t kKeyEnter = 0x0D;
@@ -305,6 +311,11 @@ public:
     virtual unsigned WantedKeys() const { return 0; }
     // The parent's look shows through the control's background.
     virtual bool PaintsParentBehind() const { return false; }
+    // A left press in the window of a system control, before the control's own handling; true
+    // keeps it from the control.
+    virtual bool MousePressFromWindow(TShiftState shift, int x, int y) { return false; }
+    // The cursor over a point of the control's own window; crDefault leaves the window's own.
+    virtual TCursor CursorAt(int x, int y) const { return Cursor(); }
 
     TKeyEvent onKeyDown;
     TKeyEvent onKeyUp;

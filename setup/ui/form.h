@@ -188,6 +188,10 @@ public:
     TNotifyEvent onActivate;
     TNotifyEvent onDeactivate;
     TNotifyEvent onResize;
+    // The least size, frame included, the user can give the window by dragging its border; 0 for
+    // the system's own.
+    std::int32_t minTrackWidth = 0;
+    std::int32_t minTrackHeight = 0;
     TNotifyEvent onPaint;
     TCloseEvent onClose;
     forms::TCloseQueryEvent onCloseQuery;

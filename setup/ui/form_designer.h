@@ -150,6 +150,12 @@ public:
     std::function<void(forms::TComponent& component, bool& editable)> onComponentEditable;
     std::function<void(forms::TComponent& component, std::string& text)> onComponentCaption;
     std::function<void(forms::TComponent& component, std::string& text)> onComponentHint;
+    // Draws the picture of a component's placeholder instead of the program's bitmap.
+    std::function<void(forms::TComponent& component, TBitmap& bitmap)> onComponentBitmap;
+    bool HasComponentBitmapHandler() const
+    {
+        return onComponentBitmap || (onComponentBitmapEvent.method && onComponentBitmapEvent.data);
+    }
 
     // Design mode.
     bool Active() const { return m_active; }

@@ -2,7 +2,9 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "core/unique_handle.h"
 #include "setup/ui/control_windows_win32.h"
@@ -19,6 +21,21 @@ constexpr char kPeerProperty[] = "SetupUiPeer";
 
 LRESULT CALLBACK OwnWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+
+// The system's cursor of a form-file cursor number; the split cursors are the sizing ones.
+HCURSOR SystemCursorOf(TCursor cursor)
+{
+    static constexpr std::pair<int, WORD> kCursors[] = {
+        {-2, 32512},  {-3, 32515},  {-4, 32513},  {-6, 32643},  {-7, 32645},
+        {-8, 32642},  {-9, 32644},  {-10, 32516}, {-11, 32514}, {-12, 32512},
+        {-13, 32648}, {-14, 32644}, {-15, 32645}, {-16, 32512}, {-17, 32514},
+        {-18, 32648}, {-19, 32650}, {-20, 32651}, {-21, 32649}, {-22, 32646},
+    };
+    for (const auto& [number, id] : kCursors)
+        if (number == cursor)
+            return ::LoadCursorA(nullptr, MAKEINTRESOURCEA(id));
+    return nullptr;
+}
 
 void RegisterOwnClass()
 {
@@ -77,6 +94,10 @@ private:
     TColor m_brushColor = clNone;
     TControl* m_pressed = nullptr;
     bool m_trackingLeave = false;
+    // Set while the library places the window itself, and while a form takes the size the
+    // user gave its window, so that neither answers the other.
+    bool m_placing = true;
+    bool m_followingWindow = false;
 };
 
 WindowPeer* PeerOf(HWND window)
@@ -155,6 +176,7 @@ WindowPeer::WindowPeer(TWinControl& control, HWND parent)
     ApplyFont();
     if (!parent)
         PlaceWindow();
+    m_placing = false;
     m_binding.PushAll(m_window, control);
 }
 
@@ -209,7 +231,10 @@ void WindowPeer::PlaceWindow()
         left = centre.left + (centre.right - centre.left - width) / 2;
         top = centre.top + (centre.bottom - centre.top - height) / 2;
     }
+    const bool placing = m_placing;
+    m_placing = true;
     ::SetWindowPos(m_window, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    m_placing = placing;
 }
 
 void WindowPeer::ApplyFont()
@@ -231,7 +256,8 @@ void WindowPeer::Update(Aspect aspect)
 {
     switch (aspect) {
         case Aspect::Bounds:
-            PlaceWindow();
+            if (!m_followingWindow)
+                PlaceWindow();
             break;
         case Aspect::Text: {
             char current[1024] = {};
@@ -458,6 +484,11 @@ LRESULT WindowPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam)
                                        ShiftOfMouseKeys(GET_KEYSTATE_WPARAM(wParam))))
         return 0;
     if (m_oldProc) {
+        if (message == WM_LBUTTONDOWN &&
+            m_control.MousePressFromWindow(ShiftOfMouseKeys(wParam),
+                                           static_cast<short>(LOWORD(lParam)),
+                                           static_cast<short>(HIWORD(lParam))))
+            return 0;
         result = Default(message, wParam, lParam);
         // A system control that takes more keys than its class does (an edit that acts on
         // Enter) says so to dialog navigation.
@@ -476,6 +507,37 @@ LRESULT WindowPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     }
 
     switch (message) {
+        case WM_SETCURSOR:
+            if (reinterpret_cast<HWND>(wParam) == m_window && LOWORD(lParam) == HTCLIENT) {
+                POINT at{};
+                ::GetCursorPos(&at);
+                ::ScreenToClient(m_window, &at);
+                if (HCURSOR cursor = SystemCursorOf(m_control.CursorAt(at.x, at.y))) {
+                    ::SetCursor(cursor);
+                    return TRUE;
+                }
+            }
+            break;
+        case WM_GETMINMAXINFO:
+            if (form && (form->minTrackWidth > 0 || form->minTrackHeight > 0)) {
+                auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+                info->ptMinTrackSize.x =
+                    std::max<LONG>(info->ptMinTrackSize.x, form->minTrackWidth);
+                info->ptMinTrackSize.y =
+                    std::max<LONG>(info->ptMinTrackSize.y, form->minTrackHeight);
+                return 0;
+            }
+            break;
+        case WM_SIZE:
+            // The user sized the form's window: its controls follow.
+            if (form && !m_placing && wParam != SIZE_MINIMIZED && !form->Parent()) {
+                m_followingWindow = true;
+                form->SetBounds(form->Left(), form->Top(),
+                                LOWORD(lParam) + form->Width() - form->ClientWidth(),
+                                HIWORD(lParam) + form->Height() - form->ClientHeight());
+                m_followingWindow = false;
+            }
+            break;
         case WM_ERASEBKGND:
             return 1;
         case WM_PAINT:

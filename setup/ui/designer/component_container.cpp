@@ -5,6 +5,7 @@
 #include "setup/forms/class_builder.h"
 #include "setup/ui/form_designer.h"
 #include "setup/ui/menus.h"
+#include "setup/ui/skin/blits.h"
 #include "setup/ui/std_controls.h"
 
 namespace setup::ui {
@@ -23,6 +24,7 @@ TComponentContainer::TComponentContainer(forms::TComponent* owner, TFormDesigner
 {
     if (m_component)
         FreeNotification(m_component);
+    LoadBitmap();
     SetVisible(m_component != nullptr);
     SetShowHint(true);
     const std::uint32_t info = m_component ? m_component->DesignInfo() : 0;
@@ -48,6 +50,23 @@ std::string TComponentContainer::PictureName() const
     for (char& letter : name)
         letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
     return name;
+}
+
+void TComponentContainer::LoadBitmap()
+{
+    if (!m_designer)
+        return;
+    if (m_component && m_designer->HasComponentBitmapHandler()) {
+        if (m_designer->onComponentBitmap)
+            m_designer->onComponentBitmap(*m_component, *m_bitmap);
+        m_designer->onComponentBitmapEvent(m_designer, m_component, m_bitmap.get());
+    } else if (m_designer->surface) {
+        if (std::string file = m_designer->surface->BitmapResource(PictureName()); !file.empty())
+            m_bitmap->LoadFromBytes(std::move(file));
+    }
+    if (m_bitmap->Empty() && m_designer->surface)
+        if (std::string file = m_designer->surface->BitmapResource("CONTAINER"); !file.empty())
+            m_bitmap->LoadFromBytes(std::move(file));
 }
 
 void TComponentContainer::UpdateCaption()
@@ -79,15 +98,13 @@ void TComponentContainer::Paint(TCanvas& canvas)
     canvas.MoveTo(0, Height() - 1);
     canvas.LineTo(Width() - 1, Height() - 1);
     canvas.LineTo(Width() - 1, 0);
-    // The picture: the class's initial in a 24 by 24 square at (2, 2).
-    const std::string name = PictureName();
-    const std::string initial = name.size() > 1 ? name.substr(1, 1) : name;
-    canvas.Brush().SetColor(clWindow);
-    canvas.Pen().SetColor(clNavy);
-    canvas.Rectangle(TRect::Bounds(4, 4, 20, 20));
-    canvas.Font().SetColor(clNavy);
-    const TPoint extent = canvas.TextExtent(initial);
-    canvas.TextOut(2 + (24 - extent.x) / 2, 2 + (24 - extent.y) / 2, initial);
+    // The picture's bottom-left pixel is its transparent colour.
+    const htmlview::PixelImage* pixels = m_bitmap->Pixels();
+    if (!pixels || pixels->width == 0 || pixels->height == 0)
+        return;
+    const htmlview::Rgb key = pixels->ColorAt(0, pixels->height - 1);
+    skin::DrawTransparentOnCanvas(canvas, {2, 2}, *pixels,
+                                  skin::MakeRgb(key.red, key.green, key.blue));
 }
 
 void TComponentContainer::Notification(forms::TComponent* component, forms::Operation operation)

@@ -2,7 +2,10 @@
 // it can be seen, selected and moved; where it stands is the component's design position.
 #pragma once
 
+#include <memory>
+
 #include "setup/ui/control.h"
+#include "setup/ui/picture.h"
 
 namespace setup::ui {
 
@@ -22,6 +25,8 @@ public:
     forms::TComponent* Component() const { return m_component; }
     // The picture's resource name: the class name in upper case.
     std::string PictureName() const;
+    // Drawn at (2, 2), its bottom-left pixel's colour left out; empty when there is none.
+    TBitmap* Bitmap() const { return m_bitmap.get(); }
     TLabel* CaptionLabel() const { return m_captionLabel; }
     void UpdateCaption();
 
@@ -33,9 +38,13 @@ protected:
     void Notification(forms::TComponent* component, forms::Operation operation) override;
 
 private:
+    // The designer's handler draws it, else the program's bitmap of the class, else its
+    // "CONTAINER" bitmap.
+    void LoadBitmap();
     TFormDesigner* m_designer;
     forms::TComponent* m_component;
     TLabel* m_captionLabel = nullptr;
+    std::unique_ptr<TBitmap> m_bitmap = std::make_unique<TBitmap>();
 };
 
 }  // namespace setup::ui

@@ -1,7 +1,7 @@
 // What design mode asks of the window system: routing the thread's messages to the designer,
-// the screen cursor, mouse capture, the exclusive-or drag pictures, the hint window and letting
-// pending messages run. The Win32 version is in design_surface_win32; without one nothing is
-// drawn and the designer still decides everything.
+// the screen cursor, mouse capture, the exclusive-or drag pictures, the hint window, letting
+// pending messages run and the program's bitmaps. The Win32 version is in design_surface_win32;
+// without one nothing is drawn and the designer still decides everything.
 #pragma once
 
 #include <string>
@@ -51,6 +51,9 @@ public:
     virtual void HideHint() {}
     // The popup menu's place: the cursor, in screen coordinates.
     virtual TPoint CursorScreenPos() { return {}; }
+    // A bitmap resource of the program as the bytes of a BMP file; empty when it has none of
+    // that name.
+    virtual std::string BitmapResource(const std::string& name) { return {}; }
 };
 
 }  // namespace setup::ui

@@ -7,6 +7,7 @@
 #include "setup/ui/designer/grab_handles.h"
 #include "setup/ui/form_designer.h"
 #include "setup/ui/gdi_canvas_win32.h"
+#include "setup/ui/resource_pictures_win32.h"
 #include "setup/ui/window_peer_win32.h"
 
 namespace setup::ui {
@@ -416,6 +417,11 @@ TPoint Win32DesignSurface::CursorScreenPos()
     POINT point{};
     ::GetCursorPos(&point);
     return {point.x, point.y};
+}
+
+std::string Win32DesignSurface::BitmapResource(const std::string& name)
+{
+    return BitmapResourceFile(name);
 }
 
 }  // namespace setup::ui

@@ -34,6 +34,7 @@ public:
     void ShowHint(const std::string& text, HintKind kind) override;
     void HideHint() override;
     TPoint CursorScreenPos() override;
+    std::string BitmapResource(const std::string& name) override;
 
 private:
     HWND FormWindow() const;

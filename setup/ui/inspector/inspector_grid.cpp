@@ -562,7 +562,16 @@ void TCustomInspector::PressButton()
 {
     m_buttonPressed = true;
     m_mouse = MouseMode::Button;
+    if (m_buttonKind == btUpDown)
+        System().ShowUpDownCursor(true);
     Changed(Aspect::Paint);
+}
+
+TCursor TCustomInspector::CursorAt(int x, int y) const
+{
+    if (!HasState(forms::csDesigning) && std::abs(x - m_splitter) <= 2)
+        return crHSplit;
+    return TCustomControl::CursorAt(x, y);
 }
 
 void TCustomInspector::MouseFromWindow(bool down, TMouseButton button, TShiftState shift, int x,
@@ -577,6 +586,8 @@ void TCustomInspector::MouseFromWindow(bool down, TMouseButton button, TShiftSta
         return;
     }
     if (down && shift.Has(ssDouble)) {
+        if (m_mouse == MouseMode::Button && m_buttonKind == btUpDown)
+            System().ShowUpDownCursor(false);
         m_buttonPressed = false;
         m_mouse = MouseMode::None;
         CloseDropDown(false);
@@ -620,7 +631,10 @@ void TCustomInspector::MouseFromWindow(bool down, TMouseButton button, TShiftSta
     m_mouse = MouseMode::None;
     if (mode == MouseMode::Splitter) {
         SetSplitter(m_splitterDrag);
-    } else if (mode == MouseMode::Button && m_buttonPressed) {
+    } else if (mode == MouseMode::Button && m_buttonKind == btUpDown) {
+        System().ShowUpDownCursor(false);
+    }
+    if (mode == MouseMode::Button && m_buttonPressed) {
         m_buttonPressed = false;
         Changed(Aspect::Paint);
         if (m_buttonKind == btDropDown) {

@@ -270,6 +270,8 @@ public:
     void SetBounds(int left, int top, int width, int height) override;
     void MouseFromWindow(bool down, TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMoveFromWindow(TShiftState shift, int x, int y) override;
+    // The split cursor within 2 pixels of the splitter.
+    TCursor CursorAt(int x, int y) const override;
     void KeyDownFromWindow(std::uint16_t& key, TShiftState shift) override;
     unsigned WantedKeys() const override { return kwArrows | kwAllKeys; }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "setup/ui/geometry.h"
 #include "setup/ui/graphics.h"
 
 namespace setup::ui {
@@ -15,7 +16,15 @@ class TCustomForm;
 class TWinControl;
 class TTreeNode;
 class TTreeView;
+class TListBox;
 enum class DropPosition;
+
+enum class ListDrag
+{
+    NotDragged,  // a plain press: the list's own handling takes it
+    Dropped,
+    Cancelled,
+};
 
 class IInspectorSystem
 {
@@ -37,6 +46,16 @@ public:
     {
         return false;
     }
+    // Follows a press on a list box's selected row: when the mouse moves far enough with the
+    // button down, a drag of the selected rows that ends with the row they were dropped on (not
+    // a selected one). A press on an unselected row, or a release before any move, is NotDragged
+    // and left to the list.
+    virtual ListDrag DragListRows(TListBox& list, TPoint pressed, int& fromRow, int& toRow)
+    {
+        return ListDrag::NotDragged;
+    }
+    // While the inspector's up-down button is dragged, the screen shows its up-down cursor.
+    virtual void ShowUpDownCursor(bool show) {}
     // The vertical scroll bar's width, for the grid and its drop-down list.
     virtual int ScrollBarWidth() const { return 16; }
     // Rows the wheel scrolls a notch.

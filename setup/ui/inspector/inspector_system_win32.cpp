@@ -6,12 +6,15 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "setup/ui/common_controls.h"
 #include "setup/ui/form.h"
 #include "setup/ui/gdi_canvas_win32.h"
 #include "setup/ui/inspector/editor_models.h"
+#include "setup/ui/list_controls.h"
+#include "setup/ui/resource_pictures_win32.h"
 #include "setup/ui/window_peer_win32.h"
 
 namespace setup::ui {
@@ -57,21 +60,31 @@ TTreeNode* NodeOfItem(HWND tree, HTREEITEM item)
     return reinterpret_cast<TTreeNode*>(data.lParam);
 }
 
-// A pointer drawn where the dragged node would land: at the top of the mark before the target,
-// in its middle as a child, at its bottom after it.
+// A message a drag's own loop does not use: Esc, the right button and a cancel end the drag
+// (false), as does the end of the program (its quit message is put back for the main loop);
+// others are dispatched, and the drag goes on while the window keeps the capture.
+bool PassOnDuringDrag(HWND window, const MSG& message)
+{
+    if (message.message == WM_QUIT) {
+        ::PostQuitMessage(static_cast<int>(message.wParam));
+        return false;
+    }
+    if ((message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) ||
+        message.message == WM_RBUTTONDOWN || message.message == WM_CANCELMODE)
+        return false;
+    ::TranslateMessage(&message);
+    ::DispatchMessageA(&message);
+    return ::GetCapture() == window;
+}
+
+// The program's mark of where the dragged node would land: above the target, into it, below it.
 void DrawDropMark(HDC dc, const RECT& mark, DropPosition position)
 {
-    const int tipY = position == DropPosition::Before  ? mark.top + 3
-                     : position == DropPosition::After ? mark.bottom - 4
-                                                       : (mark.top + mark.bottom) / 2;
-    const POINT arrow[] = {{mark.left, tipY}, {mark.left + 7, tipY - 5}, {mark.left + 7, tipY + 5}};
-    HGDIOBJ oldBrush = ::SelectObject(dc, ::GetStockObject(BLACK_BRUSH));
-    HGDIOBJ oldPen = ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
-    ::Polygon(dc, arrow, 3);
-    ::MoveToEx(dc, mark.left + 7, tipY, nullptr);
-    ::LineTo(dc, mark.right - 1, tipY);
-    ::SelectObject(dc, oldPen);
-    ::SelectObject(dc, oldBrush);
+    const char* name = position == DropPosition::Before  ? "TARGETTOP"
+                       : position == DropPosition::After ? "TARGETBOTTOM"
+                                                         : "TARGETITEM";
+    if (HICON icon = IconResource(name, 16))
+        ::DrawIconEx(dc, mark.left, mark.top, icon, 16, 16, 0, nullptr, DI_NORMAL);
 }
 
 }  // namespace
@@ -240,10 +253,6 @@ bool Win32InspectorSystem::DragTreeNode(TTreeView& tree, TTreeNode* dragged,
                 ::WaitMessage();
             continue;
         }
-        if (message.message == WM_QUIT) {
-            ::PostQuitMessage(static_cast<int>(message.wParam));
-            break;
-        }
         if (message.message == WM_MOUSEMOVE && message.hwnd == window) {
             const POINT at{GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)};
             if (at.x != last.x || at.y != last.y)
@@ -256,12 +265,7 @@ bool Win32InspectorSystem::DragTreeNode(TTreeView& tree, TTreeNode* dragged,
             dropped = target != nullptr;
             break;
         }
-        if ((message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) ||
-            message.message == WM_RBUTTONDOWN || message.message == WM_CANCELMODE)
-            break;
-        ::TranslateMessage(&message);
-        ::DispatchMessageA(&message);
-        if (::GetCapture() != window)
+        if (!PassOnDuringDrag(window, message))
             break;
     }
     if (::GetCapture() == window)
@@ -269,6 +273,76 @@ bool Win32InspectorSystem::DragTreeNode(TTreeView& tree, TTreeNode* dragged,
     eraseMark();
     ::SendMessageA(window, TVM_SELECTITEM, TVGN_DROPHILITE, 0);
     return dropped;
+}
+
+ListDrag Win32InspectorSystem::DragListRows(TListBox& list, TPoint pressed, int& fromRow,
+                                            int& toRow)
+{
+    HWND window = WindowOf(list);
+    if (!window)
+        return ListDrag::NotDragged;
+    // The row under a point: -1 below the last row or outside the list.
+    const auto rowAt = [window](int x, int y) {
+        const auto hit =
+            static_cast<DWORD>(::SendMessageA(window, LB_ITEMFROMPOINT, 0, MAKELPARAM(x, y)));
+        return HIWORD(hit) ? -1 : static_cast<int>(LOWORD(hit));
+    };
+    const auto selected = [window](int row) {
+        return row >= 0 && ::SendMessageA(window, LB_GETSEL, static_cast<WPARAM>(row), 0) > 0;
+    };
+    fromRow = rowAt(pressed.x, pressed.y);
+    if (!selected(fromRow))
+        return ListDrag::NotDragged;
+    const int slackX = ::GetSystemMetrics(SM_CXDRAG);
+    const int slackY = ::GetSystemMetrics(SM_CYDRAG);
+    HCURSOR arrow = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+    HCURSOR no = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32648));     // IDC_NO
+    ::SetCapture(window);
+    bool dragging = false;
+    ListDrag result = ListDrag::Cancelled;
+    for (;;) {
+        MSG message;
+        if (!::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (::GetCapture() != window)
+                break;
+            ::WaitMessage();
+            continue;
+        }
+        if ((message.message == WM_MOUSEMOVE || message.message == WM_LBUTTONUP) &&
+            message.hwnd == window) {
+            const int x = GET_X_LPARAM(message.lParam);
+            const int y = GET_Y_LPARAM(message.lParam);
+            dragging =
+                dragging || std::abs(x - pressed.x) > slackX || std::abs(y - pressed.y) > slackY;
+            const int row = rowAt(x, y);
+            if (message.message == WM_MOUSEMOVE) {
+                if (dragging)
+                    ::SetCursor(row >= 0 && !selected(row) ? arrow : no);
+                continue;
+            }
+            if (!dragging) {
+                // A click: the list takes the press once this returns, then the release.
+                ::PostMessageA(window, WM_LBUTTONUP, message.wParam, message.lParam);
+                result = ListDrag::NotDragged;
+            } else if (row >= 0 && !selected(row)) {
+                toRow = row;
+                result = ListDrag::Dropped;
+            }
+            break;
+        }
+        if (!PassOnDuringDrag(window, message))
+            break;
+    }
+    if (::GetCapture() == window)
+        ::ReleaseCapture();
+    ::SetCursor(arrow);
+    return result;
+}
+
+void Win32InspectorSystem::ShowUpDownCursor(bool show)
+{
+    HCURSOR cursor = show ? CursorResource("UPDOWN") : nullptr;
+    ::SetCursor(cursor ? cursor : ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));
 }
 
 int Win32InspectorSystem::ScrollBarWidth() const

@@ -1,5 +1,6 @@
 // The inspector's system under Windows: the message beep, the common font and colour dialogs,
-// the open and save dialogs for pictures, and editor forms run in their own modal loop.
+// the open and save dialogs for pictures, editor forms run in their own modal loop, the drags in
+// the menu and collection editors and the up-down drag cursor (the program's own pictures).
 #pragma once
 
 #include "setup/ui/inspector/inspector_system.h"
@@ -17,6 +18,8 @@ public:
     int RunModal(TCustomForm& form) override;
     bool DragTreeNode(TTreeView& tree, TTreeNode* dragged, TTreeNode*& target,
                       DropPosition& position) override;
+    ListDrag DragListRows(TListBox& list, TPoint pressed, int& fromRow, int& toRow) override;
+    void ShowUpDownCursor(bool show) override;
     int ScrollBarWidth() const override;
     int WheelScrollLines() const override;
     std::vector<std::string> ScreenFonts() const override;

@@ -20,6 +20,7 @@ namespace setup::ui {
 
 class TComponentInspector;
 class IInspectorSystem;
+class TSplitter;
 
 class TPropertyEditor
 {
@@ -162,6 +163,7 @@ public:
     ~TfrmMenuEditor() override;
     MenuEditorTree& Tree() { return *m_tree; }
     TMenuItemsTree* trvItems = nullptr;
+    TSplitter* splItems = nullptr;
     TPageControl* tabItem = nullptr;
     TComponentInspector* cinItemProperties = nullptr;
     void NewItemClick(forms::TObject* sender);
@@ -183,6 +185,16 @@ private:
     IInspectorSystem& m_system;
 };
 
+// The collection editor's list: a press on a selected row may start dragging the selection.
+class TCollectionItemsList : public TListBox
+{
+public:
+    using TListBox::TListBox;
+    // True when the press was taken (the rows were dragged, or the drag was cancelled).
+    std::function<bool(TShiftState shift, int x, int y)> onPress;
+    bool MousePressFromWindow(TShiftState shift, int x, int y) override;
+};
+
 class TfrmCollectionEditor : public TForm
 {
 public:
@@ -190,7 +202,8 @@ public:
     TfrmCollectionEditor(forms::TCollection& collection, TComponentInspector& owner);
     ~TfrmCollectionEditor() override;
     CollectionEditorList& List() { return m_list; }
-    TListBox* lsbItems = nullptr;
+    TCollectionItemsList* lsbItems = nullptr;
+    TSplitter* splItems = nullptr;
     TButton* btnDelete = nullptr;
     TComponentInspector* cinItemProperties = nullptr;
     void AddClick(forms::TObject* sender);
@@ -201,12 +214,17 @@ public:
     void ItemsClick(forms::TObject* sender);
     // The list from the collection, the selection kept.
     void Refresh();
+    // The selected rows dragged from `dragStart` and dropped on the row `target`; nothing when
+    // that row is selected itself.
+    void DropRows(int target, int dragStart);
 
 private:
+    bool ItemsPressed(TShiftState shift, int x, int y);
     // The selection the list window holds.
     void TakeSelection();
     void ShowSelection();
     CollectionEditorList m_list;
+    IInspectorSystem& m_system;
 };
 
 }  // namespace setup::ui

@@ -16,7 +16,10 @@
 #include "setup/ui/menus.h"
 #include "setup/ui/page_classes.h"
 #include "setup/ui/std_controls.h"
+#include "setup/ui/tests/graphic_files.h"
+#include "setup/ui/tests/recording_fakes.h"
 #include "setup/ui/timer.h"
+#include "setup/ui/vista_glass.h"
 
 namespace setup::ui::testing {
 namespace {
@@ -485,6 +488,105 @@ TEST(DesignerPlaceholders, AFormEditedAndSavedReadsBackWithItsNewPositions)
     for (std::size_t i = 0; i < again.form.ComponentCount(); ++i)
         containers += dynamic_cast<TComponentContainer*>(again.form.Component(i)) ? 1 : 0;
     EXPECT_EQ(containers, 1u);
+}
+
+// The program's bitmaps as its window side gives them: a timer's (red on its right half, the
+// left half the transparent magenta of its bottom-left corner) and the fallback (blue).
+class PictureSurface final : public IDesignSurface
+{
+public:
+    std::string BitmapResource(const std::string& name) override
+    {
+        asked.push_back(name);
+        if (name == "TTIMER")
+            return BmpFile(24, 24, [](int x, int) {
+                return x >= 12 ? htmlview::Rgb{255, 0, 0} : htmlview::Rgb{255, 0, 255};
+            });
+        if (name == "CONTAINER")
+            return BmpFile(24, 24, [](int, int) { return htmlview::Rgb{0, 0, 255}; });
+        return {};
+    }
+    std::vector<std::string> asked;
+};
+
+htmlview::Rgb TopRightOf(const TComponentContainer* container)
+{
+    const htmlview::PixelImage* pixels = container ? container->Bitmap()->Pixels() : nullptr;
+    return pixels ? pixels->ColorAt(pixels->width - 1, 0) : htmlview::Rgb{1, 2, 3};
+}
+
+TEST(DesignerPlaceholders, ShowTheProgramsBitmapOfTheClassOrTheOneTheHandlerDraws)
+{
+    struct Case
+    {
+        const char* name;
+        bool handler;
+        bool handlerDraws;
+        std::vector<std::string> asked;
+        htmlview::Rgb shown;
+    };
+    const htmlview::Rgb red{255, 0, 0}, blue{0, 0, 255}, green{0, 255, 0};
+    for (const Case& c : std::vector<Case>{
+             {"a timer: its own", false, false, {"TTIMER"}, red},
+             {"no bitmap of the class: the fallback",
+              false,
+              false,
+              {"TVISTAGLASS", "CONTAINER"},
+              blue},
+             {"the handler draws instead", true, true, {}, green},
+             {"the handler draws nothing: the fallback", true, false, {"CONTAINER"}, blue},
+         }) {
+        PictureSurface surface;
+        TForm form;
+        auto* designer = new TFormDesigner(&form);
+        designer->surface = &surface;
+        std::vector<std::string> handled;
+        if (c.handler)
+            designer->onComponentBitmap = [&](forms::TComponent& component, TBitmap& bitmap) {
+                handled.push_back(component.Name());
+                if (c.handlerDraws)
+                    bitmap.LoadFromBytes(BmpFile(24, 24, [&](int, int) { return green; }));
+            };
+        forms::TComponent* component = std::string(c.name).starts_with("a timer")
+                                           ? static_cast<forms::TComponent*>(new TTimer(&form))
+                                           : new TVistaGlass(&form);
+        component->SetName("Thing");
+        // The insertion made a placeholder before the name was given: made again.
+        designer->DestroyContainers();
+        surface.asked.clear();
+        handled.clear();
+        designer->CreateContainers();
+        TComponentContainer* container = designer->FindContainer(component);
+        ASSERT_NE(container, nullptr) << c.name;
+        EXPECT_EQ(surface.asked, c.asked) << c.name;
+        EXPECT_EQ(handled,
+                  c.handler ? std::vector<std::string>{"Thing"} : std::vector<std::string>{})
+            << c.name;
+        EXPECT_EQ(TopRightOf(container), c.shown) << c.name;
+    }
+}
+
+TEST(DesignerPlaceholders, TheBitmapsCornerColourIsLeftOutWhereItIsDrawn)
+{
+    PictureSurface surface;
+    TForm form;
+    auto* designer = new TFormDesigner(&form);
+    designer->surface = &surface;
+    auto* timer = new TTimer(&form);
+    designer->CreateContainers();
+    TComponentContainer* container = designer->FindContainer(timer);
+    ASSERT_NE(container, nullptr);
+    RecordingDevice device;
+    TCanvas canvas(&device);
+    container->Paint(canvas);
+    // Only the red half, a row at a time, from (2, 2) on.
+    std::vector<std::string> images;
+    for (const std::string& call : device.calls)
+        if (call.starts_with("image"))
+            images.push_back(call);
+    ASSERT_EQ(images.size(), 24u);
+    EXPECT_EQ(images.front(), "image 14,2,26,3 12x1");
+    EXPECT_EQ(images.back(), "image 14,25,26,26 12x1");
 }
 
 }  // namespace

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "setup/ui/capture_win32.h"
+#include "setup/ui/designer/component_container.h"
 #include "setup/ui/designer/grab_handles.h"
+#include "setup/ui/resource_pictures_win32.h"
 #include "setup/ui/std_controls.h"
 #include "setup/ui/tests/design_windows_fixture_win32.h"
+#include "setup/ui/timer.h"
 
 namespace setup::ui::testing {
 namespace {
@@ -86,6 +90,46 @@ TEST(DesignerWindows, PostedMouseAndKeyMessagesSelectMoveAndSize)
     EXPECT_EQ(designer->Control(), edit);
 
     designer->SetActive(false);
+}
+
+TEST(DesignerWindows, APlaceholderShowsTheProgramsPictureOfItsComponentsClass)
+{
+    DesignWindows<TFormDesigner> w;
+    auto* timer = new TTimer(&w.form);
+    timer->SetName("Timer1");
+    w.form.Show();
+    w.designer->SetActive(true);
+    w.app.ProcessMessages();
+    TComponentContainer* container = w.designer->FindContainer(timer);
+    ASSERT_NE(container, nullptr);
+    container->SetBounds(40, 20, 28, 28);
+    w.app.ProcessMessages();
+    const htmlview::PixelImage* drawn = container->Bitmap()->Pixels();
+    ASSERT_NE(drawn, nullptr);
+    // The timer's own picture, not the fallback's.
+    TBitmap fallback;
+    fallback.LoadFromBytes(BitmapResourceFile("CONTAINER"));
+    EXPECT_EQ(container->Bitmap()->FileBytes(), BitmapResourceFile("TTIMER"));
+    EXPECT_NE(container->Bitmap()->FileBytes(), fallback.FileBytes());
+
+    // On screen at (2, 2) in the placeholder; its corner colour shows the button face instead.
+    const htmlview::PixelImage picture = CaptureForm(w.form);
+    const TPoint client = ClientOffsetInCapture(w.form);
+    const htmlview::Rgb key = drawn->ColorAt(0, drawn->height - 1);
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    const htmlview::Rgb faceRgb{GetRValue(face), GetGValue(face), GetBValue(face)};
+    int wrong = 0;
+    int shown = 0;
+    for (int y = 0; y < drawn->height; ++y)
+        for (int x = 0; x < drawn->width; ++x) {
+            const htmlview::Rgb want = drawn->ColorAt(x, y) == key ? faceRgb : drawn->ColorAt(x, y);
+            const htmlview::Rgb got = picture.ColorAt(client.x + 42 + x, client.y + 22 + y);
+            wrong += got == want ? 0 : 1;
+            shown += drawn->ColorAt(x, y) == key ? 0 : 1;
+        }
+    EXPECT_GT(shown, 100);
+    EXPECT_EQ(wrong, 0);
+    w.designer->SetActive(false);
 }
 
 }  // namespace

@@ -18,58 +18,18 @@
 #include "setup/forms/collection.h"
 #include "setup/ui/capture_win32.h"
 #include "setup/ui/containers.h"
+#include "setup/ui/control_windows_win32.h"
 #include "setup/ui/inspector/component_inspector.h"
 #include "setup/ui/inspector/inspector_system_win32.h"
 #include "setup/ui/inspector/property_editors.h"
-#include "setup/ui/control_windows_win32.h"
+#include "setup/ui/resource_pictures_win32.h"
+#include "setup/ui/splitter.h"
 #include "setup/ui/std_controls.h"
 #include "setup/ui/tests/design_windows_fixture_win32.h"
+#include "setup/ui/tests/sample_columns.h"
 
 namespace setup::ui::testing {
 namespace {
-
-// A panel with a collection of columns, as a designed form would hold one.
-class TSampleColumn : public forms::TCollectionItem
-{
-public:
-    FORMS_CLASS_INFO()
-    using TCollectionItem::TCollectionItem;
-    std::string caption;
-    std::int32_t width = 50;
-    std::string DisplayName() const override { return caption; }
-};
-
-const forms::ClassInfo& TSampleColumn::StaticClass()
-{
-    static const forms::ClassInfo info =
-        forms::ClassBuilder<TSampleColumn>("TSampleColumn", &TCollectionItem::StaticClass())
-            .Property("Caption", &TSampleColumn::caption)
-            .Property("Width", &TSampleColumn::width)
-            .Build();
-    return info;
-}
-
-class TColumnPanel : public TPanel
-{
-public:
-    FORMS_CLASS_INFO()
-    explicit TColumnPanel(forms::TComponent* owner)
-        : TPanel(owner), m_columns(TSampleColumn::StaticClass(), this)
-    {}
-    forms::TCollection* Columns() const { return const_cast<forms::TCollection*>(&m_columns); }
-
-private:
-    forms::TCollection m_columns;
-};
-
-const forms::ClassInfo& TColumnPanel::StaticClass()
-{
-    static const forms::ClassInfo info =
-        forms::ClassBuilder<TColumnPanel>("TColumnPanel", &TPanel::StaticClass())
-            .Property("Columns", &TColumnPanel::Columns)
-            .Build();
-    return info;
-}
 
 // A click on a list box's row, as the system would queue it.
 void ClickRow(HWND list, int row)
@@ -79,6 +39,19 @@ void ClickRow(HWND list, int row)
     const LPARAM at = MAKELPARAM(rect.left + 5, (rect.top + rect.bottom) / 2);
     ::PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
     ::PostMessageA(list, WM_LBUTTONUP, 0, at);
+}
+
+// The window of the button with that caption among a form's controls and theirs.
+HWND ButtonWindow(const TWinControl& parent, const std::string& caption)
+{
+    for (TControl* control : parent.Controls()) {
+        if (auto* button = dynamic_cast<TButton*>(control); button && button->Caption() == caption)
+            return WindowOf(*button);
+        if (auto* inner = dynamic_cast<TWinControl*>(control))
+            if (HWND found = ButtonWindow(*inner, caption))
+                return found;
+    }
+    return nullptr;
 }
 
 void TypeInto(HWND edit, const std::string& text)
@@ -162,12 +135,7 @@ TEST(InspectorWindows, TheCollectionEditorDeletesTheClickedItemAndEditsTheSelect
     EXPECT_EQ(saved.find("'Size'"), std::string::npos) << saved;
 
     // Add makes a third item, alone selected; two rows selected then move down as one block.
-    const auto button = [&editor](const char* caption) {
-        for (TControl* control : editor.Controls())
-            if (auto* found = dynamic_cast<TButton*>(control); found && found->Caption() == caption)
-                return WindowOf(*found);
-        return HWND{};
-    };
+    const auto button = [&editor](const char* caption) { return ButtonWindow(editor, caption); };
     ::SendMessageA(button("Add"), BM_CLICK, 0, 0);
     w.app.ProcessMessages();
     ASSERT_EQ(columns.Count(), 3u);
@@ -293,9 +261,61 @@ TEST(InspectorWindows, AValueTypedIntoTheGridReachesTheDesignedForm)
     ::GetScrollInfo(grid, SB_VERT, &bar);
     EXPECT_EQ(bar.nPos, inspector->ItemCount() - 10);
 
+    // The up-down button of a number shows the program's up-down cursor while it is held; the
+    // splitter shows the split cursor.
+    inspector->SetInstance(button);
+    const int leftRow = inspector->Model().FindRow("Left");
+    inspector->SetTopIndex(leftRow);
+    inspector->SelectRow(leftRow, false);
+    app.ProcessMessages();
+    ASSERT_TRUE(inspector->ButtonVisible());
+    const TRect upDown = inspector->ButtonRect();
+    const LPARAM onButton =
+        MAKELPARAM((upDown.left + upDown.right) / 2, (upDown.top + upDown.bottom) / 2);
+    ::SendMessageA(grid, WM_LBUTTONDOWN, MK_LBUTTON, onButton);
+    EXPECT_EQ(::GetCursor(), CursorResource("UPDOWN"));
+    ::SendMessageA(grid, WM_LBUTTONUP, 0, onButton);
+    EXPECT_EQ(::GetCursor(), ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));
+    POINT splitter{inspector->Splitter(), 5};
+    ::ClientToScreen(grid, &splitter);
+    ::SetCursorPos(splitter.x, splitter.y);
+    ::SendMessageA(grid, WM_SETCURSOR, reinterpret_cast<WPARAM>(grid),
+                   MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(::GetCursor(), ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32644)));  // IDC_SIZEWE
+
     designer->SetActive(false);
     designer->SetInspector(nullptr);
     app.RemoveForm(side);
+}
+
+// A designed form whose inspector opens the menu and collection editors.
+struct EditorWindows
+{
+    EditorWindows()
+    {
+        owner->SetParent(&w.form);
+        owner->system = &system;
+    }
+    DesignWindows<TRFDesigner> w;
+    Win32InspectorSystem system;
+    TComponentInspector* owner = new TComponentInspector(&w.form);
+};
+
+// Reads the pixels of the program's drop mark in the tree's window while a drag runs (a timer's
+// callback is dispatched by the drag's own loop), then lets the button go.
+HWND g_probedTree = nullptr;
+RECT g_probedMark{};
+int g_markPixels = -1;
+void CALLBACK ProbeDropMark(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    ::KillTimer(nullptr, timer);
+    HDC dc = ::GetDC(g_probedTree);
+    g_markPixels = 0;
+    for (int y = g_probedMark.top; y < g_probedMark.bottom; ++y)
+        for (int x = g_probedMark.left; x < g_probedMark.right; ++x)
+            g_markPixels += ::GetPixel(dc, x, y) == RGB(230, 30, 30) ? 1 : 0;
+    ::ReleaseDC(g_probedTree, dc);
+    ::PostMessageA(g_probedTree, WM_KEYDOWN, VK_ESCAPE, 0);
 }
 
 // The upper third of a node's text, or its middle, in the tree's client coordinates.
@@ -441,11 +461,10 @@ TEST(InspectorWindows, ColourSwatchesTreeLinesTheFontListAndUpdatesOfAttachedCon
 
 TEST(InspectorWindows, AMenuNodeDraggedInTheTreeLandsWhereItIsDropped)
 {
-    DesignWindows<TRFDesigner> w;
-    Win32InspectorSystem system;
-    auto* owner = new TComponentInspector(&w.form);
-    owner->SetParent(&w.form);
-    owner->system = &system;
+    EditorWindows e;
+    DesignWindows<TRFDesigner>& w = e.w;
+    Win32InspectorSystem& system = e.system;
+    TComponentInspector* owner = e.owner;
     TMenuItem root(nullptr);
     for (const char* caption : {"&File", "&Edit", "&Help"}) {
         auto* item = new TMenuItem(&w.form);
@@ -494,6 +513,29 @@ TEST(InspectorWindows, AMenuNodeDraggedInTheTreeLandsWhereItIsDropped)
         EXPECT_EQ(roots, c.roots);
         EXPECT_EQ(editor.trvItems->Items()->Roots()[0]->Children().size(), c.childrenOfFirst);
     }
+    // While the mouse is over a node, the program's mark shows where the dragged one would go.
+    ASSERT_NE(IconResource("TARGETTOP", 16), nullptr);
+    ASSERT_NE(IconResource("TARGETITEM", 16), nullptr);
+    ASSERT_NE(IconResource("TARGETBOTTOM", 16), nullptr);
+    nodes = editor.trvItems->Items()->All();
+    {
+        const POINT at = PointOnNode(tree, nodes[0], false);
+        HTREEITEM item = TreeItemOf(tree, nodes[0]);
+        RECT text{};
+        std::memcpy(&text, &item, sizeof item);
+        ::SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&text));
+        const TRect mark =
+            DropMarkRect({text.left, text.top, text.right, text.bottom}, DropPosition::Before);
+        g_probedTree = tree;
+        g_probedMark = {mark.left, mark.top, mark.right, mark.bottom};
+        g_markPixels = -1;
+        ::PostMessageA(tree, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        ::SetTimer(nullptr, 0, 50, &ProbeDropMark);
+        TTreeNode* target = nullptr;
+        DropPosition position = DropPosition::After;
+        EXPECT_FALSE(system.DragTreeNode(*editor.trvItems, nodes[1], target, position));
+        EXPECT_GT(g_markPixels, 10);
+    }
     // Esc ends a drag without a drop.
     nodes = editor.trvItems->Items()->All();
     ::PostMessageA(tree, WM_KEYDOWN, VK_ESCAPE, 0);
@@ -503,6 +545,112 @@ TEST(InspectorWindows, AMenuNodeDraggedInTheTreeLandsWhereItIsDropped)
     // The menu itself waits for OK.
     ASSERT_EQ(root.Items().size(), 3u);
     EXPECT_EQ(root.Items()[0]->caption, "&File");
+    editor.Hide();
+    w.app.RemoveForm(editor);
+}
+
+TEST(InspectorWindows, RowsDraggedInTheCollectionEditorMoveWhereTheyAreDropped)
+{
+    EditorWindows e;
+    DesignWindows<TRFDesigner>& w = e.w;
+    auto* panel = w.Place<TColumnPanel>("Panel1", 10, 10, 200, 100);
+    forms::TCollection& columns = *panel->Columns();
+    for (const char* caption : {"Name", "Size", "Date"})
+        dynamic_cast<TSampleColumn*>(columns.Add())->caption = caption;
+    TfrmCollectionEditor editor(columns, *e.owner);
+    w.app.AddForm(editor);
+    editor.Show();
+    w.app.ProcessMessages();
+    HWND list = WindowOf(*editor.lsbItems);
+    ASSERT_NE(list, nullptr);
+    const auto rowPoint = [list](int row) {
+        RECT rect{};
+        ::SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(row),
+                       reinterpret_cast<LPARAM>(&rect));
+        return MAKELPARAM(rect.left + 5, (rect.top + rect.bottom) / 2);
+    };
+    // The first two rows selected, pressed on the first and let go on the last: they follow it.
+    ::SendMessageA(list, LB_SETSEL, TRUE, 1);
+    ::SendMessageA(WindowOf(editor), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(list), LBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(list));
+    w.app.ProcessMessages();
+    ASSERT_EQ(::SendMessageA(list, LB_GETSELCOUNT, 0, 0), 2);
+    ::PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, rowPoint(0));
+    ::PostMessageA(list, WM_MOUSEMOVE, MK_LBUTTON, rowPoint(2));
+    ::PostMessageA(list, WM_LBUTTONUP, 0, rowPoint(2));
+    w.app.ProcessMessages();
+    EXPECT_EQ(ListTexts(list), (std::vector<std::string>{"0 - Date", "1 - Name", "2 - Size"}));
+    EXPECT_EQ(dynamic_cast<TSampleColumn*>(columns.Item(0))->caption, "Date");
+    EXPECT_EQ(::SendMessageA(list, LB_GETSEL, 0, 0), 0);
+    EXPECT_EQ(::SendMessageA(list, LB_GETSELCOUNT, 0, 0), 2);
+    // Dropped on a selected row, nothing moves; a press let go where it was is a click, which
+    // selects that row alone.
+    ::PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, rowPoint(1));
+    ::PostMessageA(list, WM_MOUSEMOVE, MK_LBUTTON, rowPoint(2));
+    ::PostMessageA(list, WM_LBUTTONUP, 0, rowPoint(2));
+    w.app.ProcessMessages();
+    EXPECT_EQ(ListTexts(list), (std::vector<std::string>{"0 - Date", "1 - Name", "2 - Size"}));
+    ::PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, rowPoint(2));
+    ::PostMessageA(list, WM_LBUTTONUP, 0, rowPoint(2));
+    w.app.ProcessMessages();
+    EXPECT_EQ(::SendMessageA(list, LB_GETSELCOUNT, 0, 0), 1);
+    EXPECT_EQ(editor.cinItemProperties->InstanceObject(), columns.Item(2));
+    EXPECT_EQ(::GetCapture(), nullptr);
+    editor.Hide();
+    w.app.RemoveForm(editor);
+}
+
+TEST(InspectorWindows, TheItemEditorsFollowTheirWindowsSizeAndTheirSplitter)
+{
+    EditorWindows e;
+    DesignWindows<TRFDesigner>& w = e.w;
+    TMenuItem root(nullptr);
+    TfrmMenuEditor editor(root, *e.owner);
+    w.app.AddForm(editor);
+    editor.Show();
+    w.app.ProcessMessages();
+    HWND window = WindowOf(editor);
+    ASSERT_NE(window, nullptr);
+    MINMAXINFO limits{};
+    ::SendMessageA(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_EQ(limits.ptMinTrackSize.x, 413);
+    EXPECT_EQ(limits.ptMinTrackSize.y, 200);
+    EXPECT_EQ(editor.trvItems->Width(), 277);
+
+    // The window made larger: the tabs and the closing buttons follow, the tree keeps its width.
+    ::SetWindowPos(window, nullptr, 0, 0, 700, 500, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    w.app.ProcessMessages();
+    RECT client{};
+    ::GetClientRect(window, &client);
+    EXPECT_EQ(editor.ClientWidth(), client.right);
+    EXPECT_EQ(editor.ClientHeight(), client.bottom);
+    EXPECT_EQ(editor.trvItems->Width(), 277);
+    EXPECT_EQ(editor.tabItem->Width(), client.right - 280);
+    EXPECT_EQ(editor.trvItems->Height(), client.bottom - 39);
+    RECT cancel{};
+    ::GetWindowRect(ButtonWindow(editor, "Cancel"), &cancel);
+    ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&cancel), 2);
+    EXPECT_EQ(cancel.right, client.right - 6);
+    EXPECT_GT(editor.cinItemProperties->Width(), 232);
+
+    // The splitter dragged 40 pixels right widens the tree; dragged far right, the rest keeps
+    // its least width.
+    HWND splitter = WindowOf(*editor.splItems);
+    ASSERT_NE(splitter, nullptr);
+    ::SendMessageA(splitter, WM_SETCURSOR, reinterpret_cast<WPARAM>(splitter),
+                   MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(::GetCursor(), ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32644)));  // IDC_SIZEWE
+    ::PostMessageA(splitter, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 20));
+    ::PostMessageA(splitter, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(41, 20));
+    ::PostMessageA(splitter, WM_LBUTTONUP, 0, MAKELPARAM(41, 20));
+    w.app.ProcessMessages();
+    EXPECT_EQ(editor.trvItems->Width(), 317);
+    EXPECT_EQ(editor.tabItem->Left(), 320);
+    ::PostMessageA(splitter, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 20));
+    ::PostMessageA(splitter, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(2000, 20));
+    ::PostMessageA(splitter, WM_LBUTTONUP, 0, MAKELPARAM(2000, 20));
+    w.app.ProcessMessages();
+    EXPECT_EQ(editor.tabItem->Width(), editor.splItems->minSize);
     editor.Hide();
     w.app.RemoveForm(editor);
 }
