@@ -1,8 +1,10 @@
 // Shows each page of the sample setup's wizard as the setup shows it (loaded into the page pool,
 // bound to the sample's variables and components) and writes a PNG picture of it into the folder
 // given first, named after the page; then the three media retry questions as they first appear
-// (retry_extraction.png, retry_download.png, retry_proxy.png), and the language form.
-// scripts/screenshot.sh runs it on demo/sample_setup/pages.
+// (retry_extraction.png, retry_download.png, retry_proxy.png), the language form and the
+// component pop-up menu (wizard_ComponentMenu.png). Pages with
+// shell controls browse a folder tree of the program's own, named by the variable REPORTS.
+// scripts/screenshot.sh runs it on demo/sample_setup/pages and on demo/shell_page.
 //   wizard_screenshots OUTPUT_FOLDER PAGES_FOLDER LICENCE_FILE PAGE...
 #include <windows.h>
 
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "setup/engine/components/statements_components.h"
@@ -19,9 +22,12 @@
 #include "setup/forms/text_form.h"
 #include "setup/ui/application.h"
 #include "setup/ui/capture_win32.h"
+#include "setup/ui/menu_presenter_win32.h"
 #include "setup/ui/message_loop_win32.h"
+#include "setup/ui/page_services_win32.h"
 #include "setup/ui/window_peer_win32.h"
 #include "setup/wizard/dialog_pool.h"
+#include "setup/wizard/image_list_pool.h"
 #include "setup/wizard/language_form.h"
 #include "setup/wizard/media_retry_forms.h"
 #include "setup/wizard/page_binding.h"
@@ -72,6 +78,11 @@ int main(int argc, char** argv)
     setup::ui::Win32TimerService timers;
     setup::ui::TApplication application(loop, &peers, &timers);
     loop.SetApplication(&application);
+    setup::ui::Win32PageServices pageServices(application);
+    const fs::path documents = support / "Documents";
+    for (const char* folder : {"Letters", "Photos\\2025", "Reports\\Monthly", "Reports\\Yearly"})
+        fs::create_directories(documents / folder);
+    std::ofstream(documents / "Reports" / "summary.txt") << "The reports of the year.\n";
     setup::engine::EngineState engine;
     auto& variables = engine.Variables;
     variables.Set("TITLE", "Vontar Wipestation Sample", "screenshots");
@@ -79,6 +90,7 @@ int main(int argc, char** argv)
     variables.Set("PROGRESS", "40", "screenshots");
     variables.Set("PROGRESSTEXT", "Copying new files", "screenshots");
     variables.Set("RESULT", "SUCCESS", "screenshots");
+    variables.Set("REPORTS", (documents / "Reports" / "Monthly").string(), "screenshots");
     auto& components = setup::engine::RunComponentModel(engine);
     components.DefineComponent("Shredding libraries",
                                "The engine and the wipers that destroy files beyond recovery.", true);
@@ -150,6 +162,30 @@ int main(int argc, char** argv)
     } catch (const std::exception& error) {
         std::fprintf(stderr, "SetLanguage: %s\n", error.what());
         status = 1;
+    }
+    // The component tree's pop-up menu with its items' pictures, as the components page shows it:
+    // captured from the screen while it is open, then closed.
+    if (runtime.imageListPool) {
+        std::thread capture([&output] {
+            HWND menu = nullptr;
+            for (int tries = 0; tries < 100 && !menu; ++tries) {
+                ::Sleep(50);
+                menu = ::FindWindowA("#32768", nullptr);
+            }
+            if (!menu)
+                return;
+            ::Sleep(300);
+            const std::string target = (output / "wizard_ComponentMenu.png").string();
+            setup::ui::SavePngFile(setup::ui::CaptureWindow(reinterpret_cast<std::uintptr_t>(menu)),
+                                   target);
+            std::printf("%s\n", target.c_str());
+            ::PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+            ::PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+        });
+        setup::ui::Win32MenuPresenter presenter(nullptr);
+        runtime.imageListPool->popup->presenter = &presenter;
+        runtime.imageListPool->popup->Popup(200, 200);
+        capture.join();
     }
     wizard::FreeDialogPool(runtime);
     std::error_code ignored;

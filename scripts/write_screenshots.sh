@@ -4,9 +4,11 @@
 # pane), of the test forms (every page control, the welcome page, the skinned controls and the
 # shaped form, the shell folder controls over a folder tree of their own, a progress page as it
 # is redrawn), of the welcome page in the form designer (with the object inspector, with
-# non-visual components' placeholders), of the menu editor, of the custom tray icon's balloon, of the sample setup's wizard pages (the welcome page
-# shows its HTML document), of its progress page while a web media block downloads, of the media
-# retry questions and of the language form into BUILD_DIR/screenshots and lists them.
+# non-visual components' placeholders), of the menu editor, of the custom tray icon's balloon
+# (alone and with a client form), of the sample setup's wizard pages (the welcome page shows its
+# HTML document), of a wizard page of shell controls, of its progress page while a web media block
+# downloads, of the media retry questions and of the language form into BUILD_DIR/screenshots and
+# lists them.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -31,6 +33,9 @@ sample="Z:${PROJECT_ROOT//\//\\}\\demo\\sample_setup"
   >/dev/null
 "$build/wine-run" "$build/bin/progress_screenshots.exe" "Z:${out//\//\\}" \
   "$sample\\pages\\Progress.txt" --download >/dev/null
+# A wizard page of shell controls bound to a folder tree of the program's own.
+"$build/wine-run" "$build/bin/wizard_screenshots.exe" "Z:${out//\//\\}" \
+  "Z:${PROJECT_ROOT//\//\\}\\demo\\shell_page" "$sample\\license.txt" ShellFolder >/dev/null
 # The welcome page open in the form designer, its first control selected.
 "$build/wine-run" "$build/bin/form_designer_demo.exe" \
   "Z:${PROJECT_ROOT//\//\\}\\setup\\forms\\tests\\data\\welcome_page.dfm" --screenshot \
@@ -47,7 +52,7 @@ done
   >/dev/null
 "$build/wine-run" "$build/bin/html_pane_screenshots.exe" "Z:${out//\//\\}" \
   "Z:${PROJECT_ROOT//\//\\}\\demo\\html_pane_states.htm" --hover 40,16 >/dev/null
-# The custom tray icon's own balloon.
+# The custom tray icon's own balloon, alone and with a client form below its text.
 "$build/wine-run" "$build/bin/balloon_screenshots.exe" "Z:${out//\//\\}" >/dev/null
 # The object inspector beside it, showing that control in the tree style with its font
 # expanded: tree lines and colour swatches.

@@ -3,6 +3,7 @@
 #include <shlobj.h>
 #include <windows.h>
 
+#include "core/scope_guard.h"
 #include "core/unique_handle.h"
 #include "setup/engine/components/statements_components.h"
 #include "setup/engine/interpreter/statements_platform_view.h"
@@ -20,6 +21,7 @@
 #include "setup/sysconfig/trace_log.h"
 #include "setup/wizard/dialog_pool.h"
 #include "setup/wizard/language_form.h"
+#include "setup/wizard/pool_template.h"
 
 namespace setup::deployrun {
 
@@ -156,8 +158,16 @@ void DeployrunInterpreterHost::ReleaseDialog(const std::string& key)
     m_dialogs.ReleaseDialog(key);
 }
 
-void DeployrunInterpreterHost::PrepareDialog(const std::string& key, std::uintptr_t)
+void DeployrunInterpreterHost::PrepareDialog(const std::string& key, std::uintptr_t ownerWindow)
 {
+    // The page shown last does not redraw while the next one is bound.
+    const wizard::TPoolTemplate* shown = m_dialogs.Runtime().activeDialog;
+    const std::uintptr_t window = shown && shown->Peer() ? shown->Peer()->Handle() : ownerWindow;
+    const bool locked = window && ::LockWindowUpdate(reinterpret_cast<HWND>(window)) != FALSE;
+    const core::ScopeGuard unlock([locked] {
+        if (locked)
+            ::LockWindowUpdate(nullptr);
+    });
     m_dialogs.PrepareDialog(key);
 }
 

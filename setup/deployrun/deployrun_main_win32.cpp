@@ -17,6 +17,7 @@
 #include "setup/ui/flash/flash_system_win32.h"
 #include "setup/ui/menu_presenter_win32.h"
 #include "setup/ui/message_loop_win32.h"
+#include "setup/ui/page_services_win32.h"
 #include "setup/ui/tray/tray_platform_win32.h"
 #include "setup/ui/window_peer_win32.h"
 #include "setup/wizard/media_retry_forms.h"
@@ -54,6 +55,9 @@ int RunSetup() noexcept
         application.menuPresenter = &menus;
         setup::ui::Win32FlashSystem flash;
         application.flashSystem = &flash;
+        // The pages' shell trees, lists and combo boxes browse the shell's namespace and follow
+        // the disk; the skinned controls draw in the screen's colours.
+        setup::ui::Win32PageServices pageServices(application);
         setup::engine::EngineState engine;
         setup::wizard::Win32PageSystem pageSystem;
         setup::wizard::DialogRuntime runtime(engine, application, pageSystem);

@@ -1,9 +1,11 @@
 #include "setup/ui/gdi_canvas_win32.h"
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "core/scope_guard.h"
+#include "setup/ui/tray/ico_directory.h"
 
 namespace setup::ui {
 
@@ -156,31 +158,19 @@ void GdiCanvasDevice::DrawImage(const TRect& dest, const htmlview::PixelImage& i
 
 void GdiCanvasDevice::DrawIconData(const TRect& dest, const std::string& icon)
 {
-    auto* bytes = reinterpret_cast<BYTE*>(const_cast<char*>(icon.data()));
-    // The directory entry that fits the size best, then that image's own bytes.
-    const int id =
-        ::LookupIconIdFromDirectoryEx(bytes, TRUE, dest.Width(), dest.Height(), LR_DEFAULTCOLOR);
-    if (id <= 0 || icon.size() < 6)
+    // The file's image that fits the size best (the system's directory lookup reads resource
+    // directories, whose entries are laid out otherwise than a file's).
+    const std::optional<tray::IcoImage> image = tray::PickIcoImage(icon, dest.Width());
+    if (!image)
         return;
-    const auto entries = static_cast<std::size_t>(static_cast<unsigned char>(icon[4]) |
-                                                  static_cast<unsigned char>(icon[5]) << 8);
-    for (std::size_t i = 0; i < entries && 6 + 16 * (i + 1) <= icon.size(); ++i) {
-        const char* entry = icon.data() + 6 + 16 * i;
-        DWORD size = 0;
-        DWORD offset = 0;
-        std::memcpy(&size, entry + 8, 4);
-        std::memcpy(&offset, entry + 12, 4);
-        // The directory found by the system names entries by their position, from 1.
-        if (static_cast<int>(i + 1) != id || offset > icon.size() || size > icon.size() - offset)
-            continue;
-        HICON handle = ::CreateIconFromResourceEx(bytes + offset, size, TRUE, 0x00030000,
-                                                  dest.Width(), dest.Height(), LR_DEFAULTCOLOR);
-        if (handle) {
-            ::DrawIconEx(m_dc, dest.left, dest.top, handle, dest.Width(), dest.Height(), 0, nullptr,
-                         DI_NORMAL);
-            ::DestroyIcon(handle);
-        }
-        return;
+    auto* bytes = reinterpret_cast<BYTE*>(const_cast<char*>(icon.data() + image->offset));
+    HICON handle =
+        ::CreateIconFromResourceEx(bytes, static_cast<DWORD>(image->size), TRUE, 0x00030000,
+                                   dest.Width(), dest.Height(), LR_DEFAULTCOLOR);
+    if (handle) {
+        ::DrawIconEx(m_dc, dest.left, dest.top, handle, dest.Width(), dest.Height(), 0, nullptr,
+                     DI_NORMAL);
+        ::DestroyIcon(handle);
     }
 }
 

@@ -29,6 +29,7 @@ namespace setup::wizard {
 class ProgressRuntime;
 class TPoolTemplate;
 class TImageListPool;
+class PoolTray;
 
 // What pages ask of the system: folders and files, the questions and pickers a page owns, the
 // sounds, programs and shell documents of links, and the scroll state of a memo's window.
@@ -68,6 +69,18 @@ public:
     virtual ui::TPoint CursorPosition() = 0;
     // The bottom-right corner of the node's text on the screen; none without a window.
     virtual std::optional<ui::TPoint> NodeTextCorner(ui::TTreeView& tree, ui::TTreeNode& node) = 0;
+    // Critical errors (a drive without its disk) fail without the system's box.
+    virtual void FailCriticalErrorsSilently() = 0;
+    // The form's system menu back to the default, with its Close command greyed.
+    virtual void GreyCloseCommand(ui::TCustomForm& form) = 0;
+    // Hides the hidden application window of the setup program, unless it is `except`.
+    virtual void HideApplicationWindow(std::uintptr_t except) = 0;
+    // Minimizes the form's window as the system's minimize command does.
+    virtual void MinimizeWindow(ui::TCustomForm& form) = 0;
+    // Whether the form's window is minimized now; false without a window.
+    virtual bool IsMinimized(ui::TCustomForm& form) = 0;
+    // The length of the edit's selected text; none without a window.
+    virtual std::optional<int> SelectionLength(ui::TCustomEdit& edit) = 0;
 };
 
 // The pool as the progress display sees it: the active page and the pages by key.
@@ -106,6 +119,9 @@ struct DialogRuntime final : IProgressPages
     PagePlacement placement;
     bool minimizedToTray = false;
     TPoolTemplate* deferredDialog = nullptr;
+    // The notification-area icons: a page minimized while the icon shows goes into the
+    // notification area, and a refused close brings the setup back from there. None: no icon.
+    PoolTray* tray = nullptr;
 
     // Set while the binding fills controls, so their handlers write nothing back.
     bool bindingInProgress = false;

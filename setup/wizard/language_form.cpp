@@ -1,7 +1,10 @@
 #include "setup/wizard/language_form.h"
 
+#include <memory>
+
 #include "setup/forms/class_builder.h"
 #include "setup/ui/application.h"
+#include "setup/wizard/language_icons.h"
 
 namespace setup::wizard {
 
@@ -68,6 +71,11 @@ TSetLanguage::TSetLanguage(ui::TApplication& application, const engine::SetupMes
     image2->SetName("Image2");
     image2->SetParent(this);
     image2->SetBounds(16, 16, 32, 32);
+    for (ui::TImage* image : {image1, image2}) {
+        auto icon = std::make_unique<ui::TIcon>();
+        icon->LoadFromBytes(LanguageIconFile(image == image1));
+        image->Picture()->SetGraphic(std::move(icon));
+    }
     langCombo = new ui::TComboBox(this);
     langCombo->SetName("LangCombo");
     langCombo->SetParent(this);

@@ -12,13 +12,14 @@
 #include "setup/ui/containers.h"
 #include "setup/ui/control_rules.h"
 #include "setup/ui/file_controls.h"
+#include "setup/ui/flash/flash_frame.h"
 #include "setup/ui/graphic_controls.h"
 #include "setup/ui/html_pane.h"
 #include "setup/ui/list_controls.h"
-#include "setup/ui/flash/flash_frame.h"
-#include "setup/ui/vista_glass.h"
+#include "setup/ui/shell/shell_controls.h"
 #include "setup/ui/skin/bmp_button.h"
 #include "setup/ui/skin/glyph_buttons.h"
+#include "setup/ui/vista_glass.h"
 #include "setup/wizard/component_lists.h"
 #include "setup/wizard/dialog_pool.h"
 #include "setup/wizard/dialog_runtime.h"
@@ -122,6 +123,13 @@ private:
     void BindTreeView(ui::TTreeView& tree);
     void BindProgress(ui::TControl& control);
     std::string FindDocument(const std::vector<std::string>& names) const;
+    // The nearest target folder when it exists, else its folder part.
+    std::string NearestOrItsFolder() const
+    {
+        const bool exists =
+            !m_nearestTarget.empty() && m_runtime.system.DirectoryExists(m_nearestTarget);
+        return exists ? m_nearestTarget : engine::ExtractFilePath(m_nearestTarget);
+    }
     // A bound folder control shows its variable's folder; with Tag 1 the target folder's.
     void BindFolder(ui::TControl& control, const std::string& boundFolder,
                     const std::string& tagFolder)
@@ -425,17 +433,40 @@ void PageBinder::Visit(forms::TComponent& component)
     }
     if (auto* folders = dynamic_cast<ui::TDirectoryListBox*>(control)) {
         Attach(folders->onChange, m_page, "DirectoryListBox1Change");
-        const bool nearestExists =
-            !m_nearestTarget.empty() && m_runtime.system.DirectoryExists(m_nearestTarget);
-        BindFolder(*folders, Value(*folders),
-                   nearestExists ? m_nearestTarget : engine::ExtractFilePath(m_nearestTarget));
+        BindFolder(*folders, Value(*folders), NearestOrItsFolder());
     }
     if (auto* drives = dynamic_cast<ui::TDriveComboBox*>(control)) {
         Attach(drives->onChange, m_page, "DriveComboBox1Change");
         BindFolder(*drives, Value(*drives), m_nearestTarget);
     }
-    if (auto* tree = dynamic_cast<ui::TTreeView*>(control))
+    if (auto* tree = dynamic_cast<ui::TNsShellTree*>(control)) {
+        Attach(tree->onChange, m_page, "NsShellTree1Change");
+        tree->hideSelection = false;
+        BindFolder(*tree, Value(*tree), NearestOrItsFolder());
+    } else if (auto* tree = dynamic_cast<ui::TTreeView*>(control)) {
+        // A shell tree is bound by its folder, never as a plain tree of texts.
         BindTreeView(*tree);
+    }
+    if (auto* list = dynamic_cast<ui::TNsShellList*>(control)) {
+        Attach(list->onChange, m_page, "NsShellList1Change");
+        list->hideSelection = false;
+        BindFolder(*list, engine::ExtractFilePath(Value(*list)), m_nearestTarget);
+    }
+    if (auto* combo = dynamic_cast<ui::TNsShellCombo*>(control)) {
+        Attach(combo->onChange, m_page, "NsShellCombo1Change");
+        // Tag 1 names the target folder's drive by its letter alone: its root is shown.
+        const bool nearestExists =
+            !m_nearestTarget.empty() && m_runtime.system.DirectoryExists(m_nearestTarget);
+        BindFolder(*combo, Value(*combo),
+                   nearestExists ? m_nearestTarget.substr(0, 1) + ":\\" : std::string());
+    }
+    if (auto* animation = dynamic_cast<ui::TAnimate*>(control)) {
+        try {
+            animation->SetActive(true);
+        } catch (const std::exception&) {
+            // A clip that cannot play leaves the page as it is.
+        }
+    }
     if (auto* list = dynamic_cast<ui::TCheckListBox*>(control))
         BindCheckListBox(*list);
     if (auto* combo = dynamic_cast<ui::TComboBox*>(control))
@@ -498,6 +529,9 @@ void RefreshCaption(DialogRuntime& runtime, ui::TControl& control, const std::st
 
 void PrepareDialog(DialogRuntime& runtime, const std::string& key)
 {
+    // A silent run shows no page, so nothing of one is bound, written or registered.
+    if (runtime.engine.Variables.SilentMode)
+        return;
     TPoolTemplate* page = FindDialog(runtime, key);
     if (!page)
         return;
@@ -514,6 +548,8 @@ void PrepareDialog(DialogRuntime& runtime, const std::string& key)
 
 void ReleaseDialog(DialogRuntime& runtime, const std::string& key)
 {
+    if (runtime.engine.Variables.SilentMode)
+        return;
     TPoolTemplate* page = FindDialog(runtime, key);
     if (!page)
         return;
@@ -552,8 +588,11 @@ void ReleaseDialog(DialogRuntime& runtime, const std::string& key)
             Detach(list->onClickCheck);
         if (auto* tree = dynamic_cast<ui::TTreeView*>(control)) {
             Detach(tree->onChange);
-            tree->readOnly = true;
+            if (!dynamic_cast<ui::TNsShellTree*>(control))
+                tree->readOnly = true;
         }
+        if (auto* list = dynamic_cast<ui::TNsShellList*>(control))
+            Detach(list->onChange);
         if (auto* flash = dynamic_cast<ui::TFlashFrame*>(control))
             ui::CloseFlashMovie(*flash);
     }

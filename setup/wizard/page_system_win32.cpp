@@ -209,6 +209,57 @@ std::optional<ui::TPoint> Win32PageSystem::NodeTextCorner(ui::TTreeView& tree,
     return ui::TPoint{corner.x, corner.y};
 }
 
+void Win32PageSystem::FailCriticalErrorsSilently()
+{
+    ::SetErrorMode(::SetErrorMode(0) | SEM_FAILCRITICALERRORS);
+}
+
+void Win32PageSystem::GreyCloseCommand(ui::TCustomForm& form)
+{
+    HWND window = ui::WindowOf(form);
+    if (!window)
+        return;
+    ::GetSystemMenu(window, TRUE);
+    ::EnableMenuItem(::GetSystemMenu(window, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+}
+
+void Win32PageSystem::HideApplicationWindow(std::uintptr_t except)
+{
+    // The hidden window of a setup program built with the class framework, titled after it.
+    char path[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string title = path;
+    title = title.substr(title.find_last_of("\\/") + 1);
+    title = title.substr(0, title.find_last_of('.'));
+    HWND window = ::FindWindowA("TApplication", title.c_str());
+    if (window && reinterpret_cast<std::uintptr_t>(window) != except)
+        ::ShowWindow(window, SW_HIDE);
+}
+
+void Win32PageSystem::MinimizeWindow(ui::TCustomForm& form)
+{
+    if (HWND window = ui::WindowOf(form))
+        ::ShowWindow(window, SW_MINIMIZE);
+}
+
+bool Win32PageSystem::IsMinimized(ui::TCustomForm& form)
+{
+    HWND window = ui::WindowOf(form);
+    return window && ::IsIconic(window);
+}
+
+std::optional<int> Win32PageSystem::SelectionLength(ui::TCustomEdit& edit)
+{
+    HWND window = ui::WindowOf(edit);
+    if (!window)
+        return std::nullopt;
+    DWORD start = 0;
+    DWORD end = 0;
+    ::SendMessageA(window, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                   reinterpret_cast<LPARAM>(&end));
+    return static_cast<int>(end) - static_cast<int>(start);
+}
+
 LRESULT CALLBACK Win32PageSystem::MemoProc(HWND window, UINT message, WPARAM wParam,
                                            LPARAM lParam, UINT_PTR, DWORD_PTR data) noexcept
 {

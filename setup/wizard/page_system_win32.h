@@ -39,6 +39,12 @@ public:
     bool IsOnNodeIcon(ui::TTreeView& tree, int x, int y) override;
     ui::TPoint CursorPosition() override;
     std::optional<ui::TPoint> NodeTextCorner(ui::TTreeView& tree, ui::TTreeNode& node) override;
+    void FailCriticalErrorsSilently() override;
+    void GreyCloseCommand(ui::TCustomForm& form) override;
+    void HideApplicationWindow(std::uintptr_t except) override;
+    void MinimizeWindow(ui::TCustomForm& form) override;
+    bool IsMinimized(ui::TCustomForm& form) override;
+    std::optional<int> SelectionLength(ui::TCustomEdit& edit) override;
 
 private:
     static LRESULT CALLBACK MemoProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,

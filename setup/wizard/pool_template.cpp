@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 
 #include "setup/engine/components/component_controls.h"
 #include "setup/engine/components/statements_components.h"
@@ -14,12 +15,15 @@
 #include "setup/ui/file_controls.h"
 #include "setup/ui/html_pane.h"
 #include "setup/ui/list_controls.h"
+#include "setup/ui/page_classes.h"
+#include "setup/ui/shell/shell_controls.h"
 #include "setup/ui/skin/bmp_button.h"
 #include "setup/ui/skin/glyph_buttons.h"
 #include "setup/wizard/component_lists.h"
 #include "setup/wizard/dialog_runtime.h"
 #include "setup/wizard/image_list_pool.h"
 #include "setup/wizard/page_binding.h"
+#include "setup/wizard/pool_tray.h"
 
 namespace setup::wizard {
 
@@ -30,6 +34,9 @@ namespace {
 
 constexpr std::uint32_t kAppWindowStyle = 0x40000;  // each page has its own taskbar button
 constexpr std::uint16_t kContextMenuKey = 93;
+constexpr unsigned kActivateMessage = 0x0006;        // WM_ACTIVATE
+constexpr unsigned kSysCommandMessage = 0x0112;      // WM_SYSCOMMAND
+constexpr std::uintptr_t kMinimizeCommand = 0xF020;  // SC_MINIMIZE
 
 std::string PageFileName(const std::string& path)
 {
@@ -46,41 +53,45 @@ std::string PageFolder(const std::string& path)
 const ClassInfo& TPoolTemplate::StaticClass()
 {
     using P = TPoolTemplate;
-    static const ClassInfo info = ClassBuilder<P>("TPoolTemplate", &ui::TForm::StaticClass())
-                                      .Method("FormShow", &P::FormShow)
-                                      .Method("Timer1Timer", &P::Timer1Timer)
-                                      .Method("Label1Click", &P::Label1Click)
-                                      .Method("Button1Click", &P::Button1Click)
-                                      .Method("BitBtn1Click", &P::BitBtn1Click)
-                                      .Method("SpeedButton1Click", &P::SpeedButton1Click)
-                                      .Method("Image1Click", &P::Image1Click)
-                                      .Method("Shape1MouseUp", &P::Shape1MouseUp)
-                                      .Method("SkBmpButton1Click", &P::SkBmpButton1Click)
-                                      .Method("Edit1Change", &P::Edit1Change)
-                                      .Method("MaskEdit1Change", &P::MaskEdit1Change)
-                                      .Method("MaskEdit1KeyUp", &P::MaskEdit1KeyUp)
-                                      .Method("CheckBox1Click", &P::CheckBox1Click)
-                                      .Method("RadioButton1Click", &P::RadioButton1Click)
-                                      .Method("ListBox1Click", &P::ListBox1Click)
-                                      .Method("ComboBox1Click", &P::ComboBox1Click)
-                                      .Method("ComboBox1Change", &P::ComboBox1Change)
-                                      .Method("TrackBar1Change", &P::TrackBar1Change)
-                                      .Method("CheckListBox1Click", &P::CheckListBox1Click)
-                                      .Method("CheckListBox1ClickCheck",
-                                              &P::CheckListBox1ClickCheck)
-                                      .Method("TreeView1Change", &P::TreeView1Change)
-                                      .Method("TreeView1MouseUp", &P::TreeView1MouseUp)
-                                      .Method("TreeView1KeyUp", &P::TreeView1KeyUp)
-                                      .Method("FileListBox1Change", &P::FileListBox1Change)
-                                      .Method("DirectoryListBox1Change",
-                                              &P::DirectoryListBox1Change)
-                                      .Method("DriveComboBox1Change", &P::DriveComboBox1Change)
-                                      .Method("RichEdit1Change", &P::RichEdit1Change)
-                                      .Method("Memo1Change", &P::Memo1Change)
-                                      .Method("htmlLite1HotSpotClick", &P::htmlLite1HotSpotClick)
-                                      .Method("htmlLite1MetaRefresh", &P::htmlLite1MetaRefresh)
-                                      .Method("MetaTimerTimer", &P::MetaTimerTimer)
-                                      .Build();
+    static const ClassInfo info =
+        ClassBuilder<P>("TPoolTemplate", &ui::TForm::StaticClass())
+            .Method("FormCreate", &P::FormCreate)
+            .Method("FormShow", &P::FormShow)
+            .Method("FormDestroy", &P::FormDestroy)
+            .Method("Timer1Timer", &P::Timer1Timer)
+            .Method("Label1Click", &P::Label1Click)
+            .Method("Button1Click", &P::Button1Click)
+            .Method("BitBtn1Click", &P::BitBtn1Click)
+            .Method("SpeedButton1Click", &P::SpeedButton1Click)
+            .Method("Image1Click", &P::Image1Click)
+            .Method("Shape1MouseUp", &P::Shape1MouseUp)
+            .Method("SkBmpButton1Click", &P::SkBmpButton1Click)
+            .Method("Edit1Change", &P::Edit1Change)
+            .Method("MaskEdit1Change", &P::MaskEdit1Change)
+            .Method("MaskEdit1KeyUp", &P::MaskEdit1KeyUp)
+            .Method("CheckBox1Click", &P::CheckBox1Click)
+            .Method("RadioButton1Click", &P::RadioButton1Click)
+            .Method("ListBox1Click", &P::ListBox1Click)
+            .Method("ComboBox1Click", &P::ComboBox1Click)
+            .Method("ComboBox1Change", &P::ComboBox1Change)
+            .Method("TrackBar1Change", &P::TrackBar1Change)
+            .Method("CheckListBox1Click", &P::CheckListBox1Click)
+            .Method("CheckListBox1ClickCheck", &P::CheckListBox1ClickCheck)
+            .Method("TreeView1Change", &P::TreeView1Change)
+            .Method("TreeView1MouseUp", &P::TreeView1MouseUp)
+            .Method("TreeView1KeyUp", &P::TreeView1KeyUp)
+            .Method("FileListBox1Change", &P::FileListBox1Change)
+            .Method("DirectoryListBox1Change", &P::DirectoryListBox1Change)
+            .Method("DriveComboBox1Change", &P::DriveComboBox1Change)
+            .Method("NsShellTree1Change", &P::NsShellTree1Change)
+            .Method("NsShellList1Change", &P::NsShellList1Change)
+            .Method("NsShellCombo1Change", &P::NsShellCombo1Change)
+            .Method("RichEdit1Change", &P::RichEdit1Change)
+            .Method("Memo1Change", &P::Memo1Change)
+            .Method("htmlLite1HotSpotClick", &P::htmlLite1HotSpotClick)
+            .Method("htmlLite1MetaRefresh", &P::htmlLite1MetaRefresh)
+            .Method("MetaTimerTimer", &P::MetaTimerTimer)
+            .Build();
     return info;
 }
 
@@ -95,6 +106,11 @@ TPoolTemplate::TPoolTemplate(DialogRuntime& runtime, const std::string& pageFile
     SetPosition(ui::TPosition::poScreenCenter);
     SetExtraExStyle(kAppWindowStyle);
     runtime.application.AddForm(*this);
+    // The form's own layout is made here, so its creation handler runs before the page file.
+    FormCreate(this);
+    MessageHook = [this](ui::TCustomForm&, ui::WindowMessage& message) {
+        return PageWindowMessage(message);
+    };
     m_designer = new ui::TFormDesigner(this);
     m_designer->SetName("Designer");
     m_designer->registry = &runtime.pageClasses;
@@ -110,12 +126,16 @@ TPoolTemplate::TPoolTemplate(DialogRuntime& runtime, const std::string& pageFile
     timer1->SetInterval(1000);
     timer1->SetOnTimer(forms::PublishedHandler<forms::TNotifyEvent>(*this, "Timer1Timer"));
     timer1->SetEnabled(true);
+    onCreate = forms::PublishedHandler<forms::TNotifyEvent>(*this, "FormCreate");
     onShow = forms::PublishedHandler<forms::TNotifyEvent>(*this, "FormShow");
+    onDestroy = forms::PublishedHandler<forms::TNotifyEvent>(*this, "FormDestroy");
     SetHint(PageFileName(pageFile));
 }
 
 TPoolTemplate::~TPoolTemplate()
 {
+    onDestroy(this);
+    MessageHook = nullptr;
     for (std::size_t i = 0; i < ComponentCount(); ++i)
         if (Component(i) == m_runtime.metaRefreshViewer)
             m_runtime.metaRefreshViewer = nullptr;
@@ -127,9 +147,30 @@ TPoolTemplate::~TPoolTemplate()
 
 bool TPoolTemplate::CloseQuery()
 {
-    if (!canClose && m_runtime.foregroundDialog && m_runtime.foregroundDialog != this)
-        m_runtime.foregroundDialog->Show();
+    if (!canClose && m_runtime.tray)
+        m_runtime.tray->CloseRefused();
     return canClose;
+}
+
+bool TPoolTemplate::PageWindowMessage(ui::WindowMessage& message)
+{
+    const bool activated = message.message == kActivateMessage && (message.wParam & 0xFFFF) != 0;
+    const bool minimize =
+        message.message == kSysCommandMessage && (message.wParam & 0xFFF0) == kMinimizeCommand;
+    if (!activated && !minimize)
+        return false;
+    m_runtime.system.HideApplicationWindow(WindowHandle());
+    if (!minimize)
+        return false;
+    m_runtime.system.MinimizeWindow(*this);
+    if (m_runtime.tray)
+        m_runtime.tray->PageMinimized();
+    return true;
+}
+
+bool TPoolTemplate::Minimized()
+{
+    return m_runtime.system.IsMinimized(*this);
 }
 
 void TPoolTemplate::ApplyRules()
@@ -235,11 +276,15 @@ void TPoolTemplate::MaskEdit1Change(forms::TObject* sender)
 
 void TPoolTemplate::MaskEdit1KeyUp(forms::TObject* sender, std::uint16_t&, ui::TShiftState)
 {
-    // Without a selection the caret sits at the end of what was typed: the field is full.
     auto* edit = dynamic_cast<ui::TCustomEdit*>(sender);
-    if (edit && edit->MaxLength() != 0 &&
-        edit->Text().size() >= static_cast<std::size_t>(edit->MaxLength()))
-        FocusNextInTabOrder(*edit);
+    if (!edit)
+        return;
+    try {
+        if (m_runtime.system.SelectionLength(*edit) == 0)
+            FocusNextInTabOrder(*edit);
+    } catch (const std::exception&) {
+        // A control that cannot be looked at keeps the focus where it is.
+    }
 }
 
 void TPoolTemplate::CheckBox1Click(forms::TObject* sender)
@@ -430,6 +475,39 @@ void TPoolTemplate::DriveComboBox1Change(forms::TObject* sender)
     }
 }
 
+void TPoolTemplate::NsShellTree1Change(forms::TObject* sender, ui::TTreeNode*)
+{
+    if (m_runtime.bindingInProgress)
+        return;
+    if (auto* tree = dynamic_cast<ui::TNsShellTree*>(sender)) {
+        const std::string path = tree->GetSelectedPath();
+        FolderChosen(sender, path, path, "NsShellTree1Change");
+    }
+}
+
+void TPoolTemplate::NsShellList1Change(forms::TObject* sender)
+{
+    if (m_runtime.bindingInProgress)
+        return;
+    auto* list = dynamic_cast<ui::TNsShellList*>(sender);
+    if (!list || list->ItemIndex() < 0)
+        return;
+    // An item outside the file system names no folder: nothing is written.
+    const std::string path = list->ItemPath(list->ItemIndex());
+    if (!path.empty())
+        FolderChosen(sender, path, path, "NsShellList1Change");
+}
+
+void TPoolTemplate::NsShellCombo1Change(forms::TObject* sender)
+{
+    if (m_runtime.bindingInProgress)
+        return;
+    if (auto* combo = dynamic_cast<ui::TNsShellCombo*>(sender)) {
+        const std::string path = ShellComboPath(*combo);
+        FolderChosen(sender, path, path, "NsShellCombo1Change");
+    }
+}
+
 void TPoolTemplate::Memo1Change(forms::TObject* sender)
 {
     if (m_runtime.bindingInProgress)
@@ -482,8 +560,15 @@ std::uintptr_t TPoolTemplate::WindowHandle()
     return Peer() ? Peer()->Handle() : 0;
 }
 
+void TPoolTemplate::FormCreate(forms::TObject*)
+{
+    m_runtime.system.FailCriticalErrorsSilently();
+    ui::RegisterPageClasses(m_runtime.pageClasses);
+}
+
 void TPoolTemplate::FormShow(forms::TObject*)
 {
+    m_runtime.system.GreyCloseCommand(*this);
     engine::ScriptVariables& variables = m_runtime.engine.Variables;
     m_runtime.targetDirAtShow.clear();
     m_runtime.targetDirTail.clear();
@@ -630,7 +715,31 @@ void ShowFolderIn(ui::TControl& control, const std::string& path, IPageSystem& s
     } else if (auto* drives = dynamic_cast<ui::TDriveComboBox*>(&control)) {
         if (system.DirectoryExists(path.substr(0, 1) + ":\\"))
             drives->SetDrive(path[0]);
+    } else if (auto* tree = dynamic_cast<ui::TNsShellTree*>(&control)) {
+        if (system.DirectoryExists(path))
+            tree->SetSelectedPath(path);
+    } else if (auto* list = dynamic_cast<ui::TNsShellList*>(&control)) {
+        if (system.DirectoryExists(path))
+            list->Folder()->SetPath(path);
+    } else if (auto* combo = dynamic_cast<ui::TNsShellCombo*>(&control)) {
+        if (system.DirectoryExists(path))
+            combo->GetFolder()->SetPath(path);
     }
+}
+
+std::string ShellComboPath(ui::TNsShellCombo& combo)
+{
+    // The combo tells of a choice before its folder follows it: the chosen entry names it.
+    const std::int32_t index = combo.ItemIndex();
+    ui::IShellNamespace* shell = ui::NamespaceOf(combo);
+    if (shell && index >= 0) {
+        try {
+            return shell->PathOf(combo.EntryIdList(index));
+        } catch (const std::out_of_range&) {
+            // An entry the combo is refilling: its folder tells.
+        }
+    }
+    return combo.GetFolder()->GetPath();
 }
 
 void UpdateInfoLabels(TPoolTemplate& page)

@@ -18,6 +18,10 @@
 #include "setup/wizard/progress/progress_page.h"
 #include "setup/wizard/progress/progress_page_cycle.h"
 
+namespace setup::ui {
+class TNsShellCombo;
+}
+
 namespace setup::wizard {
 
 struct DialogRuntime;
@@ -52,6 +56,7 @@ public:
     void ApplyControlRules() override { ApplyRules(); }
     void SetResultCode(int code) override { resultCode = code; }
     std::uintptr_t WindowHandle() override;
+    bool Minimized() override;
     // The cycle goes with the progress display it was made with.
     void DropCycle() { m_cycle.reset(); }
     bool InstallerStarted() const { return m_cycle && m_cycle->InstallerStarted(); }
@@ -88,6 +93,10 @@ public:
     void FileListBox1Change(forms::TObject* sender);
     void DirectoryListBox1Change(forms::TObject* sender);
     void DriveComboBox1Change(forms::TObject* sender);
+    // The shell tree, list and combo box: the folder chosen into the variable.
+    void NsShellTree1Change(forms::TObject* sender, ui::TTreeNode* node);
+    void NsShellList1Change(forms::TObject* sender);
+    void NsShellCombo1Change(forms::TObject* sender);
     void Memo1Change(forms::TObject* sender);
     void RichEdit1Change(forms::TObject* sender);
     void Timer1Timer(forms::TObject* sender);
@@ -95,7 +104,9 @@ public:
     // A document's refresh: its target beside the pages is loaded after the delay.
     void htmlLite1MetaRefresh(forms::TObject* sender, std::int32_t delay, const std::string& url);
     void MetaTimerTimer(forms::TObject* sender);
+    void FormCreate(forms::TObject* sender);
     void FormShow(forms::TObject* sender);
+    void FormDestroy(forms::TObject* sender) {}
 
     // The target-folder edits (Tag 2) follow a folder the user chose.
     void ApplyBrowsedFolder(const std::string& folder);
@@ -124,6 +135,9 @@ public:
     ui::TTimer* metaTimer = nullptr;
 
 private:
+    // Activation and the minimize command: the setup's application window stays hidden, and a
+    // minimized page goes into the notification area while its icon shows.
+    bool PageWindowMessage(ui::WindowMessage& message);
     void ResultClick(forms::TObject* sender);
     // Writes the value into the Hint's variable; nothing without a Hint.
     void WriteHint(forms::TObject* sender, const std::string& value, const char* context);
@@ -145,6 +159,9 @@ private:
 // A file list, folder list or drive list shows the folder (or the file's folder, or the drive) of
 // the path when it exists; other controls stay as they are.
 void ShowFolderIn(ui::TControl& control, const std::string& path, IPageSystem& system);
+
+// The file-system path of the folder the shell combo box shows.
+std::string ShellComboPath(ui::TNsShellCombo& combo);
 
 // The information labels (static texts, Tag 2 to 6) from the selected component and the sizes.
 void UpdateInfoLabels(TPoolTemplate& page);

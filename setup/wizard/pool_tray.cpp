@@ -36,9 +36,25 @@ void MinimizeToTray(DialogRuntime& runtime, IDialogWindowControl& windows, std::
     runtime.minimizedToTray = true;
 }
 
+namespace {
+
+std::uintptr_t WindowOf(const TPoolTemplate* page)
+{
+    return page && page->Peer() ? page->Peer()->Handle() : 0;
+}
+
+// The page brought to the front last, or the window the script published.
+std::uintptr_t ForegroundWindow(const DialogRuntime& runtime)
+{
+    const std::uintptr_t page = WindowOf(runtime.foregroundDialog);
+    return page ? page : runtime.engine.ForegroundDialogWindow;
+}
+
+}  // namespace
+
 void RestoreFromTray(DialogRuntime& runtime, IDialogWindowControl& windows, bool restore)
 {
-    std::uintptr_t& foreground = runtime.engine.ForegroundDialogWindow;
+    std::uintptr_t foreground = ForegroundWindow(runtime);
     const bool wasInTray = runtime.minimizedToTray;
     runtime.minimizedToTray = false;
     if (wasInTray && runtime.deferredDialog) {
@@ -49,7 +65,8 @@ void RestoreFromTray(DialogRuntime& runtime, IDialogWindowControl& windows, bool
             page.SetFocus();
         runtime.application.ProcessMessages();
         runtime.foregroundDialog = &page;
-        foreground = page.Peer() ? page.Peer()->Handle() : 0;
+        foreground = WindowOf(&page);
+        runtime.engine.ForegroundDialogWindow = foreground;
     }
     if (foreground) {
         windows.ShowOnTop(foreground);
@@ -80,9 +97,27 @@ PoolTray::PoolTray(forms::TComponent* owner, DialogRuntime& runtime,
         m_tray->SetPlatform(platform);
         m_trayEx->SetPlatform(platform);
     }
+    runtime.tray = this;
     static_cast<forms::TMethod&>(m_tray->onClick) = {StaticClass().FindMethod("TrayClick"), this};
     static_cast<forms::TMethod&>(m_tray->onDblClick) = {StaticClass().FindMethod("TrayDblClick"),
                                                         this};
+}
+
+PoolTray::~PoolTray()
+{
+    if (m_runtime.tray == this)
+        m_runtime.tray = nullptr;
+}
+
+void PoolTray::PageMinimized()
+{
+    if (m_tray->Visible())
+        MinimizeToTray(m_runtime, m_windows, ForegroundWindow(m_runtime));
+}
+
+void PoolTray::CloseRefused()
+{
+    RestoreFromTray(m_runtime, m_windows, !m_tray->Visible());
 }
 
 void PoolTray::SetTrayIcon(bool visible, const std::string& hint)

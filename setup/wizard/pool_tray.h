@@ -41,6 +41,7 @@ public:
     // The icons find the platform through the owner's application unless one is given.
     PoolTray(forms::TComponent* owner, DialogRuntime& runtime, IDialogWindowControl& windows,
              ui::tray::ITrayPlatform* platform = nullptr);
+    ~PoolTray() override;
 
     ui::tray::TTrayIcon& Tray() { return *m_tray; }
     ui::tray::TSxTrayIcon& TrayEx() { return *m_trayEx; }
@@ -50,6 +51,10 @@ public:
     void ShowBalloon(const engine::TrayBalloon& balloon);
     void Minimize(std::uintptr_t window) { MinimizeToTray(m_runtime, m_windows, window); }
     void Restore() { RestoreFromTray(m_runtime, m_windows, true); }
+    // A page was minimized by the user: with the icon showing, the setup goes into the tray.
+    void PageMinimized();
+    // A page refused to close: the setup comes back, from the tray when the icon shows.
+    void CloseRefused();
 
     // The icon's click and double click.
     void TrayClick(forms::TObject* sender);

@@ -20,6 +20,7 @@
 #include <commctrl.h>
 
 #include "core/unique_handle.h"
+#include "setup/deployrun/tests/deployrun_fixture.h"
 #include "setup/engine/rtl/string_list.h"
 #include "setup/forms/binary_form.h"
 #include "setup/forms/text_form.h"
@@ -32,25 +33,13 @@
 
 namespace {
 
+using namespace setup::deployrun::testing;
 namespace fs = std::filesystem;
 using testsupport::ProcessResult;
 using testsupport::SetupImage;
 
 constexpr const char* kCaption = "Quillbay Wizard";
 constexpr const char* kScratchKey = "Software\\Vontar Security\\Deployrun Tests";
-
-std::string BinDir()
-{
-    char path[MAX_PATH] = {};
-    ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    return fs::path(path).parent_path().string() + "\\";
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 // Clicks "&Next >" on every page the program shows until it is stopped, as a user who accepts
 // every page would.
@@ -80,92 +69,6 @@ private:
     std::string m_program;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
-};
-
-class DeployrunProcessTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        static std::atomic<int> counter{0};
-        char temp[MAX_PATH] = {};
-        ::GetTempPathA(MAX_PATH, temp);
-        m_work = std::string(temp) + "deployrun-e2e-" + std::to_string(::GetCurrentProcessId()) +
-                 "-" + std::to_string(++counter) + "\\";
-        fs::remove_all(m_work);
-        fs::create_directories(m_work + "tmp");
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(m_work, ignored);
-    }
-
-    // A complete setup: script, resource archive, package and archive library beside it.
-    SetupImage Image(const std::string& description, const testsupport::ScriptProject& project = {})
-    {
-        SetupImage image;
-        image.script =
-            testsupport::BuildCompiledScript(testsupport::ParseStatements(description), project);
-        image.resourceArchiveSource = BinDir() + "deployrun_fixture.res";
-        image.packageSource = BinDir() + "deployrun_fixture.res";  // any file: it is only copied
-        image.archiveLibrarySource = BinDir() + "qbr.lib";
-        return image;
-    }
-
-    std::string Write(const SetupImage& image, const std::string& folder = "app")
-    {
-        // A fresh folder: nothing of an earlier setup may stand beside this one.
-        fs::remove_all(m_work + folder);
-        return testsupport::WriteSetupImage(m_work + folder, BinDir() + "Deployrun.exe", image);
-    }
-
-    ProcessResult Run(const std::string& program, const std::string& arguments = "")
-    {
-        return testsupport::RunProcess(program, Options(arguments));
-    }
-
-    testsupport::ProcessOptions Options(const std::string& arguments, const std::string& log = "")
-    {
-        testsupport::ProcessOptions options;
-        options.traceFile = m_work + (log.empty() ? "trace.log" : log);
-        options.arguments = "/l=" + options.traceFile + (arguments.empty() ? "" : " " + arguments);
-        options.environment = {{"TMP", m_work + "tmp"}, {"TEMP", m_work + "tmp"}};
-        return options;
-    }
-
-    std::vector<std::string> SupportFoldersLeft() const
-    {
-        std::vector<std::string> left;
-        for (const auto& entry : fs::directory_iterator(m_work + "tmp"))
-            left.push_back(entry.path().filename().string());
-        return left;
-    }
-
-    // The variables the probe plug-in saved, by name.
-    std::map<std::string, std::string> Saved(const std::string& name = "saved.txt") const
-    {
-        const std::vector<std::string> items = setup::rtl::FromCommaText(ReadFile(m_work + name));
-        std::map<std::string, std::string> variables;
-        for (size_t i = 0; i + 1 < items.size(); i += 2)
-            variables[items[i]] = items[i + 1];
-        return variables;
-    }
-
-    // A script ending in a plug-in call that saves every variable.
-    std::string SaveStatement(const std::string& name = "saved.txt") const
-    {
-        return "Call DLL Function | save:" + m_work + name + " | setup_probe_plugin.dll\n";
-    }
-
-    static testsupport::ScriptProject PluginProject()
-    {
-        testsupport::ScriptProject project;
-        project.pluginCommands = {"Call DLL Function"};
-        return project;
-    }
-
-    std::string m_work;
 };
 
 TEST_F(DeployrunProcessTest, StartUpFailuresEndWithTheirExitCodesAndMessages)
@@ -530,17 +433,6 @@ TEST_F(DeployrunProcessTest, PluginCommandsRunThroughTheProbePlugin)
                     << c.name << ": " << name;
         }
     }
-}
-
-// A page file as the resource archive carries it: binary, behind the resource header.
-std::string BinaryPage(const std::string& text)
-{
-    const setup::forms::FormObject root = setup::forms::ReadTextForm(text);
-    const std::vector<std::uint8_t> stream = setup::forms::WriteBinaryForm(root);
-    std::vector<std::uint8_t> file =
-        setup::forms::FormResourceHeader("TPOOLTEMPLATE", stream.size());
-    file.insert(file.end(), stream.begin(), stream.end());
-    return std::string(file.begin(), file.end());
 }
 
 // The text and position a page of the program shows in its progress elements; empty until one

@@ -5,6 +5,7 @@
 #include <oleauto.h>
 
 #include "core/unique_handle.h"
+#include "setup/engine/rtl/fault_guard_win32.h"
 #include "setup/ui/window_peer_win32.h"
 
 namespace setup::ui {
@@ -259,7 +260,11 @@ bool Win32FlashSystem::RegisterServer(const std::string& path)
     using RegisterProc = HRESULT(STDAPICALLTYPE*)();
     auto registerServer =
         reinterpret_cast<RegisterProc>(::GetProcAddress(library, "DllRegisterServer"));
-    const bool registered = registerServer && SUCCEEDED(registerServer());
+    // A player that faults while it registers fails the registration, not the setup.
+    HRESULT result = E_FAIL;
+    const bool called =
+        registerServer && setup::rtl::CallGuarded([&] { result = registerServer(); });
+    const bool registered = called && SUCCEEDED(result);
     ::FreeLibrary(library);
     return registered;
 }

@@ -24,7 +24,11 @@ namespace {
 class FakeBalloonWindow final : public tray::IBalloonWindow
 {
 public:
-    explicit FakeBalloonWindow(FakeBalloonWindows& owner) : m_owner(owner) {}
+    FakeBalloonWindow(FakeBalloonWindows& owner, std::unique_ptr<tray::TSxBalloonForm> form,
+                      std::size_t index)
+        : m_owner(owner), m_form(std::move(form)), m_index(index)
+    {}
+    ~FakeBalloonWindow() override { m_owner.opened[m_index].form = nullptr; }
     void Close(bool fade) override
     {
         m_owner.log.push_back(fade ? "close fade" : "close at once");
@@ -34,20 +38,24 @@ public:
 
 private:
     FakeBalloonWindows& m_owner;
+    std::unique_ptr<tray::TSxBalloonForm> m_form;
+    std::size_t m_index;
 };
 
 }  // namespace
 
-std::unique_ptr<tray::IBalloonWindow> FakeBalloonWindows::Open(const tray::BalloonRequest& request,
-                                                               const tray::BalloonLayout& layout,
-                                                               bool inTray,
-                                                               tray::BalloonManager& owner)
+std::unique_ptr<tray::IBalloonWindow> FakeBalloonWindows::Open(
+    const tray::BalloonRequest& request, const tray::BalloonLayout& layout, bool inTray,
+    tray::BalloonManager& owner, std::unique_ptr<tray::TSxBalloonForm> form)
 {
     manager = &owner;
-    opened.push_back({request, layout, inTray});
+    // A real window ends the balloon once the client's handler has returned.
+    form->onUserClick = [this] { log.push_back("client click"); };
+    form->onEscape = [this] { log.push_back("client escape"); };
+    opened.push_back({request, layout, inTray, form.get()});
     log.push_back("open");
     owner.BalloonShown();
-    return std::make_unique<FakeBalloonWindow>(*this);
+    return std::make_unique<FakeBalloonWindow>(*this, std::move(form), opened.size() - 1);
 }
 
 bool RecordingTrayPlatform::NotifyShell(tray::NotifyMessage message,

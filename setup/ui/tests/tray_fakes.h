@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "setup/ui/tray/balloon_forms.h"
 #include "setup/ui/tray/balloon_manager.h"
 #include "setup/ui/tray/taskbar.h"
 #include "setup/ui/tray/tray_platform.h"
@@ -64,18 +65,23 @@ public:
     }
     int TextHeightAt(const std::string& text, int width) override;
     tray::Size CloseButtonSize() override { return {16, 16}; }
+    // The window keeps the balloon's form; a click on it or Escape in its client is logged.
     std::unique_ptr<tray::IBalloonWindow> Open(const tray::BalloonRequest& request,
                                                const tray::BalloonLayout& layout, bool inTray,
-                                               tray::BalloonManager& manager) override;
+                                               tray::BalloonManager& manager,
+                                               std::unique_ptr<tray::TSxBalloonForm> form) override;
 
     struct Opened
     {
         tray::BalloonRequest request;
         tray::BalloonLayout layout;
         bool inTray = false;
+        // The balloon's form, while that balloon shows; null after.
+        tray::TSxBalloonForm* form = nullptr;
     };
     std::vector<Opened> opened;
-    std::vector<std::string> log;  // "open", "close fade", "close at once", "flush"
+    // "open", "close fade", "close at once", "flush", "client click", "client escape"
+    std::vector<std::string> log;
     tray::BalloonManager* manager = nullptr;
 };
 

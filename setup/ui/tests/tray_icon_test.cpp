@@ -4,11 +4,14 @@
 
 #include "setup/forms/class_builder.h"
 #include "setup/ui/application.h"
+#include "setup/ui/graphic_controls.h"
 #include "setup/ui/image_list.h"
 #include "setup/ui/picture.h"
+#include "setup/ui/std_controls.h"
 #include "setup/ui/tests/graphic_files.h"
 #include "setup/ui/tests/recording_fakes.h"
 #include "setup/ui/tests/tray_fakes.h"
+#include "setup/ui/tray/balloon_forms.h"
 #include "setup/ui/tray/ico_directory.h"
 #include "setup/ui/tray/sx_tray_icon.h"
 #include "setup/ui/tray/tray_icon.h"
@@ -310,14 +313,15 @@ TEST_F(TrayIconTest, ShellBalloonClosesTheCustomOneFirst)
     form.Bind(icon.onBalloonHide, "BalloonHidden");
 
     icon.infoTimeout = 12000;
-    icon.ShowBalloonEx(std::string(300, 'x'), "Title", {}, tray::niifApplication);
+    icon.ShowBalloonEx(std::string(300, 'x'), "Title", nullptr, nullptr, tray::niifApplication);
     ASSERT_EQ(shell.windows.opened.size(), 1u);
     EXPECT_EQ(shell.windows.opened[0].request.timeoutSeconds, 12);
     EXPECT_EQ(shell.windows.opened[0].request.flags, tray::niifApplication);
     EXPECT_TRUE(shell.balloons.HasBalloon());
 
     shell.calls.clear();
-    icon.ShowBalloonEx(std::string(200, 'y'), std::string(70, 'T'), {}, tray::niifApplication);
+    icon.ShowBalloonEx(std::string(200, 'y'), std::string(70, 'T'), nullptr, nullptr,
+                       tray::niifApplication);
     EXPECT_FALSE(shell.balloons.HasBalloon());
     EXPECT_EQ(shell.windows.log, (std::vector<std::string>{"open", "close fade", "flush"}));
     // The shell's balloon is cleared, then shown.
@@ -362,6 +366,97 @@ TEST_F(TrayIconTest, SxCallbacksFireTheirEvents)
     shell.Send(tray::kSxTrayCallbackMessage, 0, tray::kNinBalloonUserClick);
     EXPECT_EQ(form.events,
               (std::vector<std::string>{"click", "balloon timeout", "balloon click"}));
+}
+
+// A client form with a label and a button.
+class NotesClient final : public tray::TSxBalloonClientForm
+{
+public:
+    FORMS_CLASS_INFO()
+    explicit NotesClient(forms::TComponent* owner) : TSxBalloonClientForm(owner)
+    {
+        label = new TLabel(this);
+        label->SetParent(this);
+        label->SetBounds(0, 0, 120, 16);
+        button = new TButton(this);
+        button->SetParent(this);
+        button->SetBounds(10, 20, 75, 25);
+    }
+    TLabel* label = nullptr;
+    TButton* button = nullptr;
+};
+
+const forms::ClassInfo& NotesClient::StaticClass()
+{
+    static const forms::ClassInfo info =
+        forms::ClassBuilder<NotesClient>("TNotesClient", &tray::TSxBalloonClientForm::StaticClass())
+            .Build();
+    return info;
+}
+
+TEST_F(TrayIconTest, ClientFormsMakeTheBalloonCustomAndTakeItsClick)
+{
+    tray::TSxTrayIcon icon(&form);
+    // A client form other than the default one always needs the program's own balloon.
+    icon.ShowBalloonEx("Short", "Title", nullptr,
+                       &tray::DefaultBalloonClientFormClass::StaticClass(), tray::niifInfo);
+    EXPECT_TRUE(shell.windows.opened.empty());
+    icon.ShowBalloonEx("Short", "Title", nullptr, &NotesClient::StaticClass(), tray::niifInfo);
+    ASSERT_EQ(shell.windows.opened.size(), 1u);
+    const auto& opened = shell.windows.opened[0];
+    ASSERT_NE(opened.form, nullptr);
+    auto* client = dynamic_cast<NotesClient*>(opened.form->Client());
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->Owner(), opened.form);
+    // Sized to its controls, placed below the text across the balloon.
+    EXPECT_EQ(client->ClientHeight(), 45);
+    EXPECT_EQ(opened.layout.client.Height(), 45);
+    EXPECT_EQ(opened.layout.client.left, 10);
+    EXPECT_GT(opened.layout.client.top, opened.layout.text.top);
+    EXPECT_TRUE(client->KeyPreview());
+    EXPECT_EQ(client->Color(), clInfoBk);
+    EXPECT_FALSE(client->button->TabStop());
+    client->label->Click();
+    std::uint16_t escape = 0x1B;
+    client->onKeyDown(client, escape, {});
+    EXPECT_EQ(shell.windows.log,
+              (std::vector<std::string>{"open", "client click", "client escape"}));
+    shell.balloons.CloseBalloon(true);
+    EXPECT_EQ(opened.form, nullptr);
+
+    // Only a balloon may own a client form.
+    try {
+        tray::TSxBalloonClientForm stray(&form);
+        ADD_FAILURE() << "a client form with another owner";
+    } catch (const std::exception& error) {
+        EXPECT_STREQ(error.what(), "Incorrect Owner for TsxBalloonClientForm");
+    }
+}
+
+TEST_F(TrayIconTest, TheIconsOwnInterfaceReachesItsState)
+{
+    tray::TSxTrayIcon icon(&form);
+    tray::ISxTrayIcon& shown = icon;
+    void* found = nullptr;
+    EXPECT_EQ(shown.QueryInterface(nullptr, &found), 0);
+    EXPECT_EQ(found, &shown);
+    shown.SetActive(true);
+    EXPECT_TRUE(shown.GetActive());
+    EXPECT_EQ(shell.calls.back().message, tray::nimAdd);
+    shown.SetTipW(u"Setup \u00e9t\u00e9");
+    EXPECT_EQ(icon.Tip().substr(0, 6), "Setup ");
+    rtl::TMemoryStream stream;
+    const std::string ico = IcoFile(16);
+    stream.WriteBuffer(ico.data(), ico.size());
+    stream.SetPosition(0);
+    shown.LoadIconFromStream(stream);
+    EXPECT_FALSE(icon.Icon()->Empty());
+    EXPECT_EQ(shell.calls.back().message, tray::nimModify);
+    form.Bind(icon.onClick, "Clicked");
+    form.Bind(icon.onDblClick, "DoubleClicked");
+    shown.Click();
+    shown.DblClick();
+    EXPECT_EQ(form.events, (std::vector<std::string>{"click", "double click"}));
 }
 
 }  // namespace

@@ -7,9 +7,17 @@
 #include <filesystem>
 
 #include "core/module_path.h"
+#include "setup/engine/rtl/exceptions.h"
+#include "setup/forms/class_builder.h"
+#include "setup/ui/graphic_controls.h"
+#include "setup/ui/message_loop_win32.h"
+#include "setup/ui/std_controls.h"
+#include "setup/ui/tray/balloon_forms.h"
 #include "setup/ui/tray/balloon_window_win32.h"
+#include "setup/ui/tray/sx_tray_icon.h"
 #include "setup/ui/tray/taskbar_win32.h"
 #include "setup/ui/tray/tray_platform_win32.h"
+#include "setup/ui/window_peer_win32.h"
 
 namespace setup::ui::testing {
 namespace {
@@ -234,6 +242,124 @@ TEST(BalloonWindow, GoesWhenTheWindowItPointsIntoIsResized)
     Pump(200);
     EXPECT_FALSE(manager.HasBalloon());
     ::DestroyWindow(owner);
+}
+
+// A client form with a picture-less label and a button, as a balloon embeds it.
+class DetailsClient final : public TSxBalloonClientForm
+{
+public:
+    FORMS_CLASS_INFO()
+    explicit DetailsClient(forms::TComponent* owner) : TSxBalloonClientForm(owner)
+    {
+        label = new TLabel(this);
+        label->SetParent(this);
+        label->SetBounds(0, 0, 180, 16);
+        label->SetCaption("Details of the copy");
+        button = new TButton(this);
+        button->SetParent(this);
+        button->SetBounds(0, 22, 75, 25);
+        button->SetCaption("Open log");
+    }
+    TLabel* label = nullptr;
+    TButton* button = nullptr;
+};
+
+const forms::ClassInfo& DetailsClient::StaticClass()
+{
+    static const forms::ClassInfo info =
+        forms::ClassBuilder<DetailsClient>("TDetailsClient", &TSxBalloonClientForm::StaticClass())
+            .Build();
+    return info;
+}
+
+class BrokenClient final : public TSxBalloonClientForm
+{
+public:
+    FORMS_CLASS_INFO()
+    explicit BrokenClient(forms::TComponent* owner) : TSxBalloonClientForm(owner)
+    {
+        throw rtl::Exception("no details to show");
+    }
+};
+
+const forms::ClassInfo& BrokenClient::StaticClass()
+{
+    static const forms::ClassInfo info =
+        forms::ClassBuilder<BrokenClient>("TBrokenClient", &TSxBalloonClientForm::StaticClass())
+            .Build();
+    return info;
+}
+
+TEST(BalloonClientForm, SitsBelowTheTextAndEndsTheBalloonByItsClickOrEscape)
+{
+    Win32PeerFactory factory;
+    Win32MessageLoop loop;
+    Win32TimerService timers;
+    TApplication app(loop, &factory, &timers);
+    loop.SetApplication(&app);
+    TForm owner;
+    app.AddForm(owner);
+    Win32TrayPlatform platform;
+    auto* icon = new TSxTrayIcon(&owner);
+    icon->SetPlatform(&platform);
+    icon->fadeEffect = false;
+    icon->infoTimeout = 0;
+    BalloonManager& manager = *platform.Balloons();
+    const auto show = [&](const forms::ClassInfo& client) {
+        icon->ShowBalloonEx("The files are copied.", "Setup", nullptr, &client, niifInfo);
+        Pump(50);
+        return platform.BalloonWindows().CurrentWindow();
+    };
+
+    HWND balloon = show(DetailsClient::StaticClass());
+    ASSERT_NE(balloon, nullptr);
+    HWND client = ::GetWindow(balloon, GW_CHILD);
+    ASSERT_NE(client, nullptr);
+    EXPECT_TRUE(::IsWindowVisible(client));
+    EXPECT_TRUE(::GetWindowLongA(client, GWL_STYLE) & WS_CHILD);
+    RECT outer;
+    RECT inner;
+    ::GetWindowRect(balloon, &outer);
+    ::GetWindowRect(client, &inner);
+    EXPECT_EQ(inner.left - outer.left, 10);
+    EXPECT_GE(inner.top - outer.top, 40);  // below the title and the text
+    EXPECT_GE(inner.bottom - inner.top, 47);
+    EXPECT_LT(inner.bottom, outer.bottom);
+    const HWND button = ::FindWindowExA(client, nullptr, "Button", "Open log");
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(::GetWindowLongA(button, GWL_STYLE) & WS_TABSTOP);  // not focusable
+    // A click on the label ends the balloon.
+    ::SendMessageA(client, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    ::SendMessageA(client, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    Pump(100);
+    EXPECT_FALSE(manager.HasBalloon());
+    EXPECT_FALSE(::IsWindow(balloon));
+
+    // So does Escape in it.
+    balloon = show(DetailsClient::StaticClass());
+    ASSERT_TRUE(manager.HasBalloon());
+    ::SendMessageA(::FindWindowExA(::GetWindow(balloon, GW_CHILD), nullptr, "Button", nullptr),
+                   WM_KEYDOWN, VK_ESCAPE, 0);
+    Pump(100);
+    EXPECT_FALSE(manager.HasBalloon());
+
+    // A client that cannot be made leaves the balloon without it.
+    balloon = show(BrokenClient::StaticClass());
+    ASSERT_TRUE(manager.HasBalloon());
+    EXPECT_EQ(::GetWindow(balloon, GW_CHILD), nullptr);
+    manager.CloseBalloon(true);
+
+    // The balloon's bitmaps travel with the program.
+    for (const char* name : {"IDB_BALLOON_ERROR", "IDB_BALLOON_INFO", "IDB_BALLOON_WARNING",
+                             "IDB_BALLOON_BUTTON_CLOSE_INACTIVE", "IDB_BALLOON_BUTTON_CLOSE_ACTIVE",
+                             "IDB_BALLOON_BUTTON_CLOSE_PUSHED"}) {
+        BITMAP bitmap{};
+        ASSERT_TRUE(::GetObjectA(platform.BalloonWindows().Bitmap(name), sizeof bitmap, &bitmap))
+            << name;
+        EXPECT_EQ(bitmap.bmWidth, 16) << name;
+        EXPECT_EQ(bitmap.bmHeight, 16) << name;
+    }
+    app.RemoveForm(owner);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 """Draws the pictures of the UI library's design-time parts and writes the resource script that
 carries them: the 24 by 24 bitmaps of the placeholders that stand for non-visual components
 (named after the class in upper case, CONTAINER for any other), the menu editor's 16 by 16 drop
-marks (icons TARGETTOP, TARGETITEM, TARGETBOTTOM) and the inspector's up-down drag cursor (cursor
-UPDOWN).
+marks (icons TARGETTOP, TARGETITEM, TARGETBOTTOM), the inspector's up-down drag cursor (cursor
+UPDOWN) and the 16 by 16 bitmaps of the program's own balloon (balloon_pictures.py).
 
 Usage: make_pictures.py OUTPUT_DIR
 Bitmaps are 24-bit BMP files whose bottom-left pixel (magenta) is the transparent colour; icons
@@ -12,6 +12,8 @@ and the cursor are 32-bit with their masks. Nothing binary lives in the sources.
 import os
 import struct
 import sys
+
+import balloon_pictures
 
 KEY = (255, 0, 255)
 BLACK = (0, 0, 0)
@@ -817,6 +819,10 @@ def main():
         lines.append('%s BITMAP "%s"\n' % (name, write(name.lower() + ".bmp", bmp_bytes(draw(name)))))
     for name in ("TARGETTOP", "TARGETITEM", "TARGETBOTTOM"):
         lines.append('%s ICON "%s"\n' % (name, write(name.lower() + ".ico", icon_bytes(drop_mark(name)))))
+    for name in balloon_pictures.NAMES:
+        picture = Picture(16, 16)
+        balloon_pictures.paint(name, picture)
+        lines.append('%s BITMAP "%s"\n' % (name, write(name.lower() + ".bmp", bmp_bytes(picture))))
     cursor, hotspot = updown_cursor()
     lines.append('UPDOWN CURSOR "%s"\n' % write("updown.cur", icon_bytes(cursor, hotspot)))
     with open(os.path.join(out, "ui_pictures.rc"), "w") as f:

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "setup/ui/tray/balloon_forms.h"
+
 namespace setup::ui::tray {
 
 namespace {
@@ -54,24 +56,32 @@ bool BalloonManager::ShowBalloonAt(const BalloonRequest& request)
     if (request.anchor.kind != BalloonAnchor::TrayIcon)
         shown.events = nullptr;
 
+    // The client form is made first: its size shapes the balloon.
+    auto form = std::make_unique<TSxBalloonForm>(shown.application, inTray);
+    TSxBalloonClientForm* client = IsBalloonClientClass(shown.clientFormClass)
+                                       ? form->CreateClient(*shown.clientFormClass)
+                                       : nullptr;
+
     BalloonLayoutInput input;
     input.anchor = anchor;
     input.workArea = GetDesktopWorkArea(m_taskbar);
     input.screen = m_taskbar.ScreenSize();
     input.inTray = inTray;
     input.taskbarEdge = GetTaskbarEdge(m_taskbar);
-    input.hasIcon = !shown.icoFile.empty() || shown.flags != niifNone;
+    input.hasIcon = !shown.icon.empty() || shown.flags != niifNone;
     input.title = m_windows.MeasureTitle(shown.title);
     input.textVisible = !shown.text.empty();
     input.textHeightAt = [this, &shown](int width) {
         return m_windows.TextHeightAt(shown.text, width);
     };
     input.closeButton = m_windows.CloseButtonSize();
+    if (client)
+        input.client = Size{client->ClientWidth(), client->ClientHeight()};
     const BalloonLayout layout = ComputeBalloonLayout(input);
 
     m_events = shown.events;
     m_fade = shown.fade;
-    m_current = m_windows.Open(shown, layout, inTray, *this);
+    m_current = m_windows.Open(shown, layout, inTray, *this, std::move(form));
     if (!m_current)
         m_events = nullptr;
     return m_current != nullptr;

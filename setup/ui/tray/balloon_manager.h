@@ -12,7 +12,17 @@
 #include "setup/ui/tray/balloon_layout.h"
 #include "setup/ui/tray/taskbar.h"
 
+namespace setup::forms {
+class ClassInfo;
+}
+
+namespace setup::ui {
+class TApplication;
+}
+
 namespace setup::ui::tray {
+
+class TSxBalloonForm;
 
 // The balloon's icon: error, information, none, warning, or the application's icon.
 enum TSxTrayIconInfoFlags
@@ -53,7 +63,11 @@ struct BalloonRequest
     std::string title;
     std::string text;
     TSxTrayIconInfoFlags flags = niifNone;
-    std::string icoFile;  // an icon of its own instead of the flags' one
+    std::string icon;  // an icon of its own instead of the flags' one: the icon file's bytes
+    // The form embedded below the text (none, or the default class: no client form), made in
+    // the application's windows.
+    const forms::ClassInfo* clientFormClass = nullptr;
+    TApplication* application = nullptr;
     bool fade = true;
     int alpha = 255;
     int timeoutSeconds = 0;  // 0: until closed
@@ -91,9 +105,11 @@ public:
     virtual Size MeasureTitle(const std::string& title) = 0;
     virtual int TextHeightAt(const std::string& text, int width) = 0;
     virtual Size CloseButtonSize() = 0;
+    // The window takes the balloon's form with its client form and embeds the client's window.
     virtual std::unique_ptr<IBalloonWindow> Open(const BalloonRequest& request,
                                                  const BalloonLayout& layout, bool inTray,
-                                                 BalloonManager& manager) = 0;
+                                                 BalloonManager& manager,
+                                                 std::unique_ptr<TSxBalloonForm> form) = 0;
 };
 
 class BalloonManager

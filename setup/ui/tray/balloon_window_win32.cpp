@@ -1,7 +1,10 @@
 #include "setup/ui/tray/balloon_window_win32.h"
 
+#include "setup/ui/tray/balloon_forms.h"
 #include "setup/ui/tray/ico_directory.h"
 #include "setup/ui/tray/taskbar_win32.h"
+#include "setup/ui/tray/tray_platform_win32.h"
+#include "setup/ui/window_peer_win32.h"
 
 namespace setup::ui::tray {
 
@@ -11,6 +14,10 @@ constexpr const char* kBalloonClass = "TrayBalloonWindow";
 constexpr UINT_PTR kHideTimer = 1;
 // Posted by the owner watch: the balloon goes at once.
 constexpr UINT kDismiss = WM_APP + 0x51;
+// Posted for a click on a client's picture and for Escape in a client: handled once the client's
+// own handler has returned, as the balloon's end frees the client.
+constexpr UINT kClientClick = WM_APP + 0x52;
+constexpr UINT kClientEscape = WM_APP + 0x53;
 
 // The watch on the window the balloon belongs to. Process-wide: the hook procedure takes no
 // argument of its own, and one balloon shows at a time.
@@ -19,6 +26,7 @@ struct OwnerWatch
     HHOOK hook = nullptr;
     HWND owner = nullptr;
     HWND balloon = nullptr;
+    HWND client = nullptr;  // the client form's window inside the balloon, when it has one
 };
 OwnerWatch g_ownerWatch;
 
@@ -49,7 +57,7 @@ LRESULT CALLBACK WatchOwner(int code, WPARAM first, LPARAM second)
                 const auto other = reinterpret_cast<HWND>(call->lParam);
                 dismiss = ::IsIconic(watch.owner) ||
                           (LOWORD(call->wParam) == WA_INACTIVE && other != watch.balloon &&
-                           Overlaps(watch.balloon, other));
+                           other != watch.client && Overlaps(watch.balloon, other));
                 break;
             }
             default:
@@ -57,8 +65,8 @@ LRESULT CALLBACK WatchOwner(int code, WPARAM first, LPARAM second)
             }
         } else if (call->hwnd == watch.balloon && call->message == WM_ACTIVATE) {
             const auto other = reinterpret_cast<HWND>(call->lParam);
-            dismiss = LOWORD(call->wParam) == WA_INACTIVE && other != watch.owner &&
-                      Overlaps(watch.balloon, other);
+            dismiss = !watch.client && LOWORD(call->wParam) == WA_INACTIVE &&
+                      other != watch.owner && Overlaps(watch.balloon, other);
         }
         if (dismiss && watch.balloon)
             ::PostMessageA(watch.balloon, kDismiss, 0, 0);
@@ -89,7 +97,7 @@ HWND OwnerFrameAt(Point at)
 }
 
 // Only a window of this process can be watched.
-void WatchOwnerOf(HWND balloon, HWND owner)
+void WatchOwnerOf(HWND balloon, HWND client, HWND owner)
 {
     DWORD process = 0;
     const DWORD thread = owner ? ::GetWindowThreadProcessId(owner, &process) : 0;
@@ -97,6 +105,7 @@ void WatchOwnerOf(HWND balloon, HWND owner)
         return;
     g_ownerWatch.owner = owner;
     g_ownerWatch.balloon = balloon;
+    g_ownerWatch.client = client;
     g_ownerWatch.hook = ::SetWindowsHookExA(WH_CALLWNDPROC, WatchOwner, nullptr, thread);
 }
 
@@ -140,20 +149,35 @@ HRGN OutlineRegion(const BalloonLayout& layout)
     return region;
 }
 
-HICON FlagIcon(TSxTrayIconInfoFlags flags)
+// The named bitmap of the flags' icon; none for no icon and the application's icon.
+const char* FlagBitmap(TSxTrayIconInfoFlags flags)
 {
     switch (flags) {
     case niifError:
-        return ::LoadIcon(nullptr, IDI_ERROR);
+        return "IDB_BALLOON_ERROR";
     case niifInfo:
-        return ::LoadIcon(nullptr, IDI_INFORMATION);
+        return "IDB_BALLOON_INFO";
     case niifWarning:
-        return ::LoadIcon(nullptr, IDI_WARNING);
-    case niifApplication:
-        return ::LoadIcon(nullptr, IDI_APPLICATION);
+        return "IDB_BALLOON_WARNING";
     default:
         return nullptr;
     }
+}
+
+// Draws the bitmap with the colour of its lower left pixel showing through, as a transparent
+// picture does.
+void DrawTransparent(HDC dc, HBITMAP bitmap, int x, int y)
+{
+    BITMAP info{};
+    if (!bitmap || !::GetObjectA(bitmap, sizeof(info), &info))
+        return;
+    const HDC source = ::CreateCompatibleDC(dc);
+    const HGDIOBJ before = ::SelectObject(source, bitmap);
+    const COLORREF key = ::GetPixel(source, 0, info.bmHeight - 1);
+    ::TransparentBlt(dc, x, y, info.bmWidth, info.bmHeight, source, 0, 0, info.bmWidth,
+                     info.bmHeight, key);
+    ::SelectObject(source, before);
+    ::DeleteDC(source);
 }
 
 HICON IconOfFile(const std::string& file)
@@ -170,18 +194,25 @@ class Win32BalloonWindow final : public IBalloonWindow
 {
 public:
     Win32BalloonWindow(Win32BalloonWindows& owner, const BalloonRequest& request,
-                       const BalloonLayout& layout, bool inTray, BalloonManager& manager)
-        : m_owner(owner), m_request(request), m_layout(layout), m_inTray(inTray),
-          m_manager(manager), m_plan(PlanBlend(request.alpha, request.fade,
-                                               Win32WindowsVersion().major))
+                       const BalloonLayout& layout, bool inTray, BalloonManager& manager,
+                       std::unique_ptr<TSxBalloonForm> form)
+        : m_owner(owner),
+          m_request(request),
+          m_layout(layout),
+          m_inTray(inTray),
+          m_manager(manager),
+          m_plan(PlanBlend(request.alpha, request.fade, Win32WindowsVersion().major)),
+          m_form(std::move(form))
     {
         RegisterBalloonClass();
-        if (!request.icoFile.empty()) {
-            m_icon = IconOfFile(request.icoFile);
+        if (!request.icon.empty()) {
+            m_icon = IconOfFile(request.icon);
             m_ownsIcon = m_icon != nullptr;
         }
+        if (!m_icon && request.flags == niifApplication)
+            m_icon = LoadApplicationIcon();
         if (!m_icon)
-            m_icon = FlagIcon(request.flags);
+            m_iconBitmap = m_owner.Bitmap(FlagBitmap(request.flags));
         DWORD exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
         if (m_plan.layered)
             exStyle |= WS_EX_LAYERED;
@@ -197,12 +228,15 @@ public:
         ::SetWindowPos(m_window, nullptr, at.left, at.top, 0, 0,
                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         m_owner.SetCurrentWindow(m_window);
+        EmbedClient();
     }
 
     ~Win32BalloonWindow() override
     {
         if (g_ownerWatch.balloon == m_window)
             StopWatchingOwner();
+        // The client's window goes with its form, before the balloon's.
+        m_form.reset();
         if (m_window) {
             ::SetWindowLongPtrA(m_window, GWLP_USERDATA, 0);
             ::DestroyWindow(m_window);
@@ -225,11 +259,20 @@ public:
                        SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         const Rect& anchor = m_layout.anchor;
         if (!anchor.Empty())
-            WatchOwnerOf(m_window, OwnerFrameAt({(anchor.left + anchor.right) / 2,
-                                                 (anchor.top + anchor.bottom) / 2}));
+            WatchOwnerOf(
+                m_window, Client() ? WindowOf(*Client()) : nullptr,
+                OwnerFrameAt({(anchor.left + anchor.right) / 2, (anchor.top + anchor.bottom) / 2}));
         m_manager.BalloonShown();
         if (m_plan.fadeIn)
             StepAlpha(FadeInSteps(m_request.alpha, m_inTray));
+        if (TSxBalloonClientForm* client = Client(); client && client->Focusable()) {
+            m_savedActive = ::GetActiveWindow();
+            m_savedFocus = ::GetFocus();
+            ::SetForegroundWindow(m_window);
+            ::SetActiveWindow(m_window);
+            if (HWND window = WindowOf(*client))
+                ::SetFocus(window);
+        }
         if (m_request.timeoutSeconds > 0)
             ::SetTimer(m_window, kHideTimer, static_cast<UINT>(m_request.timeoutSeconds) * 1000,
                        nullptr);
@@ -246,6 +289,10 @@ public:
         if (fade && m_plan.layered)
             StepAlpha(FadeOutSteps(m_request.alpha, m_inTray));
         m_manager.BalloonHidden();
+        if (m_savedActive && ::IsWindow(m_savedActive))
+            ::SetActiveWindow(m_savedActive);
+        if (m_savedFocus && ::IsWindow(m_savedFocus))
+            ::SetFocus(m_savedFocus);
         ::ShowWindow(m_window, SW_HIDE);
     }
 
@@ -262,8 +309,10 @@ public:
         case WM_PAINT:
             Paint();
             return 0;
-        case WM_MOUSEACTIVATE:
-            return MA_NOACTIVATE;
+        case WM_MOUSEACTIVATE: {
+            const TSxBalloonClientForm* client = Client();
+            return client && client->Focusable() ? MA_ACTIVATE : MA_NOACTIVATE;
+        }
         case WM_MOUSEMOVE:
             Track(Point{GET_X(second), GET_Y(second)});
             return 0;
@@ -304,6 +353,12 @@ public:
             return 0;
         case kDismiss:
             m_manager.BalloonEnded(BalloonEnd::Dismissed);
+            return 0;
+        case kClientClick:
+            m_manager.BalloonEnded(BalloonEnd::UserClick);
+            return 0;
+        case kClientEscape:
+            m_manager.BalloonEnded(BalloonEnd::CloseButton);
             return 0;
         default:
             return ::DefWindowProcA(m_window, message, first, second);
@@ -348,23 +403,45 @@ private:
         }
     }
 
-    // A cross; framed while the mouse is over it, sunk while pressed.
+    // The close button's bitmap: pressed, under the mouse, or at rest.
     void PaintCloseButton(HDC dc)
     {
-        RECT close = CloseRect();
-        if (m_hover || m_pressed) {
-            ::FillRect(dc, &close, ::GetSysColorBrush(m_pressed ? COLOR_BTNSHADOW : COLOR_BTNFACE));
-            ::FrameRect(dc, &close, ::GetSysColorBrush(COLOR_INFOTEXT));
+        const char* name = m_pressed ? "IDB_BALLOON_BUTTON_CLOSE_PUSHED"
+                           : m_hover ? "IDB_BALLOON_BUTTON_CLOSE_ACTIVE"
+                                     : "IDB_BALLOON_BUTTON_CLOSE_INACTIVE";
+        DrawTransparent(dc, m_owner.Bitmap(name), m_layout.closeButton.x, m_layout.closeButton.y);
+    }
+
+    TSxBalloonClientForm* Client() const { return m_form ? m_form->Client() : nullptr; }
+
+    // The client form's window goes inside the balloon below the text.
+    void EmbedClient()
+    {
+        TSxBalloonClientForm* client = Client();
+        if (!client)
+            return;
+        const HWND balloon = m_window;
+        m_form->onUserClick = [balloon] { ::PostMessageA(balloon, kClientClick, 0, 0); };
+        m_form->onEscape = [balloon] { ::PostMessageA(balloon, kClientEscape, 0, 0); };
+        const Rect& place = m_layout.client;
+        client->SetClientWidth(place.Width());
+        client->SetBounds(place.left, place.top, client->Width(), client->Height());
+        try {
+            client->HandleNeeded();
+        } catch (const std::exception&) {
+            return;  // a client whose window cannot be made is left out
         }
-        const int inset = 4 + (m_pressed ? 1 : 0);
-        const HPEN pen = ::CreatePen(PS_SOLID, 2, ::GetSysColor(COLOR_INFOTEXT));
-        const HGDIOBJ before = ::SelectObject(dc, pen);
-        ::MoveToEx(dc, close.left + inset, close.top + inset, nullptr);
-        ::LineTo(dc, close.right - inset + (m_pressed ? 1 : 0), close.bottom - inset + (m_pressed ? 1 : 0));
-        ::MoveToEx(dc, close.right - inset - 1 + (m_pressed ? 1 : 0), close.top + inset, nullptr);
-        ::LineTo(dc, close.left + inset - 1, close.bottom - inset + (m_pressed ? 1 : 0));
-        ::SelectObject(dc, before);
-        ::DeleteObject(pen);
+        const HWND window = WindowOf(*client);
+        LONG_PTR style = ::GetWindowLongPtrA(window, GWL_STYLE);
+        style = (style & ~static_cast<LONG_PTR>(WS_POPUP | WS_CAPTION | WS_THICKFRAME)) | WS_CHILD;
+        ::SetWindowLongPtrA(window, GWL_STYLE, style);
+        LONG_PTR exStyle = ::GetWindowLongPtrA(window, GWL_EXSTYLE);
+        exStyle &= ~static_cast<LONG_PTR>(WS_EX_APPWINDOW | WS_EX_TOOLWINDOW);
+        ::SetWindowLongPtrA(window, GWL_EXSTYLE, exStyle);
+        ::SetParent(window, balloon);
+        ::SetWindowPos(window, nullptr, place.left, place.top, place.Width(), place.Height(),
+                       SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        client->Show();
     }
 
     void StepAlpha(const std::vector<int>& steps)
@@ -388,6 +465,8 @@ private:
         if (m_icon)
             ::DrawIconEx(dc, m_layout.icon.x, m_layout.icon.y, m_icon, 16, 16, 0, nullptr,
                          DI_NORMAL);
+        else
+            DrawTransparent(dc, m_iconBitmap, m_layout.icon.x, m_layout.icon.y);
         const HGDIOBJ before = ::SelectObject(dc, m_owner.TitleFont());
         RECT title{m_layout.title.x, m_layout.title.y, client.right, client.bottom};
         ::DrawTextA(dc, m_request.title.c_str(), -1, &title, DT_SINGLELINE | DT_NOPREFIX);
@@ -411,8 +490,12 @@ private:
     BalloonManager& m_manager;
     BlendPlan m_plan;
     HWND m_window = nullptr;
+    std::unique_ptr<TSxBalloonForm> m_form;
     HICON m_icon = nullptr;
+    HBITMAP m_iconBitmap = nullptr;
     bool m_ownsIcon = false;
+    HWND m_savedActive = nullptr;
+    HWND m_savedFocus = nullptr;
     bool m_hover = false;
     bool m_pressed = false;
     bool m_tracking = false;
@@ -467,6 +550,22 @@ Win32BalloonWindows::~Win32BalloonWindows()
 {
     ::DeleteObject(m_textFont);
     ::DeleteObject(m_titleFont);
+    for (const auto& [name, bitmap] : m_bitmaps)
+        if (bitmap)
+            ::DeleteObject(bitmap);
+}
+
+HBITMAP Win32BalloonWindows::Bitmap(const char* name)
+{
+    if (!name)
+        return nullptr;
+    const auto found = m_bitmaps.find(name);
+    if (found != m_bitmaps.end())
+        return found->second;
+    auto* bitmap = static_cast<HBITMAP>(
+        ::LoadImageA(::GetModuleHandleA(nullptr), name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    m_bitmaps[name] = bitmap;
+    return bitmap;
 }
 
 Size Win32BalloonWindows::MeasureTitle(const std::string& title)
@@ -481,10 +580,12 @@ int Win32BalloonWindows::TextHeightAt(const std::string& text, int width)
 }
 
 std::unique_ptr<IBalloonWindow> Win32BalloonWindows::Open(const BalloonRequest& request,
-                                                          const BalloonLayout& layout,
-                                                          bool inTray, BalloonManager& manager)
+                                                          const BalloonLayout& layout, bool inTray,
+                                                          BalloonManager& manager,
+                                                          std::unique_ptr<TSxBalloonForm> form)
 {
-    auto window = std::make_unique<Win32BalloonWindow>(*this, request, layout, inTray, manager);
+    auto window = std::make_unique<Win32BalloonWindow>(*this, request, layout, inTray, manager,
+                                                       std::move(form));
     if (!window->Created())
         return nullptr;
     window->Show();

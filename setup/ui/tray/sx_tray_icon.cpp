@@ -1,9 +1,11 @@
 #include "setup/ui/tray/sx_tray_icon.h"
 
+#include "setup/forms/ansi_code_page.h"
 #include "setup/forms/class_builder.h"
 #include "setup/ui/application.h"
 #include "setup/ui/menus.h"
 #include "setup/ui/picture.h"
+#include "setup/ui/tray/balloon_forms.h"
 
 namespace setup::ui::tray {
 
@@ -26,9 +28,11 @@ std::uint32_t ShellBalloonIcon(TSxTrayIconInfoFlags flags)
     }
 }
 
-bool UseCustomBalloon(bool useOwnInfo, const WindowsVersion& version, const std::string& text)
+bool UseCustomBalloon(bool useOwnInfo, const WindowsVersion& version, const std::string& text,
+                      const forms::ClassInfo* clientFormClass)
 {
-    return useOwnInfo || version.major <= 4 || text.size() > kShellBalloonTextLimit;
+    return useOwnInfo || version.major <= 4 || text.size() > kShellBalloonTextLimit ||
+           IsBalloonClientClass(clientFormClass);
 }
 
 const ClassInfo& TSxTrayIcon::StaticClass()
@@ -217,15 +221,16 @@ void TSxTrayIcon::UpdateIcon()
 
 void TSxTrayIcon::ShowBalloon()
 {
-    ShowBalloonEx(infoText, m_infoTitle, {}, infoFlags);
+    ShowBalloonEx(infoText, m_infoTitle, nullptr, nullptr, infoFlags);
 }
 
 void TSxTrayIcon::ShowBalloonEx(const std::string& text, const std::string& title,
-                                const std::string& icoFile, TSxTrayIconInfoFlags flags)
+                                const TIcon* icon, const forms::ClassInfo* clientFormClass,
+                                TSxTrayIconInfoFlags flags)
 {
     ITrayPlatform* platform = Platform();
     const WindowsVersion version = platform ? platform->Version() : WindowsVersion{};
-    if (UseCustomBalloon(useOwnInfo, version, text)) {
+    if (UseCustomBalloon(useOwnInfo, version, text, clientFormClass)) {
         HideBalloon(false);
         BalloonManager* balloons = platform ? platform->Balloons() : nullptr;
         if (!balloons)
@@ -234,7 +239,10 @@ void TSxTrayIcon::ShowBalloonEx(const std::string& text, const std::string& titl
         request.title = title;
         request.text = text;
         request.flags = flags;
-        request.icoFile = icoFile;
+        if (icon && !icon->Empty())
+            request.icon = icon->FileBytes();
+        request.clientFormClass = clientFormClass;
+        request.application = OwningApplication(*this);
         request.fade = fadeEffect;
         request.alpha = 255;
         request.timeoutSeconds = infoTimeout / 1000;
@@ -270,6 +278,43 @@ void TSxTrayIcon::HideBalloon(bool closeCustom)
     m_data.infoTitle.clear();
     m_data.timeout = static_cast<std::uint32_t>(infoTimeout);
     NotifyShell(nimModify);
+}
+
+std::int32_t TSxTrayIcon::QueryInterface(const void*, void** object)
+{
+    // The icon answers for its own interface only, by whatever identity the caller names.
+    if (object)
+        *object = static_cast<ISxTrayIcon*>(this);
+    return 0;
+}
+
+void TSxTrayIcon::DblClick()
+{
+    // The menu's default command runs as a double click would run it.
+    if (m_popupMenu && !Designing()) {
+        for (TMenuItem* item : m_popupMenu->Items()->Items()) {
+            if (item->isDefault) {
+                item->Click();
+                break;
+            }
+        }
+    }
+    onDblClick(this);
+}
+
+void TSxTrayIcon::SetTipW(std::u16string_view tip)
+{
+    SetTip(forms::SystemAnsiCodePage().FromUtf16(tip));
+}
+
+void TSxTrayIcon::LoadIconFromStream(rtl::TStream& stream)
+{
+    const std::int64_t left = stream.Size() - stream.Position();
+    std::string bytes(static_cast<std::size_t>(left > 0 ? left : 0), '\0');
+    if (!bytes.empty())
+        stream.ReadBuffer(bytes.data(), bytes.size());
+    m_icon->LoadFromBytes(std::move(bytes));
+    IconChanged();
 }
 
 bool TSxTrayIcon::GetIconRect(Rect& rect)
@@ -323,15 +368,7 @@ void TSxTrayIcon::DispatchCallback(std::intptr_t event)
         break;
     case kWmLButtonDblClk:
     case kWmRButtonDblClk:
-        if (m_popupMenu && !Designing()) {
-            for (TMenuItem* item : m_popupMenu->Items()->Items()) {
-                if (item->isDefault) {
-                    item->Click();
-                    break;
-                }
-            }
-        }
-        onDblClick(this);
+        DblClick();
         break;
     case kWmRButtonDown:
         m_rightPressed = true;

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "setup/engine/rtl/stream.h"
 #include "setup/forms/component.h"
 #include "setup/ui/control.h"
 #include "setup/ui/tray/balloon_manager.h"
@@ -25,10 +27,34 @@ struct TSxOnTrayIconFailEvent : forms::TEvent<bool&>
 
 // The shell's balloon icon for the component's flags.
 std::uint32_t ShellBalloonIcon(TSxTrayIconInfoFlags flags);
-// A custom balloon: asked for, no balloons in the shell, or a text the shell cannot hold.
-bool UseCustomBalloon(bool useOwnInfo, const WindowsVersion& version, const std::string& text);
+// A custom balloon: asked for, no balloons in the shell, a text the shell cannot hold, or a
+// client form to embed.
+bool UseCustomBalloon(bool useOwnInfo, const WindowsVersion& version, const std::string& text,
+                      const forms::ClassInfo* clientFormClass = nullptr);
 
-class TSxTrayIcon : public forms::TComponent, private IBalloonEvents
+// The component's own interface, for callers that hold the icon by its interface: after the
+// three entries every interface begins with, in this order, a click, a double click, the active
+// state read and set, the tip from a wide text, the icon from a stream and the icon's centre.
+class ISxTrayIcon
+{
+public:
+    virtual std::int32_t QueryInterface(const void* iid, void** object) = 0;
+    virtual std::uint32_t AddRef() = 0;
+    virtual std::uint32_t Release() = 0;
+    virtual void Click() = 0;
+    virtual void DblClick() = 0;
+    virtual bool GetActive() = 0;
+    virtual void SetActive(bool active) = 0;
+    virtual void SetTipW(std::u16string_view tip) = 0;
+    // Loads the icon file the stream holds from its position on; then the icon is updated.
+    virtual void LoadIconFromStream(rtl::TStream& stream) = 0;
+    virtual void GetIconCenter(int& x, int& y) = 0;
+
+protected:
+    ~ISxTrayIcon() = default;
+};
+
+class TSxTrayIcon : public forms::TComponent, public ISxTrayIcon, private IBalloonEvents
 {
 public:
     FORMS_CLASS_INFO()
@@ -38,7 +64,7 @@ public:
     TIcon* Icon() const { return m_icon.get(); }
     void SetIcon(TIcon* icon);
     bool Active() const { return m_active; }
-    void SetActive(bool active);
+    void SetActive(bool active) override;
     bool ShowDesignTime() const { return m_showDesignTime; }
     void SetShowDesignTime(bool show);
     TPopupMenu* PopupMenu() const { return m_popupMenu; }
@@ -65,11 +91,23 @@ public:
     TSxOnTrayIconFailEvent onFail;
 
     void ShowBalloon();
-    void ShowBalloonEx(const std::string& text, const std::string& title,
-                       const std::string& icoFile, TSxTrayIconInfoFlags flags);
+    // A balloon with its own icon (none: the flags' icon) and a client form below the text
+    // (none, or DefaultBalloonClientFormClass: no client form).
+    void ShowBalloonEx(const std::string& text, const std::string& title, const TIcon* icon,
+                       const forms::ClassInfo* clientFormClass, TSxTrayIconInfoFlags flags);
     void HideBalloon(bool closeCustom);
     bool GetIconRect(Rect& rect);
-    void GetIconCenter(int& x, int& y);
+    void GetIconCenter(int& x, int& y) override;
+
+    // The component's interface: it lives as long as the component, so counting does nothing.
+    std::int32_t QueryInterface(const void* iid, void** object) override;
+    std::uint32_t AddRef() override { return 1; }
+    std::uint32_t Release() override { return 1; }
+    void Click() override { onClick(this); }
+    void DblClick() override;
+    bool GetActive() override { return m_active; }
+    void SetTipW(std::u16string_view tip) override;
+    void LoadIconFromStream(rtl::TStream& stream) override;
 
     virtual void FillNotifyData();
     virtual void AddIcon();

@@ -148,7 +148,7 @@ std::uintptr_t Win32TrayPlatform::IconFromPixels(const htmlview::PixelImage& pix
     return reinterpret_cast<std::uintptr_t>(icon);
 }
 
-std::uintptr_t Win32TrayPlatform::ApplicationIcon()
+HICON LoadApplicationIcon()
 {
     const HINSTANCE module = ::GetModuleHandleA(nullptr);
     HICON icon = ::LoadIconA(module, "MAINICON");
@@ -156,7 +156,12 @@ std::uintptr_t Win32TrayPlatform::ApplicationIcon()
         icon = ::LoadIconA(module, MAKEINTRESOURCEA(1));
     if (!icon)
         icon = ::LoadIcon(nullptr, IDI_APPLICATION);
-    return reinterpret_cast<std::uintptr_t>(icon);
+    return icon;
+}
+
+std::uintptr_t Win32TrayPlatform::ApplicationIcon()
+{
+    return reinterpret_cast<std::uintptr_t>(LoadApplicationIcon());
 }
 
 void Win32TrayPlatform::DestroyIcon(std::uintptr_t icon)

@@ -12,6 +12,10 @@
 
 namespace setup::ui::tray {
 
+// The program's own icon ("MAINICON" or the first icon resource), else the system's application
+// icon; it belongs to the system and is never destroyed.
+HICON LoadApplicationIcon();
+
 class Win32TrayPlatform final : public ITrayPlatform
 {
 public:

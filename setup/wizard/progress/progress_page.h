@@ -38,6 +38,8 @@ public:
     // A modal page waiting for it returns this code.
     virtual void SetResultCode(int code) = 0;
     virtual std::uintptr_t WindowHandle() = 0;
+    // The user minimized the page's window (into the notification area too).
+    virtual bool Minimized() { return false; }
 };
 
 // The pages of the run as the pool keeps them.

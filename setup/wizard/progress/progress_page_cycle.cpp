@@ -32,7 +32,7 @@ void ProgressPageCycle::OnTimer()
     engine::TVariableManager& store = m_runtime.Variables().Store();
     if (m_installMode) {
         if (m_installerStarted) {
-            if (m_page.Form().WindowState() != ui::TWindowState::wsMinimized)
+            if (!m_page.Minimized() && m_page.Form().WindowState() != ui::TWindowState::wsMinimized)
                 m_runtime.UpdateProgressDialog(engine::kKeepProgress, true, 0, 0, 0);
             if (store.GetValue("TARQ_thFinished") == "TRUE")
                 m_page.SetResultCode(kInstallerFinished);

@@ -74,6 +74,7 @@ TEST_F(PoolTrayTest, RestoringShowsThePageAskedForWhileInTheTray)
         windows.events.clear();
         run.runtime.minimizedToTray = c.inTray;
         run.runtime.deferredDialog = c.deferredPage ? &page : nullptr;
+        run.runtime.foregroundDialog = nullptr;
         run.engine.ForegroundDialogWindow = c.foreground;
         RestoreFromTray(run.runtime, windows, c.restore);
         EXPECT_EQ(windows.events, c.events) << c.name;
@@ -138,6 +139,90 @@ TEST_F(PoolTrayTest, StatementsShowTheIconOnceAndTheirBalloons)
     EXPECT_EQ(shell.calls.back().message, ui::tray::nimDelete);
     shell.refuse = true;
     EXPECT_THROW(tray->SetTrayIcon(true, "Product"), ui::tray::EOutOfResources);
+}
+
+}  // namespace
+}  // namespace setup::wizard::testing
+
+namespace setup::wizard::testing {
+namespace {
+
+constexpr unsigned kSysCommand = 0x0112;
+constexpr std::uintptr_t kMinimize = 0xF020;
+
+class PageWindowTest : public PoolTrayTest
+{
+protected:
+    PageWindowTest()
+    {
+        page = &LoadDialog(run.runtime, "0",
+                           WritePageFile(run.folder, "Page", R"(object Page: TPoolTemplate
+  OnCreate = FormCreate
+  OnDestroy = FormDestroy
+end
+)",
+                                         {}));
+        page->HandleNeeded();
+        windows.pageWindow = page->Peer()->Handle();
+        run.runtime.foregroundDialog = page;
+    }
+    bool Send(unsigned message, std::uintptr_t wParam)
+    {
+        ui::WindowMessage sent{message, wParam, 0, 0};
+        return page->MessageHook(*page, sent);
+    }
+
+    TPoolTemplate* page = nullptr;
+};
+
+TEST_F(PageWindowTest, AMinimizedPageGoesIntoTheTrayOnlyWhileTheIconShows)
+{
+    EXPECT_TRUE(Send(kSysCommand, kMinimize));
+    EXPECT_TRUE(page->Minimized());
+    EXPECT_FALSE(run.runtime.minimizedToTray);
+    EXPECT_TRUE(windows.events.empty());
+
+    tray->SetTrayIcon(true, "Setup");
+    EXPECT_TRUE(Send(kSysCommand, kMinimize));
+    EXPECT_TRUE(run.runtime.minimizedToTray);
+    EXPECT_EQ(windows.events, (Events{"hide page"}));
+    // Other commands, and activation, keep their default handling.
+    EXPECT_FALSE(Send(kSysCommand, 0xF120));
+    EXPECT_FALSE(Send(0x0006, 1));
+
+    // Back by a click on the icon.
+    windows.events.clear();
+    shell.Send(ui::tray::kTrayCallbackMessage, 0, ui::tray::kWmLButtonDown);
+    shell.Send(ui::tray::kTrayCallbackMessage, 0, ui::tray::kWmLButtonUp);
+    EXPECT_FALSE(run.runtime.minimizedToTray);
+    EXPECT_EQ(windows.events, (Events{"show page", "restore page", "foreground page"}));
+}
+
+TEST_F(PageWindowTest, ARefusedCloseBringsTheSetupBack)
+{
+    page->canClose = false;
+    EXPECT_FALSE(page->CloseQuery());
+    EXPECT_EQ(windows.events, (Events{"show page", "restore page", "foreground page"}));
+
+    tray->SetTrayIcon(true, "Setup");
+    Send(kSysCommand, kMinimize);
+    windows.events.clear();
+    EXPECT_FALSE(page->CloseQuery());
+    EXPECT_FALSE(run.runtime.minimizedToTray);
+    EXPECT_EQ(windows.events, (Events{"show page", "restore page", "foreground page"}));
+    page->canClose = true;
+    windows.events.clear();
+    EXPECT_TRUE(page->CloseQuery());
+    EXPECT_TRUE(windows.events.empty());
+}
+
+TEST_F(PageWindowTest, ShowingGreysTheCloseCommand)
+{
+    run.system.actions.clear();
+    page->Show();
+    EXPECT_EQ(run.system.actions, (std::vector<std::string>{"grey close Page.dfm"}));
+    EXPECT_TRUE(page->ClassType().FindMethod("FormCreate"));
+    EXPECT_TRUE(page->ClassType().FindMethod("FormDestroy"));
 }
 
 }  // namespace

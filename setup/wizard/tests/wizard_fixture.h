@@ -57,6 +57,23 @@ public:
     {
         return textCorner;
     }
+    void FailCriticalErrorsSilently() override { ++quietErrorModes; }
+    void GreyCloseCommand(ui::TCustomForm& form) override
+    {
+        actions.push_back("grey close " + form.Hint());
+    }
+    void HideApplicationWindow(std::uintptr_t) override { actions.push_back("hide application"); }
+    void MinimizeWindow(ui::TCustomForm& form) override
+    {
+        actions.push_back("minimize " + form.Hint());
+        minimized.insert(&form);
+    }
+    bool IsMinimized(ui::TCustomForm& form) override { return minimized.count(&form) != 0; }
+    std::optional<int> SelectionLength(ui::TCustomEdit& edit) override
+    {
+        const auto found = selections.find(&edit);
+        return found == selections.end() ? std::optional<int>() : found->second;
+    }
 
     std::set<std::string> folders;  // existing folders, compared without a trailing "\"
     std::string current = "C:\\start";
@@ -70,6 +87,9 @@ public:
     int iconRight = 16;                  // points left of it lie on a node's icon
     ui::TPoint cursor{300, 200};
     std::optional<ui::TPoint> textCorner = ui::TPoint{120, 80};
+    int quietErrorModes = 0;
+    std::set<ui::TCustomForm*> minimized;
+    std::map<ui::TCustomEdit*, int> selections;  // selection lengths; none: no window
 };
 
 // A run with pages: the engine state, the fake system and an application whose windows are

@@ -1,0 +1,125 @@
+#include "setup/deployrun/tests/deployrun_fixture.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "setup/engine/rtl/string_list.h"
+#include "setup/forms/binary_form.h"
+#include "setup/forms/text_form.h"
+
+namespace setup::deployrun::testing {
+
+namespace {
+namespace fs = std::filesystem;
+}  // namespace
+
+std::string BinDir()
+{
+    char path[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    return fs::path(path).parent_path().string() + "\\";
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::string BinaryPage(const std::string& text)
+{
+    const setup::forms::FormObject root = setup::forms::ReadTextForm(text);
+    const std::vector<std::uint8_t> stream = setup::forms::WriteBinaryForm(root);
+    std::vector<std::uint8_t> file =
+        setup::forms::FormResourceHeader("TPOOLTEMPLATE", stream.size());
+    file.insert(file.end(), stream.begin(), stream.end());
+    return std::string(file.begin(), file.end());
+}
+
+void DeployrunProcessTest::SetUp()
+{
+    static std::atomic<int> counter{0};
+    char temp[MAX_PATH] = {};
+    ::GetTempPathA(MAX_PATH, temp);
+    m_work = std::string(temp) + "deployrun-e2e-" + std::to_string(::GetCurrentProcessId()) + "-" +
+             std::to_string(++counter) + "\\";
+    fs::remove_all(m_work);
+    fs::create_directories(m_work + "tmp");
+}
+
+void DeployrunProcessTest::TearDown()
+{
+    std::error_code ignored;
+    fs::remove_all(m_work, ignored);
+}
+
+testsupport::SetupImage DeployrunProcessTest::Image(const std::string& description,
+                                                    const testsupport::ScriptProject& project)
+{
+    testsupport::SetupImage image;
+    image.script =
+        testsupport::BuildCompiledScript(testsupport::ParseStatements(description), project);
+    image.resourceArchiveSource = BinDir() + "deployrun_fixture.res";
+    image.packageSource = BinDir() + "deployrun_fixture.res";  // any file: it is only copied
+    image.archiveLibrarySource = BinDir() + "qbr.lib";
+    return image;
+}
+
+std::string DeployrunProcessTest::Write(const testsupport::SetupImage& image,
+                                        const std::string& folder)
+{
+    // A fresh folder: nothing of an earlier setup may stand beside this one.
+    fs::remove_all(m_work + folder);
+    return testsupport::WriteSetupImage(m_work + folder, BinDir() + "Deployrun.exe", image);
+}
+
+testsupport::ProcessResult DeployrunProcessTest::Run(const std::string& program,
+                                                     const std::string& arguments)
+{
+    return testsupport::RunProcess(program, Options(arguments));
+}
+
+testsupport::ProcessOptions DeployrunProcessTest::Options(const std::string& arguments,
+                                                          const std::string& log)
+{
+    testsupport::ProcessOptions options;
+    options.traceFile = m_work + (log.empty() ? "trace.log" : log);
+    options.arguments = "/l=" + options.traceFile + (arguments.empty() ? "" : " " + arguments);
+    options.environment = {{"TMP", m_work + "tmp"}, {"TEMP", m_work + "tmp"}};
+    return options;
+}
+
+std::vector<std::string> DeployrunProcessTest::SupportFoldersLeft() const
+{
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(m_work + "tmp"))
+        left.push_back(entry.path().filename().string());
+    return left;
+}
+
+std::map<std::string, std::string> DeployrunProcessTest::Saved(const std::string& name) const
+{
+    const std::vector<std::string> items = setup::rtl::FromCommaText(ReadFile(m_work + name));
+    std::map<std::string, std::string> variables;
+    for (size_t i = 0; i + 1 < items.size(); i += 2)
+        variables[items[i]] = items[i + 1];
+    return variables;
+}
+
+std::string DeployrunProcessTest::SaveStatement(const std::string& name) const
+{
+    return "Call DLL Function | save:" + m_work + name + " | setup_probe_plugin.dll\n";
+}
+
+testsupport::ScriptProject DeployrunProcessTest::PluginProject()
+{
+    testsupport::ScriptProject project;
+    project.pluginCommands = {"Call DLL Function"};
+    return project;
+}
+
+}  // namespace setup::deployrun::testing

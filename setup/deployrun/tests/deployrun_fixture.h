@@ -1,0 +1,47 @@
+// The fixture of the tests that run Deployrun as a process: a scratch folder with a private temp
+// folder, setups written with their resource archive, package and archive library beside them,
+// runs that answer message boxes and read the trace back, and the variables the probe plug-in
+// saves.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/compiled_script_builder.h"
+#include "tests/support/process_runner_win32.h"
+#include "tests/support/setup_image_writer.h"
+
+namespace setup::deployrun::testing {
+
+// The folder of the test program, with a trailing "\".
+std::string BinDir();
+std::string ReadFile(const std::string& path);
+// A page file as the resource archive carries it: binary, behind the resource header.
+std::string BinaryPage(const std::string& text);
+
+class DeployrunProcessTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A complete setup: script, resource archive, package and archive library beside it.
+    testsupport::SetupImage Image(const std::string& description,
+                                  const testsupport::ScriptProject& project = {});
+    std::string Write(const testsupport::SetupImage& image, const std::string& folder = "app");
+    testsupport::ProcessResult Run(const std::string& program, const std::string& arguments = "");
+    testsupport::ProcessOptions Options(const std::string& arguments, const std::string& log = "");
+    std::vector<std::string> SupportFoldersLeft() const;
+    // The variables the probe plug-in saved, by name.
+    std::map<std::string, std::string> Saved(const std::string& name = "saved.txt") const;
+    // A script ending in a plug-in call that saves every variable.
+    std::string SaveStatement(const std::string& name = "saved.txt") const;
+    static testsupport::ScriptProject PluginProject();
+
+    std::string m_work;
+};
+
+}  // namespace setup::deployrun::testing
