@@ -324,10 +324,11 @@ TEST_F(DeployrunProcessTest, TheCommandLineReachesTheScript)
 
 TEST_F(DeployrunProcessTest, TwoSetupsAtOnceEachGetTheirOwnSupportFolder)
 {
-    // The plug-in runs while the other setup starts, so both folders exist at the same time.
+    // The first setup waits in a plug-in until the second has saved its variables, so both
+    // support folders exist at the same time.
     const std::string first =
-        Write(Image(SaveStatement("first.txt") + "Call DLL Function | until-cancel | "
-                                                 "setup_probe_plugin.dll\n",
+        Write(Image(SaveStatement("first.txt") + "Call DLL Function | wait-for:" + m_work +
+                        "second.txt" + " | setup_probe_plugin.dll\n",
                     PluginProject()),
               "one");
     const std::string second = Write(Image(SaveStatement("second.txt"), PluginProject()), "two");

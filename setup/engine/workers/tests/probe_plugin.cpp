@@ -7,6 +7,7 @@
 //   "progress"     reports 50 % "half way", then echoes
 //   "until-cancel" reports progress until the engine answers false, then echoes
 //   "save:PATH"    writes the variables it was given to PATH, then echoes
+//   "wait-for:PATH" waits (two minutes at most) until PATH exists, then echoes
 //   "fault"        writes through a null pointer
 //   "fault-later"  answers the length, then faults while writing the text
 //   "throw"        lets a C++ exception leave the call
@@ -31,6 +32,13 @@ std::string Answer(const std::string& variables, const std::string& parameters, 
         if (parameters == "until-cancel")
             for (int i = 0; i < 10000 && progress(1, "waiting"); ++i)
                 ::Sleep(1);
+        return variables + (variables.empty() ? "" : ",") + "PROBE,seen";
+    }
+    if (parameters.rfind("wait-for:", 0) == 0) {
+        const std::string path = parameters.substr(9);
+        for (int i = 0; i < 12000 && ::GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES;
+             ++i)
+            ::Sleep(10);
         return variables + (variables.empty() ? "" : ",") + "PROBE,seen";
     }
     if (parameters.rfind("save:", 0) == 0) {
