@@ -119,6 +119,10 @@ public:
                 return Build([&] { return MakeDeflateStream(std::move(input), size); });
             case CoderMethod::BZip2:
                 return Build([&] { return MakeBZip2Stream(std::move(input), size); });
+            case CoderMethod::Ppmd:
+                CheckPpmdProperties(coder.properties);
+                return Build(
+                    [&] { return MakePpmdStream(std::move(input), coder.properties, size); });
             case CoderMethod::Aes: {
                 const AesCoderProperties properties = ParseAesProperties(coder.properties);
                 if (m_source == nullptr)
