@@ -118,8 +118,9 @@ PpmdModel::See& PpmdModel::EscapeFreq(unsigned masked, std::uint32_t& escape)
 
 int PpmdModel::DecodeSymbol(PpmdRangeDecoder& decoder)
 {
-    // Symbols of the contexts escaped from, which the suffixes cannot code; set on escape.
-    std::array<bool, 256> masked;
+    // 0xFF for the symbols a suffix may still code, 0 for those of the contexts escaped from:
+    // a mask on each frequency, so that the scans below do not branch on it. Set on escape.
+    std::array<std::uint8_t, 256> open;
     if (NumStats(m_minContext) != 1) {
         std::uint32_t state = Stats(m_minContext);
         const unsigned total = SummFreq(m_minContext);
@@ -148,9 +149,9 @@ int PpmdModel::DecodeSymbol(PpmdRangeDecoder& decoder)
             return kDataError;
         m_hiBitsFlag = m_hiBits[Symbol(m_foundState)];
         decoder.Decode(high, total - high);
-        masked.fill(false);
+        open.fill(0xFF);
         for (std::uint32_t s = Stats(m_minContext); s <= state; s += kStateSize)
-            masked[Symbol(s)] = true;
+            open[Symbol(s)] = 0;
     } else {
         std::uint16_t& probability = BinarySumm();
         if (decoder.DecodeBit(probability, kBinScaleBits) == 0) {
@@ -163,12 +164,11 @@ int PpmdModel::DecodeSymbol(PpmdRangeDecoder& decoder)
         }
         probability = static_cast<std::uint16_t>(probability - Mean(probability));
         m_initEsc = kExpEscape[probability >> 10];
-        masked.fill(false);
-        masked[Symbol(OneState(m_minContext))] = true;
+        open.fill(0xFF);
+        open[Symbol(OneState(m_minContext))] = 0;
         m_prevSuccess = 0;
     }
 
-    std::array<std::uint32_t, 256> candidates;
     for (;;) {
         const unsigned numMasked = NumStats(m_minContext);
         do {
@@ -180,31 +180,26 @@ int PpmdModel::DecodeSymbol(PpmdRangeDecoder& decoder)
         const unsigned numStats = NumStats(m_minContext);
         if (numStats < numMasked || numStats > 256)
             return kDataError;
+        const std::uint32_t stats = Stats(m_minContext);
+        const std::uint32_t end = stats + numStats * kStateSize;
 
-        // The symbols not excluded, in the context's order.
+        // The frequencies of the symbols not excluded.
         std::uint32_t high = 0;
-        unsigned found = 0;
-        std::uint32_t state = Stats(m_minContext);
-        for (unsigned i = 0; i < numStats && found != numStats - numMasked;
-             ++i, state += kStateSize) {
-            if (!masked[Symbol(state)]) {
-                high += Freq(state);
-                candidates[found++] = state;
-            }
-        }
-        if (found != numStats - numMasked)
-            return kDataError;
+        for (std::uint32_t state = stats; state != end; state += kStateSize)
+            high += Freq(state) & open[Symbol(state)];
 
         std::uint32_t escape = 0;
         See& see = EscapeFreq(numMasked, escape);
         const std::uint32_t total = escape + high;
         const std::uint32_t count = decoder.Threshold(total);
         if (count < high) {
-            unsigned i = 0;
-            high = Freq(candidates[0]);
-            while (high <= count)
-                high += Freq(candidates[++i]);
-            state = candidates[i];
+            std::uint32_t state = stats;
+            high = 0;
+            for (;; state += kStateSize) {
+                high += Freq(state) & open[Symbol(state)];
+                if (high > count)
+                    break;
+            }
             decoder.Decode(high - Freq(state), Freq(state));
             see.Update();
             m_foundState = state;
@@ -216,8 +211,8 @@ int PpmdModel::DecodeSymbol(PpmdRangeDecoder& decoder)
             return kDataError;
         decoder.Decode(high, total - high);
         see.summ = static_cast<std::uint16_t>(see.summ + total);
-        for (unsigned i = 0; i < found; ++i)
-            masked[Symbol(candidates[i])] = true;
+        for (std::uint32_t state = stats; state != end; state += kStateSize)
+            open[Symbol(state)] = 0;
     }
 }
 
