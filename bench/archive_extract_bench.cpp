@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 #include "bench/bench_support_win32.h"
@@ -51,14 +52,12 @@ int Create(const std::string& listing, const std::string& target)
     const FILETIME time{0x12345678, 0x01D00000};
     const double t0 = Now();
     ::CreateDirectoryA(target.c_str(), nullptr);
-    std::string lastFolder;
+    std::set<std::string> folders;
     for (const auto& [length, relative] : files) {
         const std::string full = target + "\\" + relative;
         const std::string folder = full.substr(0, full.rfind('\\'));
-        if (folder != lastFolder) {
+        if (folders.insert(folder).second)
             ::CreateDirectoryA(folder.c_str(), nullptr);
-            lastFolder = folder;
-        }
         core::UniqueFile file(::CreateFileA(full.c_str(), GENERIC_WRITE, 0, nullptr,
                                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         DWORD written = 0;

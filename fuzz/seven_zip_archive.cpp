@@ -57,6 +57,7 @@ public:
     {
         return std::nullopt;
     }
+    bool OpenNewFile(const std::u16string&) override { return m_open = true; }
     void OpenFile(const std::u16string&) override { m_open = true; }
     void Write(const std::uint8_t*, std::size_t) override
     {

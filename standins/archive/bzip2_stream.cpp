@@ -10,42 +10,37 @@
 namespace standins::archive {
 namespace {
 
-class BZip2Stream : public SizedCoderStream
+class BZip2Stream : public SteppedCoderStream
 {
 public:
     BZip2Stream(CoderStreamPtr input, std::uint64_t size)
-        : SizedCoderStream(size), m_input(std::move(input))
+        : SteppedCoderStream(std::move(input), size)
     {
         Start();
     }
     ~BZip2Stream() override { BZ2_bzDecompressEnd(&m_stream); }
 
 protected:
-    std::size_t Produce(std::uint8_t* buffer, std::size_t size) override
+    Step DecodeStep(const std::uint8_t* input, std::size_t inputSize, std::uint8_t* output,
+                    std::size_t outputSize) override
     {
-        const auto wanted = static_cast<unsigned>(std::min<std::size_t>(size, UINT_MAX));
-        m_stream.next_out = reinterpret_cast<char*>(buffer);
-        m_stream.avail_out = wanted;
-        while (m_stream.avail_out == wanted) {
-            const std::size_t available = std::min<std::size_t>(m_input.Available(), UINT_MAX);
-            if (available == 0)
-                break;  // the data stopped before its end
-            if (m_streamEnded) {
-                BZ2_bzDecompressEnd(&m_stream);
-                Start();
-                m_stream.next_out = reinterpret_cast<char*>(buffer);
-                m_stream.avail_out = wanted;
-            }
-            m_stream.next_in = const_cast<char*>(reinterpret_cast<const char*>(m_input.Data()));
-            m_stream.avail_in = static_cast<unsigned>(available);
-            const int result = BZ2_bzDecompress(&m_stream);
-            m_input.Consume(available - m_stream.avail_in);
-            if (result == BZ_STREAM_END)
-                m_streamEnded = true;
-            else if (result != BZ_OK)
-                throw ArchiveError(ErrorCode::DataCorrupt, "packed data is damaged");
+        // Input after the end of a stream starts the next one.
+        if (m_streamEnded) {
+            BZ2_bzDecompressEnd(&m_stream);
+            Start();
         }
-        return wanted - m_stream.avail_out;
+        const auto in = static_cast<unsigned>(std::min<std::size_t>(inputSize, UINT_MAX));
+        const auto out = static_cast<unsigned>(std::min<std::size_t>(outputSize, UINT_MAX));
+        m_stream.next_in = const_cast<char*>(reinterpret_cast<const char*>(input));
+        m_stream.avail_in = in;
+        m_stream.next_out = reinterpret_cast<char*>(output);
+        m_stream.avail_out = out;
+        const int result = BZ2_bzDecompress(&m_stream);
+        if (result == BZ_STREAM_END)
+            m_streamEnded = true;
+        else if (result != BZ_OK)
+            throw ArchiveError(ErrorCode::DataCorrupt, "packed data is damaged");
+        return {in - m_stream.avail_in, out - m_stream.avail_out, false};
     }
 
 private:
@@ -57,7 +52,6 @@ private:
             throw ArchiveError(ErrorCode::General, "out of memory");
     }
 
-    CoderInput m_input;
     bz_stream m_stream{};
     bool m_streamEnded = false;
 };

@@ -35,9 +35,9 @@ const MethodRow kMethods[] = {
     {{0x03, 0x03, 0x01, 0x1B}, CoderMethod::Bcj2, "BCJ2"},
     {{0x04, 0x01, 0x08}, CoderMethod::Deflate, "Deflate"},
     {{0x04, 0x02, 0x02}, CoderMethod::BZip2, "BZip2"},
+    {{0x03, 0x04, 0x01}, CoderMethod::Ppmd, "PPMd"},
     {{0x06, 0xF1, 0x07, 0x01}, CoderMethod::Aes, "7zAES"},
     // Known, but not decoded here.
-    {{0x03, 0x04, 0x01}, CoderMethod::Unsupported, "PPMd"},
     {{0x04, 0x01, 0x09}, CoderMethod::Unsupported, "Deflate64"},
     {{0x0B}, CoderMethod::Unsupported, "RISCV"},
     {{0x04, 0xF7, 0x11, 0x01}, CoderMethod::Unsupported, "Zstandard"},

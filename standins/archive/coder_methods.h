@@ -24,6 +24,7 @@ enum class CoderMethod
     Bcj2,
     Deflate,
     BZip2,
+    Ppmd,
     Aes,
     Unsupported
 };

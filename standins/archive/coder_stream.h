@@ -72,4 +72,30 @@ private:
     std::uint64_t m_remaining;
 };
 
+// A decoder library driven a step at a time over one input: the read, refill and decode loop
+// the library-backed coders share.
+class SteppedCoderStream : public SizedCoderStream
+{
+public:
+    SteppedCoderStream(std::unique_ptr<ICoderStream> input, std::uint64_t size)
+        : SizedCoderStream(size), m_input(std::move(input))
+    {}
+
+protected:
+    struct Step
+    {
+        std::size_t taken = 0, made = 0;
+        bool ended = false;  // the coder's data is complete: no more input is asked for
+    };
+    // Decodes some of the input into the output; damaged data throws ArchiveError.
+    virtual Step DecodeStep(const std::uint8_t* input, std::size_t inputSize, std::uint8_t* output,
+                            std::size_t outputSize) = 0;
+
+private:
+    std::size_t Produce(std::uint8_t* buffer, std::size_t size) final;
+
+    CoderInput m_input;
+    bool m_ended = false;
+};
+
 }  // namespace standins::archive

@@ -33,6 +33,12 @@ CoderStreamPtr MakeLiblzmaStream(CoderStreamPtr input, const std::vector<Liblzma
                                  std::uint64_t size);
 CoderStreamPtr MakeDeflateStream(CoderStreamPtr input, std::uint64_t size);
 CoderStreamPtr MakeBZip2Stream(CoderStreamPtr input, std::uint64_t size);
+// PPMd with the coder's five property bytes; refuses properties it cannot decode with. The
+// model's memory starts at firstModelSize (or the properties' size, if smaller) and grows as the
+// data fills it: a damaged header may ask for gigabytes.
+void CheckPpmdProperties(const std::vector<std::uint8_t>& properties);
+CoderStreamPtr MakePpmdStream(CoderStreamPtr input, const std::vector<std::uint8_t>& properties,
+                              std::uint64_t size, std::uint32_t firstModelSize = 16u << 20);
 // Inputs in the header's order: main, call, jump, range coder.
 CoderStreamPtr MakeBcj2Stream(std::array<CoderStreamPtr, 4> inputs, std::uint64_t size);
 

@@ -84,6 +84,19 @@ std::optional<ExistingFile> Win32ExtractTarget::Existing(const std::u16string& r
     return existing;
 }
 
+bool Win32ExtractTarget::OpenNewFile(const std::u16string& relativePath)
+{
+    DiscardFile();
+    std::wstring path = FullPath(relativePath);
+    m_file.Reset(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!m_file) {
+        return false;
+    }
+    m_filePath = std::move(path);
+    return true;
+}
+
 void Win32ExtractTarget::OpenFile(const std::u16string& relativePath)
 {
     DiscardFile();

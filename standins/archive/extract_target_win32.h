@@ -19,6 +19,7 @@ public:
 
     void MakeFolders(const std::u16string& relativeFolder) override;
     std::optional<ExistingFile> Existing(const std::u16string& relativePath) override;
+    bool OpenNewFile(const std::u16string& relativePath) override;
     void OpenFile(const std::u16string& relativePath) override;
     void Write(const std::uint8_t* data, std::size_t size) override;
     void CloseFile(std::optional<std::uint64_t> modified) override;

@@ -13,6 +13,8 @@ namespace standins::archive {
 namespace {
 
 constexpr std::size_t kChunk = 1 << 16;
+// Blocks at least this large are decoded on a thread of their own while their files are written.
+constexpr std::uint64_t kReadAheadFrom = 1 << 20;
 
 // Decodes the folders in archive order, restarting a folder only when an entry lies behind the
 // current position (never, for entries taken in order).
@@ -27,9 +29,9 @@ public:
             const StreamsInfo& streams = m_archive.Streams();
             const Folder& folder = streams.folders.at(folderIndex);
             m_decoder.reset();
-            m_decoder = std::make_unique<FolderDecoder>(m_archive.Source(),
-                                                        m_archive.PackOffset(folder), streams,
-                                                        folder, m_archive.Password());
+            m_decoder = std::make_unique<FolderDecoder>(
+                m_archive.Source(), m_archive.PackOffset(folder), streams, folder,
+                m_archive.Password(), folder.UnpackSize() >= kReadAheadFrom);
             m_folder = folderIndex;
             m_position = 0;
         }
@@ -138,16 +140,20 @@ void ExtractEntries(const SevenZipArchive& archive, const std::vector<bool>& sel
         if (const std::u16string parent = ParentOf(path); !parent.empty()) {
             target.MakeFolders(parent);
         }
-        if (const auto existing = target.Existing(path)) {
-            if (!events.ReplaceExisting(i, item, *existing)) {
+        if (!target.OpenNewFile(path)) {
+            const auto existing = target.Existing(path);
+            if (existing && !events.ReplaceExisting(i, item, *existing)) {
                 done += item.size;
                 continue;
             }
-        }
-        if (!events.Progress(i, done, total)) {
+            if (!events.Progress(i, done, total)) {
+                throw ArchiveError(ErrorCode::Cancelled, "extraction cancelled");
+            }
+            target.OpenFile(path);
+        } else if (!events.Progress(i, done, total)) {
+            target.DiscardFile();
             throw ArchiveError(ErrorCode::Cancelled, "extraction cancelled");
         }
-        target.OpenFile(path);
         try {
             std::uint32_t crc = 0;
             std::uint64_t remaining = item.size;

@@ -25,6 +25,11 @@ public:
     virtual ~IExtractTarget() = default;
     virtual void MakeFolders(const std::u16string& relativeFolder) = 0;
     virtual std::optional<ExistingFile> Existing(const std::u16string& relativePath) = 0;
+    // Opens a new file where nothing is yet; false, with nothing opened, when that cannot be
+    // done (something is there, or it fails: OpenFile then tells why). One call for the common
+    // case instead of a look followed by a create.
+    virtual bool OpenNewFile(const std::u16string& relativePath) = 0;
+    // Opens the file, replacing what is there.
     virtual void OpenFile(const std::u16string& relativePath) = 0;
     virtual void Write(const std::uint8_t* data, std::size_t size) = 0;
     virtual void CloseFile(std::optional<std::uint64_t> modified) = 0;

@@ -3,6 +3,7 @@
 #include "standins/archive/archive_error.h"
 #include "standins/archive/coder_methods.h"
 #include "standins/archive/coder_streams.h"
+#include "standins/archive/read_ahead_stream.h"
 #include "standins/archive/seven_zip_aes.h"
 
 #include <lzma.h>
@@ -119,6 +120,10 @@ public:
                 return Build([&] { return MakeDeflateStream(std::move(input), size); });
             case CoderMethod::BZip2:
                 return Build([&] { return MakeBZip2Stream(std::move(input), size); });
+            case CoderMethod::Ppmd:
+                CheckPpmdProperties(coder.properties);
+                return Build(
+                    [&] { return MakePpmdStream(std::move(input), coder.properties, size); });
             case CoderMethod::Aes: {
                 const AesCoderProperties properties = ParseAesProperties(coder.properties);
                 if (m_source == nullptr)
@@ -213,7 +218,7 @@ bool IsEncrypted(const Folder& folder)
 
 FolderDecoder::FolderDecoder(IByteSource& source, std::uint64_t packOffset,
                              const StreamsInfo& streams, const Folder& folder,
-                             ArchivePassword* password)
+                             ArchivePassword* password, bool readAhead)
 {
     CheckCoders(folder);
     std::vector<std::pair<std::uint64_t, std::uint64_t>> packs;
@@ -224,6 +229,8 @@ FolderDecoder::FolderDecoder(IByteSource& source, std::uint64_t packOffset,
     }
     const FolderGraph graph(folder);
     m_output = StreamBuilder(graph, &source, std::move(packs), password).Output(MainOut(folder), 0);
+    if (readAhead)
+        m_output = std::make_unique<ReadAheadStream>(std::move(m_output));
 }
 
 FolderDecoder::~FolderDecoder() = default;

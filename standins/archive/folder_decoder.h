@@ -20,9 +20,11 @@ class FolderDecoder
 public:
     // `packOffset` is where the folder's first packed stream starts; the others follow it.
     // Throws ArchiveError (CannotOpen) for coders it does not know, and for an encrypted folder
-    // without a password.
+    // without a password. With readAhead the folder is decoded on a thread of its own, ahead of
+    // the reads (the source is then the thread's until the decoder is gone).
     FolderDecoder(IByteSource& source, std::uint64_t packOffset, const StreamsInfo& streams,
-                  const Folder& folder, ArchivePassword* password = nullptr);
+                  const Folder& folder, ArchivePassword* password = nullptr,
+                  bool readAhead = false);
     ~FolderDecoder();
     FolderDecoder(const FolderDecoder&) = delete;
     FolderDecoder& operator=(const FolderDecoder&) = delete;

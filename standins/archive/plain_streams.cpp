@@ -20,6 +20,21 @@ std::size_t SizedCoderStream::Read(std::uint8_t* buffer, std::size_t size)
     return got;
 }
 
+std::size_t SteppedCoderStream::Produce(std::uint8_t* buffer, std::size_t size)
+{
+    std::size_t made = 0;
+    while (made == 0 && !m_ended) {
+        const std::size_t available = m_input.Available();
+        if (available == 0)
+            break;  // the data stopped before its end
+        const Step step = DecodeStep(m_input.Data(), available, buffer, size);
+        m_input.Consume(step.taken);
+        made = step.made;
+        m_ended = step.ended;
+    }
+    return made;
+}
+
 namespace {
 
 class PackStream : public SizedCoderStream

@@ -75,7 +75,13 @@ for name, switches, refused in [
     ("deflate_mx9.7z", ["-m0=Deflate", "-mx=9"], None),
     ("bzip2.7z", ["-m0=BZip2"], None),
     ("bzip2_mt.7z", ["-m0=BZip2", "-mx=9", "-mmt=4"], None),
-    ("ppmd.7z", ["-m0=PPMd"], "PPMd"),
+    ("ppmd.7z", ["-m0=PPMd"], None),
+    # Order 32; BCJ2 and ARM64 on the programs.
+    ("ppmd_mx9.7z", ["-m0=PPMd", "-mx=9"], None),
+    ("ppmd_mx1_unsolid.7z", ["-m0=PPMd", "-mx=1", "-ms=off", "-mhc=off"], None),
+    # Memory so small that the model is used up and starts afresh many times over.
+    ("ppmd_o2_mem64k.7z", ["-m0=PPMd:o=2:mem=64k"], None),
+    ("ppmd_o32_mem64k.7z", ["-m0=PPMd:o=32:mem=64k"], None),
     ("deflate64.7z", ["-m0=Deflate64"], "Deflate64"),
     ("bcj.7z", ["-mf=BCJ"], None),
     ("bcj2.7z", ["-mf=BCJ2"], None),

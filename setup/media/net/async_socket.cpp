@@ -268,6 +268,7 @@ void AsyncSocket::Connect()
         return LibraryFailure(m_library.WSAGetLastError(), "Connect (socket)");
     m_handle = handle;
     m_closeFired = false;
+    m_streamEnded = false;
     int sendBuffer = 0;
     if (m_library.GetSendBufferSize(handle, sendBuffer) != 0)
         return LibraryFailure(m_library.WSAGetLastError(), "getsockopt(SO_SNDBUF)");
@@ -495,11 +496,17 @@ int AsyncSocket::RawReceive(char* buffer, int length)
         m_readCount += static_cast<long long>(take);
         return static_cast<int>(take);
     }
+    // Nothing follows the end of a stream; read events queued before it still come, and a read
+    // from the library would arm yet another one.
+    if (m_streamEnded && length > 0)
+        return 0;
     const int count = m_library.recv(m_handle, buffer, length);
     if (count < 0)
         m_lastError = m_library.WSAGetLastError();
     else
         m_readCount += count;
+    if (count == 0 && length > 0 && !m_datagram)
+        m_streamEnded = true;
     return count;
 }
 

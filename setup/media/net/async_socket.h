@@ -247,6 +247,8 @@ private:
     bool m_allSent = true;
     bool m_paused = false;
     bool m_closeFired = false;
+    // The peer ended its stream (a read gave 0 bytes): nothing more can come on this connection.
+    bool m_streamEnded = false;
     bool m_destroying = false;
     int m_lastError = 0;
     std::string m_lastErrorText;

@@ -66,6 +66,7 @@ bool AsyncSocket::OpenHandle(SocketType type, int protocol, const char* function
     }
     m_handle = handle;
     m_closeFired = false;
+    m_streamEnded = false;
     m_datagram = type != SocketType::Stream;
     ChangeState(SocketState::Opened);
     return true;

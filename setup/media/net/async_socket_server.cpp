@@ -120,6 +120,7 @@ void AsyncSocket::Dup(SocketHandle handle)
     }
     m_handle = handle;
     m_closeFired = false;
+    m_streamEnded = false;
     m_blocks.clear();
     m_allSent = true;
     m_socks.reset();

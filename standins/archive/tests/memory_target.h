@@ -25,6 +25,14 @@ public:
         }
         return ExistingFile{found->second.size(), std::nullopt};
     }
+    bool OpenNewFile(const std::u16string& relativePath) override
+    {
+        if (files.count(relativePath) != 0) {
+            return false;
+        }
+        OpenFile(relativePath);
+        return true;
+    }
     void OpenFile(const std::u16string& relativePath) override
     {
         m_open = relativePath;

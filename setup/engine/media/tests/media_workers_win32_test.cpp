@@ -4,12 +4,14 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "setup/engine/media/media_workers_win32.h"
 #include "setup/engine/media/worker_watchdog_win32.h"
 #include "setup/engine/rtl/thread_win32.h"
 #include "setup/engine/script/variables.h"
+#include "tests/support/fixture_files.h"
 #include "tests/support/loopback_http_server_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 #include "tests/support/tiny_7z_writer.h"
@@ -92,16 +94,28 @@ TEST_F(MediaWorkersTest, WebMediaIsExtractedPlacedAndOnlyThenDeleted)
     EXPECT_EQ(variables.Get("TARQ_thProgressText").rfind("Extracting Web Media: \r", 0), 0u);
 }
 
-TEST_F(MediaWorkersTest, AnArchiveThatCannotBeOpenedIsAPasswordFailure)
+TEST_F(MediaWorkersTest, OnlyAnArchiveThatCannotBeListedIsAPasswordFailure)
 {
+    // Not an archive: its listing fails with the text of "unsupported archive or incorrect
+    // password", which the driver retries. A 7z archive whose method the library lacks lists,
+    // and its extraction fails with the plain number: the driver asks at once instead.
     std::ofstream(Path("Bad.7zip")) << "not an archive at all";
-    ExtractMediaJob job;
-    job.archivePath = Path("Bad.7zip");
-    job.dataDir = Path("data");
-    job.temporaryFolder = Path("temp");
-    const ExtractMediaResult result = ExtractMedia(run, job);
-    EXPECT_FALSE(result.done);
-    EXPECT_TRUE(result.passwordFailure);
+    const std::vector<std::uint8_t> deflate64 =
+        standins::archive::testing::ReadFixture("methods/deflate64.7z");
+    std::ofstream(Path("Deflate64.7zip"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(deflate64.data()),
+               static_cast<std::streamsize>(deflate64.size()));
+    for (const auto& [name, passwordFailure] :
+         {std::pair{"Bad.7zip", true}, std::pair{"Deflate64.7zip", false}}) {
+        SCOPED_TRACE(name);
+        ExtractMediaJob job;
+        job.archivePath = Path(name);
+        job.dataDir = Path("data");
+        job.temporaryFolder = Path("temp");
+        const ExtractMediaResult result = ExtractMedia(run, job);
+        EXPECT_FALSE(result.done);
+        EXPECT_EQ(result.passwordFailure, passwordFailure);
+    }
 }
 
 TEST_F(MediaWorkersTest, GrabbingWithoutAddressesMakesNoRequest)

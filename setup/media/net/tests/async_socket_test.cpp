@@ -252,6 +252,37 @@ TEST(AsyncSocket, ReadsToTheEndOnCloseThenClosesOnceAndForgetsItsPeer)
     EXPECT_EQ(h.socket.ReadCount(), 10);
 }
 
+TEST(AsyncSocket, AfterThePeerEndedItsStreamReadsGiveNothingWithoutAskingTheLibrary)
+{
+    // Read events queued before the end still arrive; each read from the library would arm the
+    // next one (under Wine a round trip to its server each).
+    Harness h;
+    h.Connect();
+    std::vector<int> reads;
+    h.socket.events.dataAvailable = [&](int) {
+        char buffer[16];
+        reads.push_back(h.socket.Receive(buffer, sizeof buffer));
+    };
+    h.library.incoming = "the end";
+    h.library.ended = true;
+    h.socket.HandleNetworkEvent(kHandle, kEventRead, 0);
+    h.socket.HandleNetworkEvent(kHandle, kEventRead, 0);
+    EXPECT_EQ(reads, (std::vector<int>{7, 0}));
+    EXPECT_EQ(h.library.calls, (Calls{"recv 16", "recv 16"}));
+    h.library.calls.clear();
+    h.socket.HandleNetworkEvent(kHandle, kEventRead, 0);
+    EXPECT_EQ(reads.back(), 0);
+    EXPECT_TRUE(h.library.calls.empty());
+    EXPECT_EQ(h.socket.ReadCount(), 7);
+
+    // A new connection reads from the library again.
+    h.socket.Abort();
+    h.Connect();
+    h.library.incoming = "again";
+    h.socket.HandleNetworkEvent(kHandle, kEventRead, 0);
+    EXPECT_EQ(reads.back(), 5);
+}
+
 TEST(AsyncSocket, AHandlerThatReadsNothingDoesNotSpin)
 {
     Harness h;

@@ -24,13 +24,15 @@ public:
     int connectError = kWsaWouldBlock;
     // Per send call: n > 0 takes at most n bytes, n < 0 fails with -n; empty takes everything.
     std::deque<int> sendPlan;
-    int recvError = 0;  // a recv with nothing waiting fails with this (0: would block)
+    int recvError = 0;   // a recv with nothing waiting fails with this (0: would block)
+    bool ended = false;  // the peer ended its stream: a recv with nothing waiting gives 0
     bool resolves = false;
     int bindError = 0, acceptError = 0;
 
     SocketHandle socket(SocketType type, int protocol) override
     {
         incoming.clear();  // a new connection starts with nothing from the last one
+        ended = false;
         if (type == SocketType::Stream)
             return Log("socket"), kHandle;
         static const char* const kTypes[] = {"stream", "dgram", "raw"};
@@ -92,6 +94,8 @@ public:
     int recv(SocketHandle, char* buffer, int length) override
     {
         Log("recv " + std::to_string(length));
+        if (incoming.empty() && ended)
+            return 0;
         if (incoming.empty())
             return Fails(recvError != 0 ? recvError : kWsaWouldBlock);
         const std::size_t take = std::min(incoming.size(), static_cast<std::size_t>(length));
