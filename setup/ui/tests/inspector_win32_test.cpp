@@ -1,7 +1,8 @@
 // Under Xvfb: an inspector beside a designed form. A click in the form shows the control in the
 // grid, a value typed into the grid's edit window reaches the control, a component the inspector
-// is set to show is selected in the form, and the wheel and the scroll bar scroll the grid. In the
-// menu editor a node dragged in the tree view lands where the mouse lets go of it.
+// is set to show is selected in the form, and the wheel and the scroll bar scroll the grid; its
+// buttons and expand boxes show the program's bitmaps. In the menu editor a node dragged in the
+// tree view lands where the mouse lets go of it.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,10 +24,12 @@
 #include "setup/ui/inspector/component_inspector.h"
 #include "setup/ui/inspector/inspector_system_win32.h"
 #include "setup/ui/inspector/property_editors.h"
+#include "setup/ui/picture.h"
 #include "setup/ui/resource_pictures_win32.h"
 #include "setup/ui/splitter.h"
 #include "setup/ui/std_controls.h"
 #include "setup/ui/tests/design_windows_fixture_win32.h"
+#include "setup/ui/tests/graphic_files.h"
 #include "setup/ui/tests/sample_columns.h"
 
 namespace setup::ui::testing {
@@ -354,24 +358,43 @@ htmlview::Rgb SystemRgb(int index)
     return {GetRValue(color), GetGValue(color), GetBValue(color)};
 }
 
-TEST(InspectorWindows, ColourSwatchesTreeLinesTheFontListAndUpdatesOfAttachedControls)
+// A designed form with an edit, and an inspector showing it on a form of its own, 260 by 420.
+struct EditInspected
 {
+    explicit EditInspected(TPaintStyle style)
+    {
+        w.app.AddForm(side);
+        side.SetClientWidth(260);
+        side.SetClientHeight(420);
+        inspector->SetParent(&side);
+        inspector->SetBounds(0, 0, 260, 420);
+        inspector->system = &system;
+        inspector->SetPaintStyle(style);
+        inspector->SetRoot(&w.form);
+        inspector->SetInstance(edit);
+        side.Show();
+        w.app.ProcessMessages();
+    }
+    ~EditInspected()
+    {
+        side.Hide();
+        w.app.RemoveForm(side);
+    }
     DesignWindows<TRFDesigner> w;
     Win32InspectorSystem system;
-    auto* edit = w.Place<TEdit>("Edit1", 20, 30, 100, 21);
-    edit->SetColor(TColor(0x0000FF));  // red
+    TEdit* edit = w.Place<TEdit>("Edit1", 20, 30, 100, 21);
     TForm side;
-    w.app.AddForm(side);
-    side.SetClientWidth(260);
-    side.SetClientHeight(420);
-    auto* inspector = new TComponentInspector(&side);
-    inspector->SetParent(&side);
-    inspector->SetBounds(0, 0, 260, 420);
-    inspector->system = &system;
-    inspector->SetPaintStyle(psTree);
-    inspector->SetRoot(&w.form);
-    inspector->SetInstance(edit);
-    side.Show();
+    TComponentInspector* inspector = new TComponentInspector(&side);
+};
+
+TEST(InspectorWindows, ColourSwatchesTreeLinesTheFontListAndUpdatesOfAttachedControls)
+{
+    EditInspected e(psTree);
+    DesignWindows<TRFDesigner>& w = e.w;
+    TEdit* edit = e.edit;
+    TForm& side = e.side;
+    TComponentInspector* inspector = e.inspector;
+    edit->SetColor(TColor(0x0000FF));  // red
     w.app.ProcessMessages();
 
     // The font's rows under its expanded row: tree lines run down beside them.
@@ -455,8 +478,144 @@ TEST(InspectorWindows, ColourSwatchesTreeLinesTheFontListAndUpdatesOfAttachedCon
     delete attached;
     EXPECT_TRUE(inspector->AttachedControls().empty());
     inspector->Update();
-    side.Hide();
-    w.app.RemoveForm(side);
+}
+
+// A program whose button pictures the test draws, in colours the grid's own drawing never uses.
+class FixturePictures final : public IInspectorSystem
+{
+public:
+    std::string BitmapResource(const std::string& name) const override
+    {
+        if (name != "DROPDOWN" && name != "UPDOWN" && name != "DIALOG")
+            return {};
+        return BmpFile(6, 5, [](int x, int y) {
+            if (x == 0 && y == 4)
+                return htmlview::Rgb{255, 0, 255};
+            return (x + y) % 2 ? htmlview::Rgb{0, 160, 0} : htmlview::Rgb{200, 0, 200};
+        });
+    }
+};
+
+htmlview::PixelImage Decoded(const std::string& file)
+{
+    TBitmap bitmap;
+    bitmap.LoadFromBytes(file);
+    return bitmap.Pixels() ? *bitmap.Pixels() : htmlview::PixelImage{};
+}
+
+// Whether the picture shows in one place within the area: every pixel but those of its
+// bottom-left pixel's colour, which show the background when one is given.
+bool ShowsPicture(const htmlview::PixelImage& capture, const TRect& area,
+                  const htmlview::PixelImage& picture,
+                  std::optional<htmlview::Rgb> background = std::nullopt)
+{
+    if (picture.width == 0 || picture.height == 0)
+        return false;
+    const htmlview::Rgb key = picture.ColorAt(0, picture.height - 1);
+    for (int top = std::max(0, area.top);
+         top + picture.height <= std::min(capture.height, area.bottom); ++top)
+        for (int left = std::max(0, area.left);
+             left + picture.width <= std::min(capture.width, area.right); ++left) {
+            bool same = true;
+            for (int y = 0; same && y < picture.height; ++y)
+                for (int x = 0; same && x < picture.width; ++x)
+                    same = capture.ColorAt(left + x, top + y) ==
+                           (picture.ColorAt(x, y) == key
+                                ? background.value_or(capture.ColorAt(left + x, top + y))
+                                : picture.ColorAt(x, y));
+            if (same)
+                return true;
+        }
+    return false;
+}
+
+TEST(InspectorWindows, TheGridsButtonsAndBoxesShowTheProgramsBitmaps)
+{
+    EditInspected e(psClassic);
+    DesignWindows<TRFDesigner>& w = e.w;
+    TForm& side = e.side;
+    TComponentInspector* inspector = e.inspector;
+    const TPoint client = ClientOffsetInCapture(side);
+    // A little wider than the rectangle: the grid's window may have a border.
+    const auto around = [&](TRect rect) {
+        return TRect{rect.left + client.x - 3, rect.top + client.y - 3, rect.right + client.x + 3,
+                     rect.bottom + client.y + 3};
+    };
+    // Left of the row's text, right of the current row's frame.
+    const auto boxArea = [&](int row) {
+        const TRect item = inspector->ItemRect(row);
+        return TRect{item.left + 1, item.top, item.left + inspector->GetLevelIndent() + 2,
+                     item.bottom}
+            .Offset(client.x, client.y);
+    };
+    // The boxes' inside shows in the window colour.
+    const auto boxPicture = [](const char* name) {
+        htmlview::PixelImage box = Decoded(BitmapResourceFile(name));
+        const COLORREF window = ::GetSysColor(COLOR_WINDOW);
+        for (int y = 0; y < box.height; ++y)
+            for (int x = 0; x < box.width; ++x)
+                if (box.ColorAt(x, y) == htmlview::Rgb{255, 255, 255})
+                    box.SetColor(x, y, {GetRValue(window), GetGValue(window), GetBValue(window)});
+        return box;
+    };
+
+    // The buttons' pictures stand on the button's face.
+    const htmlview::Rgb face = SystemRgb(COLOR_BTNFACE);
+    struct Case
+    {
+        const char* row;
+        TButtonType kind;
+        const char* picture;
+    };
+    const std::vector<Case> cases{{"Left", btUpDown, "UPDOWN"},
+                                  {"Enabled", btDropDown, "DROPDOWN"},
+                                  {"Font", btDialog, "DIALOG"}};
+    for (const Case& c : cases) {
+        const int row = inspector->Model().FindRow(c.row);
+        ASSERT_GE(row, 0) << c.row;
+        inspector->SetTopIndex(row);
+        inspector->SelectRow(row, false);
+        w.app.ProcessMessages();
+        ASSERT_EQ(inspector->ButtonKind(), c.kind) << c.row;
+        const htmlview::PixelImage picture = Decoded(BitmapResourceFile(c.picture));
+        ASSERT_GT(picture.width, 0) << c.picture;
+        EXPECT_TRUE(ShowsPicture(CaptureForm(side), around(inspector->ButtonRect()), picture, face))
+            << c.picture;
+    }
+    // The font's row: the plus box, and the minus box once it is expanded.
+    const int font = inspector->Model().FindRow("Font");
+    EXPECT_TRUE(ShowsPicture(CaptureForm(side), boxArea(font), boxPicture("EXPAND")));
+    inspector->ToggleExpand(font);
+    w.app.ProcessMessages();
+    const htmlview::PixelImage expanded = CaptureForm(side);
+    EXPECT_TRUE(ShowsPicture(expanded, boxArea(font), boxPicture("COLLAPSE")));
+    EXPECT_FALSE(ShowsPicture(expanded, boxArea(font), boxPicture("EXPAND")));
+
+    // Pictures of the test's own: their pixels are what the button shows.
+    FixturePictures fixtures;
+    const htmlview::PixelImage fixture = Decoded(fixtures.BitmapResource("DIALOG"));
+    inspector->system = &fixtures;
+    for (const Case& c : cases) {
+        const int row = inspector->Model().FindRow(c.row);
+        inspector->SetTopIndex(row);
+        inspector->SelectRow(row, false);
+        w.app.ProcessMessages();
+        EXPECT_TRUE(ShowsPicture(CaptureForm(side), around(inspector->ButtonRect()), fixture, face))
+            << c.picture;
+    }
+    // Without the program's pictures the grid draws its own: black marks on the button and in
+    // the box.
+    inspector->system = nullptr;
+    ASSERT_GT(font, 0);
+    inspector->SetTopIndex(font - 1);
+    inspector->SelectRow(font - 1, false);
+    w.app.ProcessMessages();
+    ASSERT_TRUE(inspector->ButtonVisible());
+    const htmlview::PixelImage drawn = CaptureForm(side);
+    EXPECT_FALSE(ShowsPicture(drawn, around(inspector->ButtonRect()), fixture));
+    EXPECT_TRUE(HasColor(drawn, around(inspector->ButtonRect()), {0, 0, 0}));
+    EXPECT_FALSE(ShowsPicture(drawn, boxArea(font), boxPicture("COLLAPSE")));
+    EXPECT_TRUE(HasColor(drawn, boxArea(font), {0, 0, 0}));
 }
 
 TEST(InspectorWindows, AMenuNodeDraggedInTheTreeLandsWhereItIsDropped)
