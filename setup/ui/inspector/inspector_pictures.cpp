@@ -58,11 +58,6 @@ std::optional<PixelImage> Decoded(const IInspectorSystem& system, const char* na
     }
 }
 
-Rgb KeyOf(const PixelImage& picture)
-{
-    return picture.ColorAt(0, picture.height - 1);
-}
-
 void DrawnButton(TCanvas& canvas, const TRect& rect, TButtonType kind)
 {
     const int cx = (rect.left + rect.right) / 2;
@@ -151,12 +146,6 @@ void FloodFill(PixelImage& image, TPoint start, Rgb border, Rgb fill)
     }
 }
 
-void DrawKeyed(TCanvas& canvas, TPoint at, const PixelImage& picture)
-{
-    const Rgb key = KeyOf(picture);
-    skin::DrawTransparentOnCanvas(canvas, at, picture, skin::MakeRgb(key.red, key.green, key.blue));
-}
-
 void Pictures::Load(const IInspectorSystem& system)
 {
     m_system = &system;
@@ -210,10 +199,10 @@ void DrawButtonPicture(TCanvas& canvas, const TRect& rect, TButtonType kind,
         DrawnButton(canvas, rect, kind);
         return;
     }
-    DrawKeyed(canvas,
-              {rect.left + (rect.Width() - picture->width) / 2,
-               rect.top + (rect.Height() - picture->height) / 2},
-              *picture);
+    skin::DrawCornerKeyedOnCanvas(canvas,
+                                  {rect.left + (rect.Width() - picture->width) / 2,
+                                   rect.top + (rect.Height() - picture->height) / 2},
+                                  *picture);
 }
 
 void DrawBox(TCanvas& canvas, int left, const TRect& row, TExpandState state,
@@ -224,7 +213,8 @@ void DrawBox(TCanvas& canvas, int left, const TRect& row, TExpandState state,
         DrawnBox(canvas, TRect::Bounds(left, row.top + (row.Height() - box) / 2, box, box), state);
         return;
     }
-    DrawKeyed(canvas, {left, row.top + (row.Height() - picture->height) / 2}, *picture);
+    skin::DrawCornerKeyedOnCanvas(canvas, {left, row.top + (row.Height() - picture->height) / 2},
+                                  *picture);
 }
 
 }  // namespace setup::ui::inspector_pictures

@@ -22,8 +22,6 @@ htmlview::PixelImage ToSixteenColors(const htmlview::PixelImage& image);
 // Paints `fill` over the pixels reached from `start` in the four directions without crossing a
 // `border` pixel (the start itself on the border, or outside, paints nothing).
 void FloodFill(htmlview::PixelImage& image, TPoint start, htmlview::Rgb border, htmlview::Rgb fill);
-// The picture with its bottom-left pixel's colour left out, its top-left corner at the point.
-void DrawKeyed(TCanvas& canvas, TPoint at, const htmlview::PixelImage& picture);
 
 class Pictures
 {
@@ -52,7 +50,8 @@ private:
 // A button's picture centred in the rectangle, or the kind's drawn arrows or dots without one.
 void DrawButtonPicture(TCanvas& canvas, const TRect& rect, TButtonType kind,
                        const htmlview::PixelImage* picture);
-// The box at the point (top-left, centred on the row's height), or a drawn box without a picture.
+// The box with its left edge at `left`, centred on the row's height, or a drawn box without a
+// picture. Pictures leave out their bottom-left pixel's colour.
 void DrawBox(TCanvas& canvas, int left, const TRect& row, TExpandState state,
              const htmlview::PixelImage* picture);
 
