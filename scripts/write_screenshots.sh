@@ -55,7 +55,7 @@ done
 # The custom tray icon's own balloon, alone and with a client form below its text.
 "$build/wine-run" "$build/bin/balloon_screenshots.exe" "Z:${out//\//\\}" >/dev/null
 # The object inspector beside it, showing that control in the tree style with its font
-# expanded: tree lines and colour swatches.
+# expanded: tree lines, colour swatches, the collapse box and the button's picture.
 "$build/wine-run" "$build/bin/form_designer_demo.exe" \
   "Z:${PROJECT_ROOT//\//\\}\\setup\\forms\\tests\\data\\welcome_page.dfm" --inspector \
   "Z:${out//\//\\}\\object_inspector.png" >/dev/null

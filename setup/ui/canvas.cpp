@@ -95,4 +95,15 @@ void TCanvas::StretchDraw(const TRect& rect, const TGraphic& graphic)
     }
 }
 
+void Frame3D(TCanvas& canvas, const TRect& rect, TColor topLeft, TColor bottomRight)
+{
+    canvas.Pen().SetColor(topLeft);
+    canvas.MoveTo(rect.left, rect.bottom - 1);
+    canvas.LineTo(rect.left, rect.top);
+    canvas.LineTo(rect.right - 1, rect.top);
+    canvas.Pen().SetColor(bottomRight);
+    canvas.LineTo(rect.right - 1, rect.bottom - 1);
+    canvas.LineTo(rect.left, rect.bottom - 1);
+}
+
 }  // namespace setup::ui

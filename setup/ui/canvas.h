@@ -87,4 +87,8 @@ private:
     TPoint m_penPos;
 };
 
+// A one-pixel frame just inside the rectangle: the left and top lines in one colour, the right
+// and bottom lines in the other (raised or sunken by the choice).
+void Frame3D(TCanvas& canvas, const TRect& rect, TColor topLeft, TColor bottomRight);
+
 }  // namespace setup::ui

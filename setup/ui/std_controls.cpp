@@ -31,15 +31,8 @@ void DrawBevelFrame(TCanvas& canvas, TRect& rect, TBevelCut cut, int width)
     const TColor topLeft = cut == bvLowered ? clBtnShadow : clBtnHighlight;
     const TColor bottomRight = cut == bvLowered ? clBtnHighlight : clBtnShadow;
     for (int i = 0; i < width && rect.Width() > 1 && rect.Height() > 1; ++i) {
-        if (cut != bvSpace) {
-            canvas.Pen().SetColor(topLeft);
-            canvas.MoveTo(rect.left, rect.bottom - 1);
-            canvas.LineTo(rect.left, rect.top);
-            canvas.LineTo(rect.right - 1, rect.top);
-            canvas.Pen().SetColor(bottomRight);
-            canvas.LineTo(rect.right - 1, rect.bottom - 1);
-            canvas.LineTo(rect.left, rect.bottom - 1);
-        }
+        if (cut != bvSpace)
+            Frame3D(canvas, rect, topLeft, bottomRight);
         rect = rect.Inflated(-1, -1);
     }
 }

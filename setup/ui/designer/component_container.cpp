@@ -98,13 +98,8 @@ void TComponentContainer::Paint(TCanvas& canvas)
     canvas.MoveTo(0, Height() - 1);
     canvas.LineTo(Width() - 1, Height() - 1);
     canvas.LineTo(Width() - 1, 0);
-    // The picture's bottom-left pixel is its transparent colour.
-    const htmlview::PixelImage* pixels = m_bitmap->Pixels();
-    if (!pixels || pixels->width == 0 || pixels->height == 0)
-        return;
-    const htmlview::Rgb key = pixels->ColorAt(0, pixels->height - 1);
-    skin::DrawTransparentOnCanvas(canvas, {2, 2}, *pixels,
-                                  skin::MakeRgb(key.red, key.green, key.blue));
+    if (const htmlview::PixelImage* pixels = m_bitmap->Pixels())
+        skin::DrawCornerKeyedOnCanvas(canvas, {2, 2}, *pixels);
 }
 
 void TComponentContainer::Notification(forms::TComponent* component, forms::Operation operation)

@@ -11,6 +11,7 @@
 
 #include "setup/ui/control.h"
 #include "setup/ui/inspector/inspector_layout.h"
+#include "setup/ui/inspector/inspector_pictures.h"
 #include "setup/ui/list_controls.h"
 #include "setup/ui/std_controls.h"
 
@@ -297,6 +298,8 @@ private:
     void DrawTreeLines(TCanvas& canvas, int row, const TRect& rect, int level);
     void DrawButton(TCanvas& canvas);
     void PressButton();
+    // The program's pictures, taken from the system on first use (again after a change of it).
+    inspector_pictures::Pictures& Pictures();
 
     int m_itemCount = 0;
     int m_splitter = 100;
@@ -314,6 +317,7 @@ private:
     bool m_checkState = false;
     TInspectorEdit* m_edit = nullptr;
     TInspectorPopup* m_list = nullptr;
+    inspector_pictures::Pictures m_pictures;
 };
 
 }  // namespace setup::ui

@@ -43,9 +43,9 @@ int DropDownTop(int rowBottomOnScreen, int rowHeight, int listHeight, int screen
     return below;
 }
 
-int LevelIndent(TPaintStyle style)
+int LevelIndent(TPaintStyle style, int expandWidth)
 {
-    return kExpandBoxSize + (style == psTree ? 4 : style == psKelvorn ? 3 : 0);
+    return expandWidth + (style == psTree ? 4 : style == psKelvorn ? 3 : 0);
 }
 
 bool TreeLineContinues(int row, int level, int rowCount, const std::function<int(int)>& levelOf)

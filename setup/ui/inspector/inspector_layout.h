@@ -41,7 +41,7 @@ constexpr int kMinSplitter = 32;
 constexpr int kValueReserve = 48;
 // The drop-down list shows at most this many rows before it scrolls.
 constexpr int kDropDownRows = 8;
-// The expand and collapse boxes.
+// The expand and collapse boxes drawn when the program has no pictures for them.
 constexpr int kExpandBoxSize = 9;
 
 int RowHeight(int fontHeight);
@@ -58,11 +58,12 @@ int DropDownWidth(int widestText, int itemCount, int scrollBarWidth, int clientW
 // The list's top in screen coordinates: below the row, or above it when it would pass the
 // screen's bottom.
 int DropDownTop(int rowBottomOnScreen, int rowHeight, int listHeight, int screenHeight);
-int LevelIndent(TPaintStyle style);
-// A press on the expand box of a row at that level (x in the grid's client coordinates).
+// Pixels per level: the expand picture's width and the style's gap.
+int LevelIndent(TPaintStyle style, int expandWidth);
 // Whether the tree line of `level` runs on below `row`: the next row at that level or above
 // is at that level.
 bool TreeLineContinues(int row, int level, int rowCount, const std::function<int(int)>& levelOf);
+// A press on the expand box of a row at that level (x in the grid's client coordinates).
 bool HitsExpandBox(int x, int level, int indent);
 
 // Scrolling: the rows that fit whole in the client height (at least one), and the top row kept

@@ -1,7 +1,8 @@
 // What the inspector and its property editors ask of the system: a beep for a refused key, the
-// font and colour dialogs, file names for pictures, and running an editor's form modally. The
-// Win32 version is inspector_system_win32; without one nothing is shown and every dialog is
-// cancelled, so tests put their own answers in.
+// font and colour dialogs, file names for pictures, running an editor's form modally, and the
+// program's own pictures. The Win32 version is inspector_system_win32; without one nothing is
+// shown, every dialog is cancelled and the program has no pictures, so tests put their own
+// answers in.
 #pragma once
 
 #include <string>
@@ -54,6 +55,8 @@ public:
     {
         return ListDrag::NotDragged;
     }
+    // The program's bitmap of that name as the bytes of a BMP file; empty when it has none.
+    virtual std::string BitmapResource(const std::string& name) const { return {}; }
     // While the inspector's up-down button is dragged, the screen shows its up-down cursor.
     virtual void ShowUpDownCursor(bool show) {}
     // The vertical scroll bar's width, for the grid and its drop-down list.

@@ -339,6 +339,11 @@ ListDrag Win32InspectorSystem::DragListRows(TListBox& list, TPoint pressed, int&
     return result;
 }
 
+std::string Win32InspectorSystem::BitmapResource(const std::string& name) const
+{
+    return BitmapResourceFile(name);
+}
+
 void Win32InspectorSystem::ShowUpDownCursor(bool show)
 {
     HCURSOR cursor = show ? CursorResource("UPDOWN") : nullptr;

@@ -1,6 +1,7 @@
 // The inspector's system under Windows: the message beep, the common font and colour dialogs,
 // the open and save dialogs for pictures, editor forms run in their own modal loop, the drags in
-// the menu and collection editors and the up-down drag cursor (the program's own pictures).
+// the menu and collection editors, and the program's own pictures (the grid's bitmaps, the
+// drop marks and the up-down drag cursor).
 #pragma once
 
 #include "setup/ui/inspector/inspector_system.h"
@@ -19,6 +20,7 @@ public:
     bool DragTreeNode(TTreeView& tree, TTreeNode* dragged, TTreeNode*& target,
                       DropPosition& position) override;
     ListDrag DragListRows(TListBox& list, TPoint pressed, int& fromRow, int& toRow) override;
+    std::string BitmapResource(const std::string& name) const override;
     void ShowUpDownCursor(bool show) override;
     int ScrollBarWidth() const override;
     int WheelScrollLines() const override;

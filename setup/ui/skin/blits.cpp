@@ -59,6 +59,14 @@ void DrawTransparentOnCanvas(TCanvas& canvas, TPoint at, const htmlview::PixelIm
     }
 }
 
+void DrawCornerKeyedOnCanvas(TCanvas& canvas, TPoint at, const htmlview::PixelImage& source)
+{
+    if (source.width <= 0 || source.height <= 0)
+        return;
+    const htmlview::Rgb key = source.ColorAt(0, source.height - 1);
+    DrawTransparentOnCanvas(canvas, at, source, MakeRgb(key.red, key.green, key.blue));
+}
+
 htmlview::PixelImage EmbossedImage(const htmlview::PixelImage& source, Rgb32 key, Rgb32 face,
                                    Rgb32 highlight, Rgb32 shadow)
 {

@@ -20,6 +20,9 @@ void DrawTiledTransparent(htmlview::PixelImage& dest, const TRect& rect,
 // The source's non-key pixels on a canvas, one image per run of them on a row.
 void DrawTransparentOnCanvas(TCanvas& canvas, TPoint at, const htmlview::PixelImage& source,
                              Rgb32 key);
+// The same with the source's bottom-left pixel's colour as the key, as the program's own bitmaps
+// are made.
+void DrawCornerKeyedOnCanvas(TCanvas& canvas, TPoint at, const htmlview::PixelImage& source);
 
 // Every pixel other than the key turned to one colour and drawn twice, the highlight copy one
 // pixel down and right, then the shadow copy, on the face colour.

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Draws the pictures of the UI library's design-time parts and writes the resource script that
 carries them: the 24 by 24 bitmaps of the placeholders that stand for non-visual components
-(named after the class in upper case, CONTAINER for any other), the menu editor's 16 by 16 drop
-marks (icons TARGETTOP, TARGETITEM, TARGETBOTTOM), the inspector's up-down drag cursor (cursor
-UPDOWN) and the 16 by 16 bitmaps of the program's own balloon (balloon_pictures.py).
+(named after the class in upper case, CONTAINER for any other), the inspector grid's button
+pictures (bitmaps DROPDOWN, UPDOWN, DIALOG) and expand and collapse boxes (bitmaps EXPAND,
+COLLAPSE), the menu editor's 16 by 16 drop marks (icons TARGETTOP, TARGETITEM, TARGETBOTTOM),
+the inspector's up-down drag cursor (cursor UPDOWN) and the 16 by 16 bitmaps of the program's own
+balloon (balloon_pictures.py).
 
 Usage: make_pictures.py OUTPUT_DIR
 Bitmaps are 24-bit BMP files whose bottom-left pixel (magenta) is the transparent colour; icons
@@ -786,6 +788,38 @@ def drop_mark(position):
     return p
 
 
+def grid_pictures():
+    """The inspector grid's pictures in black on the transparent colour: a drop-down arrow, up and
+    down arrows, an ellipsis, and the plus and minus boxes. The boxes keep to the 16 standard
+    colours and have a black frame: the grid paints what lies inside the frame from (2, 2) in the
+    window colour."""
+    pictures = {}
+    p = Picture(9, 6)
+    for i in range(4):
+        p.line(1 + i, 1 + i, 7 - i, 1 + i, BLACK)
+    pictures["DROPDOWN"] = p
+    p = Picture(7, 10)
+    for i in range(3):
+        p.line(3 - i, 1 + i, 3 + i, 1 + i, BLACK)
+        p.line(3 - i, 8 - i, 3 + i, 8 - i, BLACK)
+    pictures["UPDOWN"] = p
+    # Only above and below the dots: the button's face is no wider than the picture.
+    p = Picture(10, 4)
+    for x in (0, 4, 8):
+        p.fill(x, 1, x + 2, 3, BLACK)
+    pictures["DIALOG"] = p
+    for name in ("EXPAND", "COLLAPSE"):
+        p = Picture(9, 9)
+        p.box(0, 0, 9, 9, WHITE)
+        for x, y in ((0, 0), (8, 0), (0, 8), (8, 8)):
+            p.put(x, y, KEY)
+        p.line(2, 4, 6, 4, BLACK)
+        if name == "EXPAND":
+            p.line(4, 2, 4, 6, BLACK)
+        pictures[name] = p
+    return pictures
+
+
 def updown_cursor():
     """A double arrow up and down with a bar between the heads, hot spot in its middle."""
     p = Picture(32, 32)
@@ -815,6 +849,11 @@ def main():
             f.write(data)
         return path.replace("\\", "/")
 
+    # DIALOG is a word of the resource language, so its name is quoted; it comes first because
+    # the compiler joins a quoted name to the quoted file name before it.
+    for name, picture in sorted(grid_pictures().items(), key=lambda item: item[0] != "DIALOG"):
+        quoted = '"%s"' % name if name == "DIALOG" else name
+        lines.append('%s BITMAP "%s"\n' % (quoted, write(name.lower() + ".bmp", bmp_bytes(picture))))
     for name in PLACEHOLDERS:
         lines.append('%s BITMAP "%s"\n' % (name, write(name.lower() + ".bmp", bmp_bytes(draw(name)))))
     for name in ("TARGETTOP", "TARGETITEM", "TARGETBOTTOM"):
