@@ -233,7 +233,6 @@ public:
     std::string EditTextOf(std::int32_t index) const override;
     void EditedFromWindow(std::int32_t index, const std::string* text) override;
     void ColumnClickFromWindow(std::int32_t column) override;
-    void ColumnWidthFromWindow(std::size_t column, std::int32_t width) override;
     void OpenFromWindow() override { OpenSelection(); }
     // Asks the handler first; the shell's menu of the selection, when there is one, is shown
     // instead of the handler's.
@@ -271,12 +270,15 @@ private:
     friend class TNsShellCombo;
     bool DblClickOpenHandled();
     IShellNamespace* Shell() const { return NamespaceOf(*this); }
-    bool Accept(const IdList& folder, const IdList& item) const;
+    bool Accept(const IdList& folder, const IdList& item, bool filtered) const;
     void FolderChanged();
     void EnterFolder(const IdList& absolute);
     void ChangeNotified();
     bool ShowsMyComputer() const;
-    void SetUpColumns(IShellNamespace& shell);
+    void SetUpColumns(IShellNamespace& shell, const IdList& folder);
+    // The sub-item texts of an item in the columns shown.
+    std::vector<std::string> SubItemTexts(IShellNamespace& shell, const IdList& folder,
+                                          const IdList& item);
     void RefreshAfterVerb();
     // Puts the items in the sort key's order, keeping the selection on the same items.
     void SortItems();
@@ -290,9 +292,14 @@ private:
     std::vector<IdList> m_items;
     std::int32_t m_sortKey = 1;
     bool m_dragging = false;
-    // The widths the user gave the columns, and the stored layout they were made over.
+    // The widths the user gave the columns, kept over a change of folder while they persist:
+    // for the list's own columns and a file-system folder's details columns.
     std::vector<std::int32_t> m_columnWidths;
+    bool m_widthsPersist = false;
+    // The stored layout the list's own columns were last made over.
     std::string m_storedWidthsSeen;
+    // The shown folder's own columns; none when the list shows its own.
+    std::size_t m_detailsColumns = 0;
     TNsShellTree* m_tree = nullptr;
     TNsShellCombo* m_combo = nullptr;
     int m_updating = 0;

@@ -73,14 +73,16 @@ void TNsShellList::SetFileFilter(const std::string& filter)
         return;
     m_fileFilter = filter;
     m_masks.clear();
-    for (std::size_t start = 0; start <= filter.size();) {
-        std::size_t end = filter.find(';', start);
-        if (end == std::string::npos)
-            end = filter.size();
-        if (end > start)
-            m_masks.push_back(filter.substr(start, end - start));
-        start = end + 1;
-    }
+    // Every file matches these: nothing is filtered.
+    if (filter != "*" && filter != "*.*")
+        for (std::size_t start = 0; start <= filter.size();) {
+            std::size_t end = filter.find(';', start);
+            if (end == std::string::npos)
+                end = filter.size();
+            if (end > start)
+                m_masks.push_back(filter.substr(start, end - start));
+            start = end + 1;
+        }
     if (!HasState(forms::csLoading) && m_options.Has(nsloAutoFill))
         FillList();
 }
@@ -104,7 +106,7 @@ void TNsShellList::SetOptions(TNsShellListOptions options)
         RefreshList();
 }
 
-bool TNsShellList::Accept(const IdList& folder, const IdList& item) const
+bool TNsShellList::Accept(const IdList& folder, const IdList& item, bool filtered) const
 {
     IShellNamespace* shell = Shell();
     const std::uint32_t attributes = shell->Attributes(folder, item, kListAttributes);
@@ -115,7 +117,7 @@ bool TNsShellList::Accept(const IdList& folder, const IdList& item) const
     if (m_options.Has(nsloHideFoldersWhenLinkedToTree) && m_tree &&
         (attributes & fileFolder) == fileFolder)
         return false;
-    if (!m_masks.empty() && !(attributes & kAttrFolder)) {
+    if (filtered && !(attributes & kAttrFolder)) {
         const std::string name =
             FilePart(shell->DisplayName(folder, item, ShellNameKind::ForParsing));
         return std::any_of(m_masks.begin(), m_masks.end(),
@@ -131,21 +133,23 @@ void TNsShellList::FillList()
     IShellNamespace* shell = Shell();
     if (!shell)
         return;
-    SetUpColumns(*shell);
     const IdList folder = m_folder->GetIdList();
+    SetUpColumns(*shell, folder);
     unsigned flags = kEnumFolders | kEnumNonFolders;
     if (m_options.Has(nsloShowHidden))
         flags |= kEnumHidden;
     auto items = shell->Enumerate(folder, flags);
     if (!items)
         return;
+    // The filter names files on disk: a virtual folder's items are never filtered.
+    const bool filtered = !m_masks.empty() && !shell->PathOf(folder).empty();
     std::vector<TListItem> shown;
     for (IdList& item : *items) {
-        if (!Accept(folder, item))
+        if (!Accept(folder, item, filtered))
             continue;
         TListItem entry;
         entry.caption = shell->DisplayName(folder, item, ShellNameKind::InFolder);
-        entry.subItems = DetailTexts(shell->Details(folder, item));
+        entry.subItems = SubItemTexts(*shell, folder, item);
         entry.imageIndex = shell->IconIndex(ConcatIdLists(folder, item), false);
         const std::uint32_t marks =
             shell->Attributes(folder, item, kAttrHidden | kAttrShare | kAttrLink);
@@ -162,25 +166,47 @@ void TNsShellList::FillList()
         m_watch->RemoveAllWatches();
 }
 
-void TNsShellList::SetUpColumns(IShellNamespace& shell)
+std::vector<std::string> TNsShellList::SubItemTexts(IShellNamespace& shell, const IdList& folder,
+                                                    const IdList& item)
 {
-    const std::string stored = shell.StoredColumnWidths();
-    // Widths the user set stand until the stored layout itself changes.
-    if (m_columnWidths.empty() || stored != m_storedWidthsSeen)
-        m_columnWidths = DirectoryColumnWidths(stored);
-    m_storedWidthsSeen = stored;
-    SetColumns(DefaultShellColumns(m_columnWidths));
+    if (m_detailsColumns == 0)
+        return DetailTexts(shell.Details(folder, item));
+    std::vector<std::string> texts;
+    for (std::size_t column = 1; column < m_detailsColumns; ++column)
+        texts.push_back(shell.DetailsText(folder, item, static_cast<int>(column)));
+    return texts;
+}
+
+void TNsShellList::SetUpColumns(IShellNamespace& shell, const IdList& folder)
+{
+    if (m_widthsPersist && !Columns().empty()) {
+        m_columnWidths.clear();
+        for (const TListColumn& column : Columns())
+            m_columnWidths.push_back(column.width);
+    }
+    std::vector<TListColumn> columns;
+    const auto described = shell.DetailsColumns(folder);
+    m_detailsColumns = described.size();
+    if (!described.empty()) {
+        columns = DetailsShellColumns(described);
+        // Only a file-system folder's columns keep the widths the user gave them.
+        m_widthsPersist = !shell.PathOf(folder).empty();
+        if (m_widthsPersist)
+            ApplyColumnWidths(columns, m_columnWidths);
+    } else {
+        const std::string stored = shell.StoredColumnWidths();
+        columns = DefaultShellColumns(DirectoryColumnWidths(stored));
+        // The widths the user set stand until the stored layout itself changes.
+        if (stored == m_storedWidthsSeen)
+            ApplyColumnWidths(columns, m_columnWidths);
+        m_storedWidthsSeen = stored;
+        m_widthsPersist = true;
+    }
+    SetColumns(std::move(columns));
     if (std::abs(m_sortKey) > static_cast<std::int32_t>(Columns().size()))
         m_sortKey = 1;
     SetSortColumn(std::abs(m_sortKey) - 1);
     SetSortAscending(m_sortKey >= 0);
-}
-
-void TNsShellList::ColumnWidthFromWindow(std::size_t column, std::int32_t width)
-{
-    TCustomListView::ColumnWidthFromWindow(column, width);
-    if (column < m_columnWidths.size())
-        m_columnWidths[column] = width;
 }
 
 void TNsShellList::SetSortKey(std::int32_t key)

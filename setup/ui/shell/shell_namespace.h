@@ -52,6 +52,16 @@ struct ItemDetails
     std::string modified;
 };
 
+// A details column a folder describes of its own: its caption, alignment and width in
+// characters.
+struct ShellDetailsColumn
+{
+    std::string caption;
+    // 0 left, 1 right, 2 centred, as the shell's column formats have it.
+    int format = 0;
+    int characters = 0;
+};
+
 // The first id of the shell's own commands in a context menu; ids below are the control's.
 inline constexpr int kFirstShellCommand = 1000;
 // The id the shell's rename command has in menus made with renaming allowed.
@@ -117,6 +127,11 @@ public:
     virtual int Compare(const IdList& folder, const IdList& a, const IdList& b,
                         int column = 0) = 0;
     virtual ItemDetails Details(const IdList& folder, const IdList& item) = 0;
+    // The details columns the folder describes itself, up to the first it does not show by
+    // default; empty when it describes none.
+    virtual std::vector<ShellDetailsColumn> DetailsColumns(const IdList& folder) = 0;
+    // The text of an item in one of the folder's own details columns; empty when it has none.
+    virtual std::string DetailsText(const IdList& folder, const IdList& item, int column) = 0;
     // The user's own widths of the file views' columns, as stored; empty when none are stored.
     virtual std::string StoredColumnWidths() = 0;
     // The absolute list of a path; none when it does not parse.

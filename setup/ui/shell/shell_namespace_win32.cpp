@@ -10,6 +10,7 @@
 #include "setup/ui/shell/send_to_win32.h"
 #include "setup/ui/shell/shell_context_menu_win32.h"
 #include "setup/ui/shell/shell_data_object_win32.h"
+#include "setup/ui/shell/shell_details_win32.h"
 #include "setup/ui/shell/shell_drop_target_win32.h"
 #include "setup/ui/shell/shell_transfer.h"
 
@@ -259,6 +260,28 @@ ItemDetails Win32ShellNamespace::Details(const IdList& folder, const IdList& ite
         details.modified = core::WideToAnsi(date) + " " + core::WideToAnsi(clock);
     }
     return details;
+}
+
+std::vector<ShellDetailsColumn> Win32ShellNamespace::DetailsColumns(const IdList& folder)
+{
+    IShellFolder* shellFolder = Bind(folder);
+    if (!shellFolder)
+        return {};
+    auto columns = FolderDetailsColumns(*shellFolder);
+    Release(shellFolder);
+    return columns;
+}
+
+std::string Win32ShellNamespace::DetailsText(const IdList& folder, const IdList& item, int column)
+{
+    if (!Usable(item))
+        return {};
+    IShellFolder* shellFolder = Bind(folder);
+    if (!shellFolder)
+        return {};
+    std::string text = FolderDetailsText(*shellFolder, AsPidl(item), column);
+    Release(shellFolder);
+    return text;
 }
 
 std::string Win32ShellNamespace::StoredColumnWidths()

@@ -23,6 +23,8 @@ public:
     std::string DisplayName(const IdList& folder, const IdList& item, ShellNameKind kind) override;
     int Compare(const IdList& folder, const IdList& a, const IdList& b, int column = 0) override;
     ItemDetails Details(const IdList& folder, const IdList& item) override;
+    std::vector<ShellDetailsColumn> DetailsColumns(const IdList& folder) override;
+    std::string DetailsText(const IdList& folder, const IdList& item, int column) override;
     std::string StoredColumnWidths() override;
     std::optional<IdList> ParsePath(const std::string& path) override;
     std::string PathOf(const IdList& absolute) override;

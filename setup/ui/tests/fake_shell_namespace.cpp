@@ -83,6 +83,15 @@ void FakeShellNamespace::Add(const std::string& path, bool file, bool hidden)
     }
 }
 
+void FakeShellNamespace::AddToControlPanel(const std::string& name)
+{
+    auto item = std::make_unique<Item>();
+    item->name = name;
+    item->folder = false;
+    item->fileSystem = false;
+    m_desktop.children.back()->children.push_back(std::move(item));
+}
+
 void FakeShellNamespace::Remove(const std::string& path)
 {
     auto list = ParsePath(path);
@@ -472,6 +481,21 @@ std::vector<FakeFolderWatchService::Watched> FakeFolderWatchService::Watches() c
     for (const FakeWatch* watcher : m_watchers)
         all.insert(all.end(), watcher->watches.begin(), watcher->watches.end());
     return all;
+}
+
+std::vector<ShellDetailsColumn> FakeShellNamespace::DetailsColumns(const IdList& folder)
+{
+    auto it = detailsColumns.find(folder);
+    return it == detailsColumns.end() ? std::vector<ShellDetailsColumn>{} : it->second;
+}
+
+std::string FakeShellNamespace::DetailsText(const IdList& folder, const IdList& item, int column)
+{
+    const auto columns = DetailsColumns(folder);
+    if (column <= 0 || column >= static_cast<int>(columns.size()))
+        return {};
+    return columns[static_cast<std::size_t>(column)].caption + " of " +
+           std::string(IdItemPayload(item));
 }
 
 }  // namespace setup::ui::testing

@@ -35,6 +35,8 @@ public:
     // "C:\a\b": made with every missing level (the last one a file when `file`).
     void Add(const std::string& path, bool file = false, bool hidden = false);
     void Remove(const std::string& path);
+    // An applet of the virtual Control Panel: neither a folder nor a file.
+    void AddToControlPanel(const std::string& name);
     // Enumerations seen, to tell what was listed.
     int enumerations = 0;
 
@@ -45,6 +47,11 @@ public:
     int Compare(const IdList& folder, const IdList& a, const IdList& b, int column = 0) override;
     // Files have their size and a type named by the extension.
     ItemDetails Details(const IdList& folder, const IdList& item) override;
+    // The folders that describe columns of their own, by absolute list.
+    std::vector<ShellDetailsColumn> DetailsColumns(const IdList& folder) override;
+    std::map<IdList, std::vector<ShellDetailsColumn>> detailsColumns;
+    // "caption of name" for a column of the folder's own.
+    std::string DetailsText(const IdList& folder, const IdList& item, int column) override;
     std::string StoredColumnWidths() override { return storedColumnWidths; }
     std::string storedColumnWidths;
     void SetSize(const std::string& path, std::uint64_t size);

@@ -332,6 +332,59 @@ TEST_F(ShellControlsTest, ListShowsFolderContentsFilteredAndSorted)
     EXPECT_EQ(list->ItemPath(2), "C:\\Work\\notes.txt");
     EXPECT_TRUE(list->IsFolderItem(0));
     EXPECT_FALSE(list->IsFolderItem(2));
+    // "*.*" names every file, even one without a dot.
+    list->SetFileFilter("*.*");
+    shell.Add("C:\\Work\\README", true);
+    list->FillList();
+    EXPECT_EQ(list->Captions(),
+              (std::vector<std::string>{"alpha", "Beta", "notes.txt", "README", "Setup.exe"}));
+
+    // A virtual folder's items have no file names: the filter leaves them all.
+    shell.AddToControlPanel("Mouse");
+    shell.AddToControlPanel("Sound.txt");
+    list->SetFileFilter("*.txt");
+    list->Folder()->SetIdList(MakeIdItem("Control Panel"));
+    EXPECT_EQ(list->Captions(), (std::vector<std::string>{"Mouse", "Sound.txt"}));
+}
+
+TEST_F(ShellControlsTest, ListShowsAFoldersOwnColumnsAndItsOwnFourWhereItHasNone)
+{
+    const IdList work = *shell.ParsePath("C:\\Work");
+    shell.detailsColumns[work] = {{"Name", 0, 20}, {"Size", 1, 10}, {"Kind", 2, 12}};
+    shell.detailsColumns[MakeIdItem("Control Panel")] = {{"Name", 0, 20}, {"Comment", 0, 30}};
+    shell.AddToControlPanel("Mouse");
+    auto* list = Make<TNsShellList>();
+    SwitchOption(*list, nsloShowHidden, false);
+    const auto columns = [&] {
+        std::vector<std::string> shown;
+        for (const TListColumn& column : list->Columns())
+            shown.push_back(column.caption + " " + std::to_string(column.width) + " " +
+                            std::to_string(column.alignment));
+        return shown;
+    };
+    list->Folder()->SetPath("C:\\Work");
+    EXPECT_EQ(columns(), (std::vector<std::string>{"Name 140 0", "Size 70 1", "Kind 84 2"}));
+    const auto names = list->Captions();
+    const auto notes = std::find(names.begin(), names.end(), "notes.txt") - names.begin();
+    EXPECT_EQ(list->Item(notes).subItems,
+              (std::vector<std::string>{"Size of notes.txt", "Kind of notes.txt"}));
+    // A file-system folder keeps the widths the user gave its columns.
+    list->ColumnWidthFromWindow(1, 90);
+    list->FillList();
+    EXPECT_EQ(columns()[1], "Size 90 1");
+
+    // A folder without columns of its own shows the list's four.
+    list->Folder()->SetPath("C:\\Work\\Beta");
+    ASSERT_EQ(list->Columns().size(), 4u);
+    EXPECT_EQ(list->Columns()[3].caption, "Modified");
+    EXPECT_EQ(list->Item(0).subItems.size(), 3u);
+    list->Folder()->SetIdList(MakeIdItem("Control Panel"));
+    EXPECT_EQ(columns(), (std::vector<std::string>{"Name 140 0", "Comment 210 0"}));
+    EXPECT_EQ(list->Item(0).subItems, (std::vector<std::string>{"Comment of Mouse"}));
+    // A virtual folder's widths are its own each time.
+    list->ColumnWidthFromWindow(1, 20);
+    list->FillList();
+    EXPECT_EQ(columns()[1], "Comment 210 0");
 }
 
 TEST_F(ShellControlsTest, ListRenamesThroughTheShell)

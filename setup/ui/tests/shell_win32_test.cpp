@@ -286,6 +286,81 @@ TEST_F(ShellWindowsTest, OptionsOfAPageFileDecideWhatTheWindowsShow)
     app.RemoveForm(page);
 }
 
+std::vector<std::string> HeaderTexts(HWND list)
+{
+    HWND header = reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0));
+    std::vector<std::string> texts;
+    const auto count = ::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        char text[MAX_PATH] = {};
+        HDITEMA item{};
+        item.mask = HDI_TEXT;
+        item.pszText = text;
+        item.cchTextMax = MAX_PATH;
+        ::SendMessageA(header, HDM_GETITEMA, static_cast<WPARAM>(i),
+                       reinterpret_cast<LPARAM>(&item));
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+std::string ShownSubItem(HWND list, int index, int column)
+{
+    char text[MAX_PATH] = {};
+    LVITEMA item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = MAX_PATH;
+    ::SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(index),
+                   reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
+TEST_F(ShellWindowsTest, TheListShowsTheFoldersOwnColumnsAndFiltersOnlyFiles)
+{
+    TForm form;
+    app.AddForm(form);
+    auto* list = new TNsShellList(&form);
+    list->SetParent(&form);
+    list->SetBounds(0, 0, 460, 200);
+    list->SetViewStyle(vsReport);
+    SwitchOption(*list, nsloShowHidden, false);
+    list->Folder()->SetPath(root);
+    form.Show();
+    app.ProcessMessages();
+    HWND window = WindowOf(*list);
+
+    // The system's file-system folders describe their columns: the list shows theirs, with their
+    // texts, not its own four.
+    std::vector<std::string> described;
+    for (const ShellDetailsColumn& column : shell.DetailsColumns(*shell.ParsePath(root)))
+        described.push_back(column.caption);
+    ASSERT_GT(described.size(), 1u);
+    EXPECT_EQ(HeaderTexts(window), described);
+    const auto names = ShownListTexts(window);
+    const int notes =
+        static_cast<int>(std::find(names.begin(), names.end(), "notes.txt") - names.begin());
+    ASSERT_LT(notes, static_cast<int>(names.size()));
+    const IdList notesItem = list->ItemIdList(notes);
+    EXPECT_EQ(ShownSubItem(window, notes, 1),
+              shell.DetailsText(*shell.ParsePath(root), notesItem, 1));
+    EXPECT_NE(ShownSubItem(window, notes, 1), "");
+
+    // The filter names files: in the virtual Control Panel every applet stays.
+    list->SetFileFilter("*.txt");
+    app.ProcessMessages();
+    EXPECT_EQ(ShownListTexts(window), (std::vector<std::string>{"alpha", "Beta", "notes.txt"}));
+    const IdList panel = *shell.SpecialFolder(CSIDL_CONTROLS);
+    list->Folder()->SetIdList(panel);
+    app.ProcessMessages();
+    const auto applets = shell.Enumerate(panel, kEnumFolders | kEnumNonFolders);
+    ASSERT_TRUE(applets.has_value());
+    ASSERT_FALSE(applets->empty());
+    EXPECT_EQ(ShownListTexts(window).size(), applets->size());
+    EXPECT_EQ(HeaderTexts(window).size(), shell.DetailsColumns(panel).size());
+    app.RemoveForm(form);
+}
+
 // Waits up to two seconds for the watcher's message; the slot it names, or -1.
 int NextChangeSlot(HWND window, UINT message)
 {
@@ -485,7 +560,9 @@ TEST_F(WatchedShellTest, TheListViewRenamesByKeysAndSortsByItsHeader)
     EXPECT_EQ(::SendMessageW(window, LVM_GETITEMCOUNT, 0, 0), 4);
     HWND header = reinterpret_cast<HWND>(::SendMessageW(window, LVM_GETHEADER, 0, 0));
     ASSERT_NE(header, nullptr);
-    EXPECT_EQ(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 4);
+    // The folder's own columns.
+    EXPECT_EQ(static_cast<std::size_t>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)),
+              shell.DetailsColumns(*shell.ParsePath(root)).size());
 
     // F2 on a file, a new name typed, Enter: the file is renamed on disk.
     list->SetItemIndex(3);  // notes.txt
