@@ -284,6 +284,8 @@ public:
     // Starts editing the node's caption in the window, when the node may be edited.
     void EditNode(TTreeNode* node);
     TTreeNode* EditingNode() const { return m_editing; }
+    // The window began editing the node's caption (the user clicked it, or EditNode asked).
+    void EditingFromWindow(TTreeNode* node) { m_editing = node; }
     virtual bool CanEditNode(const TTreeNode* node) const { return node && !readOnly; }
     // Editing in the window ended: with the new text, or none when it was cancelled.
     virtual void EditedFromWindow(TTreeNode* node, const std::string* text);

@@ -878,8 +878,11 @@ public:
             case TVN_BEGINLABELEDITW: {
                 TTreeNode* node =
                     NodeOf(window, reinterpret_cast<NMTVDISPINFOA&>(header).item.hItem);
+                const bool allowed = tree.CanEditNode(node);
+                if (allowed)
+                    tree.EditingFromWindow(node);
                 // Non-zero refuses the edit.
-                result = tree.CanEditNode(node) ? FALSE : TRUE;
+                result = allowed ? FALSE : TRUE;
                 return true;
             }
             case TVN_ENDLABELEDITA:
@@ -941,6 +944,8 @@ public:
             else
                 ReplaceImages(window, nullptr);
             RevokeShellDropTarget(window);
+            // An edit box that goes with the window never reports its end.
+            As<TTreeView>(control).EditingFromWindow(nullptr);
             return false;
         }
         if (message == WM_CONTEXTMENU) {

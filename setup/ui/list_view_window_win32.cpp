@@ -117,10 +117,12 @@ public:
             case LVN_BEGINLABELEDITW: {
                 const int index = reinterpret_cast<NMLVDISPINFOA&>(header).item.iItem;
                 const bool allowed = view.CanEditItem(index);
-                if (allowed)
+                if (allowed) {
+                    view.EditingFromWindow(index);
                     if (HWND edit = reinterpret_cast<HWND>(
                             ::SendMessageA(window, LVM_GETEDITCONTROL, 0, 0)))
                         ::SetWindowTextA(edit, view.EditTextOf(index).c_str());
+                }
                 // Non-zero refuses the edit.
                 result = allowed ? FALSE : TRUE;
                 return true;
@@ -159,6 +161,8 @@ public:
         // Also when the window goes with its parent's.
         if (message == WM_DESTROY) {
             RevokeShellDropTarget(window);
+            // An edit box that goes with the window never reports its end.
+            view.EditingFromWindow(-1);
             return false;
         }
         if (message == kGetShellBrowser && view.ServesShellBrowser()) {

@@ -174,6 +174,10 @@ private:
     void DeleteNode(TTreeNode* node);
     void Publish(TTreeNode* node);
     void ChangeNotified();
+    // While a drag, a caption edit or the shell's menu is under way the tree stays as it is: a
+    // refresh asked for meanwhile waits, and runs once that ends.
+    bool Busy() const { return m_dragging || m_menuOpen || EditingNode(); }
+    void RunPendingRefresh();
 
     TNsShellTreeOptions m_options{955};
     std::unique_ptr<TNsShellLocator> m_base;
@@ -185,6 +189,11 @@ private:
     std::unique_ptr<IFolderWatch> m_watch;
     ChangeDelay m_refresh;
     ChangeDelay m_publish;
+    bool m_dragging = false;
+    bool m_menuOpen = false;
+    bool m_pendingRefresh = false;
+    // Set by a rename: its own change notice is not a change to refresh for.
+    bool m_renaming = false;
 };
 
 class TNsShellList : public TCustomListView, public IDropSite
@@ -274,6 +283,10 @@ private:
     void FolderChanged();
     void EnterFolder(const IdList& absolute);
     void ChangeNotified();
+    // While a drag, a caption edit or the shell's menu is under way the items stay as they are:
+    // a fill or refresh asked for meanwhile waits, and runs once that ends.
+    bool Busy() const { return m_dragging || m_menuOpen || EditingItem() >= 0; }
+    void RunPendingRefresh();
     bool ShowsMyComputer() const;
     void SetUpColumns(IShellNamespace& shell, const IdList& folder);
     // The sub-item texts of an item in the columns shown.
@@ -292,6 +305,11 @@ private:
     std::vector<IdList> m_items;
     std::int32_t m_sortKey = 1;
     bool m_dragging = false;
+    bool m_menuOpen = false;
+    bool m_pendingRefresh = false;
+    bool m_pendingFill = false;
+    // Set by a rename: its own change notice is not a change to refresh for.
+    bool m_renaming = false;
     // The widths the user gave the columns, kept over a change of folder while they persist:
     // for the list's own columns and a file-system folder's details columns.
     std::vector<std::int32_t> m_columnWidths;

@@ -128,6 +128,11 @@ bool TNsShellList::Accept(const IdList& folder, const IdList& item, bool filtere
 
 void TNsShellList::FillList()
 {
+    if (Busy()) {
+        m_pendingFill = true;
+        return;
+    }
+    m_pendingFill = false;
     m_items.clear();
     ClearItems();
     IShellNamespace* shell = Shell();
@@ -315,11 +320,30 @@ bool TNsShellList::ShowsMyComputer() const
 
 void TNsShellList::ChangeNotified()
 {
+    if (m_renaming) {
+        m_renaming = false;
+        return;
+    }
     m_refresh.Restart(Focused());
+}
+
+void TNsShellList::RunPendingRefresh()
+{
+    if (Busy())
+        return;
+    if (m_pendingFill)
+        FillList();
+    else if (m_pendingRefresh)
+        RefreshList();
+    m_pendingRefresh = false;
 }
 
 void TNsShellList::RefreshList()
 {
+    if (Busy()) {
+        m_pendingRefresh = true;
+        return;
+    }
     const std::vector<IdList> selected = SelectedIdLists();
     FillList();
     SelectIdLists(selected);
@@ -357,6 +381,7 @@ void TNsShellList::EditedFromWindow(std::int32_t index, const std::string* text)
     TCustomListView::EditedFromWindow(-1, nullptr);
     if (text)
         RenameItem(index, *text);
+    RunPendingRefresh();
 }
 
 void TNsShellList::CustomDraw(TNsCustomDraw& draw, std::int32_t item)
@@ -456,9 +481,12 @@ bool TNsShellList::RenameItem(int index, const std::string& name)
     if (!shell || index < 0 || index >= static_cast<int>(m_items.size()) || name.empty())
         return false;
     const IdList folder = m_folder->GetIdList();
+    m_renaming = true;
     auto renamed = shell->Rename(folder, m_items[index], name);
-    if (!renamed)
+    if (!renamed) {
+        m_renaming = false;
         return false;
+    }
     m_items[index] = *renamed;
     TListItem shown = Item(index);
     shown.caption = shell->DisplayName(folder, *renamed, ShellNameKind::InFolder);
@@ -535,14 +563,17 @@ void TNsShellList::ShowShellContextMenu(int x, int y)
     if (!menu)
         return;
     const std::uintptr_t owner = Peer() ? Peer()->Handle() : 0;
+    m_menuOpen = true;
     const ShellMenuChoice choice = TrackShellMenu(
         *menu, owner, x, y, [this](const std::string& hint) { onPopupHint(this, hint); });
+    m_menuOpen = false;
     if (choice.action == ShellMenuAction::Rename)
         EditItem(ItemIndex());
     else if (choice.action == ShellMenuAction::Invoke)
         RefreshAfterVerb();
     else if (choice.action == ShellMenuAction::SendTo)
         shell->SendTo(choice.id, folder, items);
+    RunPendingRefresh();
 }
 
 bool TNsShellList::DblClickOpenHandled()
@@ -567,7 +598,8 @@ void TNsShellList::BeginDragFromWindow(bool rightButton)
         shell->Drag(folder, items, allowed, rightButton ? kKeyRightButton : kKeyLeftButton);
     m_dragging = false;
     if (dropped)
-        RefreshList();
+        m_pendingRefresh = true;
+    RunPendingRefresh();
 }
 
 DropSpot TNsShellList::DropSpotAt(std::intptr_t hit, std::uint32_t keyState, bool dropping)

@@ -109,6 +109,10 @@ IdList TNsShellTree::AbsoluteOf(const TTreeNode* node) const
 
 void TNsShellTree::FillTree()
 {
+    if (Busy()) {
+        m_pendingRefresh = true;
+        return;
+    }
     IShellNamespace* shell = Shell();
     ++m_updating;
     SetSelected(nullptr);
@@ -166,7 +170,19 @@ void TNsShellTree::WatchDrives()
 
 void TNsShellTree::ChangeNotified()
 {
+    if (m_renaming) {
+        m_renaming = false;
+        return;
+    }
     m_refresh.Restart(Focused());
+}
+
+void TNsShellTree::RunPendingRefresh()
+{
+    if (!m_pendingRefresh || Busy())
+        return;
+    m_pendingRefresh = false;
+    RefreshTree();
 }
 
 TTreeNode* TNsShellTree::AddItem(const IdList& parentAbsolute, const IdList& item,
@@ -333,6 +349,10 @@ void TNsShellTree::RefreshNode(TTreeNode* node, TTreeNode*& selection)
 
 void TNsShellTree::RefreshTree()
 {
+    if (Busy()) {
+        m_pendingRefresh = true;
+        return;
+    }
     if (Items()->Roots().empty()) {
         FillTree();
         return;
@@ -466,14 +486,17 @@ bool TNsShellTree::ShowShellContextMenu(TTreeNode* node, int x, int y)
     if (!menu)
         return false;
     const std::uintptr_t owner = Peer() ? Peer()->Handle() : 0;
+    m_menuOpen = true;
     const ShellMenuChoice choice = TrackShellMenu(
         *menu, owner, x, y, [this](const std::string& hint) { onPopupHint(this, hint); });
+    m_menuOpen = false;
     if (choice.action == ShellMenuAction::Rename)
         EditNode(node);
     else if (choice.action == ShellMenuAction::Invoke)
         RefreshTree();
     else if (choice.action == ShellMenuAction::SendTo)
         shell->SendTo(choice.id, AbsoluteOf(node->Parent()), {data->relative});
+    RunPendingRefresh();
     return true;
 }
 
@@ -486,11 +509,14 @@ void TNsShellTree::BeginDragFromWindow(TTreeNode* node, bool rightButton)
     const IdList parent = AbsoluteOf(node->Parent());
     const std::uint32_t allowed = shell->Attributes(parent, data->relative, kDropAll);
     SetDropHighlight(node);
+    m_dragging = true;
     const bool dropped = shell->Drag(parent, {data->relative}, allowed ? allowed : kDropAll,
                                      rightButton ? kKeyRightButton : kKeyLeftButton);
+    m_dragging = false;
     SetDropHighlight(nullptr);
     if (dropped)
-        RefreshTree();
+        m_pendingRefresh = true;
+    RunPendingRefresh();
 }
 
 TTreeNode* TNsShellTree::NodeOfHit(std::intptr_t hit) const
@@ -544,11 +570,12 @@ void TNsShellTree::EditedFromWindow(TTreeNode* node, const std::string* text)
 {
     if (!DataOf(node)) {
         TTreeView::EditedFromWindow(node, text);
-        return;
+    } else {
+        TTreeView::EditedFromWindow(node, nullptr);
+        if (text && !text->empty())
+            RenameNode(node, *text);
     }
-    TTreeView::EditedFromWindow(node, nullptr);
-    if (text && !text->empty())
-        RenameNode(node, *text);
+    RunPendingRefresh();
 }
 
 bool TNsShellTree::RenameNode(TTreeNode* node, const std::string& name)
@@ -558,9 +585,12 @@ bool TNsShellTree::RenameNode(TTreeNode* node, const std::string& name)
     if (!shell || !data || !node->Parent() || name.empty())
         return false;
     const IdList parent = AbsoluteOf(node->Parent());
+    m_renaming = true;
     auto renamed = shell->Rename(parent, data->relative, name);
-    if (!renamed)
+    if (!renamed) {
+        m_renaming = false;
         return false;
+    }
     // Descendants hold relative lists only, so they follow the new name by themselves.
     data->relative = *renamed;
     node->SetText(shell->DisplayName(parent, *renamed, ShellNameKind::InFolder));

@@ -1034,6 +1034,83 @@ TEST_F(ShellControlsTest, TreeWatchesFixedAndConnectedDrivesAndRefreshesAfterACh
     EXPECT_EQ(watches.Watches().front().filter, kWatchFolderNames | kWatchFileNames);
 }
 
+TEST_F(ShellControlsTest, AChangeDuringACaptionEditWaitsForTheEditToEnd)
+{
+    app.folderWatch = &watches;
+    auto* list = Make<TNsShellList>();
+    SwitchOption(*list, nsloShowHidden, false);
+    list->Folder()->SetPath("C:\\Work");
+    list->EditItem(2);  // notes.txt
+    ASSERT_EQ(list->EditingItem(), 2);
+    shell.Add("C:\\Work\\arrived.txt", true);
+    watches.Fire("C:\\Work");
+    timers.TickAll();
+    // The items stay as they are while the caption is edited.
+    EXPECT_EQ(list->EditingItem(), 2);
+    EXPECT_EQ(list->Captions(),
+              (std::vector<std::string>{"alpha", "Beta", "notes.txt", "Setup.exe"}));
+    const std::string typed = "todo.txt";
+    list->EditedFromWindow(2, &typed);
+    EXPECT_EQ(list->Captions(),
+              (std::vector<std::string>{"alpha", "Beta", "arrived.txt", "Setup.exe", "todo.txt"}));
+    // A cancelled edit lets the waiting refresh run too.
+    list->EditItem(2);
+    shell.Add("C:\\Work\\late.txt", true);
+    list->RefreshList();
+    EXPECT_EQ(list->Count(), 5u);
+    list->EditedFromWindow(2, nullptr);
+    EXPECT_EQ(list->Count(), 6u);
+
+    // The tree waits the same way, for a fill too.
+    auto* tree = Make<TNsShellTree>();
+    tree->FillTree();
+    tree->SetSelectedPath("C:\\Work");
+    TTreeNode* work = tree->Selected();
+    tree->ExpandNode(work);
+    TTreeNode* alpha = work->Children()[1].get();
+    tree->EditNode(alpha);
+    shell.Add("C:\\Work\\Gamma");
+    tree->RefreshTree();
+    tree->FillTree();
+    EXPECT_EQ(tree->EditingNode(), alpha);
+    EXPECT_EQ(ChildTexts(work), (std::vector<std::string>{".cache", "alpha", "Beta"}));
+    const std::string name = "Omega";
+    tree->EditedFromWindow(alpha, &name);
+    EXPECT_EQ(ChildTexts(work), (std::vector<std::string>{".cache", "Beta", "Gamma", "Omega"}));
+}
+
+TEST_F(ShellControlsTest, RefreshesDuringADragOrTheShellsMenuWaitForItToEnd)
+{
+    auto* list = Make<TNsShellList>();
+    SwitchOption(*list, nsloShowHidden, false);
+    list->Folder()->SetPath("C:\\Work");
+    list->SetItemIndex(2);  // notes.txt
+    std::vector<std::size_t> seen;
+    shell.duringDrag = [&] {
+        shell.Add("C:\\Work\\dragged.txt", true);
+        list->RefreshList();
+        seen.push_back(list->Count());
+    };
+    list->BeginDragFromWindow(false);
+    EXPECT_EQ(seen, (std::vector<std::size_t>{4}));
+    EXPECT_EQ(list->Count(), 5u);
+
+    // A fill asked for while the menu is open (a linked tree moved, a drive came) waits too.
+    const forms::MethodInfo hinted{"Hinted",
+                                   forms::HandlerOf<const std::string&>(
+                                       [&](forms::TObject&, forms::TObject*, const std::string&) {
+                                           shell.Add("C:\\Work\\menu.txt", true);
+                                           list->FillList();
+                                           seen.push_back(list->Count());
+                                       })};
+    static_cast<forms::TMethod&>(list->onPopupHint) = {&hinted, &form};
+    shell.menuChoice = 0;
+    list->SetItemIndex(2);
+    list->ShowShellContextMenu(5, 5);
+    EXPECT_EQ(seen.back(), 5u);
+    EXPECT_EQ(list->Count(), 6u);
+}
+
 TEST_F(ShellControlsTest, ListWatchesItsFolderAloneAndRefreshesAfterAChange)
 {
     app.folderWatch = &watches;

@@ -489,6 +489,48 @@ TEST_F(WatchedShellTest, AChangeOnDiskReachesTheListThroughTheWatchThread)
               (std::vector<std::string>{"alpha", "Beta", "arrived.txt", "notes.txt"}));
 }
 
+// Pumps the messages for a while, as the user would take to type.
+void PumpFor(TApplication& app, DWORD milliseconds)
+{
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < milliseconds) {
+        app.ProcessMessages();
+        ::Sleep(10);
+    }
+}
+
+TEST_F(WatchedShellTest, AChangeOnDiskDuringACaptionEditWaitsAndTheTypedNameIsKept)
+{
+    auto* list = Add<TNsShellList>();
+    list->SetBounds(0, 0, 300, 200);
+    SwitchOption(*list, nsloShowHidden, false);
+    list->Folder()->SetPath(root);
+    Show();
+    HWND window = WindowOf(*list);
+    ASSERT_EQ(list->Captions(), (std::vector<std::string>{"alpha", "Beta", "notes.txt"}));
+    list->SetItemIndex(2);
+    PressKey(app, window, VK_F2);
+    HWND edit = reinterpret_cast<HWND>(::SendMessageW(window, LVM_GETEDITCONTROL, 0, 0));
+    ASSERT_NE(edit, nullptr);
+    ::SetWindowTextA(edit, "typed.txt");
+
+    // The change is told and its refresh falls due while the name is being typed.
+    scratch.Write("Work\\arrived.txt", "a");
+    PumpFor(app, 2600);
+    EXPECT_EQ(reinterpret_cast<HWND>(::SendMessageW(window, LVM_GETEDITCONTROL, 0, 0)), edit);
+    char text[MAX_PATH] = {};
+    ::GetWindowTextA(edit, text, MAX_PATH);
+    EXPECT_STREQ(text, "typed.txt");
+    EXPECT_EQ(list->Count(), 3u);
+
+    PressKey(app, edit, VK_RETURN);
+    EXPECT_TRUE(PumpUntil(app, [&] { return list->Count() == 4; }));
+    EXPECT_EQ(list->Captions(),
+              (std::vector<std::string>{"alpha", "Beta", "arrived.txt", "typed.txt"}));
+    EXPECT_TRUE(testsupport::FileExists(scratch / L"Work\\typed.txt"));
+    EXPECT_EQ(ShownListTexts(window), list->Captions());
+}
+
 TEST_F(WatchedShellTest, ADriveArrivingRefreshesTheTreeAtOnce)
 {
     auto* tree = Add<TNsShellTree>();
