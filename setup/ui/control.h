@@ -298,6 +298,11 @@ public:
     // The wheel turned by `delta` (120 a notch, positive away from the user) over the control or
     // a child that passed it on; true when the control scrolled for it.
     virtual bool MouseWheelFromWindow(int delta, TShiftState shift) { return false; }
+    // A control that moves for the wheel itself: the wheel goes on to another such control under
+    // the mouse, and otherwise scrolls this one by the system's wheel lines (sideways, a column a
+    // notch, when the control says so).
+    virtual bool ScrollsForWheel() const { return false; }
+    virtual bool WheelScrollsSideways() const { return false; }
     // A key of the control's own window after the key events; true when the control used it.
     virtual bool KeyFromWindow(bool down, std::uint16_t key, TShiftState shift) { return false; }
     virtual void FocusFromWindow(bool gained) {}

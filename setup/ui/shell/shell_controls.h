@@ -96,6 +96,9 @@ public:
     void SetSelectedPath(const std::string& path);
     TNsShellList* ShellList() const { return m_list; }
     void SetShellList(TNsShellList* list);
+    // The menu a right click offers where the shell has none; the node event may replace it.
+    TPopupMenu* PopupMenu() const { return m_popupMenu; }
+    void SetPopupMenu(TPopupMenu* menu);
     TNsShellTreeOptions Options() const { return m_options; }
     // With a window: the drop target and node dragging follow the set, and so do the drive
     // watches.
@@ -137,6 +140,7 @@ public:
         return m_options.Has(nstoOleDrop) && !HasState(forms::csDesigning);
     }
     bool DragsNodes() const override { return m_options.Has(nstoOleDrag); }
+    bool ScrollsForWheel() const override { return true; }
     DropSpot DropSpotAt(std::intptr_t hit, std::uint32_t keyState, bool dropping) override;
     void Highlight(std::intptr_t spot) override;
     void Dropped() override { RefreshTree(); }
@@ -180,6 +184,7 @@ private:
     void RunPendingRefresh();
 
     TNsShellTreeOptions m_options{955};
+    TPopupMenu* m_popupMenu = nullptr;
     std::unique_ptr<TNsShellLocator> m_base;
     std::unique_ptr<TNsShellLocator> m_selectedFolder;
     std::map<const TTreeNode*, NodeData> m_data;
@@ -207,6 +212,9 @@ public:
     void SetFolder(TNsShellLocator* locator) { m_folder->Assign(*locator); }
     std::string FileFilter() const { return m_fileFilter; }
     void SetFileFilter(const std::string& filter);
+    // The menu offered where the shell has none; the item event may replace it.
+    TPopupMenu* PopupMenu() const { return m_popupMenu; }
+    void SetPopupMenu(TPopupMenu* menu);
     TNsShellListOptions Options() const { return m_options; }
     // With a window: the drop target and the folder watch follow the set; showing hidden items
     // or the folders a linked tree shows refreshes.
@@ -260,10 +268,14 @@ public:
     }
     DropSpot DropSpotAt(std::intptr_t hit, std::uint32_t keyState, bool dropping) override;
     void Highlight(std::intptr_t spot) override { SetDropHighlight(static_cast<std::int32_t>(spot)); }
+    bool ScrollsForWheel() const override { return true; }
+    // A list of columns moves a column a notch.
+    bool WheelScrollsSideways() const override { return ViewStyle() == vsList; }
     void Dropped() override { RefreshList(); }
     void CustomDraw(TNsCustomDraw& draw, std::int32_t item) override;
     void KeyDownFromWindow(std::uint16_t& key, TShiftState shift) override;
     void Loaded() override;
+    void Notification(forms::TComponent* component, forms::Operation operation) override;
     TNotifyEvent onFolderChanged;
     // The help text of the shell menu's command pointed at; empty off a command.
     TPopupHintEvent onPopupHint;
@@ -299,6 +311,7 @@ private:
     void SelectIdLists(const std::vector<IdList>& selected);
 
     TNsShellListOptions m_options{7835};
+    TPopupMenu* m_popupMenu = nullptr;
     std::unique_ptr<TNsShellLocator> m_folder;
     std::string m_fileFilter;
     std::vector<std::string> m_masks;

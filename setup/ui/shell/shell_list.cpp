@@ -42,6 +42,7 @@ const forms::ClassInfo& TNsShellList::StaticClass()
             .Property("FileFilter", &TNsShellList::FileFilter, &TNsShellList::SetFileFilter)
             .Property("Folder", &TNsShellList::Folder, &TNsShellList::SetFolder)
             .Property("Options", &TNsShellList::Options, &TNsShellList::SetOptions)
+            .Property("PopupMenu", &TNsShellList::PopupMenu, &TNsShellList::SetPopupMenu)
             .Property("OnDblClickOpen", &TNsShellList::onDblClickOpen)
             .Property("OnFolderChanged", &TNsShellList::onFolderChanged)
             .Property("OnItemContextMenu", &TNsShellList::onItemContextMenu)
@@ -535,10 +536,26 @@ bool TNsShellList::KeyCommand(std::uint16_t key, TShiftState shift)
     }
 }
 
+void TNsShellList::SetPopupMenu(TPopupMenu* menu)
+{
+    if (m_popupMenu)
+        m_popupMenu->RemoveFreeNotification(this);
+    m_popupMenu = menu;
+    if (m_popupMenu)
+        m_popupMenu->FreeNotification(this);
+}
+
+void TNsShellList::Notification(forms::TComponent* component, forms::Operation operation)
+{
+    TCustomListView::Notification(component, operation);
+    if (operation == forms::Operation::Remove && component == m_popupMenu)
+        m_popupMenu = nullptr;
+}
+
 void TNsShellList::ContextMenuFromWindow(int x, int y)
 {
     TPoint at{x, y};
-    TPopupMenu* popup = nullptr;
+    TPopupMenu* popup = m_popupMenu;
     onItemContextMenu(this, ItemIndex(), at, popup);
     IShellNamespace* shell = Shell();
     const std::vector<IdList> items = SelectedIdLists();

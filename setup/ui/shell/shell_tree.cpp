@@ -20,6 +20,7 @@ const forms::ClassInfo& TNsShellTree::StaticClass()
         forms::ClassBuilder<TNsShellTree>("TNsShellTree", &TTreeView::StaticClass())
             .Property("BaseFolder", &TNsShellTree::BaseFolder, &TNsShellTree::SetBaseFolder)
             .Property("Options", &TNsShellTree::Options, &TNsShellTree::SetOptions)
+            .Property("PopupMenu", &TNsShellTree::PopupMenu, &TNsShellTree::SetPopupMenu)
             .Property("Path", &TNsShellTree::GetSelectedPath, &TNsShellTree::SetSelectedPath)
             .Property("ShellList", &TNsShellTree::ShellList, &TNsShellTree::SetShellList)
             .Property("OnNodeContextMenu", &TNsShellTree::onNodeContextMenu)
@@ -464,10 +465,19 @@ bool TNsShellTree::InvokeVerb(TTreeNode* node, const std::string& verb)
     return done;
 }
 
+void TNsShellTree::SetPopupMenu(TPopupMenu* menu)
+{
+    if (m_popupMenu)
+        m_popupMenu->RemoveFreeNotification(this);
+    m_popupMenu = menu;
+    if (m_popupMenu)
+        m_popupMenu->FreeNotification(this);
+}
+
 void TNsShellTree::ContextMenuFromWindow(TTreeNode* node, int x, int y)
 {
     TPoint at{x, y};
-    TPopupMenu* popup = nullptr;
+    TPopupMenu* popup = m_popupMenu;
     onNodeContextMenu(this, node, at, popup);
     if (m_options.Has(nstoContextMenus) && ShowShellContextMenu(node, at.x, at.y))
         return;
@@ -649,6 +659,8 @@ void TNsShellTree::Notification(forms::TComponent* component, forms::Operation o
         m_list = nullptr;
     if (component == m_combo)
         m_combo = nullptr;
+    if (component == m_popupMenu)
+        m_popupMenu = nullptr;
 }
 
 }  // namespace setup::ui

@@ -1350,6 +1350,22 @@ TEST_F(ShellControlsTest, TreeNodeMenuHandlerServesWhereTheShellHasNoMenu)
     tree->ContextMenuFromWindow(alpha, 10, 10);
     EXPECT_EQ(presenter.shownAt.size(), 3u);
     EXPECT_EQ(shell.menusShown.size(), 1u);
+
+    // The handler is offered the tree's own menu; without a handler that one shows.
+    auto* treeMenu = new TPopupMenu(&form);
+    treeMenu->presenter = &presenter;
+    tree->SetPopupMenu(treeMenu);
+    TPopupMenu* offered = nullptr;
+    const forms::MethodInfo looking{"Looking",
+                                    forms::HandlerOf<TTreeNode*, TPoint&, TPopupMenu*&>(
+                                        [&](forms::TObject&, forms::TObject*, TTreeNode*, TPoint&,
+                                            TPopupMenu*& menu) { offered = menu; })};
+    static_cast<forms::TMethod&>(tree->onNodeContextMenu) = {&looking, &form};
+    tree->ContextMenuFromWindow(root, 30, 40);
+    EXPECT_EQ(offered, treeMenu);
+    EXPECT_EQ(presenter.shownAt.back(), (TPoint{30, 40}));
+    delete treeMenu;
+    EXPECT_EQ(tree->PopupMenu(), nullptr);
 }
 
 TEST_F(ShellControlsTest, SendToEntriesChosenFromEitherMenuGetTheItems)

@@ -531,6 +531,59 @@ TEST_F(WatchedShellTest, AChangeOnDiskDuringACaptionEditWaitsAndTheTypedNameIsKe
     EXPECT_EQ(ShownListTexts(window), list->Captions());
 }
 
+// The wheel turned a notch toward the user with the mouse at the screen point, sent where the
+// system sends it: to the focused window.
+void TurnWheel(TApplication& app, HWND focused, POINT screen, int notches = -1)
+{
+    ::SendMessageW(focused, WM_MOUSEWHEEL, MAKEWPARAM(0, notches * WHEEL_DELTA),
+                   MAKELPARAM(screen.x, screen.y));
+    app.ProcessMessages();
+}
+
+POINT CentreOf(HWND window)
+{
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+TEST_F(WatchedShellTest, TheWheelScrollsTheShellControlUnderTheMouse)
+{
+    for (int i = 0; i < 40; ++i)
+        scratch.Make("Work\\Folder" + std::to_string(100 + i));
+    auto* tree = Add<TNsShellTree>();
+    auto* list = Add<TNsShellList>();
+    tree->SetBounds(0, 0, 200, 150);
+    list->SetBounds(210, 0, 200, 150);
+    tree->BaseFolder()->SetPath(root);
+    list->Folder()->SetPath(root);
+    list->SetViewStyle(vsReport);
+    Show();
+    HWND treeWindow = WindowOf(*tree);
+    HWND listWindow = WindowOf(*list);
+    ::SetFocus(listWindow);
+    ASSERT_EQ(::GetScrollPos(treeWindow, SB_VERT), 0);
+    const auto listTop = ::SendMessageW(listWindow, LVM_GETTOPINDEX, 0, 0);
+
+    UINT lines = 3;
+    ::SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+    TurnWheel(app, listWindow, CentreOf(treeWindow));
+    EXPECT_EQ(::GetScrollPos(treeWindow, SB_VERT), static_cast<int>(lines));
+    EXPECT_EQ(::SendMessageW(listWindow, LVM_GETTOPINDEX, 0, 0), listTop);
+    EXPECT_EQ(::GetFocus(), listWindow);
+
+    // Over the list the list itself scrolls; as a list of columns, sideways a column a notch.
+    TurnWheel(app, listWindow, CentreOf(listWindow));
+    EXPECT_EQ(::SendMessageW(listWindow, LVM_GETTOPINDEX, 0, 0), listTop + lines);
+    list->SetViewStyle(vsList);
+    app.ProcessMessages();
+    listWindow = WindowOf(*list);
+    const int column = ::GetScrollPos(listWindow, SB_HORZ);
+    TurnWheel(app, listWindow, CentreOf(listWindow));
+    EXPECT_GT(::GetScrollPos(listWindow, SB_HORZ), column);
+    EXPECT_EQ(::GetScrollPos(treeWindow, SB_VERT), static_cast<int>(lines));
+}
+
 TEST_F(WatchedShellTest, ADriveArrivingRefreshesTheTreeAtOnce)
 {
     auto* tree = Add<TNsShellTree>();
