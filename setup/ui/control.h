@@ -76,6 +76,15 @@ enum TAlignment
     taCenter,
 };
 
+// Which way a control reads its text: right-to-left modes right-align and mirror it.
+enum TBiDiMode
+{
+    bdLeftToRight,
+    bdRightToLeft,
+    bdRightToLeftNoAlign,
+    bdRightToLeftReadingOnly,
+};
+
 struct TMouseEvent : forms::TEvent<TMouseButton, TShiftState, int, int>
 {
 };
@@ -361,6 +370,8 @@ UI_ENUM_TYPE(TShiftStateItem, "ssShift", "ssAlt", "ssCtrl", "ssLeft", "ssRight",
 UI_ENUM_TYPE(TBevelCut, "bvNone", "bvLowered", "bvRaised", "bvSpace")
 UI_ENUM_TYPE(TBorderStyle, "bsNone", "bsSingle")
 UI_ENUM_TYPE(TAlignment, "taLeftJustify", "taRightJustify", "taCenter")
+UI_ENUM_TYPE(TBiDiMode, "bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign",
+             "bdRightToLeftReadingOnly")
 UI_EVENT_TYPE(TMouseEvent)
 UI_EVENT_TYPE(TKeyEvent)
 UI_EVENT_TYPE(TKeyPressEvent)
