@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "setup/ui/control.h"
+#include "setup/ui/custom_draw.h"
 
 namespace setup::ui {
 
@@ -277,6 +278,10 @@ public:
     virtual void BeginDragFromWindow(TTreeNode* node, bool rightButton) {}
     // Whether the window lets the user begin dragging nodes at all.
     virtual bool DragsNodes() const { return true; }
+    // Whether the window asks the tree at its custom-draw stages, and what a stage is told (the
+    // node is none outside the item stages).
+    virtual bool CustomDraws() const { return false; }
+    virtual void CustomDraw(TNsCustomDraw& draw, TTreeNode* node) {}
     // The node a drag would drop on; none for none.
     TTreeNode* DropHighlight() const { return m_dropHighlight; }
     void SetDropHighlight(TTreeNode* node);

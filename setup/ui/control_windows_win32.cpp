@@ -921,6 +921,12 @@ public:
                 result = FALSE;
                 return true;
             }
+            case NM_CUSTOMDRAW: {
+                if (!tree.CustomDraws())
+                    return false;
+                result = CustomDraw(window, tree, reinterpret_cast<NMTVCUSTOMDRAW&>(header));
+                return true;
+            }
             case TVN_SELCHANGEDA: {
                 if (m_filling)
                     return false;
@@ -970,6 +976,29 @@ public:
     }
 
 private:
+    static LRESULT CustomDraw(HWND window, TTreeView& tree, NMTVCUSTOMDRAW& record)
+    {
+        const bool itemStage = record.nmcd.dwDrawStage & CDDS_ITEM;
+        TNsCustomDraw draw(record.nmcd.dwDrawStage, *tree.Font(),
+                           TColor(static_cast<std::int32_t>(record.clrText)),
+                           TColor(static_cast<std::int32_t>(record.clrTextBk)), true);
+        tree.CustomDraw(
+            draw, itemStage ? NodeOf(window, reinterpret_cast<HTREEITEM>(record.nmcd.dwItemSpec))
+                            : nullptr);
+        draw.Apply(false);
+        if (draw.Stage() == cdsItemPrePaint && !draw.skipDefault) {
+            if (draw.FontChanged()) {
+                // The font lives until the next notification, when the system is done with it.
+                m_itemFont = CreateFontFor(draw.ItemFont());
+                ::SelectObject(record.nmcd.hdc, m_itemFont.Get());
+                record.clrText = ToColorRef(draw.TextColor());
+            }
+            if (draw.BrushChanged())
+                record.clrTextBk = ToColorRef(draw.TextBackground());
+        }
+        return static_cast<LRESULT>(draw.result);
+    }
+
     // From the keyboard the selected node's menu shows at its text, otherwise the menu of the
     // node under the mouse.
     static void ContextMenu(HWND window, TTreeView& tree, LPARAM lParam)
@@ -1076,6 +1105,7 @@ private:
     }
     // Selection changes while the items are rebuilt are the window's, not the user's.
     inline static thread_local bool m_filling = false;
+    inline static thread_local core::UniqueGdiObject m_itemFont;
 };
 
 struct Entry

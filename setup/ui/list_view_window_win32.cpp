@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "setup/ui/form.h"
 #include "setup/ui/gdi_canvas_win32.h"
 #include "setup/ui/header_sort.h"
 #include "setup/ui/image_combo.h"
@@ -446,11 +447,55 @@ public:
     }
     bool Command(HWND window, TWinControl& control, int code) const override
     {
-        if (code != CBN_SELCHANGE)
+        auto& combo = static_cast<TNsCustomImageCombo&>(control);
+        const auto chosen = static_cast<std::int32_t>(::SendMessageA(window, CB_GETCURSEL, 0, 0));
+        switch (code) {
+            case CBN_SELCHANGE:
+                combo.ItemIndexFromWindow(chosen);
+                return true;
+            case CBN_SELENDOK:
+            case CBN_SELENDCANCEL:
+                combo.SelEndFromWindow(code == CBN_SELENDOK, chosen);
+                return true;
+            case CBN_CLOSEUP:
+                combo.CloseUpFromWindow();
+                return true;
+            case CBN_DROPDOWN:
+                DropDown(window, combo);
+                return true;
+            default:
+                return false;
+        }
+    }
+    bool OwnMessage(HWND window, TWinControl& control, UINT message, WPARAM wParam, LPARAM lParam,
+                    LRESULT& result) const override
+    {
+        if (message != WM_ERASEBKGND)
             return false;
-        static_cast<TNsCustomImageCombo&>(control).ItemIndexFromWindow(
-            static_cast<std::int32_t>(::SendMessageA(window, CB_GETCURSEL, 0, 0)));
+        // The owner form's colour, the window's own when the owner is no form.
+        const auto* form = dynamic_cast<const TCustomForm*>(control.Owner());
+        core::UniqueGdiObject brush(
+            ::CreateSolidBrush(ToColorRef(form ? form->Color() : clWindow)));
+        RECT client{};
+        ::GetClientRect(window, &client);
+        ::FillRect(reinterpret_cast<HDC>(wParam), &client, static_cast<HBRUSH>(brush.Get()));
+        result = 1;
         return true;
+    }
+    // The list is made as tall as the entries the control asks for, below the closed box.
+    static void DropDown(HWND window, TNsCustomImageCombo& combo)
+    {
+        RECT closed{};
+        ::GetWindowRect(window, &closed);
+        const int itemHeight = static_cast<int>(::SendMessageA(window, CB_GETITEMHEIGHT, 0, 0));
+        const int count =
+            combo.DropDownFromWindow(::GetSystemMetrics(SM_CYSCREEN), closed.bottom, itemHeight);
+        if (count <= 0 || itemHeight <= 0)
+            return;
+        const int field =
+            static_cast<int>(::SendMessageA(window, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+        ::SetWindowPos(window, nullptr, 0, 0, closed.right - closed.left,
+                       field + 8 + count * itemHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     bool DrawItem(HWND window, TWinControl& control, DRAWITEMSTRUCT& item) const override
     {

@@ -15,6 +15,11 @@ const forms::ClassInfo& TNsShellCombo::StaticClass()
 {
     static const forms::ClassInfo info =
         forms::ClassBuilder<TNsShellCombo>("TNsShellCombo", &TNsCustomImageCombo::StaticClass())
+            .Property("AutoDropDownCount", &TNsShellCombo::autoDropDownCount)
+            .Property("OnCloseUp", &TNsShellCombo::onCloseUp)
+            .Property("OnDeleteItem", &TNsShellCombo::onDeleteItem)
+            .Property("OnSelEndCancel", &TNsShellCombo::onSelEndCancel)
+            .Property("OnSelEndOk", &TNsShellCombo::onSelEndOk)
             .Property("Options", &TNsShellCombo::Options, &TNsShellCombo::SetOptions)
             .Property("ShellList", &TNsShellCombo::ShellList, &TNsShellCombo::SetShellList)
             .Property("ShellTree", &TNsShellCombo::ShellTree, &TNsShellCombo::SetShellTree)
@@ -120,6 +125,7 @@ void TNsShellCombo::FillLevel(IShellNamespace& shell, const IdList& parent, cons
 
 void TNsShellCombo::FillCombo()
 {
+    ++m_fills;
     ++m_updating;
     m_entries.clear();
     ClearImageItems();
@@ -166,9 +172,26 @@ void TNsShellCombo::FolderChanged()
 
 void TNsShellCombo::ItemIndexFromWindow(std::int32_t index)
 {
-    TNsCustomImageCombo::ItemIndexFromWindow(index);
+    // OnChange reads Folder: it moves first, and a refill puts the chosen folder at a new index.
+    const int fills = m_fills;
     if (index >= 0 && index < static_cast<int>(m_entries.size()))
         m_folder->SetIdList(m_entries[index].absolute);
+    TNsCustomImageCombo::ItemIndexFromWindow(fills == m_fills ? index : ItemIndex());
+}
+
+void TNsShellCombo::SelEndFromWindow(bool ok, std::int32_t index)
+{
+    TNsCustomImageCombo::SelEndFromWindow(ok, index);
+    if (ok && index >= 0 && index < static_cast<int>(m_entries.size()))
+        m_folder->SetIdList(m_entries[index].absolute);
+}
+
+std::int32_t TNsShellCombo::DropDownFromWindow(int screenHeight, int bottom, int itemHeight)
+{
+    if (!autoDropDownCount || itemHeight <= 0)
+        return 0;
+    dropDownCount = std::max(1, (screenHeight - bottom - 1) / itemHeight);
+    return dropDownCount;
 }
 
 void TNsShellCombo::Loaded()

@@ -32,6 +32,41 @@ struct TNsShDblClickOpenEvent : forms::TEvent<bool&>
 
 class TPopupMenu;
 
+// What the tree keeps of a node it added: the node's item relative to its parent's folder (the
+// root's: the base folder's last item), and whether the node's folder has been listed.
+struct TNsShTreeData
+{
+    IdList relative;
+    bool listed = false;
+};
+
+// A folder's item is about to be shown: the folder, the item, its attributes; the handler may
+// keep it out.
+struct TNsShAddItemEvent : forms::TEvent<const IdList&, const IdList&, std::uint32_t, bool&>
+{
+};
+// A node the tree added is deleted, with what the tree kept of it.
+struct TNsShTreeDeleteItemEvent : forms::TEvent<TTreeNode*, const TNsShTreeData&>
+{
+};
+struct TNsShTreeInsertItemEvent : forms::TEvent<TTreeNode*>
+{
+};
+// A custom-draw stage of a node (none outside the item stages), with what the tree kept of it
+// (none for a node the tree did not add).
+struct TNsShTvCustomDrawEvent : forms::TEvent<TNsCustomDraw&, TTreeNode*, const TNsShTreeData*>
+{
+};
+// An item of the list is deleted, with its item relative to the shown folder.
+struct TNsShListDeleteItemEvent : forms::TEvent<std::int32_t, const IdList&>
+{
+};
+// A custom-draw stage of an item of the list (-1 outside the item stages), with its item relative
+// to the shown folder (none outside the item stages).
+struct TNsShLvCustomDrawEvent : forms::TEvent<TNsCustomDraw&, std::int32_t, const IdList*>
+{
+};
+
 // The list's menu is asked for: the focused item (-1 for none); the handler may move the point
 // and give the menu to show.
 struct TNsLvOnItemContextMenuEvent : forms::TEvent<std::int32_t, TPoint&, TPopupMenu*&>
@@ -132,6 +167,17 @@ public:
     bool ShowShellContextMenu(TTreeNode* node, int x, int y);
     TPopupHintEvent onPopupHint;
     TNsTvOnNodeContextMenuEvent onNodeContextMenu;
+    TNsShAddItemEvent onAddItem;
+    TNsShTreeDeleteItemEvent onDeleteItem;
+    TNsShTreeInsertItemEvent onInsertItem;
+    // At every custom-draw stage (Ex), or at the item stage alone.
+    TNsShTvCustomDrawEvent onCustomDrawShEx;
+    TNsShTvCustomDrawEvent onCustomDrawSh;
+    // Around each listing of a folder and each refresh.
+    TNotifyEvent onFillStart;
+    TNotifyEvent onFillComplete;
+    bool CustomDraws() const override { return onCustomDrawSh || onCustomDrawShEx; }
+    void CustomDraw(TNsCustomDraw& draw, TTreeNode* node) override;
     // Drags the node's item to wherever the user drops it.
     void BeginDragFromWindow(TTreeNode* node, bool rightButton) override;
     // Drops go to the folder of the node under the mouse; a node the mouse rests on opens.
@@ -160,14 +206,9 @@ protected:
 private:
     friend class TNsShellCombo;
     friend class TNsShellList;
-    struct NodeData
-    {
-        IdList relative;
-        bool listed = false;
-    };
     IShellNamespace* Shell() const { return NamespaceOf(*this); }
     unsigned EnumFlags() const;
-    NodeData* DataOf(const TTreeNode* node) const;
+    TNsShTreeData* DataOf(const TTreeNode* node) const;
     TTreeNode* NodeOfHit(std::intptr_t hit) const;
     TTreeNode* AddItem(const IdList& parentAbsolute, const IdList& item, TTreeNode* parent);
     void FillNode(TTreeNode* node);
@@ -178,6 +219,8 @@ private:
     void DeleteNode(TTreeNode* node);
     void Publish(TTreeNode* node);
     void ChangeNotified();
+    // Forgets the nodes' data, telling OnDeleteItem of each.
+    void ForgetNodes(const std::vector<TTreeNode*>& nodes);
     // While a drag, a caption edit or the shell's menu is under way the tree stays as it is: a
     // refresh asked for meanwhile waits, and runs once that ends.
     bool Busy() const { return m_dragging || m_menuOpen || EditingNode(); }
@@ -187,7 +230,7 @@ private:
     TPopupMenu* m_popupMenu = nullptr;
     std::unique_ptr<TNsShellLocator> m_base;
     std::unique_ptr<TNsShellLocator> m_selectedFolder;
-    std::map<const TTreeNode*, NodeData> m_data;
+    std::map<const TTreeNode*, TNsShTreeData> m_data;
     TNsShellList* m_list = nullptr;
     TNsShellCombo* m_combo = nullptr;
     int m_updating = 0;
@@ -282,6 +325,12 @@ public:
     // Before several items, or a file, are opened by the shell's default command.
     TNsShDblClickOpenEvent onDblClickOpen;
     TNsLvOnItemContextMenuEvent onItemContextMenu;
+    TNsShAddItemEvent onAddItem;
+    TNsShListDeleteItemEvent onDeleteItem;
+    TNsShLvCustomDrawEvent onCustomDrawShEx;
+    TNsShLvCustomDrawEvent onCustomDrawSh;
+    TNotifyEvent onFillStart;
+    TNotifyEvent onFillComplete;
 
 protected:
     void CreateWnd() override;
@@ -292,6 +341,11 @@ private:
     bool DblClickOpenHandled();
     IShellNamespace* Shell() const { return NamespaceOf(*this); }
     bool Accept(const IdList& folder, const IdList& item, bool filtered) const;
+    unsigned EnumFlags() const;
+    bool Filtered(IShellNamespace& shell, const IdList& folder) const;
+    TListItem MakeEntry(IShellNamespace& shell, const IdList& folder, const IdList& item);
+    // Empties the list, telling OnDeleteItem of each item.
+    void ClearShellItems();
     void FolderChanged();
     void EnterFolder(const IdList& absolute);
     void ChangeNotified();
@@ -360,7 +414,13 @@ public:
     const IdList& EntryIdList(int index) const { return m_entries.at(index).absolute; }
     void GoUp(int levels);
 
+    // The list drops down as far as the screen below the box allows.
+    bool autoDropDownCount = true;
+
+    // The chosen entry's folder becomes Folder before OnChange is told.
     void ItemIndexFromWindow(std::int32_t index) override;
+    void SelEndFromWindow(bool ok, std::int32_t index) override;
+    std::int32_t DropDownFromWindow(int screenHeight, int bottom, int itemHeight) override;
     void Loaded() override;
     void Notification(forms::TComponent* component, forms::Operation operation) override;
 
@@ -389,6 +449,8 @@ private:
     TNsShellList* m_list = nullptr;
     int m_updating = 0;
     int m_selected = -1;
+    // Counts the fills, so a choice that refilled the entries is told with the new index.
+    int m_fills = 0;
 };
 
 }  // namespace setup::ui
@@ -403,6 +465,12 @@ UI_ENUM_TYPE(TNsShellListOption, "nsloAutoFill", "nsloNonFilesystemAncestors",
              "nsloFolderContextMenu", "nsloShowHidden")
 UI_ENUM_TYPE(TNsShellComboOption, "nscoAutofill", "nscoNonFilesystemAncestors")
 UI_EVENT_TYPE(TPopupHintEvent)
+UI_EVENT_TYPE(TNsShAddItemEvent)
+UI_EVENT_TYPE(TNsShTreeDeleteItemEvent)
+UI_EVENT_TYPE(TNsShTreeInsertItemEvent)
+UI_EVENT_TYPE(TNsShTvCustomDrawEvent)
+UI_EVENT_TYPE(TNsShListDeleteItemEvent)
+UI_EVENT_TYPE(TNsShLvCustomDrawEvent)
 UI_EVENT_TYPE(TNsShDblClickOpenEvent)
 UI_EVENT_TYPE(TNsLvOnItemContextMenuEvent)
 UI_EVENT_TYPE(TNsTvOnNodeContextMenuEvent)

@@ -5,6 +5,7 @@
 #include "setup/forms/class_builder.h"
 #include "setup/ui/file_controls.h"
 #include "setup/ui/menus.h"
+#include "setup/ui/shell/pidl_list.h"
 #include "setup/ui/shell/shell_commands.h"
 #include "setup/ui/shell/shell_controls.h"
 #include "setup/ui/shell/shell_list_columns.h"
@@ -43,7 +44,13 @@ const forms::ClassInfo& TNsShellList::StaticClass()
             .Property("Folder", &TNsShellList::Folder, &TNsShellList::SetFolder)
             .Property("Options", &TNsShellList::Options, &TNsShellList::SetOptions)
             .Property("PopupMenu", &TNsShellList::PopupMenu, &TNsShellList::SetPopupMenu)
+            .Property("OnAddItem", &TNsShellList::onAddItem)
+            .Property("OnCustomDrawSh", &TNsShellList::onCustomDrawSh)
+            .Property("OnCustomDrawShEx", &TNsShellList::onCustomDrawShEx)
             .Property("OnDblClickOpen", &TNsShellList::onDblClickOpen)
+            .Property("OnDeleteItem", &TNsShellList::onDeleteItem)
+            .Property("OnFillComplete", &TNsShellList::onFillComplete)
+            .Property("OnFillStart", &TNsShellList::onFillStart)
             .Property("OnFolderChanged", &TNsShellList::onFolderChanged)
             .Property("OnItemContextMenu", &TNsShellList::onItemContextMenu)
             .Property("OnPopupHint", &TNsShellList::onPopupHint)
@@ -121,10 +128,46 @@ bool TNsShellList::Accept(const IdList& folder, const IdList& item, bool filtere
     if (filtered && !(attributes & kAttrFolder)) {
         const std::string name =
             FilePart(shell->DisplayName(folder, item, ShellNameKind::ForParsing));
-        return std::any_of(m_masks.begin(), m_masks.end(),
-                           [&](const std::string& mask) { return MatchesWildcard(name, mask); });
+        if (std::none_of(m_masks.begin(), m_masks.end(),
+                         [&](const std::string& mask) { return MatchesWildcard(name, mask); }))
+            return false;
     }
-    return true;
+    bool allowed = true;
+    onAddItem(const_cast<TNsShellList*>(this), folder, item, attributes, allowed);
+    return allowed;
+}
+
+unsigned TNsShellList::EnumFlags() const
+{
+    return kEnumFolders | kEnumNonFolders | (m_options.Has(nsloShowHidden) ? kEnumHidden : 0u);
+}
+
+bool TNsShellList::Filtered(IShellNamespace& shell, const IdList& folder) const
+{
+    // The filter names files on disk: a virtual folder's items are never filtered.
+    return !m_masks.empty() && !shell.PathOf(folder).empty();
+}
+
+TListItem TNsShellList::MakeEntry(IShellNamespace& shell, const IdList& folder, const IdList& item)
+{
+    TListItem entry;
+    entry.caption = shell.DisplayName(folder, item, ShellNameKind::InFolder);
+    entry.subItems = SubItemTexts(shell, folder, item);
+    entry.imageIndex = shell.IconIndex(ConcatIdLists(folder, item), false);
+    const std::uint32_t marks =
+        shell.Attributes(folder, item, kAttrHidden | kAttrShare | kAttrLink);
+    entry.cut = marks & kAttrHidden;
+    entry.overlayIndex = OverlayOfAttributes(marks);
+    return entry;
+}
+
+void TNsShellList::ClearShellItems()
+{
+    std::vector<IdList> gone = std::move(m_items);
+    m_items.clear();
+    ClearItems();
+    for (std::size_t i = 0; i < gone.size(); ++i)
+        onDeleteItem(this, static_cast<std::int32_t>(i), gone[i]);
 }
 
 void TNsShellList::FillList()
@@ -134,38 +177,28 @@ void TNsShellList::FillList()
         return;
     }
     m_pendingFill = false;
-    m_items.clear();
-    ClearItems();
+    m_pendingRefresh = false;
+    ClearShellItems();
     IShellNamespace* shell = Shell();
     if (!shell)
         return;
     const IdList folder = m_folder->GetIdList();
     SetUpColumns(*shell, folder);
-    unsigned flags = kEnumFolders | kEnumNonFolders;
-    if (m_options.Has(nsloShowHidden))
-        flags |= kEnumHidden;
-    auto items = shell->Enumerate(folder, flags);
-    if (!items)
-        return;
-    // The filter names files on disk: a virtual folder's items are never filtered.
-    const bool filtered = !m_masks.empty() && !shell->PathOf(folder).empty();
-    std::vector<TListItem> shown;
-    for (IdList& item : *items) {
-        if (!Accept(folder, item, filtered))
-            continue;
-        TListItem entry;
-        entry.caption = shell->DisplayName(folder, item, ShellNameKind::InFolder);
-        entry.subItems = SubItemTexts(*shell, folder, item);
-        entry.imageIndex = shell->IconIndex(ConcatIdLists(folder, item), false);
-        const std::uint32_t marks =
-            shell->Attributes(folder, item, kAttrHidden | kAttrShare | kAttrLink);
-        entry.cut = marks & kAttrHidden;
-        entry.overlayIndex = OverlayOfAttributes(marks);
-        m_items.push_back(std::move(item));
-        shown.push_back(std::move(entry));
+    onFillStart(this);
+    auto items = shell->Enumerate(folder, EnumFlags());
+    if (items) {
+        const bool filtered = Filtered(*shell, folder);
+        std::vector<TListItem> shown;
+        for (IdList& item : *items) {
+            if (!Accept(folder, item, filtered))
+                continue;
+            shown.push_back(MakeEntry(*shell, folder, item));
+            m_items.push_back(std::move(item));
+        }
+        SetItems(std::move(shown));
+        SortItems();
+        onFillComplete(this);
     }
-    SetItems(std::move(shown));
-    SortItems();
     if (m_options.Has(nsloDynamicRefresh) && !HasState(forms::csDesigning))
         WatchFolder();
     else if (m_watch)
@@ -345,9 +378,66 @@ void TNsShellList::RefreshList()
         m_pendingRefresh = true;
         return;
     }
+    IShellNamespace* shell = Shell();
+    if (!shell || m_items.empty()) {
+        FillList();
+        return;
+    }
+    const IdList folder = m_folder->GetIdList();
+    onFillStart(this);
+    auto items = shell->Enumerate(folder, EnumFlags());
+    if (!items) {
+        onFillComplete(this);
+        return;
+    }
+    // The items shown and the items there now; what both hold is dropped from both, leaving the
+    // items that vanished and those that arrived. A file-system folder's items compare by their
+    // bytes, so a changed file is shown afresh.
+    TNsPidlList shown;
+    if (shell->PathOf(folder).empty())
+        shown.SetCompareFolder(
+            [&](const IdList& a, const IdList& b) { return shell->Compare(folder, a, b); });
+    TNsPidlList there = shown;
+    shown.SetCapacity(m_items.size());
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+        shown.AddObject(m_items[i], reinterpret_cast<void*>(i));
+    shown.SetSorted(true);
+    for (const IdList& item : *items)
+        there.Add(item);
+    for (std::size_t i = there.Count(); i-- > 0;)
+        if (const int at = shown.IndexOf(there.Pidls(i)); at >= 0) {
+            shown.Delete(static_cast<std::size_t>(at));
+            there.Delete(i);
+        }
+    std::vector<bool> vanished(m_items.size(), false);
+    for (std::size_t i = 0; i < shown.Count(); ++i)
+        vanished[reinterpret_cast<std::size_t>(shown.Objects(i))] = true;
     const std::vector<IdList> selected = SelectedIdLists();
-    FillList();
+    std::vector<IdList> kept;
+    // By the index each had.
+    std::vector<std::pair<std::size_t, IdList>> gone;
+    std::vector<TListItem> entries;
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        if (vanished[i]) {
+            gone.emplace_back(i, std::move(m_items[i]));
+            continue;
+        }
+        kept.push_back(std::move(m_items[i]));
+        entries.push_back(Item(i));
+    }
+    const bool filtered = Filtered(*shell, folder);
+    for (std::size_t i = 0; i < there.Count(); ++i)
+        if (Accept(folder, there.Pidls(i), filtered)) {
+            entries.push_back(MakeEntry(*shell, folder, there.Pidls(i)));
+            kept.push_back(there.Pidls(i));
+        }
+    m_items = std::move(kept);
+    SetItems(std::move(entries));
+    for (const auto& [index, item] : gone)
+        onDeleteItem(this, static_cast<std::int32_t>(index), item);
     SelectIdLists(selected);
+    SortItems();
+    onFillComplete(this);
 }
 
 std::string TNsShellList::ItemPath(int index) const
@@ -387,10 +477,14 @@ void TNsShellList::EditedFromWindow(std::int32_t index, const std::string* text)
 
 void TNsShellList::CustomDraw(TNsCustomDraw& draw, std::int32_t item)
 {
+    const bool listed = item >= 0 && item < static_cast<std::int32_t>(m_items.size());
     // Hidden items are drawn dimmed, as the shell shows them.
-    if (draw.Stage() == cdsItemPrePaint && item >= 0 && item < static_cast<std::int32_t>(Count()) &&
-        Item(item).cut)
+    if (draw.Stage() == cdsItemPrePaint && listed && Item(item).cut)
         draw.ItemFont().SetColor(clGrayText);
+    const IdList* data = listed ? &m_items[item] : nullptr;
+    onCustomDrawShEx(this, draw, item, data);
+    if (draw.Stage() == cdsItemPrePaint)
+        onCustomDrawSh(this, draw, item, data);
 }
 
 bool TNsShellList::IsFolderItem(int index) const

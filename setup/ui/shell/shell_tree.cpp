@@ -1,5 +1,6 @@
 #include "setup/forms/class_builder.h"
 #include "setup/ui/menus.h"
+#include "setup/ui/shell/pidl_list.h"
 #include "setup/ui/shell/shell_commands.h"
 #include "setup/ui/shell/shell_controls.h"
 #include "setup/ui/shell/shell_transfer.h"
@@ -23,6 +24,13 @@ const forms::ClassInfo& TNsShellTree::StaticClass()
             .Property("PopupMenu", &TNsShellTree::PopupMenu, &TNsShellTree::SetPopupMenu)
             .Property("Path", &TNsShellTree::GetSelectedPath, &TNsShellTree::SetSelectedPath)
             .Property("ShellList", &TNsShellTree::ShellList, &TNsShellTree::SetShellList)
+            .Property("OnAddItem", &TNsShellTree::onAddItem)
+            .Property("OnCustomDrawSh", &TNsShellTree::onCustomDrawSh)
+            .Property("OnCustomDrawShEx", &TNsShellTree::onCustomDrawShEx)
+            .Property("OnDeleteItem", &TNsShellTree::onDeleteItem)
+            .Property("OnFillComplete", &TNsShellTree::onFillComplete)
+            .Property("OnFillStart", &TNsShellTree::onFillStart)
+            .Property("OnInsertItem", &TNsShellTree::onInsertItem)
             .Property("OnNodeContextMenu", &TNsShellTree::onNodeContextMenu)
             .Property("OnPopupHint", &TNsShellTree::onPopupHint)
             .Build();
@@ -93,10 +101,10 @@ unsigned TNsShellTree::EnumFlags() const
     return flags;
 }
 
-TNsShellTree::NodeData* TNsShellTree::DataOf(const TTreeNode* node) const
+TNsShTreeData* TNsShellTree::DataOf(const TTreeNode* node) const
 {
     auto it = m_data.find(node);
-    return it == m_data.end() ? nullptr : const_cast<NodeData*>(&it->second);
+    return it == m_data.end() ? nullptr : const_cast<TNsShTreeData*>(&it->second);
 }
 
 IdList TNsShellTree::AbsoluteOf(const TTreeNode* node) const
@@ -117,8 +125,7 @@ void TNsShellTree::FillTree()
     IShellNamespace* shell = Shell();
     ++m_updating;
     SetSelected(nullptr);
-    for (TTreeNode* node : Items()->All())
-        m_data.erase(node);
+    ForgetNodes(Items()->All());
     Items()->Clear();
     --m_updating;
     if (!shell)
@@ -131,7 +138,8 @@ void TNsShellTree::FillTree()
                      : shell->DisplayName(IdListParent(base, 1), last, ShellNameKind::InFolder));
     ShowIcons(*shell, *root, base);
     root->hasChildren = true;
-    m_data[root] = NodeData{last, false};
+    m_data[root] = TNsShTreeData{last, false};
+    onInsertItem(this, root);
     FillNode(root);
     root->expanded = true;
     const IdList selected = m_selectedFolder->GetIdList();
@@ -194,6 +202,10 @@ TTreeNode* TNsShellTree::AddItem(const IdList& parentAbsolute, const IdList& ite
     if (!m_options.Has(nstoVirtualFolders) &&
         !(attributes & (kAttrFileSystem | kAttrFileSysAncestor)))
         return nullptr;
+    bool allowed = true;
+    onAddItem(this, parentAbsolute, item, attributes, allowed);
+    if (!allowed)
+        return nullptr;
     const bool folder = attributes & kAttrFolder;
     const bool subfolders = attributes & kAttrHasSubfolder;
     TTreeNode* node = Items()->AddChild(
@@ -202,8 +214,9 @@ TTreeNode* TNsShellTree::AddItem(const IdList& parentAbsolute, const IdList& ite
         m_options.Has(nstoIncludeNonFolders) ? (folder || subfolders) : (folder && subfolders);
     node->overlayIndex = OverlayOfAttributes(attributes);
     node->cut = attributes & kAttrHidden;
-    m_data[node] = NodeData{item, false};
+    m_data[node] = TNsShTreeData{item, false};
     ShowIcons(*shell, *node, ConcatIdLists(parentAbsolute, item));
+    onInsertItem(this, node);
     return node;
 }
 
@@ -215,11 +228,12 @@ void TNsShellTree::ShowIcons(IShellNamespace& shell, TTreeNode& node, const IdLi
 
 void TNsShellTree::FillNode(TTreeNode* node)
 {
-    NodeData* data = DataOf(node);
+    TNsShTreeData* data = DataOf(node);
     IShellNamespace* shell = Shell();
     if (!data || !shell)
         return;
     const IdList folder = AbsoluteOf(node);
+    onFillStart(this);
     auto items = shell->Enumerate(folder, EnumFlags());
     if (!items)
         return;  // the node keeps its expand button
@@ -229,6 +243,7 @@ void TNsShellTree::FillNode(TTreeNode* node)
         added = AddItem(folder, item, node) != nullptr || added;
     node->hasChildren = added;
     SortChildren(node);
+    onFillComplete(this);
 }
 
 void TNsShellTree::SortChildren(TTreeNode* node)
@@ -236,8 +251,8 @@ void TNsShellTree::SortChildren(TTreeNode* node)
     IShellNamespace* shell = Shell();
     const IdList folder = AbsoluteOf(node);
     Items()->SortChildren(node, [&](const TTreeNode& a, const TTreeNode& b) {
-        const NodeData* da = DataOf(&a);
-        const NodeData* db = DataOf(&b);
+        const TNsShTreeData* da = DataOf(&a);
+        const TNsShTreeData* db = DataOf(&b);
         if (!da || !db)
             return false;
         return shell->Compare(folder, da->relative, db->relative) < 0;
@@ -246,7 +261,7 @@ void TNsShellTree::SortChildren(TTreeNode* node)
 
 void TNsShellTree::ExpandNode(TTreeNode* node)
 {
-    NodeData* data = DataOf(node);
+    TNsShTreeData* data = DataOf(node);
     if (!data)
         return;
     if (!data->listed) {
@@ -265,7 +280,7 @@ TTreeNode* TNsShellTree::FindChild(TTreeNode* parent, const IdList& item) const
     IShellNamespace* shell = Shell();
     const IdList folder = AbsoluteOf(parent);
     for (const auto& child : parent->Children())
-        if (const NodeData* data = DataOf(child.get()))
+        if (const TNsShTreeData* data = DataOf(child.get()))
             if (shell->Compare(folder, data->relative, item) == 0)
                 return child.get();
     return nullptr;
@@ -303,12 +318,32 @@ void TNsShellTree::DeleteNode(TTreeNode* node)
 {
     for (const auto& child : node->Children())
         DeleteNode(child.get());
-    m_data.erase(node);
+    ForgetNodes({node});
+}
+
+void TNsShellTree::ForgetNodes(const std::vector<TTreeNode*>& nodes)
+{
+    for (TTreeNode* node : nodes) {
+        auto it = m_data.find(node);
+        if (it == m_data.end())
+            continue;
+        const TNsShTreeData data = std::move(it->second);
+        m_data.erase(it);
+        onDeleteItem(this, node, data);
+    }
+}
+
+void TNsShellTree::CustomDraw(TNsCustomDraw& draw, TTreeNode* node)
+{
+    const TNsShTreeData* data = DataOf(node);
+    onCustomDrawShEx(this, draw, node, data);
+    if (draw.Stage() == cdsItemPrePaint)
+        onCustomDrawSh(this, draw, node, data);
 }
 
 void TNsShellTree::RefreshNode(TTreeNode* node, TTreeNode*& selection)
 {
-    NodeData* data = DataOf(node);
+    TNsShTreeData* data = DataOf(node);
     IShellNamespace* shell = Shell();
     if (!data || !data->listed || !shell)
         return;
@@ -316,21 +351,33 @@ void TNsShellTree::RefreshNode(TTreeNode* node, TTreeNode*& selection)
     auto items = shell->Enumerate(folder, EnumFlags());
     if (!items)
         return;
+    // The children shown and the items there now; what both hold is dropped from both, leaving
+    // the children that vanished and the items that arrived.
+    const auto compare = [&](const IdList& a, const IdList& b) {
+        return shell->Compare(folder, a, b);
+    };
+    TNsPidlList shown;
+    shown.SetCompareFolder(compare);
+    shown.SetCapacity(node->Children().size());
+    for (const auto& child : node->Children())
+        if (const TNsShTreeData* childData = DataOf(child.get()))
+            shown.AddObject(childData->relative, child.get());
+    shown.SetSorted(true);
+    TNsPidlList there;
+    there.SetCompareFolder(compare);
+    for (const IdList& item : *items)
+        there.Add(item);
+    for (std::size_t i = there.Count(); i-- > 0;)
+        if (const int at = shown.IndexOf(there.Pidls(i)); at >= 0) {
+            shown.Delete(static_cast<std::size_t>(at));
+            there.Delete(i);
+        }
     std::vector<TTreeNode*> vanished;
-    for (const auto& child : node->Children()) {
-        const NodeData* childData = DataOf(child.get());
-        if (!childData)
-            continue;
-        bool found = false;
-        for (auto it = items->begin(); it != items->end(); ++it)
-            if (shell->Compare(folder, *it, childData->relative) == 0) {
-                items->erase(it);
-                found = true;
-                break;
-            }
-        if (!found)
-            vanished.push_back(child.get());
-    }
+    for (std::size_t i = shown.Count(); i-- > 0;)
+        vanished.push_back(static_cast<TTreeNode*>(shown.Objects(i)));
+    items->clear();
+    for (std::size_t i = 0; i < there.Count(); ++i)
+        items->push_back(there.Pidls(i));
     for (TTreeNode* gone : vanished) {
         for (TTreeNode* at = selection; at; at = at->Parent())
             if (at == gone)
@@ -358,6 +405,7 @@ void TNsShellTree::RefreshTree()
         FillTree();
         return;
     }
+    onFillStart(this);
     TTreeNode* selection = Selected();
     RefreshNode(Items()->Roots().front().get(), selection);
     ++m_updating;
@@ -365,6 +413,7 @@ void TNsShellTree::RefreshTree()
     SetSelected(selection);
     --m_updating;
     Publish(selection);
+    onFillComplete(this);
 }
 
 std::string TNsShellTree::GetSelectedPath() const
@@ -400,7 +449,7 @@ void TNsShellTree::SelectedFromWindow(TTreeNode* node, bool byKeyboard)
     if (m_updating > 0)
         return;
     // A node first shown by the window is listed now, so its children can be seen.
-    if (NodeData* data = DataOf(node); data && !data->listed)
+    if (TNsShTreeData* data = DataOf(node); data && !data->listed)
         FillNode(node);
     // Arrowing through the tree would list every folder passed; the list waits for a pause.
     if (byKeyboard && m_list) {
@@ -457,7 +506,7 @@ void TNsShellTree::KeyDownFromWindow(std::uint16_t& key, TShiftState shift)
 bool TNsShellTree::InvokeVerb(TTreeNode* node, const std::string& verb)
 {
     IShellNamespace* shell = Shell();
-    const NodeData* data = DataOf(node);
+    const TNsShTreeData* data = DataOf(node);
     if (!shell || !data || !node->Parent())
         return false;
     const bool done = shell->InvokeVerb(AbsoluteOf(node->Parent()), {data->relative}, verb);
@@ -488,7 +537,7 @@ void TNsShellTree::ContextMenuFromWindow(TTreeNode* node, int x, int y)
 bool TNsShellTree::ShowShellContextMenu(TTreeNode* node, int x, int y)
 {
     IShellNamespace* shell = Shell();
-    const NodeData* data = DataOf(node);
+    const TNsShTreeData* data = DataOf(node);
     // The root's parent is not shown: the root has no menu here.
     if (!shell || !data || !node->Parent())
         return false;
@@ -513,7 +562,7 @@ bool TNsShellTree::ShowShellContextMenu(TTreeNode* node, int x, int y)
 void TNsShellTree::BeginDragFromWindow(TTreeNode* node, bool rightButton)
 {
     IShellNamespace* shell = Shell();
-    const NodeData* data = DataOf(node);
+    const TNsShTreeData* data = DataOf(node);
     if (!shell || !m_options.Has(nstoOleDrag) || !data || !node->Parent())
         return;
     const IdList parent = AbsoluteOf(node->Parent());
@@ -568,7 +617,7 @@ void TNsShellTree::RestedOn(std::intptr_t hit)
 bool TNsShellTree::CanEditNode(const TTreeNode* node) const
 {
     IShellNamespace* shell = Shell();
-    const NodeData* data = DataOf(node);
+    const TNsShTreeData* data = DataOf(node);
     // The root is never renamed here: it is the base folder the page asked for.
     if (!TTreeView::CanEditNode(node) || !shell || !data || !node->Parent())
         return false;
@@ -591,7 +640,7 @@ void TNsShellTree::EditedFromWindow(TTreeNode* node, const std::string* text)
 bool TNsShellTree::RenameNode(TTreeNode* node, const std::string& name)
 {
     IShellNamespace* shell = Shell();
-    NodeData* data = DataOf(node);
+    TNsShTreeData* data = DataOf(node);
     if (!shell || !data || !node->Parent() || name.empty())
         return false;
     const IdList parent = AbsoluteOf(node->Parent());

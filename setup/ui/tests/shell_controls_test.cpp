@@ -4,10 +4,12 @@
 
 #include <algorithm>
 
+#include "setup/engine/rtl/exceptions.h"
 #include "setup/forms/persistent.h"
 #include "setup/ui/application.h"
 #include "setup/ui/form.h"
 #include "setup/ui/menus.h"
+#include "setup/ui/shell/pidl_list.h"
 #include "setup/ui/shell/shell_commands.h"
 #include "setup/ui/shell/shell_drop.h"
 #include "setup/ui/shell/shell_send_to.h"
@@ -527,6 +529,166 @@ TEST_F(ShellControlsTest, ComboDrivesItsListAndTakesOneLinkOnly)
     list->KeyCommand(kKeyBack);
     EXPECT_EQ(combo->ItemIndex(), 3);
     EXPECT_EQ(list->Folder()->GetPath(), "C:\\");
+}
+
+// A handler of the given signature on the form, recording what it runs by appending to `log`.
+template <class... Args, class Body>
+forms::MethodInfo Handler(Body body)
+{
+    return {"Handler", forms::HandlerOf<Args...>([body](forms::TObject&, forms::TObject*,
+                                                        Args... args) { body(args...); })};
+}
+
+TEST_F(ShellControlsTest, ComboTellsItsChoiceWithFolderAlreadyMovedAndItsEntriesAsTheyGo)
+{
+    auto* combo = Make<TNsShellCombo>();
+    combo->GetFolder()->SetPath("C:\\Work\\Beta\\Deep");
+    std::vector<std::string> log;
+    const auto changed =
+        Handler<>([&] { log.push_back("change " + combo->GetFolder()->GetPath()); });
+    const auto ended = Handler<>([&] { log.push_back("ok " + combo->GetFolder()->GetPath()); });
+    const auto cancelled = Handler<>([&] { log.push_back("cancel"); });
+    const auto closed = Handler<>([&] { log.push_back("closed"); });
+    int deleted = 0;
+    const auto deleting = Handler<std::int32_t, const TNsImageComboItem&>(
+        [&](std::int32_t, const TNsImageComboItem&) { ++deleted; });
+    static_cast<forms::TMethod&>(combo->onChange) = {&changed, &form};
+    static_cast<forms::TMethod&>(combo->onSelEndOk) = {&ended, &form};
+    static_cast<forms::TMethod&>(combo->onSelEndCancel) = {&cancelled, &form};
+    static_cast<forms::TMethod&>(combo->onCloseUp) = {&closed, &form};
+    static_cast<forms::TMethod&>(combo->onDeleteItem) = {&deleting, &form};
+
+    // The user picks C: (entry 3): OK first, then the list closes, then the change; each sees
+    // the chosen folder. The refill dropped the seven old entries.
+    combo->SelEndFromWindow(true, 3);
+    combo->CloseUpFromWindow();
+    combo->ItemIndexFromWindow(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"ok C:\\Work\\Beta\\Deep", "closed", "change C:\\"}));
+    EXPECT_EQ(deleted, 7);
+    EXPECT_EQ(combo->ItemIndex(), 3);
+    // Without the OK the change alone moves the folder, which refills: the index is the new one.
+    log.clear();
+    combo->GetFolder()->SetPath("C:\\Work\\Beta\\Deep");
+    combo->ItemIndexFromWindow(4);  // Work
+    EXPECT_EQ(log, (std::vector<std::string>{"change C:\\Work"}));
+    EXPECT_EQ((*combo->Items())[combo->ItemIndex()], "Work");
+    combo->SelEndFromWindow(false, 1);
+    EXPECT_EQ(log.back(), "cancel");
+    EXPECT_EQ(combo->GetFolder()->GetPath(), "C:\\Work");
+
+    // The list drops as far as the screen allows, at least one entry.
+    EXPECT_EQ(combo->DropDownFromWindow(768, 100, 16), (768 - 100 - 1) / 16);
+    EXPECT_EQ(combo->dropDownCount, (768 - 100 - 1) / 16);
+    EXPECT_EQ(combo->DropDownFromWindow(768, 760, 16), 1);
+    combo->autoDropDownCount = false;
+    EXPECT_EQ(combo->DropDownFromWindow(768, 100, 16), 0);
+}
+
+TEST_F(ShellControlsTest, TreeAndListTellOfWhatTheyAddInsertDeleteAndFill)
+{
+    auto* tree = Make<TNsShellTree>();
+    auto* list = Make<TNsShellList>();
+    std::vector<std::string> log;
+    const auto adding = Handler<const IdList&, const IdList&, std::uint32_t, bool&>(
+        [&](const IdList&, const IdList& item, std::uint32_t attributes, bool& allowed) {
+            const std::string name(IdItemPayload(item));
+            // Keeps Setup.exe and the Beta folder out.
+            allowed = name != "Setup.exe" && name != "Beta";
+            log.push_back("add " + name + ((attributes & kAttrFolder) ? "/" : ""));
+        });
+    const auto inserting =
+        Handler<TTreeNode*>([&](TTreeNode* node) { log.push_back("insert " + node->Text()); });
+    const auto treeDeleting =
+        Handler<TTreeNode*, const TNsShTreeData&>([&](TTreeNode*, const TNsShTreeData& data) {
+            log.push_back("forget " + std::string(IdItemPayload(data.relative)));
+        });
+    const auto listDeleting = Handler<std::int32_t, const IdList&>([&](std::int32_t index,
+                                                                       const IdList& item) {
+        log.push_back("delete " + std::to_string(index) + " " + std::string(IdItemPayload(item)));
+    });
+    const auto starting = Handler<>([&] { log.push_back("start"); });
+    const auto completing = Handler<>([&] { log.push_back("complete"); });
+    for (auto* event : {&tree->onAddItem, &list->onAddItem})
+        static_cast<forms::TMethod&>(*event) = {&adding, &form};
+    static_cast<forms::TMethod&>(tree->onInsertItem) = {&inserting, &form};
+    static_cast<forms::TMethod&>(tree->onDeleteItem) = {&treeDeleting, &form};
+    static_cast<forms::TMethod&>(list->onDeleteItem) = {&listDeleting, &form};
+    for (TNotifyEvent* event : {&tree->onFillStart, &list->onFillStart})
+        static_cast<forms::TMethod&>(*event) = {&starting, &form};
+    for (TNotifyEvent* event : {&tree->onFillComplete, &list->onFillComplete})
+        static_cast<forms::TMethod&>(*event) = {&completing, &form};
+
+    SwitchOption(*tree, nstoShowHidden, false);
+    tree->BaseFolder()->SetPath("C:\\Work");
+    EXPECT_EQ(log, (std::vector<std::string>{"insert Work", "start", "add alpha/", "insert alpha",
+                                             "add Beta/", "complete"}));
+    log.clear();
+    SwitchOption(*list, nsloShowHidden, false);
+    list->Folder()->SetPath("C:\\Work");
+    EXPECT_EQ(list->Captions(), (std::vector<std::string>{"alpha", "notes.txt"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"start", "add Setup.exe", "add notes.txt",
+                                             "add alpha/", "add Beta/", "complete"}));
+
+    // A refresh tells of what vanished and of what is not shown (arrived, or kept out before).
+    log.clear();
+    shell.Remove("C:\\Work\\notes.txt");
+    shell.Add("C:\\Work\\todo.txt", true);
+    list->RefreshList();
+    EXPECT_EQ(log, (std::vector<std::string>{"start", "add todo.txt", "add Setup.exe", "add Beta/",
+                                             "delete 1 notes.txt", "complete"}));
+    EXPECT_EQ(list->Captions(), (std::vector<std::string>{"alpha", "todo.txt"}));
+    log.clear();
+    shell.Remove("C:\\Work\\alpha");
+    tree->RefreshTree();
+    EXPECT_EQ(log, (std::vector<std::string>{"start", "forget alpha", "add Beta/", "complete"}));
+}
+
+TEST(ShellPidlList, SortsFindsAndRefusesDuplicatesAsAsked)
+{
+    const IdList a = MakeIdItem("a");
+    const IdList b = MakeIdItem("b");
+    const IdList c = MakeIdItem("c");
+    TNsPidlList list;
+    list.Add(c);
+    list.Add(a);
+    list.Add(c);
+    EXPECT_EQ(list.IndexOf(c), 0);  // unsorted: the first equal one
+    list.SetSorted(true);
+    EXPECT_EQ(list.Pidls(0), a);
+    std::size_t at = 0;
+    EXPECT_FALSE(list.Find(b, at));
+    EXPECT_EQ(at, 1u);
+    EXPECT_EQ(list.IndexOf(b), -1);
+
+    // A duplicate: refused with the list's message, ignored (its index answered), or accepted
+    // at the first equal one's place.
+    try {
+        list.Add(a);
+        ADD_FAILURE() << "no error";
+    } catch (const rtl::Exception& error) {
+        EXPECT_STREQ(error.what(), "TNsPidlList: Duplicate PIDL");
+    }
+    list.duplicates = TNsPidlList::dupIgnore;
+    EXPECT_EQ(list.Add(c), 1);
+    EXPECT_EQ(list.Count(), 3u);
+    list.duplicates = TNsPidlList::dupAccept;
+    int object = 7;
+    EXPECT_EQ(list.AddObject(c, &object), 1);
+    EXPECT_TRUE(list.Find(c, at));
+    EXPECT_EQ(at, 1u);
+    EXPECT_EQ(list.Objects(1), &object);
+
+    // A folder's order instead of the bytes': here, longer names first.
+    TNsPidlList byFolder;
+    byFolder.SetCompareFolder([](const IdList& x, const IdList& y) {
+        return static_cast<int>(IdListSize(y)) - static_cast<int>(IdListSize(x));
+    });
+    byFolder.SetSorted(true);
+    byFolder.Add(a);
+    byFolder.Add(MakeIdItem("long"));
+    EXPECT_EQ(byFolder.Pidls(0), MakeIdItem("long"));
+    byFolder.Delete(0);
+    EXPECT_EQ(byFolder.Count(), 1u);
 }
 
 TShiftState Shift(std::initializer_list<TShiftStateItem> items)

@@ -904,6 +904,56 @@ TEST_F(WatchedShellTest, TheTreeWindowShowsTheShellsIconsAndOpensNodesByPostedKe
     EXPECT_TRUE(ShownItem(window, beta).state & TVIS_EXPANDED);
 }
 
+TEST_F(WatchedShellTest, CustomDrawHandlersColourTheTreesNodesAndTheListsItems)
+{
+    auto* tree = Add<TNsShellTree>();
+    auto* list = Add<TNsShellList>();
+    tree->SetBounds(0, 0, 200, 120);
+    list->SetBounds(200, 0, 200, 120);
+    list->SetViewStyle(vsList);
+    tree->BaseFolder()->SetPath(root);
+    list->Folder()->SetPath(root);
+    std::vector<int> stages;
+    const forms::MethodInfo treeDrawing{
+        "TreeDrawing", forms::HandlerOf<TNsCustomDraw&, TTreeNode*, const TNsShTreeData*>(
+                           [&](forms::TObject&, forms::TObject*, TNsCustomDraw& draw, TTreeNode*,
+                               const TNsShTreeData* data) {
+                               if (data)
+                                   draw.ItemFont().SetColor(TColor(0x0000FF));
+                           })};
+    const forms::MethodInfo treeStages{
+        "TreeStages", forms::HandlerOf<TNsCustomDraw&, TTreeNode*, const TNsShTreeData*>(
+                          [&](forms::TObject&, forms::TObject*, TNsCustomDraw& draw, TTreeNode*,
+                              const TNsShTreeData*) { stages.push_back(draw.Stage()); })};
+    const forms::MethodInfo listDrawing{
+        "ListDrawing", forms::HandlerOf<TNsCustomDraw&, std::int32_t, const IdList*>(
+                           [&](forms::TObject&, forms::TObject*, TNsCustomDraw& draw, std::int32_t,
+                               const IdList* item) {
+                               if (item)
+                                   draw.ItemFont().SetColor(TColor(0x00FF00));
+                           })};
+    static_cast<forms::TMethod&>(tree->onCustomDrawSh) = {&treeDrawing, &form};
+    static_cast<forms::TMethod&>(tree->onCustomDrawShEx) = {&treeStages, &form};
+    static_cast<forms::TMethod&>(list->onCustomDrawSh) = {&listDrawing, &form};
+    Show();
+    const htmlview::PixelImage image = CaptureForm(form);
+    const TPoint client = ClientOffsetInCapture(form);
+    const auto count = [&](int left, int right, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        int found = 0;
+        for (int y = client.y; y < client.y + 120; ++y)
+            for (int x = client.x + left; x < client.x + right; ++x) {
+                const htmlview::Rgb c = image.ColorAt(x, y);
+                found += c.red == r && c.green == g && c.blue == b;
+            }
+        return found;
+    };
+    EXPECT_GT(count(0, 200, 255, 0, 0), 20);
+    EXPECT_GT(count(200, 400, 0, 255, 0), 20);
+    // Every stage reaches the handler of all stages: the tree's and then each node's.
+    EXPECT_NE(std::find(stages.begin(), stages.end(), cdsPrePaint), stages.end());
+    EXPECT_NE(std::find(stages.begin(), stages.end(), cdsItemPrePaint), stages.end());
+}
+
 // The process's Explorer instance of a test: it answers only for its browser.
 class FakeExplorer final : public IUnknown
 {
