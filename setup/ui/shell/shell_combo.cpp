@@ -106,7 +106,7 @@ void TNsShellCombo::FillLevel(IShellNamespace& shell, const IdList& parent, cons
             targetUsed = true;
         }
         const bool isMyComputer =
-            level == 1 && !myComputer.empty() && CompareAbsolute(&shell, absolute, myComputer) == 0;
+            level == 1 && !myComputer.empty() && CompareIdLists(&shell, absolute, myComputer) == 0;
         if (isMyComputer) {
             FillLevel(shell, absolute, targetUsed ? IdList{} : target, level + 1, targetUsed);
         } else if (onPath && !targetUsed) {

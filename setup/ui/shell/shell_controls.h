@@ -225,6 +225,9 @@ private:
     // refresh asked for meanwhile waits, and runs once that ends.
     bool Busy() const { return m_dragging || m_menuOpen || EditingNode(); }
     void RunPendingRefresh();
+    // Registers with the application's device-change hearer once it can be reached.
+    void ListenForDevices();
+    void DeviceChanged(std::uint32_t event);
 
     TNsShellTreeOptions m_options{955};
     TPopupMenu* m_popupMenu = nullptr;
@@ -242,6 +245,7 @@ private:
     bool m_pendingRefresh = false;
     // Set by a rename: its own change notice is not a change to refresh for.
     bool m_renaming = false;
+    TNsDeviceChangeHandler* m_devices = nullptr;
 };
 
 class TNsShellList : public TCustomListView, public IDropSite
@@ -353,6 +357,8 @@ private:
     // a fill or refresh asked for meanwhile waits, and runs once that ends.
     bool Busy() const { return m_dragging || m_menuOpen || EditingItem() >= 0; }
     void RunPendingRefresh();
+    void ListenForDevices();
+    void DeviceChanged(std::uint32_t event);
     bool ShowsMyComputer() const;
     void SetUpColumns(IShellNamespace& shell, const IdList& folder);
     // The sub-item texts of an item in the columns shown.
@@ -377,6 +383,7 @@ private:
     bool m_pendingFill = false;
     // Set by a rename: its own change notice is not a change to refresh for.
     bool m_renaming = false;
+    TNsDeviceChangeHandler* m_devices = nullptr;
     // The widths the user gave the columns, kept over a change of folder while they persist:
     // for the list's own columns and a file-system folder's details columns.
     std::vector<std::int32_t> m_columnWidths;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/scope_guard.h"
 #include "setup/forms/class_builder.h"
 #include "setup/ui/file_controls.h"
 #include "setup/ui/menus.h"
@@ -52,10 +53,13 @@ TNsShellList::TNsShellList(forms::TComponent* owner)
 {
     systemImages = true;
     m_folder->onChange = [this] { FolderChanged(); };
+    ListenForDevices();
 }
 
 TNsShellList::~TNsShellList()
 {
+    if (m_devices)
+        m_devices->Remove(this);
     if (m_tree)
         m_tree->SetShellList(nullptr);
     if (m_combo)
@@ -159,6 +163,7 @@ void TNsShellList::ClearShellItems()
 
 void TNsShellList::FillList()
 {
+    ListenForDevices();
     if (Busy()) {
         m_pendingFill = true;
         return;
@@ -320,12 +325,7 @@ void TNsShellList::WatchFolder()
     if (!service || !shell)
         return;
     if (!m_watch)
-        m_watch = service->Watch([this](int slot) {
-            if (slot != kDrivesChanged)
-                ChangeNotified();
-            else if (ShowsMyComputer())
-                FillList();
-        });
+        m_watch = service->Watch([this](int) { ChangeNotified(); });
     m_watch->RemoveAllWatches();
     // Only the folder's own items are shown, so its direct children are all that matter.
     m_watch->AddWatch(shell->PathOf(m_folder->GetIdList()), kWatchFileNames | kWatchFolderNames,
@@ -336,7 +336,31 @@ bool TNsShellList::ShowsMyComputer() const
 {
     IShellNamespace* shell = Shell();
     const auto computer = shell ? shell->SpecialFolder(kMyComputer) : std::nullopt;
-    return computer && CompareAbsolute(shell, *computer, m_folder->GetIdList()) == 0;
+    return computer && CompareIdLists(shell, *computer, m_folder->GetIdList()) == 0;
+}
+
+void TNsShellList::ListenForDevices()
+{
+    if (m_devices)
+        return;
+    if (IFolderWatchService* service = FolderWatchOf(*this)) {
+        m_devices = &service->DeviceChanges();
+        m_devices->Add([this](std::uint32_t event) { DeviceChanged(event); }, this);
+    }
+}
+
+void TNsShellList::DeviceChanged(std::uint32_t event)
+{
+    IShellNamespace* shell = Shell();
+    if (!shell || (event != kDeviceArrival && event != kDeviceRemoveComplete))
+        return;
+    m_devices->ValidateComputerFolder(*shell);
+    // Only My Computer shows the drives.
+    if (!ShowsMyComputer())
+        return;
+    m_devices->HoldValidation();
+    const auto release = core::MakeScopeGuard([this] { m_devices->ReleaseValidation(); });
+    FillList();
 }
 
 void TNsShellList::ChangeNotified()

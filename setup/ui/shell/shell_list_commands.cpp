@@ -102,7 +102,8 @@ void TNsShellList::OpenSelection()
     // A shortcut to a folder is entered in place rather than opened elsewhere.
     const std::string path = ItemPath(index);
     if (IsShortcutPath(path)) {
-        const auto target = shell->ParsePath(shell->LinkTarget(path));
+        const auto link = shell->ResolveShellLink(path, 1, false);
+        const auto target = link ? shell->ParsePath(link->path) : std::nullopt;
         if (target && IdListCount(*target).value_or(0) > 0 &&
             (shell->Attributes(IdListParent(*target, 1), IdListLast(*target), kAttrFolder) &
              kAttrFolder)) {

@@ -62,6 +62,30 @@ struct ShellDetailsColumn
     int characters = 0;
 };
 
+// What a shortcut file holds, as the shell reads it.
+struct TLinkData
+{
+    std::string path;
+    // Every part below was read: all six option bits.
+    std::uint32_t options = 0;
+    std::string description;
+    std::string arguments;
+    std::string iconFile;
+    std::int32_t iconIndex = 0;
+    std::string workingFolder;
+    std::int32_t showCommand = 0;
+    std::uint16_t hotKey = 0;
+    // 0 the user may be asked where a moved target went, 1 never.
+    std::uint8_t resolveMode = 1;
+    // The target's absolute list, when asked for.
+    IdList idList;
+    // Of the target as found: its attributes, size and last write (a FILETIME value).
+    std::uint32_t fileAttributes = 0;
+    std::uint64_t fileSize = 0;
+    std::uint64_t lastWriteTime = 0;
+};
+inline constexpr std::uint32_t kLinkDataComplete = 63;
+
 // The first id of the shell's own commands in a context menu; ids below are the control's.
 inline constexpr int kFirstShellCommand = 1000;
 // The id the shell's rename command has in menus made with renaming allowed.
@@ -166,9 +190,14 @@ public:
     // What the dragged items allow (copy, move, link: the drop effect bits); all of it when the
     // data names no shell items.
     virtual std::uint32_t AllowedEffects(IDragData& data) = 0;
-    // The target path of a shortcut file, resolved without asking the user; empty when the file
-    // is no shortcut or names no path.
-    virtual std::string LinkTarget(const std::string& path) = 0;
+    // What a shortcut file holds, its target resolved without asking the user (mode 1) or with
+    // the user's help (mode 0); the target's list only when asked for. None when the file is no
+    // shortcut or a step of reading it failed.
+    virtual std::optional<TLinkData> ResolveShellLink(const std::string& path,
+                                                      std::uint8_t resolveMode,
+                                                      bool wantIdList) = 0;
+    // Asks the shell to check again what it knows of My Computer's drives.
+    virtual void ValidateComputerFolder() = 0;
     // Drops the folder's items onto the Send To entry that a control's menu offered under the
     // id; false when the entry is gone or refused them.
     virtual bool SendTo(int id, const IdList& folder, const std::vector<IdList>& items) = 0;
@@ -185,7 +214,32 @@ public:
     virtual void RemoveAllWatches() = 0;
 };
 
-inline constexpr int kDrivesChanged = -1;
+// The device changes the controls act on, with the system's values.
+inline constexpr std::uint32_t kDeviceArrival = 0x8000;
+inline constexpr std::uint32_t kDeviceRemoveComplete = 0x8004;
+
+// The process's one hearer of devices that come and go: the controls that registered are told
+// in the order they registered, while it is enabled; one that fails does not keep the rest from
+// hearing. It also holds off the shell's re-reading of the drives while a refresh runs.
+class TNsDeviceChangeHandler
+{
+public:
+    using Callback = std::function<void(std::uint32_t event)>;
+    void Add(Callback callback, const void* control);
+    // The first registration of the control.
+    void Remove(const void* control);
+    void Broadcast(std::uint32_t event);
+    bool enabled = true;
+
+    // Makes the shell drop what it knows of the drives, unless a refresh holds that off.
+    void ValidateComputerFolder(IShellNamespace& shell);
+    void HoldValidation() { ++m_validationHeld; }
+    void ReleaseValidation() { --m_validationHeld; }
+
+private:
+    std::vector<std::pair<Callback, const void*>> m_callbacks;
+    int m_validationHeld = 0;
+};
 
 // Change filters, with the system's values.
 inline constexpr std::uint32_t kWatchFileNames = 1;
@@ -213,10 +267,12 @@ class IFolderWatchService
 {
 public:
     virtual ~IFolderWatchService() = default;
-    // `changed` runs on the thread that made the watch, never after the watch is gone: with the
-    // slot of a watch that fired, or kDrivesChanged when a drive arrived or went.
+    // `changed` runs on the thread that made the watch, never after the watch is gone, with the
+    // slot of a watch that fired.
     virtual std::unique_ptr<IFolderWatch> Watch(std::function<void(int slot)> changed) = 0;
     virtual std::vector<DriveRoot> Drives() = 0;
+    // The hearer of the system's device changes.
+    virtual TNsDeviceChangeHandler& DeviceChanges() = 0;
 };
 
 // Fixed and RAM drives are watched, network drives while connected; removable ones never.
@@ -232,7 +288,10 @@ IFolderWatchService* FolderWatchOf(const TControl& control);
 // The overlay an item's attributes call for: 0 (the first) shared, 1 a shortcut, -1 none.
 int OverlayOfAttributes(std::uint32_t attributes);
 
-// Two absolute lists compared by the desktop: 0 when equal.
-int CompareAbsolute(IShellNamespace* shell, const IdList& a, const IdList& b);
+// The answer of a comparison no namespace could make.
+inline constexpr int kCompareUnknown = 0x7FFFFFFF;
+// Two absolute lists compared by the desktop: 0 when equal; -1 when only one is missing or only
+// one is the desktop's empty list; kCompareUnknown without a namespace.
+int CompareIdLists(IShellNamespace* shell, const IdList& a, const IdList& b);
 
 }  // namespace setup::ui

@@ -527,28 +527,78 @@ bool Win32ShellNamespace::SendTo(int id, const IdList& folder, const std::vector
     return done;
 }
 
-std::string Win32ShellNamespace::LinkTarget(const std::string& path)
+std::optional<TLinkData> Win32ShellNamespace::ResolveShellLink(const std::string& path,
+                                                               std::uint8_t resolveMode,
+                                                               bool wantIdList)
 {
     if (path.empty() || path.size() > MAX_PATH)
-        return {};
+        return std::nullopt;
     IShellLinkW* link = nullptr;
     if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                   reinterpret_cast<void**>(&link))))
-        return {};
-    std::string target;
+        return std::nullopt;
     IPersistFile* file = nullptr;
-    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
+    TLinkData data;
+    data.resolveMode = resolveMode;
+    wchar_t text[MAX_PATH + 1] = {};
+    WIN32_FIND_DATAW found{};
+    int icon = 0;
+    WORD hotKey = 0;
+    LPITEMIDLIST target = nullptr;
+    // Silently: no window, and a moved target is looked for at most a millisecond.
+    const DWORD flags = resolveMode == 0 ? 0 : SLR_NO_UI | (1u << 16);
+    // Each step in turn; the first that fails ends the reading.
+    bool read =
+        SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
         SUCCEEDED(file->Load(core::AnsiToWide(path).c_str(), STGM_READ)) &&
-        // No window and no search dialog: a moved target is looked for at most a millisecond.
-        SUCCEEDED(link->Resolve(nullptr, SLR_NO_UI | (1u << 16)))) {
-        wchar_t buffer[MAX_PATH + 1] = {};
-        WIN32_FIND_DATAW found{};
-        if (link->GetPath(buffer, MAX_PATH, &found, 0) == S_OK)
-            target = core::WideToAnsi(buffer);
+        SUCCEEDED(link->Resolve(nullptr, flags)) &&
+        SUCCEEDED(link->GetPath(text, MAX_PATH, &found, 0));
+    if (read) {
+        data.path = core::WideToAnsi(text);
+        data.fileAttributes = found.dwFileAttributes;
+        data.fileSize =
+            (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+        data.lastWriteTime =
+            (static_cast<std::uint64_t>(found.ftLastWriteTime.dwHighDateTime) << 32) |
+            found.ftLastWriteTime.dwLowDateTime;
+    }
+    const auto readText = [&](auto call, std::string& into) {
+        text[0] = 0;
+        read = read && SUCCEEDED(call());
+        if (read)
+            into = core::WideToAnsi(text);
+    };
+    readText([&] { return link->GetArguments(text, MAX_PATH); }, data.arguments);
+    readText([&] { return link->GetDescription(text, MAX_PATH); }, data.description);
+    readText([&] { return link->GetIconLocation(text, MAX_PATH, &icon); }, data.iconFile);
+    readText([&] { return link->GetWorkingDirectory(text, MAX_PATH); }, data.workingFolder);
+    int show = 0;
+    read = read && SUCCEEDED(link->GetShowCmd(&show)) && SUCCEEDED(link->GetHotkey(&hotKey));
+    if (read && wantIdList) {
+        read = SUCCEEDED(link->GetIDList(&target));
+        data.idList = Adopt(target);
     }
     Release(file);
     Release(link);
-    return target;
+    if (!read)
+        return std::nullopt;
+    data.iconIndex = icon;
+    data.showCommand = show;
+    data.hotKey = hotKey;
+    data.options = kLinkDataComplete;
+    return data;
+}
+
+void Win32ShellNamespace::ValidateComputerFolder()
+{
+    const auto computer = SpecialFolder(kMyComputer);
+    IShellFolder* folder = computer ? Bind(*computer) : nullptr;
+    if (!folder)
+        return;
+    // No items: the folder drops what it knew of its drives.
+    SFGAOF attributes = SFGAO_VALIDATE;
+    folder->GetAttributesOf(0, nullptr, &attributes);
+    Release(folder);
 }
 
 }  // namespace setup::ui

@@ -42,7 +42,9 @@ public:
     bool Drag(const IdList& folder, const std::vector<IdList>& items,
               std::uint32_t allowedEffects, std::uint32_t button) override;
     std::uint32_t AllowedEffects(IDragData& data) override;
-    std::string LinkTarget(const std::string& path) override;
+    std::optional<TLinkData> ResolveShellLink(const std::string& path, std::uint8_t resolveMode,
+                                              bool wantIdList) override;
+    void ValidateComputerFolder() override;
     // Runs the entry of the Send To submenu last filled.
     bool SendTo(int id, const IdList& folder, const std::vector<IdList>& items) override;
 

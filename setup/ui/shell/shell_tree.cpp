@@ -1,3 +1,4 @@
+#include "core/scope_guard.h"
 #include "setup/forms/class_builder.h"
 #include "setup/ui/menus.h"
 #include "setup/ui/shell/pidl_list.h"
@@ -58,10 +59,13 @@ TNsShellTree::TNsShellTree(forms::TComponent* owner)
         if (m_updating == 0 && !Items()->Roots().empty())
             NavigateTo(m_selectedFolder->GetIdList());
     };
+    ListenForDevices();
 }
 
 TNsShellTree::~TNsShellTree()
 {
+    if (m_devices)
+        m_devices->Remove(this);
     SetShellList(nullptr);
     if (m_combo)
         m_combo->m_tree = nullptr;
@@ -116,6 +120,7 @@ IdList TNsShellTree::AbsoluteOf(const TTreeNode* node) const
 
 void TNsShellTree::FillTree()
 {
+    ListenForDevices();
     if (Busy()) {
         m_pendingRefresh = true;
         return;
@@ -161,18 +166,35 @@ void TNsShellTree::WatchDrives()
     if (!service)
         return;
     if (!m_watch)
-        m_watch = service->Watch([this](int slot) {
-            if (slot == kDrivesChanged)
-                RefreshTree();
-            else
-                ChangeNotified();
-        });
+        m_watch = service->Watch([this](int) { ChangeNotified(); });
     m_watch->RemoveAllWatches();
     const std::uint32_t filter =
         kWatchFolderNames | (m_options.Has(nstoIncludeNonFolders) ? kWatchFileNames : 0);
     for (const DriveRoot& drive : service->Drives())
         if (DriveIsWatched(drive))
             m_watch->AddWatch(std::string(1, drive.letter) + ":\\", filter, true);
+}
+
+void TNsShellTree::ListenForDevices()
+{
+    if (m_devices)
+        return;
+    if (IFolderWatchService* service = FolderWatchOf(*this)) {
+        m_devices = &service->DeviceChanges();
+        m_devices->Add([this](std::uint32_t event) { DeviceChanged(event); }, this);
+    }
+}
+
+void TNsShellTree::DeviceChanged(std::uint32_t event)
+{
+    IShellNamespace* shell = Shell();
+    if (!shell || (event != kDeviceArrival && event != kDeviceRemoveComplete))
+        return;
+    m_devices->ValidateComputerFolder(*shell);
+    // The refresh reads the drives afresh already.
+    m_devices->HoldValidation();
+    const auto release = core::MakeScopeGuard([this] { m_devices->ReleaseValidation(); });
+    RefreshTree();
 }
 
 void TNsShellTree::ChangeNotified()

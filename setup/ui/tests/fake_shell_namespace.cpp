@@ -270,10 +270,17 @@ bool FakeShellNamespace::SendTo(int id, const IdList& folder, const std::vector<
     return true;
 }
 
-std::string FakeShellNamespace::LinkTarget(const std::string& path)
+std::optional<TLinkData> FakeShellNamespace::ResolveShellLink(const std::string& path,
+                                                              std::uint8_t resolveMode, bool)
 {
     auto it = links.find(path);
-    return it == links.end() ? std::string() : it->second;
+    if (it == links.end())
+        return std::nullopt;
+    TLinkData data;
+    data.path = it->second;
+    data.resolveMode = resolveMode;
+    data.options = kLinkDataComplete;
+    return data;
 }
 
 bool FakeShellNamespace::InvokeVerb(const IdList& folder, const std::vector<IdList>& items,

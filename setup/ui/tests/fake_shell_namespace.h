@@ -92,7 +92,11 @@ public:
     std::vector<std::string> drops;
     // Each menu shown, as its commands' texts.
     std::vector<std::vector<std::string>> menusShown;
-    std::string LinkTarget(const std::string& path) override;
+    // The target of a shortcut of `links`, nothing else of it.
+    std::optional<TLinkData> ResolveShellLink(const std::string& path, std::uint8_t resolveMode,
+                                              bool wantIdList) override;
+    void ValidateComputerFolder() override { ++validations; }
+    int validations = 0;
     // Shortcut files by path, with their targets.
     std::map<std::string, std::string> links;
     // Shared folders by path.
@@ -119,6 +123,8 @@ public:
     };
     std::unique_ptr<IFolderWatch> Watch(std::function<void(int slot)> changed) override;
     std::vector<DriveRoot> Drives() override { return drives; }
+    TNsDeviceChangeHandler& DeviceChanges() override { return devices; }
+    TNsDeviceChangeHandler devices;
     // Tells every live watcher that the watch of the path fired.
     void Fire(const std::string& path);
 

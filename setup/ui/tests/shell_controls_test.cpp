@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "setup/engine/rtl/exceptions.h"
 #include "setup/forms/persistent.h"
@@ -1158,6 +1159,66 @@ TEST(ShellMenuActions, RenameIsKnownByItsIdOrItsVerb)
         EXPECT_EQ(ActionOfMenuCommand(id, verb), action) << id;
     EXPECT_TRUE(ShellPathIsNetwork("\\\\server\\share"));
     EXPECT_FALSE(ShellPathIsNetwork("C:\\Work"));
+}
+
+TEST_F(ShellControlsTest, DeviceChangesReachEveryControlInTurnAndValidateTheDrivesOnce)
+{
+    app.folderWatch = &watches;
+    auto* tree = Make<TNsShellTree>();
+    auto* list = Make<TNsShellList>();
+    auto* other = Make<TNsShellList>();
+    // Registered when made, whatever their options.
+    SwitchOption(*tree, nstoDynamicRefresh, false);
+    tree->BaseFolder()->SetPath("C:\\Work");
+    list->Folder()->SetSpecialFolder(kMyComputer);
+    other->Folder()->SetPath("C:\\Work");
+    shell.Add("C:\\Work\\Plugged");
+    // A control whose handling fails leaves the others to hear.
+    watches.devices.Add([](std::uint32_t) { throw std::runtime_error("failed"); }, nullptr);
+    int listFills = 0;
+    const auto counting = Handler<>([&] { ++listFills; });
+    static_cast<forms::TMethod&>(list->onFillStart) = {&counting, &form};
+    static_cast<forms::TMethod&>(other->onFillStart) = {&counting, &form};
+
+    watches.devices.Broadcast(0x0007);  // another kind of device change
+    EXPECT_EQ(shell.validations, 0);
+    watches.devices.Broadcast(kDeviceArrival);
+    EXPECT_EQ(ChildTexts(Root(*tree)),
+              (std::vector<std::string>{".cache", "alpha", "Beta", "Plugged"}));
+    // Each control asked the shell to check the drives; only My Computer's list filled again.
+    EXPECT_EQ(shell.validations, 3);
+    EXPECT_EQ(listFills, 1);
+
+    // Switched off, and for a control that is gone, nothing is told.
+    watches.devices.enabled = false;
+    watches.devices.Broadcast(kDeviceRemoveComplete);
+    EXPECT_EQ(shell.validations, 3);
+    watches.devices.enabled = true;
+    delete list;
+    watches.devices.Broadcast(kDeviceRemoveComplete);
+    EXPECT_EQ(shell.validations, 5);
+    EXPECT_EQ(listFills, 1);
+}
+
+TEST(ShellIdLists, CompareTellsMissingFromEmptyAndUnknownWithoutANamespace)
+{
+    const IdList one = MakeIdItem("a");
+    struct Case
+    {
+        IdList a;
+        IdList b;
+        int order;
+    };
+    const Case cases[] = {
+        {{}, {}, 0},
+        {DesktopIdList(), DesktopIdList(), 0},
+        {{}, DesktopIdList(), -1},
+        {DesktopIdList(), one, -1},
+        {{}, one, -1},
+        {one, one, kCompareUnknown},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CompareIdLists(nullptr, c.a, c.b), c.order);
 }
 
 TEST_F(ShellControlsTest, TreeWatchesFixedAndConnectedDrivesAndRefreshesAfterAChange)

@@ -442,6 +442,7 @@ public:
                 drives.push_back(drive);
         return drives;
     }
+    TNsDeviceChangeHandler& DeviceChanges() override { return system.DeviceChanges(); }
     Win32FolderWatchService system;
 };
 
@@ -592,9 +593,17 @@ TEST_F(WatchedShellTest, ADriveArrivingRefreshesTheTreeAtOnce)
     TTreeNode* work = tree->Items()->Roots().front().get();
     EXPECT_EQ(ChildTexts(work), (std::vector<std::string>{".cache", "alpha", "Beta"}));
     scratch.Make("Work\\Plugged");
-    HWND watchWindow = ::FindWindowW(L"SetupFolderWatch", nullptr);
-    ASSERT_NE(watchWindow, nullptr);
-    EXPECT_EQ(::SendMessageW(watchWindow, WM_DEVICECHANGE, 0x8000 /* arrival */, 0), TRUE);
+    // The process's own hearer of device changes, as the system broadcasts them.
+    HWND devices = nullptr;
+    while ((devices = ::FindWindowExW(nullptr, devices, L"SetupDeviceChange", nullptr))) {
+        DWORD process = 0;
+        ::GetWindowThreadProcessId(devices, &process);
+        if (process == ::GetCurrentProcessId())
+            break;
+    }
+    ASSERT_NE(devices, nullptr);
+    ::SendMessageW(devices, WM_DEVICECHANGE, 0x8000 /* arrival */, 0);
+    EXPECT_EQ(ChildTexts(work), (std::vector<std::string>{".cache", "alpha", "Beta"}));
     app.ProcessMessages();
     EXPECT_EQ(ChildTexts(work), (std::vector<std::string>{".cache", "alpha", "Beta", "Plugged"}));
 }
@@ -993,6 +1002,55 @@ TEST_F(WatchedShellTest, TheListAnswersTheShellsQuestionForItsBrowser)
     set(nullptr);
     // The answer hands out no reference of its own.
     EXPECT_EQ(explorer.references, 1u);
+}
+
+TEST_F(ShellWindowsTest, AShortcutIsReadWithAllItHolds)
+{
+    const std::wstring link = scratch / L"Work\\notes.lnk";
+    IShellLinkW* maker = nullptr;
+    ASSERT_EQ(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                 reinterpret_cast<void**>(&maker)),
+              S_OK);
+    maker->SetPath((scratch / L"Work\\notes.txt").c_str());
+    maker->SetArguments(L"/quiet");
+    maker->SetDescription(L"The notes");
+    maker->SetWorkingDirectory((scratch / L"Work\\Beta").c_str());
+    maker->SetIconLocation(L"C:\\windows\\system32\\shell32.dll", 3);
+    maker->SetShowCmd(SW_SHOWMAXIMIZED);
+    maker->SetHotkey(MAKEWORD('N', HOTKEYF_CONTROL | HOTKEYF_ALT));
+    IPersistFile* file = nullptr;
+    ASSERT_EQ(maker->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)), S_OK);
+    ASSERT_EQ(file->Save(link.c_str(), TRUE), S_OK);
+    file->Release();
+    maker->Release();
+
+    const auto data = shell.ResolveShellLink(core::WideToAnsi(link), 1, true);
+    ASSERT_TRUE(data.has_value());
+    EXPECT_EQ(data->path, root + "\\notes.txt");
+    EXPECT_EQ(data->options, kLinkDataComplete);
+    EXPECT_EQ(data->arguments, "/quiet");
+    EXPECT_EQ(data->description, "The notes");
+    EXPECT_EQ(data->workingFolder, root + "\\Beta");
+    EXPECT_EQ(data->iconFile, "C:\\windows\\system32\\shell32.dll");
+    EXPECT_EQ(data->iconIndex, 3);
+    // As the shell reads it back (Wine keeps no show command but the normal one).
+    IShellLinkW* reader = nullptr;
+    ASSERT_EQ(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                 reinterpret_cast<void**>(&reader)),
+              S_OK);
+    ASSERT_EQ(reader->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)), S_OK);
+    file->Load(link.c_str(), STGM_READ);
+    int shown = 0;
+    reader->GetShowCmd(&shown);
+    file->Release();
+    reader->Release();
+    EXPECT_EQ(data->showCommand, shown);
+    EXPECT_EQ(data->hotKey, MAKEWORD('N', HOTKEYF_CONTROL | HOTKEYF_ALT));
+    EXPECT_EQ(data->fileSize, 1u);
+    EXPECT_EQ(shell.PathOf(data->idList), root + "\\notes.txt");
+    EXPECT_TRUE(shell.ResolveShellLink(core::WideToAnsi(link), 1, false)->idList.empty());
+    // A file that is no shortcut holds nothing.
+    EXPECT_FALSE(shell.ResolveShellLink(root + "\\notes.txt", 1, false).has_value());
 }
 
 TEST_F(ShellWindowsTest, SendToDropsTheItemsOntoTheChosenEntryOnly)
