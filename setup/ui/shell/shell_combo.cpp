@@ -1,5 +1,7 @@
 #include <algorithm>
 
+#include "core/scope_guard.h"
+#include "setup/engine/rtl/exceptions.h"
 #include "setup/forms/class_builder.h"
 #include "setup/ui/shell/shell_controls.h"
 
@@ -84,13 +86,18 @@ void TNsShellCombo::AddEntry(IShellNamespace& shell, const IdList& parent, const
 void TNsShellCombo::FillLevel(IShellNamespace& shell, const IdList& parent, const IdList& target,
                               int level, bool& targetUsed)
 {
+    const auto computer = shell.SpecialFolder(kMyComputer);
+    if (!computer)
+        throw rtl::Exception("My Computer cannot be found");
+    const IdList& myComputer = *computer;
     auto children = shell.Enumerate(parent, kEnumFolders);
-    if (!children)
-        return;
+    if (!children) {
+        const std::string failure = shell.BindFailure(parent);
+        throw rtl::Exception(failure.empty() ? "Unspecified error" : failure);
+    }
     std::stable_sort(children->begin(), children->end(), [&](const IdList& a, const IdList& b) {
         return shell.Compare(parent, a, b) < 0;
     });
-    const IdList myComputer = shell.SpecialFolder(kMyComputer).value_or(IdList{});
     const std::size_t targetCount = IdListCount(target).value_or(0);
     for (const IdList& child : *children) {
         const std::uint32_t attributes = shell.Attributes(parent, child, kComboAttributes);
@@ -127,20 +134,22 @@ void TNsShellCombo::FillCombo()
 {
     ++m_fills;
     ++m_updating;
+    const auto done = core::MakeScopeGuard([this] { --m_updating; });
     m_entries.clear();
     ClearImageItems();
     m_selected = -1;
     if (IShellNamespace* shell = Shell()) {
         Items()->BeginUpdate();
-        AddEntry(*shell, {}, {}, 0);
-        bool targetUsed = false;
-        FillLevel(*shell, DesktopIdList(), m_folder->GetIdList(), 1, targetUsed);
-        Items()->EndUpdate();
+        {
+            const auto updated = core::MakeScopeGuard([this] { Items()->EndUpdate(); });
+            AddEntry(*shell, {}, {}, 0);
+            bool targetUsed = false;
+            FillLevel(*shell, DesktopIdList(), m_folder->GetIdList(), 1, targetUsed);
+        }
         SetItemIndex(m_selected >= 0 ? m_selected : 0);
         // The folder shown is drawn open.
         SetItemImage(ItemIndex(), shell->IconIndex(m_entries[ItemIndex()].absolute, true));
     }
-    --m_updating;
 }
 
 void TNsShellCombo::GoUp(int levels)

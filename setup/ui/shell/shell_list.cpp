@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "core/scope_guard.h"
+#include "setup/engine/rtl/exceptions.h"
 #include "setup/forms/class_builder.h"
 #include "setup/ui/file_controls.h"
 #include "setup/ui/menus.h"
@@ -175,6 +176,8 @@ void TNsShellList::FillList()
     if (!shell)
         return;
     const IdList folder = m_folder->GetIdList();
+    if (const std::string failure = shell->BindFailure(folder); !failure.empty())
+        throw rtl::Exception(failure);
     SetUpColumns(*shell, folder);
     onFillStart(this);
     auto items = shell->Enumerate(folder, EnumFlags());

@@ -139,8 +139,14 @@ class IShellNamespace
 {
 public:
     virtual ~IShellNamespace() = default;
-    // The folder's items as one-item lists; none when the folder cannot be listed.
+    // The folder's items as one-item lists; none when the folder cannot be listed. A listing
+    // that breaks off for another reason than the folder's own failure raises rtl::Exception
+    // with the system's message.
     virtual std::optional<std::vector<IdList>> Enumerate(const IdList& folder, unsigned flags) = 0;
+    // Why the folder cannot be opened, in the system's words; empty when it can.
+    virtual std::string BindFailure(const IdList& folder) = 0;
+    // The system's warning sound, for what the user asked and the control could not do.
+    virtual void Beep() = 0;
     // The asked attributes of an item of the folder (0 on failure).
     virtual std::uint32_t Attributes(const IdList& folder, const IdList& item,
                                      std::uint32_t mask) = 0;

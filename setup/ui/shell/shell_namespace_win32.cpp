@@ -6,7 +6,10 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include <cstdio>
+
 #include "core/text_convert.h"
+#include "setup/engine/rtl/exceptions.h"
 #include "setup/ui/shell/send_to_win32.h"
 #include "setup/ui/shell/shell_context_menu_win32.h"
 #include "setup/ui/shell/shell_data_object_win32.h"
@@ -111,6 +114,30 @@ bool InvokeMenuVerb(IContextMenu& menu, const std::string& verb)
 
 }  // namespace
 
+namespace {
+
+// The system's text for a failure code; the code itself when the system has none.
+std::string SystemMessage(HRESULT code)
+{
+    wchar_t* text = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring message(text ? text : L"", length);
+    if (text)
+        ::LocalFree(text);
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r'))
+        message.pop_back();
+    if (message.empty()) {
+        char number[16];
+        std::snprintf(number, sizeof(number), "0x%08lX", static_cast<unsigned long>(code));
+        return number;
+    }
+    return core::WideToAnsi(message);
+}
+
+}  // namespace
+
 Win32ShellNamespace::Win32ShellNamespace()
 {
     // OLE, not only COM: the clipboard verbs need it.
@@ -152,10 +179,11 @@ std::optional<std::vector<IdList>> Win32ShellNamespace::Enumerate(const IdList& 
     const HRESULT listed = shellFolder->EnumObjects(nullptr, flags, &items);
     std::optional<std::vector<IdList>> found;
     // S_FALSE with no enumerator is an empty folder.
+    HRESULT next = S_FALSE;
     if (listed == S_OK && items) {
         found.emplace();
         LPITEMIDLIST item = nullptr;
-        while (items->Next(1, &item, nullptr) == S_OK)
+        while ((next = items->Next(1, &item, nullptr)) == S_OK)
             found->push_back(Adopt(item));
     } else if (SUCCEEDED(listed)) {
         found.emplace();
@@ -163,7 +191,30 @@ std::optional<std::vector<IdList>> Win32ShellNamespace::Enumerate(const IdList& 
     ::SetErrorMode(previousMode);
     Release(items);
     Release(shellFolder);
+    // The end of the items, or the folder's own failure, which leaves it unlisted.
+    if (next == E_FAIL)
+        return std::nullopt;
+    if (next != S_FALSE && next != HRESULT_FROM_WIN32(ERROR_NO_MORE_ITEMS))
+        throw rtl::Exception(SystemMessage(next));
     return found;
+}
+
+std::string Win32ShellNamespace::BindFailure(const IdList& folder)
+{
+    if (!m_desktop)
+        return SystemMessage(E_FAIL);
+    if (IdListCount(folder).value_or(0) == 0)
+        return {};
+    IShellFolder* bound = nullptr;
+    const HRESULT result = m_desktop->BindToObject(AsPidl(folder), nullptr, IID_IShellFolder,
+                                                   reinterpret_cast<void**>(&bound));
+    Release(bound);
+    return SUCCEEDED(result) ? std::string() : SystemMessage(result);
+}
+
+void Win32ShellNamespace::Beep()
+{
+    ::MessageBeep(0xFFFFFFFF);
 }
 
 std::uint32_t Win32ShellNamespace::Attributes(const IdList& folder, const IdList& item,

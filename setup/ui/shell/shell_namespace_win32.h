@@ -19,6 +19,8 @@ public:
     Win32ShellNamespace& operator=(const Win32ShellNamespace&) = delete;
 
     std::optional<std::vector<IdList>> Enumerate(const IdList& folder, unsigned flags) override;
+    std::string BindFailure(const IdList& folder) override;
+    void Beep() override;
     std::uint32_t Attributes(const IdList& folder, const IdList& item, std::uint32_t mask) override;
     std::string DisplayName(const IdList& folder, const IdList& item, ShellNameKind kind) override;
     int Compare(const IdList& folder, const IdList& a, const IdList& b, int column = 0) override;

@@ -1,4 +1,5 @@
 #include "core/scope_guard.h"
+#include "setup/engine/rtl/exceptions.h"
 #include "setup/forms/class_builder.h"
 #include "setup/ui/menus.h"
 #include "setup/ui/shell/pidl_list.h"
@@ -134,6 +135,8 @@ void TNsShellTree::FillTree()
     if (!shell)
         return;
     const IdList base = m_base->GetIdList();
+    if (const std::string failure = shell->BindFailure(base); !failure.empty())
+        throw rtl::Exception(failure);
     const IdList last = IdListLast(base);
     TTreeNode* root = Items()->AddChild(
         nullptr, last.empty()
@@ -322,8 +325,11 @@ void TNsShellTree::NavigateTo(const IdList& absolute)
         TTreeNode* child = FindChild(node, item);
         if (!child) {
             child = AddItem(AbsoluteOf(node), item, node);
-            if (!child)
+            if (!child) {
+                // The path goes on where the tree cannot follow: it stops at the last node.
+                Shell()->Beep();
                 break;
+            }
             SortChildren(node);
         }
         node = child;

@@ -122,6 +122,12 @@ std::optional<std::vector<IdList>> FakeShellNamespace::Enumerate(const IdList& f
     return items;
 }
 
+std::string FakeShellNamespace::BindFailure(const IdList& folder)
+{
+    auto it = bindFailures.find(PathOf(folder));
+    return it == bindFailures.end() ? std::string() : it->second;
+}
+
 std::uint32_t FakeShellNamespace::Attributes(const IdList& folder, const IdList& item,
                                              std::uint32_t mask)
 {

@@ -41,6 +41,11 @@ public:
     int enumerations = 0;
 
     std::optional<std::vector<IdList>> Enumerate(const IdList& folder, unsigned flags) override;
+    // The folders (by path) that cannot be opened, with the system's words for why.
+    std::string BindFailure(const IdList& folder) override;
+    std::map<std::string, std::string> bindFailures;
+    void Beep() override { ++beeps; }
+    int beeps = 0;
     std::uint32_t Attributes(const IdList& folder, const IdList& item, std::uint32_t mask) override;
     std::string DisplayName(const IdList& folder, const IdList& item, ShellNameKind kind) override;
     // By name, folders first; column 1 orders files by size.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 #include "setup/engine/rtl/exceptions.h"
@@ -1198,6 +1199,32 @@ TEST_F(ShellControlsTest, DeviceChangesReachEveryControlInTurnAndValidateTheDriv
     watches.devices.Broadcast(kDeviceRemoveComplete);
     EXPECT_EQ(shell.validations, 5);
     EXPECT_EQ(listFills, 1);
+}
+
+TEST_F(ShellControlsTest, AFolderThatCannotBeOpenedRaisesAndAPathTheTreeCannotFollowBeeps)
+{
+    shell.bindFailures["C:\\Work\\Beta"] = "Access is denied.";
+    auto* list = Make<TNsShellList>();
+    auto* tree = Make<TNsShellTree>();
+    const auto raised = [](const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const rtl::Exception& error) {
+            return std::string(error.what());
+        }
+        return std::string("nothing");
+    };
+    EXPECT_EQ(raised([&] { list->Folder()->SetPath("C:\\Work\\Beta"); }), "Access is denied.");
+    EXPECT_EQ(list->Count(), 0u);
+    EXPECT_EQ(raised([&] { tree->BaseFolder()->SetPath("C:\\Work\\Beta"); }), "Access is denied.");
+
+    // The tree goes as far as it can along a path and beeps where it must stop.
+    SwitchOption(*tree, nstoVirtualFolders, false);
+    tree->BaseFolder()->Clear();
+    EXPECT_EQ(shell.beeps, 0);
+    tree->NavigateTo(MakeIdItem("Control Panel"));
+    EXPECT_EQ(shell.beeps, 1);
+    EXPECT_EQ(tree->Selected(), Root(*tree));
 }
 
 TEST(ShellIdLists, CompareTellsMissingFromEmptyAndUnknownWithoutANamespace)
