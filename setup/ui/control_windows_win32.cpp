@@ -986,17 +986,7 @@ private:
             draw, itemStage ? NodeOf(window, reinterpret_cast<HTREEITEM>(record.nmcd.dwItemSpec))
                             : nullptr);
         draw.Apply(false);
-        if (draw.Stage() == cdsItemPrePaint && !draw.skipDefault) {
-            if (draw.FontChanged()) {
-                // The font lives until the next notification, when the system is done with it.
-                m_itemFont = CreateFontFor(draw.ItemFont());
-                ::SelectObject(record.nmcd.hdc, m_itemFont.Get());
-                record.clrText = ToColorRef(draw.TextColor());
-            }
-            if (draw.BrushChanged())
-                record.clrTextBk = ToColorRef(draw.TextBackground());
-        }
-        return static_cast<LRESULT>(draw.result);
+        return FinishCustomDraw(draw, record.nmcd.hdc, record.clrText, record.clrTextBk);
     }
 
     // From the keyboard the selected node's menu shows at its text, otherwise the menu of the
@@ -1105,7 +1095,6 @@ private:
     }
     // Selection changes while the items are rebuilt are the window's, not the user's.
     inline static thread_local bool m_filling = false;
-    inline static thread_local core::UniqueGdiObject m_itemFont;
 };
 
 struct Entry

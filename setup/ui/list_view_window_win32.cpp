@@ -384,24 +384,12 @@ private:
         view.CustomDraw(draw,
                         itemStage ? static_cast<std::int32_t>(record.nmcd.dwItemSpec) : -1);
         draw.Apply(true);
-        if (draw.Stage() == cdsItemPrePaint && !draw.skipDefault) {
-            // The record's colours may be the system's "default" marks: only what changed is set.
-            if (draw.FontChanged()) {
-                // The font lives until the next notification, when the system is done with it.
-                m_itemFont = CreateFontFor(draw.ItemFont());
-                ::SelectObject(record.nmcd.hdc, m_itemFont.Get());
-                record.clrText = ToColorRef(draw.TextColor());
-            }
-            if (draw.BrushChanged())
-                record.clrTextBk = ToColorRef(draw.TextBackground());
-        }
-        return static_cast<LRESULT>(draw.result);
+        return FinishCustomDraw(draw, record.nmcd.hdc, record.clrText, record.clrTextBk);
     }
 
     // Selection changes while the items are rebuilt are the window's, not the user's.
     inline static thread_local bool m_filling = false;
     inline static thread_local bool m_formatting = false;
-    inline static thread_local core::UniqueGdiObject m_itemFont;
 };
 
 class ImageComboWindow final : public ControlBinding
@@ -538,6 +526,22 @@ public:
 };
 
 }  // namespace
+
+LRESULT FinishCustomDraw(TNsCustomDraw& draw, HDC dc, COLORREF& textColor, COLORREF& textBackground)
+{
+    static thread_local core::UniqueGdiObject itemFont;
+    if (draw.Stage() == cdsItemPrePaint && !draw.skipDefault) {
+        // The record's colours may be the system's "default" marks: only what changed is set.
+        if (draw.FontChanged()) {
+            itemFont = CreateFontFor(draw.ItemFont());
+            ::SelectObject(dc, itemFont.Get());
+            textColor = ToColorRef(draw.TextColor());
+        }
+        if (draw.BrushChanged())
+            textBackground = ToColorRef(draw.TextBackground());
+    }
+    return static_cast<LRESULT>(draw.result);
+}
 
 const ControlBinding& ListViewBinding()
 {

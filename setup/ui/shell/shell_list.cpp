@@ -60,7 +60,7 @@ TNsShellList::TNsShellList(forms::TComponent* owner)
 TNsShellList::~TNsShellList()
 {
     if (m_devices)
-        m_devices->Remove(this);
+        m_devices->Remove(static_cast<const TControl*>(this));
     if (m_tree)
         m_tree->SetShellList(nullptr);
     if (m_combo)
@@ -344,12 +344,9 @@ bool TNsShellList::ShowsMyComputer() const
 
 void TNsShellList::ListenForDevices()
 {
-    if (m_devices)
-        return;
-    if (IFolderWatchService* service = FolderWatchOf(*this)) {
-        m_devices = &service->DeviceChanges();
-        m_devices->Add([this](std::uint32_t event) { DeviceChanged(event); }, this);
-    }
+    if (!m_devices)
+        m_devices =
+            ListenForDeviceChanges(*this, [this](std::uint32_t event) { DeviceChanged(event); });
 }
 
 void TNsShellList::DeviceChanged(std::uint32_t event)

@@ -29,6 +29,17 @@ IFolderWatchService* FolderWatchOf(const TControl& control)
     return application ? application->folderWatch : nullptr;
 }
 
+TNsDeviceChangeHandler* ListenForDeviceChanges(const TControl& control,
+                                               TNsDeviceChangeHandler::Callback callback)
+{
+    IFolderWatchService* service = FolderWatchOf(control);
+    if (!service)
+        return nullptr;
+    TNsDeviceChangeHandler& devices = service->DeviceChanges();
+    devices.Add(std::move(callback), &control);
+    return &devices;
+}
+
 bool DriveIsWatched(const DriveRoot& drive)
 {
     switch (drive.kind) {

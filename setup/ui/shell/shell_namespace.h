@@ -291,6 +291,11 @@ IShellNamespace* NamespaceOf(const TControl& control);
 // The folder watches of the control's application; none leaves the controls unwatched.
 IFolderWatchService* FolderWatchOf(const TControl& control);
 
+// Registers the control with its application's device-change hearer: the hearer, or none while
+// the control's application cannot be reached.
+TNsDeviceChangeHandler* ListenForDeviceChanges(const TControl& control,
+                                               TNsDeviceChangeHandler::Callback callback);
+
 // The overlay an item's attributes call for: 0 (the first) shared, 1 a shortcut, -1 none.
 int OverlayOfAttributes(std::uint32_t attributes);
 

@@ -66,7 +66,7 @@ TNsShellTree::TNsShellTree(forms::TComponent* owner)
 TNsShellTree::~TNsShellTree()
 {
     if (m_devices)
-        m_devices->Remove(this);
+        m_devices->Remove(static_cast<const TControl*>(this));
     SetShellList(nullptr);
     if (m_combo)
         m_combo->m_tree = nullptr;
@@ -180,12 +180,9 @@ void TNsShellTree::WatchDrives()
 
 void TNsShellTree::ListenForDevices()
 {
-    if (m_devices)
-        return;
-    if (IFolderWatchService* service = FolderWatchOf(*this)) {
-        m_devices = &service->DeviceChanges();
-        m_devices->Add([this](std::uint32_t event) { DeviceChanged(event); }, this);
-    }
+    if (!m_devices)
+        m_devices =
+            ListenForDeviceChanges(*this, [this](std::uint32_t event) { DeviceChanged(event); });
 }
 
 void TNsShellTree::DeviceChanged(std::uint32_t event)

@@ -1004,6 +1004,44 @@ TEST_F(WatchedShellTest, TheListAnswersTheShellsQuestionForItsBrowser)
     EXPECT_EQ(explorer.references, 1u);
 }
 
+TEST_F(ShellWindowsTest, TheComboBoxErasesInItsFormsColourAndDropsDownToTheScreensFoot)
+{
+    TForm form;
+    app.AddForm(form);
+    form.SetColor(TColor(0x3060C0));
+    auto* combo = new TNsShellCombo(&form);
+    combo->SetParent(&form);
+    combo->SetBounds(8, 8, 200, 21);
+    combo->GetFolder()->SetPath(root);
+    form.Show();
+    app.ProcessMessages();
+    HWND window = WindowOf(*combo);
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 4, 4);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    EXPECT_NE(::SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory), 0), 0);
+    EXPECT_EQ(::GetPixel(memory, 1, 1), static_cast<COLORREF>(0x3060C0));
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+
+    // Dropped, the list reaches as far down the screen as the entries it was given.
+    ::SendMessageW(window, CB_SHOWDROPDOWN, TRUE, 0);
+    app.ProcessMessages();
+    RECT closed{};
+    ::GetWindowRect(window, &closed);
+    const int itemHeight = static_cast<int>(::SendMessageW(window, CB_GETITEMHEIGHT, 0, 0));
+    EXPECT_EQ(combo->dropDownCount,
+              (::GetSystemMetrics(SM_CYSCREEN) - closed.bottom - 1) / itemHeight);
+    RECT dropped{};
+    ::SendMessageW(window, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+    EXPECT_GE(dropped.bottom - closed.bottom, 8 * itemHeight);
+    ::SendMessageW(window, CB_SHOWDROPDOWN, FALSE, 0);
+    app.RemoveForm(form);
+}
+
 TEST_F(ShellWindowsTest, AShortcutIsReadWithAllItHolds)
 {
     const std::wstring link = scratch / L"Work\\notes.lnk";
