@@ -490,14 +490,18 @@ TEST_F(WatchedShellTest, AChangeOnDiskReachesTheListThroughTheWatchThread)
               (std::vector<std::string>{"alpha", "Beta", "arrived.txt", "notes.txt"}));
 }
 
-// Pumps the messages for a while, as the user would take to type.
-void PumpFor(TApplication& app, DWORD milliseconds)
+// Pumps the messages for a while, as the user would take to type; false when the focus left the
+// window meanwhile (another program's window on the shared screen took it).
+bool PumpFor(TApplication& app, DWORD milliseconds, HWND focus)
 {
+    bool kept = true;
     const DWORD start = ::GetTickCount();
     while (::GetTickCount() - start < milliseconds) {
         app.ProcessMessages();
+        kept = kept && ::GetFocus() == focus;
         ::Sleep(10);
     }
+    return kept;
 }
 
 TEST_F(WatchedShellTest, AChangeOnDiskDuringACaptionEditWaitsAndTheTypedNameIsKept)
@@ -517,7 +521,9 @@ TEST_F(WatchedShellTest, AChangeOnDiskDuringACaptionEditWaitsAndTheTypedNameIsKe
 
     // The change is told and its refresh falls due while the name is being typed.
     scratch.Write("Work\\arrived.txt", "a");
-    PumpFor(app, 2600);
+    // A caption editor ends when its window loses the focus, whatever the list does.
+    if (!PumpFor(app, 2600, edit) && ::GetFocus() != window)
+        GTEST_SKIP() << "another program took the focus while the name was typed";
     EXPECT_EQ(reinterpret_cast<HWND>(::SendMessageW(window, LVM_GETEDITCONTROL, 0, 0)), edit);
     char text[MAX_PATH] = {};
     ::GetWindowTextA(edit, text, MAX_PATH);
