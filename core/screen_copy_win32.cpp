@@ -52,10 +52,21 @@ void CopyWindowFromScreen(HWND window, HDC target)
                               origin.x - bounds.left + client.right,
                               origin.y - bounds.top + client.bottom};
     DrawFrameAndCaption(window, target, whole, clientInWindow);
+    // A shaped window is copied through its region: where it is cut away the screen shows
+    // whatever lies behind (the bare screen is black), which is no part of the window.
+    HRGN shape = ::CreateRectRgn(0, 0, 0, 0);
+    const bool shaped = ::GetWindowRgn(window, shape) != ERROR;
+    if (shaped) {
+        ::FillRect(target, &whole, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        ::SelectClipRgn(target, shape);
+    }
     HDC screen = ::GetDC(nullptr);
     ::BitBlt(target, clientInWindow.left, clientInWindow.top, client.right, client.bottom, screen,
              origin.x, origin.y, SRCCOPY);
     ::ReleaseDC(nullptr, screen);
+    if (shaped)
+        ::SelectClipRgn(target, nullptr);
+    ::DeleteObject(shape);
     ::GdiFlush();
 }
 

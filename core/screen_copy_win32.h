@@ -8,7 +8,8 @@ namespace core {
 
 // Draws the window into `target` with the window's top-left corner at (0, 0). Without a window
 // manager the screen shows nothing but client areas (the frame is the manager's to draw), so the
-// frame and caption are drawn here rather than copied.
+// frame and caption are drawn here rather than copied. A window cut to a region shows white
+// where it is cut away.
 void CopyWindowFromScreen(HWND window, HDC target);
 
 }  // namespace core

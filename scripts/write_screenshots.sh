@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # BUILD_DIR: with the build's Wine session running, writes PNG pictures of the update dialogs, of
 # Trashwipe's three dialogs, of an HTML page with a table and a form (alone and in an HTML
-# pane), of the test forms (every page control, the welcome page, the skinned controls and the
-# shaped form, the shell folder controls over a folder tree of their own, a progress page as it
-# is redrawn), of the welcome page in the form designer (with the object inspector, with
+# pane), of the test forms (every page control, the welcome page, the skinned controls, their
+# glyphs in the theme's look read both ways, the shaped form, the shell folder controls over a
+# folder tree of their own with the folder's own columns in the list, a progress page as it is
+# redrawn), of the welcome page in the form designer (with the object inspector, with
 # non-visual components' placeholders), of the menu editor, of the custom tray icon's balloon
 # (alone and with a client form), of the sample setup's wizard pages (the welcome page shows its
 # HTML document), of a wizard page of shell controls, of its progress page while a web media block
@@ -23,6 +24,7 @@ python3 "$PROJECT_ROOT/scripts/bmp_to_png.py" "$out"/*.bmp
   "Z:${PROJECT_ROOT//\//\\}\\setup\\ui\\tests\\data\\every_control.txt" \
   "Z:${PROJECT_ROOT//\//\\}\\setup\\forms\\tests\\data\\welcome_page.dfm" \
   "Z:${PROJECT_ROOT//\//\\}\\setup\\ui\\tests\\data\\skinned_controls.txt" \
+  "Z:${PROJECT_ROOT//\//\\}\\setup\\ui\\tests\\data\\skinned_looks.txt" \
   "Z:${PROJECT_ROOT//\//\\}\\setup\\ui\\tests\\data\\skinned_shape.txt" \
   "Z:${PROJECT_ROOT//\//\\}\\setup\\ui\\tests\\data\\shell_page.txt" >/dev/null
 "$build/wine-run" "$build/bin/progress_screenshots.exe" "Z:${out//\//\\}" \

@@ -28,6 +28,7 @@ enum TextFlags : unsigned
     tfNoPrefix = 0x800,
     tfCalcRect = 0x400,
     tfEndEllipsis = 0x8000,
+    tfRtlReading = 0x20000,
 };
 
 // What a canvas draws on. Colours arrive as form-file colours; the device resolves system ones.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "setup/ui/control.h"
+#include "setup/ui/custom_draw.h"
 
 namespace setup::ui {
 
@@ -277,6 +278,10 @@ public:
     virtual void BeginDragFromWindow(TTreeNode* node, bool rightButton) {}
     // Whether the window lets the user begin dragging nodes at all.
     virtual bool DragsNodes() const { return true; }
+    // Whether the window asks the tree at its custom-draw stages, and what a stage is told (the
+    // node is none outside the item stages).
+    virtual bool CustomDraws() const { return false; }
+    virtual void CustomDraw(TNsCustomDraw& draw, TTreeNode* node) {}
     // The node a drag would drop on; none for none.
     TTreeNode* DropHighlight() const { return m_dropHighlight; }
     void SetDropHighlight(TTreeNode* node);
@@ -284,6 +289,8 @@ public:
     // Starts editing the node's caption in the window, when the node may be edited.
     void EditNode(TTreeNode* node);
     TTreeNode* EditingNode() const { return m_editing; }
+    // The window began editing the node's caption (the user clicked it, or EditNode asked).
+    void EditingFromWindow(TTreeNode* node) { m_editing = node; }
     virtual bool CanEditNode(const TTreeNode* node) const { return node && !readOnly; }
     // Editing in the window ended: with the new text, or none when it was cancelled.
     virtual void EditedFromWindow(TTreeNode* node, const std::string* text);

@@ -76,6 +76,15 @@ enum TAlignment
     taCenter,
 };
 
+// Which way a control reads its text: right-to-left modes right-align and mirror it.
+enum TBiDiMode
+{
+    bdLeftToRight,
+    bdRightToLeft,
+    bdRightToLeftNoAlign,
+    bdRightToLeftReadingOnly,
+};
+
 struct TMouseEvent : forms::TEvent<TMouseButton, TShiftState, int, int>
 {
 };
@@ -304,6 +313,11 @@ public:
     // The wheel turned by `delta` (120 a notch, positive away from the user) over the control or
     // a child that passed it on; true when the control scrolled for it.
     virtual bool MouseWheelFromWindow(int delta, TShiftState shift) { return false; }
+    // A control that moves for the wheel itself: the wheel goes on to another such control under
+    // the mouse, and otherwise scrolls this one by the system's wheel lines (sideways, a column a
+    // notch, when the control says so).
+    virtual bool ScrollsForWheel() const { return false; }
+    virtual bool WheelScrollsSideways() const { return false; }
     // A key of the control's own window after the key events; true when the control used it.
     virtual bool KeyFromWindow(bool down, std::uint16_t key, TShiftState shift) { return false; }
     virtual void FocusFromWindow(bool gained) {}
@@ -367,6 +381,8 @@ UI_ENUM_TYPE(TShiftStateItem, "ssShift", "ssAlt", "ssCtrl", "ssLeft", "ssRight",
 UI_ENUM_TYPE(TBevelCut, "bvNone", "bvLowered", "bvRaised", "bvSpace")
 UI_ENUM_TYPE(TBorderStyle, "bsNone", "bsSingle")
 UI_ENUM_TYPE(TAlignment, "taLeftJustify", "taRightJustify", "taCenter")
+UI_ENUM_TYPE(TBiDiMode, "bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign",
+             "bdRightToLeftReadingOnly")
 UI_EVENT_TYPE(TMouseEvent)
 UI_EVENT_TYPE(TKeyEvent)
 UI_EVENT_TYPE(TKeyPressEvent)

@@ -878,8 +878,11 @@ public:
             case TVN_BEGINLABELEDITW: {
                 TTreeNode* node =
                     NodeOf(window, reinterpret_cast<NMTVDISPINFOA&>(header).item.hItem);
+                const bool allowed = tree.CanEditNode(node);
+                if (allowed)
+                    tree.EditingFromWindow(node);
                 // Non-zero refuses the edit.
-                result = tree.CanEditNode(node) ? FALSE : TRUE;
+                result = allowed ? FALSE : TRUE;
                 return true;
             }
             case TVN_ENDLABELEDITA:
@@ -918,6 +921,12 @@ public:
                 result = FALSE;
                 return true;
             }
+            case NM_CUSTOMDRAW: {
+                if (!tree.CustomDraws())
+                    return false;
+                result = CustomDraw(window, tree, reinterpret_cast<NMTVCUSTOMDRAW&>(header));
+                return true;
+            }
             case TVN_SELCHANGEDA: {
                 if (m_filling)
                     return false;
@@ -941,6 +950,8 @@ public:
             else
                 ReplaceImages(window, nullptr);
             RevokeShellDropTarget(window);
+            // An edit box that goes with the window never reports its end.
+            As<TTreeView>(control).EditingFromWindow(nullptr);
             return false;
         }
         if (message == WM_CONTEXTMENU) {
@@ -965,6 +976,19 @@ public:
     }
 
 private:
+    static LRESULT CustomDraw(HWND window, TTreeView& tree, NMTVCUSTOMDRAW& record)
+    {
+        const bool itemStage = record.nmcd.dwDrawStage & CDDS_ITEM;
+        TNsCustomDraw draw(record.nmcd.dwDrawStage, *tree.Font(),
+                           TColor(static_cast<std::int32_t>(record.clrText)),
+                           TColor(static_cast<std::int32_t>(record.clrTextBk)), true);
+        tree.CustomDraw(
+            draw, itemStage ? NodeOf(window, reinterpret_cast<HTREEITEM>(record.nmcd.dwItemSpec))
+                            : nullptr);
+        draw.Apply(false);
+        return FinishCustomDraw(draw, record.nmcd.hdc, record.clrText, record.clrTextBk);
+    }
+
     // From the keyboard the selected node's menu shows at its text, otherwise the menu of the
     // node under the mouse.
     static void ContextMenu(HWND window, TTreeView& tree, LPARAM lParam)

@@ -39,8 +39,19 @@ void TNsCustomImageCombo::SetItemImage(std::size_t index, std::int32_t imageInde
 
 void TNsCustomImageCombo::ClearImageItems()
 {
+    const std::vector<TNsImageComboItem> gone = std::move(m_imageItems);
     m_imageItems.clear();
     Items()->Clear();
+    for (std::size_t i = 0; i < gone.size(); ++i)
+        onDeleteItem(this, static_cast<std::int32_t>(i), gone[i]);
+}
+
+void TNsCustomImageCombo::SelEndFromWindow(bool ok, std::int32_t index)
+{
+    if (ok)
+        onSelEndOk(this);
+    else
+        onSelEndCancel(this);
 }
 
 TNsImageComboItem TNsCustomImageCombo::ImageItem(std::size_t index) const

@@ -93,6 +93,8 @@ public:
     // Starts editing the item's caption in the window, when the item may be edited.
     void EditItem(std::int32_t index);
     std::int32_t EditingItem() const { return m_editing; }
+    // The window began editing the item's caption (the user clicked it, or EditItem asked).
+    void EditingFromWindow(std::int32_t index) { m_editing = index; }
     virtual bool CanEditItem(std::int32_t index) const;
     // The text the edit box starts with.
     virtual std::string EditTextOf(std::int32_t index) const;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "setup/ui/form.h"
 #include "setup/ui/gdi_canvas_win32.h"
 #include "setup/ui/header_sort.h"
 #include "setup/ui/image_combo.h"
@@ -117,10 +118,12 @@ public:
             case LVN_BEGINLABELEDITW: {
                 const int index = reinterpret_cast<NMLVDISPINFOA&>(header).item.iItem;
                 const bool allowed = view.CanEditItem(index);
-                if (allowed)
+                if (allowed) {
+                    view.EditingFromWindow(index);
                     if (HWND edit = reinterpret_cast<HWND>(
                             ::SendMessageA(window, LVM_GETEDITCONTROL, 0, 0)))
                         ::SetWindowTextA(edit, view.EditTextOf(index).c_str());
+                }
                 // Non-zero refuses the edit.
                 result = allowed ? FALSE : TRUE;
                 return true;
@@ -159,6 +162,8 @@ public:
         // Also when the window goes with its parent's.
         if (message == WM_DESTROY) {
             RevokeShellDropTarget(window);
+            // An edit box that goes with the window never reports its end.
+            view.EditingFromWindow(-1);
             return false;
         }
         if (message == kGetShellBrowser && view.ServesShellBrowser()) {
@@ -379,24 +384,12 @@ private:
         view.CustomDraw(draw,
                         itemStage ? static_cast<std::int32_t>(record.nmcd.dwItemSpec) : -1);
         draw.Apply(true);
-        if (draw.Stage() == cdsItemPrePaint && !draw.skipDefault) {
-            // The record's colours may be the system's "default" marks: only what changed is set.
-            if (draw.FontChanged()) {
-                // The font lives until the next notification, when the system is done with it.
-                m_itemFont = CreateFontFor(draw.ItemFont());
-                ::SelectObject(record.nmcd.hdc, m_itemFont.Get());
-                record.clrText = ToColorRef(draw.TextColor());
-            }
-            if (draw.BrushChanged())
-                record.clrTextBk = ToColorRef(draw.TextBackground());
-        }
-        return static_cast<LRESULT>(draw.result);
+        return FinishCustomDraw(draw, record.nmcd.hdc, record.clrText, record.clrTextBk);
     }
 
     // Selection changes while the items are rebuilt are the window's, not the user's.
     inline static thread_local bool m_filling = false;
     inline static thread_local bool m_formatting = false;
-    inline static thread_local core::UniqueGdiObject m_itemFont;
 };
 
 class ImageComboWindow final : public ControlBinding
@@ -442,11 +435,55 @@ public:
     }
     bool Command(HWND window, TWinControl& control, int code) const override
     {
-        if (code != CBN_SELCHANGE)
+        auto& combo = static_cast<TNsCustomImageCombo&>(control);
+        const auto chosen = static_cast<std::int32_t>(::SendMessageA(window, CB_GETCURSEL, 0, 0));
+        switch (code) {
+            case CBN_SELCHANGE:
+                combo.ItemIndexFromWindow(chosen);
+                return true;
+            case CBN_SELENDOK:
+            case CBN_SELENDCANCEL:
+                combo.SelEndFromWindow(code == CBN_SELENDOK, chosen);
+                return true;
+            case CBN_CLOSEUP:
+                combo.CloseUpFromWindow();
+                return true;
+            case CBN_DROPDOWN:
+                DropDown(window, combo);
+                return true;
+            default:
+                return false;
+        }
+    }
+    bool OwnMessage(HWND window, TWinControl& control, UINT message, WPARAM wParam, LPARAM lParam,
+                    LRESULT& result) const override
+    {
+        if (message != WM_ERASEBKGND)
             return false;
-        static_cast<TNsCustomImageCombo&>(control).ItemIndexFromWindow(
-            static_cast<std::int32_t>(::SendMessageA(window, CB_GETCURSEL, 0, 0)));
+        // The owner form's colour, the window's own when the owner is no form.
+        const auto* form = dynamic_cast<const TCustomForm*>(control.Owner());
+        core::UniqueGdiObject brush(
+            ::CreateSolidBrush(ToColorRef(form ? form->Color() : clWindow)));
+        RECT client{};
+        ::GetClientRect(window, &client);
+        ::FillRect(reinterpret_cast<HDC>(wParam), &client, static_cast<HBRUSH>(brush.Get()));
+        result = 1;
         return true;
+    }
+    // The list is made as tall as the entries the control asks for, below the closed box.
+    static void DropDown(HWND window, TNsCustomImageCombo& combo)
+    {
+        RECT closed{};
+        ::GetWindowRect(window, &closed);
+        const int itemHeight = static_cast<int>(::SendMessageA(window, CB_GETITEMHEIGHT, 0, 0));
+        const int count =
+            combo.DropDownFromWindow(::GetSystemMetrics(SM_CYSCREEN), closed.bottom, itemHeight);
+        if (count <= 0 || itemHeight <= 0)
+            return;
+        const int field =
+            static_cast<int>(::SendMessageA(window, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+        ::SetWindowPos(window, nullptr, 0, 0, closed.right - closed.left,
+                       field + 8 + count * itemHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     bool DrawItem(HWND window, TWinControl& control, DRAWITEMSTRUCT& item) const override
     {
@@ -489,6 +526,22 @@ public:
 };
 
 }  // namespace
+
+LRESULT FinishCustomDraw(TNsCustomDraw& draw, HDC dc, COLORREF& textColor, COLORREF& textBackground)
+{
+    static thread_local core::UniqueGdiObject itemFont;
+    if (draw.Stage() == cdsItemPrePaint && !draw.skipDefault) {
+        // The record's colours may be the system's "default" marks: only what changed is set.
+        if (draw.FontChanged()) {
+            itemFont = CreateFontFor(draw.ItemFont());
+            ::SelectObject(dc, itemFont.Get());
+            textColor = ToColorRef(draw.TextColor());
+        }
+        if (draw.BrushChanged())
+            textBackground = ToColorRef(draw.TextBackground());
+    }
+    return static_cast<LRESULT>(draw.result);
+}
 
 const ControlBinding& ListViewBinding()
 {

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -76,6 +77,8 @@ private:
     void Paint();
     // What the parent shows under the control, drawn on the control's off-screen picture.
     void PaintParentBehind(HDC memory, GdiCanvasDevice& device);
+    // Hands the wheel on to a control under the mouse that takes it, or scrolls this window.
+    void WheelScroll(WPARAM wParam, LPARAM lParam);
     TControl* GraphicChildAt(int x, int y) const;
     // Key and focus events of the control (and of a form that previews keys); true when a
     // handler swallowed the key.
@@ -435,6 +438,37 @@ void WindowPeer::Paint()
     ::EndPaint(m_window, &paint);
 }
 
+void WindowPeer::WheelScroll(WPARAM wParam, LPARAM lParam)
+{
+    const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    // The window of a control, not of a part of it (a list's header, an edit box).
+    HWND under = ::WindowFromPoint(at);
+    while (under && !ControlOfWindow(under))
+        under = ::GetParent(under);
+    TWinControl* other = under ? ControlOfWindow(under) : nullptr;
+    if (other && other != &m_control && other->ScrollsForWheel()) {
+        ::SendMessageW(under, WM_MOUSEWHEEL, wParam, lParam);
+        return;
+    }
+    const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
+    const int notches = delta / WHEEL_DELTA;
+    if (m_control.WheelScrollsSideways()) {
+        for (int i = 0; i < std::abs(notches); ++i)
+            Default(WM_HSCROLL, notches > 0 ? SB_LINELEFT : SB_LINERIGHT, 0);
+        return;
+    }
+    UINT lines = 3;
+    ::SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+    if (lines == WHEEL_PAGESCROLL) {
+        for (int i = 0; i < std::abs(notches); ++i)
+            Default(WM_VSCROLL, notches > 0 ? SB_PAGEUP : SB_PAGEDOWN, 0);
+        return;
+    }
+    const int steps = delta * static_cast<int>(lines) / WHEEL_DELTA;
+    for (int i = 0; i < std::abs(steps); ++i)
+        Default(WM_VSCROLL, steps > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+}
+
 void WindowPeer::PaintParentBehind(HDC memory, GdiCanvasDevice& device)
 {
     TWinControl* parent = m_control.Parent();
@@ -477,6 +511,10 @@ LRESULT WindowPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         return result;
     if (KeyOrFocus(message, wParam))
         return 0;
+    if (message == WM_MOUSEWHEEL && m_control.ScrollsForWheel()) {
+        WheelScroll(wParam, lParam);
+        return 0;
+    }
     // The wheel turns at the focused window; a control may scroll for it (an editor inside a
     // grid passes it to the grid) before the window's own handling.
     if (message == WM_MOUSEWHEEL &&

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <dbt.h>
 #include <lm.h>
 
 #include "setup/ui/shell/change_watch_win32.h"
@@ -15,6 +14,7 @@ constexpr UINT kChanged = WM_USER + 101;
 constexpr wchar_t kWindowClass[] = L"SetupFolderWatch";
 
 constexpr UINT kDeviceChanged = WM_USER + 100;
+constexpr wchar_t kDeviceWindowClass[] = L"SetupDeviceChange";
 
 void Tell(HWND window, int slot)
 {
@@ -30,34 +30,43 @@ LRESULT CALLBACK WatchWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
         case kChanged:
             Tell(window, static_cast<int>(wParam));
             return 0;
+        default:
+            return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+LRESULT CALLBACK DeviceWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
         case WM_DEVICECHANGE:
-            // Answered at once and handled later: the sender waits for the answer.
-            if (wParam == DBT_DEVICEARRIVAL || wParam == DBT_DEVICEREMOVECOMPLETE)
-                ::PostMessageW(window, kDeviceChanged, wParam, 0);
-            return TRUE;
+            // Answered at once and told later: the sender waits for the answer.
+            ::PostMessageW(window, kDeviceChanged, wParam, lParam);
+            return ::DefWindowProcW(window, message, wParam, lParam);
         case kDeviceChanged:
-            Tell(window, kDrivesChanged);
+            if (auto* devices = reinterpret_cast<TNsDeviceChangeHandler*>(
+                    ::GetWindowLongPtrW(window, GWLP_USERDATA)))
+                devices->Broadcast(static_cast<std::uint32_t>(wParam));
             return 0;
         default:
             return ::DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
+HWND MakeWindow(const wchar_t* className, WNDPROC procedure, bool topLevel)
+{
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = ::GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = className;
+    // A second registration of the class fails, and the class is there.
+    ::RegisterClassW(&windowClass);
+    return ::CreateWindowW(className, L"", WS_POPUP, 0, 0, 0, 0, topLevel ? nullptr : HWND_MESSAGE,
+                           nullptr, ::GetModuleHandleW(nullptr), nullptr);
+}
+
 HWND MakeWatchWindow()
 {
-    static const ATOM registered = [] {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = WatchWindowProc;
-        windowClass.hInstance = ::GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = kWindowClass;
-        return ::RegisterClassW(&windowClass);
-    }();
-    if (!registered)
-        return nullptr;
-    // A hidden top-level window, not a message-only one: device changes are broadcast to
-    // top-level windows alone.
-    return ::CreateWindowW(kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                           ::GetModuleHandleW(nullptr), nullptr);
+    return MakeWindow(kWindowClass, WatchWindowProc, false);
 }
 
 class Win32FolderWatch final : public IFolderWatch
@@ -150,6 +159,25 @@ DriveKind KindOf(UINT type)
 }
 
 }  // namespace
+
+Win32FolderWatchService::~Win32FolderWatchService()
+{
+    if (m_deviceWindow)
+        ::DestroyWindow(m_deviceWindow);
+}
+
+TNsDeviceChangeHandler& Win32FolderWatchService::DeviceChanges()
+{
+    if (!m_deviceWindow) {
+        // A hidden top-level window, not a message-only one: device changes are broadcast to
+        // top-level windows alone.
+        m_deviceWindow = MakeWindow(kDeviceWindowClass, DeviceWindowProc, true);
+        if (m_deviceWindow)
+            ::SetWindowLongPtrW(m_deviceWindow, GWLP_USERDATA,
+                                reinterpret_cast<LONG_PTR>(&m_devices));
+    }
+    return m_devices;
+}
 
 std::unique_ptr<IFolderWatch> Win32FolderWatchService::Watch(std::function<void(int slot)> changed)
 {

@@ -1,5 +1,7 @@
 #include <algorithm>
 
+#include "core/scope_guard.h"
+#include "setup/engine/rtl/exceptions.h"
 #include "setup/forms/class_builder.h"
 #include "setup/ui/shell/shell_controls.h"
 
@@ -15,6 +17,11 @@ const forms::ClassInfo& TNsShellCombo::StaticClass()
 {
     static const forms::ClassInfo info =
         forms::ClassBuilder<TNsShellCombo>("TNsShellCombo", &TNsCustomImageCombo::StaticClass())
+            .Property("AutoDropDownCount", &TNsShellCombo::autoDropDownCount)
+            .Property("OnCloseUp", &TNsShellCombo::onCloseUp)
+            .Property("OnDeleteItem", &TNsShellCombo::onDeleteItem)
+            .Property("OnSelEndCancel", &TNsShellCombo::onSelEndCancel)
+            .Property("OnSelEndOk", &TNsShellCombo::onSelEndOk)
             .Property("Options", &TNsShellCombo::Options, &TNsShellCombo::SetOptions)
             .Property("ShellList", &TNsShellCombo::ShellList, &TNsShellCombo::SetShellList)
             .Property("ShellTree", &TNsShellCombo::ShellTree, &TNsShellCombo::SetShellTree)
@@ -79,13 +86,18 @@ void TNsShellCombo::AddEntry(IShellNamespace& shell, const IdList& parent, const
 void TNsShellCombo::FillLevel(IShellNamespace& shell, const IdList& parent, const IdList& target,
                               int level, bool& targetUsed)
 {
+    const auto computer = shell.SpecialFolder(kMyComputer);
+    if (!computer)
+        throw rtl::Exception("My Computer cannot be found");
+    const IdList& myComputer = *computer;
     auto children = shell.Enumerate(parent, kEnumFolders);
-    if (!children)
-        return;
+    if (!children) {
+        const std::string failure = shell.BindFailure(parent);
+        throw rtl::Exception(failure.empty() ? "Unspecified error" : failure);
+    }
     std::stable_sort(children->begin(), children->end(), [&](const IdList& a, const IdList& b) {
         return shell.Compare(parent, a, b) < 0;
     });
-    const IdList myComputer = shell.SpecialFolder(kMyComputer).value_or(IdList{});
     const std::size_t targetCount = IdListCount(target).value_or(0);
     for (const IdList& child : *children) {
         const std::uint32_t attributes = shell.Attributes(parent, child, kComboAttributes);
@@ -101,7 +113,7 @@ void TNsShellCombo::FillLevel(IShellNamespace& shell, const IdList& parent, cons
             targetUsed = true;
         }
         const bool isMyComputer =
-            level == 1 && !myComputer.empty() && CompareAbsolute(&shell, absolute, myComputer) == 0;
+            level == 1 && !myComputer.empty() && CompareIdLists(&shell, absolute, myComputer) == 0;
         if (isMyComputer) {
             FillLevel(shell, absolute, targetUsed ? IdList{} : target, level + 1, targetUsed);
         } else if (onPath && !targetUsed) {
@@ -120,21 +132,24 @@ void TNsShellCombo::FillLevel(IShellNamespace& shell, const IdList& parent, cons
 
 void TNsShellCombo::FillCombo()
 {
+    ++m_fills;
     ++m_updating;
+    const auto done = core::MakeScopeGuard([this] { --m_updating; });
     m_entries.clear();
     ClearImageItems();
     m_selected = -1;
     if (IShellNamespace* shell = Shell()) {
         Items()->BeginUpdate();
-        AddEntry(*shell, {}, {}, 0);
-        bool targetUsed = false;
-        FillLevel(*shell, DesktopIdList(), m_folder->GetIdList(), 1, targetUsed);
-        Items()->EndUpdate();
+        {
+            const auto updated = core::MakeScopeGuard([this] { Items()->EndUpdate(); });
+            AddEntry(*shell, {}, {}, 0);
+            bool targetUsed = false;
+            FillLevel(*shell, DesktopIdList(), m_folder->GetIdList(), 1, targetUsed);
+        }
         SetItemIndex(m_selected >= 0 ? m_selected : 0);
         // The folder shown is drawn open.
         SetItemImage(ItemIndex(), shell->IconIndex(m_entries[ItemIndex()].absolute, true));
     }
-    --m_updating;
 }
 
 void TNsShellCombo::GoUp(int levels)
@@ -166,9 +181,26 @@ void TNsShellCombo::FolderChanged()
 
 void TNsShellCombo::ItemIndexFromWindow(std::int32_t index)
 {
-    TNsCustomImageCombo::ItemIndexFromWindow(index);
+    // OnChange reads Folder: it moves first, and a refill puts the chosen folder at a new index.
+    const int fills = m_fills;
     if (index >= 0 && index < static_cast<int>(m_entries.size()))
         m_folder->SetIdList(m_entries[index].absolute);
+    TNsCustomImageCombo::ItemIndexFromWindow(fills == m_fills ? index : ItemIndex());
+}
+
+void TNsShellCombo::SelEndFromWindow(bool ok, std::int32_t index)
+{
+    TNsCustomImageCombo::SelEndFromWindow(ok, index);
+    if (ok && index >= 0 && index < static_cast<int>(m_entries.size()))
+        m_folder->SetIdList(m_entries[index].absolute);
+}
+
+std::int32_t TNsShellCombo::DropDownFromWindow(int screenHeight, int bottom, int itemHeight)
+{
+    if (!autoDropDownCount || itemHeight <= 0)
+        return 0;
+    dropDownCount = std::max(1, (screenHeight - bottom - 1) / itemHeight);
+    return dropDownCount;
 }
 
 void TNsShellCombo::Loaded()

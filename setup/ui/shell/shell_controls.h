@@ -32,6 +32,41 @@ struct TNsShDblClickOpenEvent : forms::TEvent<bool&>
 
 class TPopupMenu;
 
+// What the tree keeps of a node it added: the node's item relative to its parent's folder (the
+// root's: the base folder's last item), and whether the node's folder has been listed.
+struct TNsShTreeData
+{
+    IdList relative;
+    bool listed = false;
+};
+
+// A folder's item is about to be shown: the folder, the item, its attributes; the handler may
+// keep it out.
+struct TNsShAddItemEvent : forms::TEvent<const IdList&, const IdList&, std::uint32_t, bool&>
+{
+};
+// A node the tree added is deleted, with what the tree kept of it.
+struct TNsShTreeDeleteItemEvent : forms::TEvent<TTreeNode*, const TNsShTreeData&>
+{
+};
+struct TNsShTreeInsertItemEvent : forms::TEvent<TTreeNode*>
+{
+};
+// A custom-draw stage of a node (none outside the item stages), with what the tree kept of it
+// (none for a node the tree did not add).
+struct TNsShTvCustomDrawEvent : forms::TEvent<TNsCustomDraw&, TTreeNode*, const TNsShTreeData*>
+{
+};
+// An item of the list is deleted, with its item relative to the shown folder.
+struct TNsShListDeleteItemEvent : forms::TEvent<std::int32_t, const IdList&>
+{
+};
+// A custom-draw stage of an item of the list (-1 outside the item stages), with its item relative
+// to the shown folder (none outside the item stages).
+struct TNsShLvCustomDrawEvent : forms::TEvent<TNsCustomDraw&, std::int32_t, const IdList*>
+{
+};
+
 // The list's menu is asked for: the focused item (-1 for none); the handler may move the point
 // and give the menu to show.
 struct TNsLvOnItemContextMenuEvent : forms::TEvent<std::int32_t, TPoint&, TPopupMenu*&>
@@ -96,6 +131,9 @@ public:
     void SetSelectedPath(const std::string& path);
     TNsShellList* ShellList() const { return m_list; }
     void SetShellList(TNsShellList* list);
+    // The menu a right click offers where the shell has none; the node event may replace it.
+    TPopupMenu* PopupMenu() const { return m_popupMenu; }
+    void SetPopupMenu(TPopupMenu* menu);
     TNsShellTreeOptions Options() const { return m_options; }
     // With a window: the drop target and node dragging follow the set, and so do the drive
     // watches.
@@ -129,6 +167,17 @@ public:
     bool ShowShellContextMenu(TTreeNode* node, int x, int y);
     TPopupHintEvent onPopupHint;
     TNsTvOnNodeContextMenuEvent onNodeContextMenu;
+    TNsShAddItemEvent onAddItem;
+    TNsShTreeDeleteItemEvent onDeleteItem;
+    TNsShTreeInsertItemEvent onInsertItem;
+    // At every custom-draw stage (Ex), or at the item stage alone.
+    TNsShTvCustomDrawEvent onCustomDrawShEx;
+    TNsShTvCustomDrawEvent onCustomDrawSh;
+    // Around each listing of a folder and each refresh.
+    TNotifyEvent onFillStart;
+    TNotifyEvent onFillComplete;
+    bool CustomDraws() const override { return onCustomDrawSh || onCustomDrawShEx; }
+    void CustomDraw(TNsCustomDraw& draw, TTreeNode* node) override;
     // Drags the node's item to wherever the user drops it.
     void BeginDragFromWindow(TTreeNode* node, bool rightButton) override;
     // Drops go to the folder of the node under the mouse; a node the mouse rests on opens.
@@ -137,6 +186,7 @@ public:
         return m_options.Has(nstoOleDrop) && !HasState(forms::csDesigning);
     }
     bool DragsNodes() const override { return m_options.Has(nstoOleDrag); }
+    bool ScrollsForWheel() const override { return true; }
     DropSpot DropSpotAt(std::intptr_t hit, std::uint32_t keyState, bool dropping) override;
     void Highlight(std::intptr_t spot) override;
     void Dropped() override { RefreshTree(); }
@@ -156,14 +206,9 @@ protected:
 private:
     friend class TNsShellCombo;
     friend class TNsShellList;
-    struct NodeData
-    {
-        IdList relative;
-        bool listed = false;
-    };
     IShellNamespace* Shell() const { return NamespaceOf(*this); }
     unsigned EnumFlags() const;
-    NodeData* DataOf(const TTreeNode* node) const;
+    TNsShTreeData* DataOf(const TTreeNode* node) const;
     TTreeNode* NodeOfHit(std::intptr_t hit) const;
     TTreeNode* AddItem(const IdList& parentAbsolute, const IdList& item, TTreeNode* parent);
     void FillNode(TTreeNode* node);
@@ -174,17 +219,33 @@ private:
     void DeleteNode(TTreeNode* node);
     void Publish(TTreeNode* node);
     void ChangeNotified();
+    // Forgets the nodes' data, telling OnDeleteItem of each.
+    void ForgetNodes(const std::vector<TTreeNode*>& nodes);
+    // While a drag, a caption edit or the shell's menu is under way the tree stays as it is: a
+    // refresh asked for meanwhile waits, and runs once that ends.
+    bool Busy() const { return m_dragging || m_menuOpen || EditingNode(); }
+    void RunPendingRefresh();
+    // Registers with the application's device-change hearer once it can be reached.
+    void ListenForDevices();
+    void DeviceChanged(std::uint32_t event);
 
     TNsShellTreeOptions m_options{955};
+    TPopupMenu* m_popupMenu = nullptr;
     std::unique_ptr<TNsShellLocator> m_base;
     std::unique_ptr<TNsShellLocator> m_selectedFolder;
-    std::map<const TTreeNode*, NodeData> m_data;
+    std::map<const TTreeNode*, TNsShTreeData> m_data;
     TNsShellList* m_list = nullptr;
     TNsShellCombo* m_combo = nullptr;
     int m_updating = 0;
     std::unique_ptr<IFolderWatch> m_watch;
     ChangeDelay m_refresh;
     ChangeDelay m_publish;
+    bool m_dragging = false;
+    bool m_menuOpen = false;
+    bool m_pendingRefresh = false;
+    // Set by a rename: its own change notice is not a change to refresh for.
+    bool m_renaming = false;
+    TNsDeviceChangeHandler* m_devices = nullptr;
 };
 
 class TNsShellList : public TCustomListView, public IDropSite
@@ -198,6 +259,9 @@ public:
     void SetFolder(TNsShellLocator* locator) { m_folder->Assign(*locator); }
     std::string FileFilter() const { return m_fileFilter; }
     void SetFileFilter(const std::string& filter);
+    // The menu offered where the shell has none; the item event may replace it.
+    TPopupMenu* PopupMenu() const { return m_popupMenu; }
+    void SetPopupMenu(TPopupMenu* menu);
     TNsShellListOptions Options() const { return m_options; }
     // With a window: the drop target and the folder watch follow the set; showing hidden items
     // or the folders a linked tree shows refreshes.
@@ -233,7 +297,6 @@ public:
     std::string EditTextOf(std::int32_t index) const override;
     void EditedFromWindow(std::int32_t index, const std::string* text) override;
     void ColumnClickFromWindow(std::int32_t column) override;
-    void ColumnWidthFromWindow(std::size_t column, std::int32_t width) override;
     void OpenFromWindow() override { OpenSelection(); }
     // Asks the handler first; the shell's menu of the selection, when there is one, is shown
     // instead of the handler's.
@@ -252,16 +315,26 @@ public:
     }
     DropSpot DropSpotAt(std::intptr_t hit, std::uint32_t keyState, bool dropping) override;
     void Highlight(std::intptr_t spot) override { SetDropHighlight(static_cast<std::int32_t>(spot)); }
+    bool ScrollsForWheel() const override { return true; }
+    // A list of columns moves a column a notch.
+    bool WheelScrollsSideways() const override { return ViewStyle() == vsList; }
     void Dropped() override { RefreshList(); }
     void CustomDraw(TNsCustomDraw& draw, std::int32_t item) override;
     void KeyDownFromWindow(std::uint16_t& key, TShiftState shift) override;
     void Loaded() override;
+    void Notification(forms::TComponent* component, forms::Operation operation) override;
     TNotifyEvent onFolderChanged;
     // The help text of the shell menu's command pointed at; empty off a command.
     TPopupHintEvent onPopupHint;
     // Before several items, or a file, are opened by the shell's default command.
     TNsShDblClickOpenEvent onDblClickOpen;
     TNsLvOnItemContextMenuEvent onItemContextMenu;
+    TNsShAddItemEvent onAddItem;
+    TNsShListDeleteItemEvent onDeleteItem;
+    TNsShLvCustomDrawEvent onCustomDrawShEx;
+    TNsShLvCustomDrawEvent onCustomDrawSh;
+    TNotifyEvent onFillStart;
+    TNotifyEvent onFillComplete;
 
 protected:
     void CreateWnd() override;
@@ -271,12 +344,26 @@ private:
     friend class TNsShellCombo;
     bool DblClickOpenHandled();
     IShellNamespace* Shell() const { return NamespaceOf(*this); }
-    bool Accept(const IdList& folder, const IdList& item) const;
+    bool Accept(const IdList& folder, const IdList& item, bool filtered) const;
+    unsigned EnumFlags() const;
+    bool Filtered(IShellNamespace& shell, const IdList& folder) const;
+    TListItem MakeEntry(IShellNamespace& shell, const IdList& folder, const IdList& item);
+    // Empties the list, telling OnDeleteItem of each item.
+    void ClearShellItems();
     void FolderChanged();
     void EnterFolder(const IdList& absolute);
     void ChangeNotified();
+    // While a drag, a caption edit or the shell's menu is under way the items stay as they are:
+    // a fill or refresh asked for meanwhile waits, and runs once that ends.
+    bool Busy() const { return m_dragging || m_menuOpen || EditingItem() >= 0; }
+    void RunPendingRefresh();
+    void ListenForDevices();
+    void DeviceChanged(std::uint32_t event);
     bool ShowsMyComputer() const;
-    void SetUpColumns(IShellNamespace& shell);
+    void SetUpColumns(IShellNamespace& shell, const IdList& folder);
+    // The sub-item texts of an item in the columns shown.
+    std::vector<std::string> SubItemTexts(IShellNamespace& shell, const IdList& folder,
+                                          const IdList& item);
     void RefreshAfterVerb();
     // Puts the items in the sort key's order, keeping the selection on the same items.
     void SortItems();
@@ -284,15 +371,27 @@ private:
     void SelectIdLists(const std::vector<IdList>& selected);
 
     TNsShellListOptions m_options{7835};
+    TPopupMenu* m_popupMenu = nullptr;
     std::unique_ptr<TNsShellLocator> m_folder;
     std::string m_fileFilter;
     std::vector<std::string> m_masks;
     std::vector<IdList> m_items;
     std::int32_t m_sortKey = 1;
     bool m_dragging = false;
-    // The widths the user gave the columns, and the stored layout they were made over.
+    bool m_menuOpen = false;
+    bool m_pendingRefresh = false;
+    bool m_pendingFill = false;
+    // Set by a rename: its own change notice is not a change to refresh for.
+    bool m_renaming = false;
+    TNsDeviceChangeHandler* m_devices = nullptr;
+    // The widths the user gave the columns, kept over a change of folder while they persist:
+    // for the list's own columns and a file-system folder's details columns.
     std::vector<std::int32_t> m_columnWidths;
+    bool m_widthsPersist = false;
+    // The stored layout the list's own columns were last made over.
     std::string m_storedWidthsSeen;
+    // The shown folder's own columns; none when the list shows its own.
+    std::size_t m_detailsColumns = 0;
     TNsShellTree* m_tree = nullptr;
     TNsShellCombo* m_combo = nullptr;
     int m_updating = 0;
@@ -322,7 +421,13 @@ public:
     const IdList& EntryIdList(int index) const { return m_entries.at(index).absolute; }
     void GoUp(int levels);
 
+    // The list drops down as far as the screen below the box allows.
+    bool autoDropDownCount = true;
+
+    // The chosen entry's folder becomes Folder before OnChange is told.
     void ItemIndexFromWindow(std::int32_t index) override;
+    void SelEndFromWindow(bool ok, std::int32_t index) override;
+    std::int32_t DropDownFromWindow(int screenHeight, int bottom, int itemHeight) override;
     void Loaded() override;
     void Notification(forms::TComponent* component, forms::Operation operation) override;
 
@@ -351,6 +456,8 @@ private:
     TNsShellList* m_list = nullptr;
     int m_updating = 0;
     int m_selected = -1;
+    // Counts the fills, so a choice that refilled the entries is told with the new index.
+    int m_fills = 0;
 };
 
 }  // namespace setup::ui
@@ -365,6 +472,12 @@ UI_ENUM_TYPE(TNsShellListOption, "nsloAutoFill", "nsloNonFilesystemAncestors",
              "nsloFolderContextMenu", "nsloShowHidden")
 UI_ENUM_TYPE(TNsShellComboOption, "nscoAutofill", "nscoNonFilesystemAncestors")
 UI_EVENT_TYPE(TPopupHintEvent)
+UI_EVENT_TYPE(TNsShAddItemEvent)
+UI_EVENT_TYPE(TNsShTreeDeleteItemEvent)
+UI_EVENT_TYPE(TNsShTreeInsertItemEvent)
+UI_EVENT_TYPE(TNsShTvCustomDrawEvent)
+UI_EVENT_TYPE(TNsShListDeleteItemEvent)
+UI_EVENT_TYPE(TNsShLvCustomDrawEvent)
 UI_EVENT_TYPE(TNsShDblClickOpenEvent)
 UI_EVENT_TYPE(TNsLvOnItemContextMenuEvent)
 UI_EVENT_TYPE(TNsTvOnNodeContextMenuEvent)

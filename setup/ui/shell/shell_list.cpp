@@ -1,14 +1,14 @@
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
+#include "core/scope_guard.h"
+#include "setup/engine/rtl/exceptions.h"
 #include "setup/forms/class_builder.h"
 #include "setup/ui/file_controls.h"
 #include "setup/ui/menus.h"
-#include "setup/ui/shell/shell_commands.h"
+#include "setup/ui/shell/pidl_list.h"
 #include "setup/ui/shell/shell_controls.h"
 #include "setup/ui/shell/shell_list_columns.h"
-#include "setup/ui/shell/shell_transfer.h"
 
 namespace setup::ui {
 
@@ -16,16 +16,6 @@ namespace {
 
 // Attributes that decide whether a folder's item is listed.
 constexpr std::uint32_t kListAttributes = 0x720B0000;
-
-bool IsShortcutPath(const std::string& path)
-{
-    if (path.size() < 4)
-        return false;
-    std::string extension = path.substr(path.size() - 4);
-    for (char& c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension == ".lnk";
-}
 
 std::string FilePart(const std::string& name)
 {
@@ -42,7 +32,14 @@ const forms::ClassInfo& TNsShellList::StaticClass()
             .Property("FileFilter", &TNsShellList::FileFilter, &TNsShellList::SetFileFilter)
             .Property("Folder", &TNsShellList::Folder, &TNsShellList::SetFolder)
             .Property("Options", &TNsShellList::Options, &TNsShellList::SetOptions)
+            .Property("PopupMenu", &TNsShellList::PopupMenu, &TNsShellList::SetPopupMenu)
+            .Property("OnAddItem", &TNsShellList::onAddItem)
+            .Property("OnCustomDrawSh", &TNsShellList::onCustomDrawSh)
+            .Property("OnCustomDrawShEx", &TNsShellList::onCustomDrawShEx)
             .Property("OnDblClickOpen", &TNsShellList::onDblClickOpen)
+            .Property("OnDeleteItem", &TNsShellList::onDeleteItem)
+            .Property("OnFillComplete", &TNsShellList::onFillComplete)
+            .Property("OnFillStart", &TNsShellList::onFillStart)
             .Property("OnFolderChanged", &TNsShellList::onFolderChanged)
             .Property("OnItemContextMenu", &TNsShellList::onItemContextMenu)
             .Property("OnPopupHint", &TNsShellList::onPopupHint)
@@ -57,10 +54,13 @@ TNsShellList::TNsShellList(forms::TComponent* owner)
 {
     systemImages = true;
     m_folder->onChange = [this] { FolderChanged(); };
+    ListenForDevices();
 }
 
 TNsShellList::~TNsShellList()
 {
+    if (m_devices)
+        m_devices->Remove(static_cast<const TControl*>(this));
     if (m_tree)
         m_tree->SetShellList(nullptr);
     if (m_combo)
@@ -73,14 +73,16 @@ void TNsShellList::SetFileFilter(const std::string& filter)
         return;
     m_fileFilter = filter;
     m_masks.clear();
-    for (std::size_t start = 0; start <= filter.size();) {
-        std::size_t end = filter.find(';', start);
-        if (end == std::string::npos)
-            end = filter.size();
-        if (end > start)
-            m_masks.push_back(filter.substr(start, end - start));
-        start = end + 1;
-    }
+    // Every file matches these: nothing is filtered.
+    if (filter != "*" && filter != "*.*")
+        for (std::size_t start = 0; start <= filter.size();) {
+            std::size_t end = filter.find(';', start);
+            if (end == std::string::npos)
+                end = filter.size();
+            if (end > start)
+                m_masks.push_back(filter.substr(start, end - start));
+            start = end + 1;
+        }
     if (!HasState(forms::csLoading) && m_options.Has(nsloAutoFill))
         FillList();
 }
@@ -104,7 +106,7 @@ void TNsShellList::SetOptions(TNsShellListOptions options)
         RefreshList();
 }
 
-bool TNsShellList::Accept(const IdList& folder, const IdList& item) const
+bool TNsShellList::Accept(const IdList& folder, const IdList& item, bool filtered) const
 {
     IShellNamespace* shell = Shell();
     const std::uint32_t attributes = shell->Attributes(folder, item, kListAttributes);
@@ -115,72 +117,130 @@ bool TNsShellList::Accept(const IdList& folder, const IdList& item) const
     if (m_options.Has(nsloHideFoldersWhenLinkedToTree) && m_tree &&
         (attributes & fileFolder) == fileFolder)
         return false;
-    if (!m_masks.empty() && !(attributes & kAttrFolder)) {
+    if (filtered && !(attributes & kAttrFolder)) {
         const std::string name =
             FilePart(shell->DisplayName(folder, item, ShellNameKind::ForParsing));
-        return std::any_of(m_masks.begin(), m_masks.end(),
-                           [&](const std::string& mask) { return MatchesWildcard(name, mask); });
+        if (std::none_of(m_masks.begin(), m_masks.end(),
+                         [&](const std::string& mask) { return MatchesWildcard(name, mask); }))
+            return false;
     }
-    return true;
+    bool allowed = true;
+    onAddItem(const_cast<TNsShellList*>(this), folder, item, attributes, allowed);
+    return allowed;
+}
+
+unsigned TNsShellList::EnumFlags() const
+{
+    return kEnumFolders | kEnumNonFolders | (m_options.Has(nsloShowHidden) ? kEnumHidden : 0u);
+}
+
+bool TNsShellList::Filtered(IShellNamespace& shell, const IdList& folder) const
+{
+    // The filter names files on disk: a virtual folder's items are never filtered.
+    return !m_masks.empty() && !shell.PathOf(folder).empty();
+}
+
+TListItem TNsShellList::MakeEntry(IShellNamespace& shell, const IdList& folder, const IdList& item)
+{
+    TListItem entry;
+    entry.caption = shell.DisplayName(folder, item, ShellNameKind::InFolder);
+    entry.subItems = SubItemTexts(shell, folder, item);
+    entry.imageIndex = shell.IconIndex(ConcatIdLists(folder, item), false);
+    const std::uint32_t marks =
+        shell.Attributes(folder, item, kAttrHidden | kAttrShare | kAttrLink);
+    entry.cut = marks & kAttrHidden;
+    entry.overlayIndex = OverlayOfAttributes(marks);
+    return entry;
+}
+
+void TNsShellList::ClearShellItems()
+{
+    std::vector<IdList> gone = std::move(m_items);
+    m_items.clear();
+    ClearItems();
+    for (std::size_t i = 0; i < gone.size(); ++i)
+        onDeleteItem(this, static_cast<std::int32_t>(i), gone[i]);
 }
 
 void TNsShellList::FillList()
 {
-    m_items.clear();
-    ClearItems();
+    ListenForDevices();
+    if (Busy()) {
+        m_pendingFill = true;
+        return;
+    }
+    m_pendingFill = false;
+    m_pendingRefresh = false;
+    ClearShellItems();
     IShellNamespace* shell = Shell();
     if (!shell)
         return;
-    SetUpColumns(*shell);
     const IdList folder = m_folder->GetIdList();
-    unsigned flags = kEnumFolders | kEnumNonFolders;
-    if (m_options.Has(nsloShowHidden))
-        flags |= kEnumHidden;
-    auto items = shell->Enumerate(folder, flags);
-    if (!items)
-        return;
-    std::vector<TListItem> shown;
-    for (IdList& item : *items) {
-        if (!Accept(folder, item))
-            continue;
-        TListItem entry;
-        entry.caption = shell->DisplayName(folder, item, ShellNameKind::InFolder);
-        entry.subItems = DetailTexts(shell->Details(folder, item));
-        entry.imageIndex = shell->IconIndex(ConcatIdLists(folder, item), false);
-        const std::uint32_t marks =
-            shell->Attributes(folder, item, kAttrHidden | kAttrShare | kAttrLink);
-        entry.cut = marks & kAttrHidden;
-        entry.overlayIndex = OverlayOfAttributes(marks);
-        m_items.push_back(std::move(item));
-        shown.push_back(std::move(entry));
+    if (const std::string failure = shell->BindFailure(folder); !failure.empty())
+        throw rtl::Exception(failure);
+    SetUpColumns(*shell, folder);
+    onFillStart(this);
+    auto items = shell->Enumerate(folder, EnumFlags());
+    if (items) {
+        const bool filtered = Filtered(*shell, folder);
+        std::vector<TListItem> shown;
+        for (IdList& item : *items) {
+            if (!Accept(folder, item, filtered))
+                continue;
+            shown.push_back(MakeEntry(*shell, folder, item));
+            m_items.push_back(std::move(item));
+        }
+        SetItems(std::move(shown));
+        SortItems();
+        onFillComplete(this);
     }
-    SetItems(std::move(shown));
-    SortItems();
     if (m_options.Has(nsloDynamicRefresh) && !HasState(forms::csDesigning))
         WatchFolder();
     else if (m_watch)
         m_watch->RemoveAllWatches();
 }
 
-void TNsShellList::SetUpColumns(IShellNamespace& shell)
+std::vector<std::string> TNsShellList::SubItemTexts(IShellNamespace& shell, const IdList& folder,
+                                                    const IdList& item)
 {
-    const std::string stored = shell.StoredColumnWidths();
-    // Widths the user set stand until the stored layout itself changes.
-    if (m_columnWidths.empty() || stored != m_storedWidthsSeen)
-        m_columnWidths = DirectoryColumnWidths(stored);
-    m_storedWidthsSeen = stored;
-    SetColumns(DefaultShellColumns(m_columnWidths));
+    if (m_detailsColumns == 0)
+        return DetailTexts(shell.Details(folder, item));
+    std::vector<std::string> texts;
+    for (std::size_t column = 1; column < m_detailsColumns; ++column)
+        texts.push_back(shell.DetailsText(folder, item, static_cast<int>(column)));
+    return texts;
+}
+
+void TNsShellList::SetUpColumns(IShellNamespace& shell, const IdList& folder)
+{
+    if (m_widthsPersist && !Columns().empty()) {
+        m_columnWidths.clear();
+        for (const TListColumn& column : Columns())
+            m_columnWidths.push_back(column.width);
+    }
+    std::vector<TListColumn> columns;
+    const auto described = shell.DetailsColumns(folder);
+    m_detailsColumns = described.size();
+    if (!described.empty()) {
+        columns = DetailsShellColumns(described);
+        // Only a file-system folder's columns keep the widths the user gave them.
+        m_widthsPersist = !shell.PathOf(folder).empty();
+        if (m_widthsPersist)
+            ApplyColumnWidths(columns, m_columnWidths);
+    } else {
+        const std::string stored = shell.StoredColumnWidths();
+        columns = DefaultShellColumns(DirectoryColumnWidths(stored));
+        // The widths the user set stand until the stored layout itself changes.
+        if (stored == m_storedWidthsSeen)
+            ApplyColumnWidths(columns, m_columnWidths);
+        m_storedWidthsSeen = stored;
+        m_widthsPersist = true;
+    }
+    SetColumns(std::move(columns));
     if (std::abs(m_sortKey) > static_cast<std::int32_t>(Columns().size()))
         m_sortKey = 1;
     SetSortColumn(std::abs(m_sortKey) - 1);
     SetSortAscending(m_sortKey >= 0);
-}
-
-void TNsShellList::ColumnWidthFromWindow(std::size_t column, std::int32_t width)
-{
-    TCustomListView::ColumnWidthFromWindow(column, width);
-    if (column < m_columnWidths.size())
-        m_columnWidths[column] = width;
 }
 
 void TNsShellList::SetSortKey(std::int32_t key)
@@ -268,12 +328,7 @@ void TNsShellList::WatchFolder()
     if (!service || !shell)
         return;
     if (!m_watch)
-        m_watch = service->Watch([this](int slot) {
-            if (slot != kDrivesChanged)
-                ChangeNotified();
-            else if (ShowsMyComputer())
-                FillList();
-        });
+        m_watch = service->Watch([this](int) { ChangeNotified(); });
     m_watch->RemoveAllWatches();
     // Only the folder's own items are shown, so its direct children are all that matter.
     m_watch->AddWatch(shell->PathOf(m_folder->GetIdList()), kWatchFileNames | kWatchFolderNames,
@@ -284,19 +339,116 @@ bool TNsShellList::ShowsMyComputer() const
 {
     IShellNamespace* shell = Shell();
     const auto computer = shell ? shell->SpecialFolder(kMyComputer) : std::nullopt;
-    return computer && CompareAbsolute(shell, *computer, m_folder->GetIdList()) == 0;
+    return computer && CompareIdLists(shell, *computer, m_folder->GetIdList()) == 0;
+}
+
+void TNsShellList::ListenForDevices()
+{
+    if (!m_devices)
+        m_devices =
+            ListenForDeviceChanges(*this, [this](std::uint32_t event) { DeviceChanged(event); });
+}
+
+void TNsShellList::DeviceChanged(std::uint32_t event)
+{
+    IShellNamespace* shell = Shell();
+    if (!shell || (event != kDeviceArrival && event != kDeviceRemoveComplete))
+        return;
+    m_devices->ValidateComputerFolder(*shell);
+    // Only My Computer shows the drives.
+    if (!ShowsMyComputer())
+        return;
+    m_devices->HoldValidation();
+    const auto release = core::MakeScopeGuard([this] { m_devices->ReleaseValidation(); });
+    FillList();
 }
 
 void TNsShellList::ChangeNotified()
 {
+    if (m_renaming) {
+        m_renaming = false;
+        return;
+    }
     m_refresh.Restart(Focused());
+}
+
+void TNsShellList::RunPendingRefresh()
+{
+    if (Busy())
+        return;
+    if (m_pendingFill)
+        FillList();
+    else if (m_pendingRefresh)
+        RefreshList();
+    m_pendingRefresh = false;
 }
 
 void TNsShellList::RefreshList()
 {
+    if (Busy()) {
+        m_pendingRefresh = true;
+        return;
+    }
+    IShellNamespace* shell = Shell();
+    if (!shell || m_items.empty()) {
+        FillList();
+        return;
+    }
+    const IdList folder = m_folder->GetIdList();
+    onFillStart(this);
+    auto items = shell->Enumerate(folder, EnumFlags());
+    if (!items) {
+        onFillComplete(this);
+        return;
+    }
+    // The items shown and the items there now; what both hold is dropped from both, leaving the
+    // items that vanished and those that arrived. A file-system folder's items compare by their
+    // bytes, so a changed file is shown afresh.
+    TNsPidlList shown;
+    if (shell->PathOf(folder).empty())
+        shown.SetCompareFolder(
+            [&](const IdList& a, const IdList& b) { return shell->Compare(folder, a, b); });
+    TNsPidlList there = shown;
+    shown.SetCapacity(m_items.size());
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+        shown.AddObject(m_items[i], reinterpret_cast<void*>(i));
+    shown.SetSorted(true);
+    for (const IdList& item : *items)
+        there.Add(item);
+    for (std::size_t i = there.Count(); i-- > 0;)
+        if (const int at = shown.IndexOf(there.Pidls(i)); at >= 0) {
+            shown.Delete(static_cast<std::size_t>(at));
+            there.Delete(i);
+        }
+    std::vector<bool> vanished(m_items.size(), false);
+    for (std::size_t i = 0; i < shown.Count(); ++i)
+        vanished[reinterpret_cast<std::size_t>(shown.Objects(i))] = true;
     const std::vector<IdList> selected = SelectedIdLists();
-    FillList();
+    std::vector<IdList> kept;
+    // By the index each had.
+    std::vector<std::pair<std::size_t, IdList>> gone;
+    std::vector<TListItem> entries;
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        if (vanished[i]) {
+            gone.emplace_back(i, std::move(m_items[i]));
+            continue;
+        }
+        kept.push_back(std::move(m_items[i]));
+        entries.push_back(Item(i));
+    }
+    const bool filtered = Filtered(*shell, folder);
+    for (std::size_t i = 0; i < there.Count(); ++i)
+        if (Accept(folder, there.Pidls(i), filtered)) {
+            entries.push_back(MakeEntry(*shell, folder, there.Pidls(i)));
+            kept.push_back(there.Pidls(i));
+        }
+    m_items = std::move(kept);
+    SetItems(std::move(entries));
+    for (const auto& [index, item] : gone)
+        onDeleteItem(this, static_cast<std::int32_t>(index), item);
     SelectIdLists(selected);
+    SortItems();
+    onFillComplete(this);
 }
 
 std::string TNsShellList::ItemPath(int index) const
@@ -307,308 +459,16 @@ std::string TNsShellList::ItemPath(int index) const
     return shell->PathOf(ConcatIdLists(m_folder->GetIdList(), m_items[index]));
 }
 
-bool TNsShellList::CanEditItem(std::int32_t index) const
-{
-    IShellNamespace* shell = Shell();
-    if (!shell || !TCustomListView::CanEditItem(index) ||
-        index >= static_cast<std::int32_t>(m_items.size()))
-        return false;
-    return shell->Attributes(m_folder->GetIdList(), m_items[index], kAttrCanRename) &
-           kAttrCanRename;
-}
-
-std::string TNsShellList::EditTextOf(std::int32_t index) const
-{
-    IShellNamespace* shell = Shell();
-    if (!shell || index < 0 || index >= static_cast<std::int32_t>(m_items.size()))
-        return TCustomListView::EditTextOf(index);
-    return shell->DisplayName(m_folder->GetIdList(), m_items[index], ShellNameKind::ForEditing);
-}
-
-void TNsShellList::EditedFromWindow(std::int32_t index, const std::string* text)
-{
-    // The caption changes only when the shell renamed the item.
-    TCustomListView::EditedFromWindow(-1, nullptr);
-    if (text)
-        RenameItem(index, *text);
-}
-
 void TNsShellList::CustomDraw(TNsCustomDraw& draw, std::int32_t item)
 {
+    const bool listed = item >= 0 && item < static_cast<std::int32_t>(m_items.size());
     // Hidden items are drawn dimmed, as the shell shows them.
-    if (draw.Stage() == cdsItemPrePaint && item >= 0 && item < static_cast<std::int32_t>(Count()) &&
-        Item(item).cut)
+    if (draw.Stage() == cdsItemPrePaint && listed && Item(item).cut)
         draw.ItemFont().SetColor(clGrayText);
-}
-
-bool TNsShellList::IsFolderItem(int index) const
-{
-    IShellNamespace* shell = Shell();
-    if (!shell || index < 0 || index >= static_cast<int>(m_items.size()))
-        return false;
-    return shell->Attributes(m_folder->GetIdList(), m_items[index], kAttrFolder) & kAttrFolder;
-}
-
-void TNsShellList::EnterFolder(const IdList& absolute)
-{
-    if (m_options.Has(nsloDontChangeFolder))
-        return;
-    if (m_tree)
-        m_tree->NavigateTo(absolute);
-    else if (m_combo)
-        m_combo->GetFolder()->SetIdList(absolute);
-    else
-        m_folder->SetIdList(absolute);
-}
-
-void TNsShellList::OpenSelection()
-{
-    IShellNamespace* shell = Shell();
-    if (!shell)
-        return;
-    // A selection the tree has yet to pass on, and a pending refresh, come first.
-    if (m_tree)
-        m_tree->m_publish.Flush();
-    m_refresh.Flush();
-    const IdList folder = m_folder->GetIdList();
-    const std::vector<std::size_t> selection = SelectedIndexes();
-    if (selection.size() > 1) {
-        if (DblClickOpenHandled())
-            return;
-        std::vector<IdList> items;
-        for (std::size_t i : selection)
-            items.push_back(m_items[i]);
-        shell->InvokeVerb(folder, items, "");
-        return;
-    }
-    const int index = ItemIndex();
-    if (index < 0 || index >= static_cast<int>(m_items.size()))
-        return;
-    const IdList& item = m_items[index];
-    if (shell->Attributes(folder, item, kAttrFolder) & kAttrFolder) {
-        EnterFolder(ConcatIdLists(folder, item));
-        return;
-    }
-    // A shortcut to a folder is entered in place rather than opened elsewhere.
-    const std::string path = ItemPath(index);
-    if (IsShortcutPath(path)) {
-        const auto target = shell->ParsePath(shell->LinkTarget(path));
-        if (target && IdListCount(*target).value_or(0) > 0 &&
-            (shell->Attributes(IdListParent(*target, 1), IdListLast(*target), kAttrFolder) &
-             kAttrFolder)) {
-            EnterFolder(*target);
-            return;
-        }
-    }
-    if (!DblClickOpenHandled())
-        shell->InvokeVerb(folder, {item}, "");
-}
-
-void TNsShellList::GoUp(int levels)
-{
-    if (m_options.Has(nsloDontChangeFolder))
-        return;
-    if (m_tree) {
-        TTreeNode* node = m_tree->Selected();
-        for (int i = 0; node && node->Parent() && i < levels; ++i)
-            node = node->Parent();
-        if (node)
-            m_tree->NavigateTo(m_tree->AbsoluteOf(node));
-    } else if (m_combo) {
-        m_combo->GoUp(levels);
-    } else {
-        const IdList folder = m_folder->GetIdList();
-        const std::size_t count = IdListCount(folder).value_or(0);
-        if (count > 0)
-            m_folder->SetIdList(IdListParent(folder, std::min<std::size_t>(levels, count)));
-    }
-}
-
-bool TNsShellList::RenameItem(int index, const std::string& name)
-{
-    IShellNamespace* shell = Shell();
-    if (!shell || index < 0 || index >= static_cast<int>(m_items.size()) || name.empty())
-        return false;
-    const IdList folder = m_folder->GetIdList();
-    auto renamed = shell->Rename(folder, m_items[index], name);
-    if (!renamed)
-        return false;
-    m_items[index] = *renamed;
-    TListItem shown = Item(index);
-    shown.caption = shell->DisplayName(folder, *renamed, ShellNameKind::InFolder);
-    SetItem(index, std::move(shown));
-    return true;
-}
-
-bool TNsShellList::KeyCommand(std::uint16_t key, TShiftState shift)
-{
-    if (!m_options.Has(nsloDefaultKeyHandling))
-        return false;
-    if (shift.bits == 0 && key == kKeyEnter) {
-        OpenSelection();
-        return true;
-    }
-    if (shift.bits == 0 && key == kKeyBack) {
-        GoUp(1);
-        return true;
-    }
-    switch (ShellCommandOfKey(key, shift)) {
-        case ShellCommand::Refresh:
-            FillList();
-            return true;
-        case ShellCommand::SelectAll:
-            SelectAll();
-            return true;
-        case ShellCommand::Rename:
-            EditItem(ItemIndex());
-            return true;
-        case ShellCommand::Copy:
-            InvokeVerbOnSelection("copy");
-            return true;
-        case ShellCommand::Cut:
-            InvokeVerbOnSelection("cut");
-            return true;
-        case ShellCommand::Paste:
-            InvokeVerbOnFolder("paste");
-            RefreshList();
-            return true;
-        case ShellCommand::Delete:
-            InvokeVerbOnSelection("delete");
-            RefreshList();
-            return true;
-        default:
-            return false;
-    }
-}
-
-void TNsShellList::ContextMenuFromWindow(int x, int y)
-{
-    TPoint at{x, y};
-    TPopupMenu* popup = nullptr;
-    onItemContextMenu(this, ItemIndex(), at, popup);
-    IShellNamespace* shell = Shell();
-    const std::vector<IdList> items = SelectedIdLists();
-    // The shell's menu, when there is one for the selection, takes the place of the handler's.
-    if (shell && m_options.Has(nsloContextMenus) && !items.empty()) {
-        ShowShellContextMenu(at.x, at.y);
-        return;
-    }
-    if (popup)
-        popup->Popup(at.x, at.y);
-}
-
-void TNsShellList::ShowShellContextMenu(int x, int y)
-{
-    IShellNamespace* shell = Shell();
-    const std::vector<IdList> items = SelectedIdLists();
-    if (!shell || items.empty())
-        return;
-    const IdList folder = m_folder->GetIdList();
-    const bool canRename = !readOnly && !ItemPath(ItemIndex()).empty();
-    auto menu = shell->ContextMenu(folder, items, canRename);
-    if (!menu)
-        return;
-    const std::uintptr_t owner = Peer() ? Peer()->Handle() : 0;
-    const ShellMenuChoice choice = TrackShellMenu(
-        *menu, owner, x, y, [this](const std::string& hint) { onPopupHint(this, hint); });
-    if (choice.action == ShellMenuAction::Rename)
-        EditItem(ItemIndex());
-    else if (choice.action == ShellMenuAction::Invoke)
-        RefreshAfterVerb();
-    else if (choice.action == ShellMenuAction::SendTo)
-        shell->SendTo(choice.id, folder, items);
-}
-
-bool TNsShellList::DblClickOpenHandled()
-{
-    bool handled = false;
-    onDblClickOpen(this, handled);
-    return handled;
-}
-
-void TNsShellList::BeginDragFromWindow(bool rightButton)
-{
-    IShellNamespace* shell = Shell();
-    const std::vector<IdList> items = SelectedIdLists();
-    if (!shell || !m_options.Has(nsloOleDrag) || items.empty())
-        return;
-    const IdList folder = m_folder->GetIdList();
-    std::uint32_t allowed = kDropAll;
-    for (const IdList& item : items)
-        allowed &= shell->Attributes(folder, item, kDropAll);
-    m_dragging = true;
-    const bool dropped =
-        shell->Drag(folder, items, allowed, rightButton ? kKeyRightButton : kKeyLeftButton);
-    m_dragging = false;
-    if (dropped)
-        RefreshList();
-}
-
-DropSpot TNsShellList::DropSpotAt(std::intptr_t hit, std::uint32_t keyState, bool dropping)
-{
-    const IdList folder = m_folder->GetIdList();
-    DropSpot spot;
-    spot.kind = DropSpot::Forward;
-    // The shown folder as an item of its parent: the desktop's is the desktop's own.
-    const IdList folderParent = IdListParent(folder, 1);
-    const IdList folderItem = IdListLast(folder);
-    if (hit >= 0 && hit < static_cast<std::intptr_t>(m_items.size())) {
-        spot.folder = folder;
-        spot.item = m_items[hit];
-        spot.highlight = hit;
-        spot.hasFallback = true;
-        spot.fallbackFolder = folderParent;
-        spot.fallbackItem = folderItem;
-        return spot;
-    }
-    if (m_dragging) {
-        // Dropping the list's own items onto it with the left button would do nothing.
-        if (!(keyState & kKeyRightButton))
-            return {};
-        if (!dropping) {
-            spot.kind = DropSpot::CopyOnly;
-            return spot;
-        }
-        spot.noMove = true;
-    }
-    spot.folder = folderParent;
-    spot.item = folderItem;
-    return spot;
-}
-
-void TNsShellList::RefreshAfterVerb()
-{
-    // Network folders send no change notices.
-    if (ShellPathIsNetwork(Shell()->PathOf(m_folder->GetIdList())))
-        RefreshList();
-}
-
-void TNsShellList::KeyDownFromWindow(std::uint16_t& key, TShiftState shift)
-{
-    if (KeyCommand(key, shift))
-        key = 0;
-}
-
-bool TNsShellList::InvokeVerbOnSelection(const std::string& verb)
-{
-    IShellNamespace* shell = Shell();
-    const std::vector<IdList> items = SelectedIdLists();
-    if (!shell || items.empty())
-        return false;
-    return shell->InvokeVerb(m_folder->GetIdList(), items, verb);
-}
-
-bool TNsShellList::InvokeVerbOnFolder(const std::string& verb)
-{
-    IShellNamespace* shell = Shell();
-    if (!shell)
-        return false;
-    const IdList folder = m_folder->GetIdList();
-    const IdList last = IdListLast(folder);
-    // The desktop has no parent to ask: its own menu is asked instead.
-    if (last.empty())
-        return shell->InvokeVerb(folder, {}, verb);
-    return shell->InvokeVerb(IdListParent(folder, 1), {last}, verb);
+    const IdList* data = listed ? &m_items[item] : nullptr;
+    onCustomDrawShEx(this, draw, item, data);
+    if (draw.Stage() == cdsItemPrePaint)
+        onCustomDrawSh(this, draw, item, data);
 }
 
 void TNsShellList::FolderChanged()

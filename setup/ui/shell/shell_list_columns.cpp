@@ -27,6 +27,23 @@ std::vector<TListColumn> DefaultShellColumns(const std::vector<std::int32_t>& wi
     return columns;
 }
 
+std::vector<TListColumn> DetailsShellColumns(const std::vector<ShellDetailsColumn>& described)
+{
+    static constexpr TAlignment kAlignments[] = {taLeftJustify, taRightJustify, taCenter};
+    std::vector<TListColumn> columns;
+    for (const ShellDetailsColumn& column : described)
+        columns.push_back({column.caption, column.characters * 7,
+                           column.format >= 0 && column.format <= 2 ? kAlignments[column.format]
+                                                                    : taLeftJustify});
+    return columns;
+}
+
+void ApplyColumnWidths(std::vector<TListColumn>& columns, const std::vector<std::int32_t>& widths)
+{
+    for (std::size_t i = 0; i < columns.size() && i < widths.size(); ++i)
+        columns[i].width = widths[i];
+}
+
 std::string KiloBytesText(std::uint64_t size)
 {
     const std::uint64_t kilobytes = size / 1024 + (size % 1024 ? 1 : 0);

@@ -42,9 +42,13 @@ void TNsShellLocator::SetIdList(const IdList& list)
 {
     IdList held = Held(list);
     bool changed = m_kind == SpecialKind;
-    if (!changed)
-        changed = m_list.empty() ? !held.empty()
-                                 : held.empty() || CompareAbsolute(Shell(), m_list, held) != 0;
+    if (!changed && m_list.empty()) {
+        changed = !held.empty();
+    } else if (!changed) {
+        // A comparison no namespace could make is no change.
+        const int order = held.empty() ? -1 : CompareIdLists(Shell(), m_list, held);
+        changed = order != 0 && order != kCompareUnknown;
+    }
     m_kind = IdListKind;
     m_special = kNoSpecialFolder;
     m_list = std::move(held);

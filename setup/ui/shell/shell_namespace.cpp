@@ -1,5 +1,8 @@
 #include "setup/ui/shell/shell_namespace.h"
 
+#include <algorithm>
+#include <exception>
+
 #include "setup/ui/application.h"
 #include "setup/ui/form.h"
 
@@ -26,6 +29,17 @@ IFolderWatchService* FolderWatchOf(const TControl& control)
     return application ? application->folderWatch : nullptr;
 }
 
+TNsDeviceChangeHandler* ListenForDeviceChanges(const TControl& control,
+                                               TNsDeviceChangeHandler::Callback callback)
+{
+    IFolderWatchService* service = FolderWatchOf(control);
+    if (!service)
+        return nullptr;
+    TNsDeviceChangeHandler& devices = service->DeviceChanges();
+    devices.Add(std::move(callback), &control);
+    return &devices;
+}
+
 bool DriveIsWatched(const DriveRoot& drive)
 {
     switch (drive.kind) {
@@ -48,17 +62,60 @@ int OverlayOfAttributes(std::uint32_t attributes)
     return -1;
 }
 
-int CompareAbsolute(IShellNamespace* shell, const IdList& a, const IdList& b)
+int CompareIdLists(IShellNamespace* shell, const IdList& a, const IdList& b)
 {
-    const auto countA = IdListCount(a);
-    const auto countB = IdListCount(b);
-    const bool emptyA = !countA || *countA == 0;
-    const bool emptyB = !countB || *countB == 0;
+    // A malformed list counts as missing.
+    const bool missingA = IdListSize(a) == 0;
+    const bool missingB = IdListSize(b) == 0;
+    if (missingA || missingB)
+        return missingA == missingB ? 0 : -1;
+    const bool emptyA = IdListCount(a) == 0;
+    const bool emptyB = IdListCount(b) == 0;
     if (emptyA || emptyB)
         return emptyA == emptyB ? 0 : -1;
-    if (shell)
-        return shell->Compare(DesktopIdList(), a, b);
-    return a.substr(0, IdListSize(a)).compare(b.substr(0, IdListSize(b)));
+    if (!shell)
+        return kCompareUnknown;
+    return shell->Compare(DesktopIdList(), a, b);
+}
+
+void TNsDeviceChangeHandler::Add(Callback callback, const void* control)
+{
+    m_callbacks.emplace_back(std::move(callback), control);
+}
+
+void TNsDeviceChangeHandler::Remove(const void* control)
+{
+    auto it = std::find_if(m_callbacks.begin(), m_callbacks.end(),
+                           [control](const auto& entry) { return entry.second == control; });
+    if (it != m_callbacks.end())
+        m_callbacks.erase(it);
+}
+
+void TNsDeviceChangeHandler::Broadcast(std::uint32_t event)
+{
+    if (!enabled)
+        return;
+    // A control told may go away, or remove another: the list is walked as it was, each still
+    // registered one told.
+    const auto callbacks = m_callbacks;
+    for (const auto& [callback, control] : callbacks) {
+        const bool registered =
+            std::any_of(m_callbacks.begin(), m_callbacks.end(),
+                        [&](const auto& entry) { return entry.second == control; });
+        if (!registered)
+            continue;
+        try {
+            callback(event);
+        } catch (const std::exception&) {
+            // One control's failure leaves the others to hear.
+        }
+    }
+}
+
+void TNsDeviceChangeHandler::ValidateComputerFolder(IShellNamespace& shell)
+{
+    if (m_validationHeld <= 0)
+        shell.ValidateComputerFolder();
 }
 
 }  // namespace setup::ui

@@ -52,6 +52,40 @@ struct ItemDetails
     std::string modified;
 };
 
+// A details column a folder describes of its own: its caption, alignment and width in
+// characters.
+struct ShellDetailsColumn
+{
+    std::string caption;
+    // 0 left, 1 right, 2 centred, as the shell's column formats have it.
+    int format = 0;
+    int characters = 0;
+};
+
+// What a shortcut file holds, as the shell reads it.
+struct TLinkData
+{
+    std::string path;
+    // Every part below was read: all six option bits.
+    std::uint32_t options = 0;
+    std::string description;
+    std::string arguments;
+    std::string iconFile;
+    std::int32_t iconIndex = 0;
+    std::string workingFolder;
+    std::int32_t showCommand = 0;
+    std::uint16_t hotKey = 0;
+    // 0 the user may be asked where a moved target went, 1 never.
+    std::uint8_t resolveMode = 1;
+    // The target's absolute list, when asked for.
+    IdList idList;
+    // Of the target as found: its attributes, size and last write (a FILETIME value).
+    std::uint32_t fileAttributes = 0;
+    std::uint64_t fileSize = 0;
+    std::uint64_t lastWriteTime = 0;
+};
+inline constexpr std::uint32_t kLinkDataComplete = 63;
+
 // The first id of the shell's own commands in a context menu; ids below are the control's.
 inline constexpr int kFirstShellCommand = 1000;
 // The id the shell's rename command has in menus made with renaming allowed.
@@ -105,8 +139,14 @@ class IShellNamespace
 {
 public:
     virtual ~IShellNamespace() = default;
-    // The folder's items as one-item lists; none when the folder cannot be listed.
+    // The folder's items as one-item lists; none when the folder cannot be listed. A listing
+    // that breaks off for another reason than the folder's own failure raises rtl::Exception
+    // with the system's message.
     virtual std::optional<std::vector<IdList>> Enumerate(const IdList& folder, unsigned flags) = 0;
+    // Why the folder cannot be opened, in the system's words; empty when it can.
+    virtual std::string BindFailure(const IdList& folder) = 0;
+    // The system's warning sound, for what the user asked and the control could not do.
+    virtual void Beep() = 0;
     // The asked attributes of an item of the folder (0 on failure).
     virtual std::uint32_t Attributes(const IdList& folder, const IdList& item,
                                      std::uint32_t mask) = 0;
@@ -117,6 +157,11 @@ public:
     virtual int Compare(const IdList& folder, const IdList& a, const IdList& b,
                         int column = 0) = 0;
     virtual ItemDetails Details(const IdList& folder, const IdList& item) = 0;
+    // The details columns the folder describes itself, up to the first it does not show by
+    // default; empty when it describes none.
+    virtual std::vector<ShellDetailsColumn> DetailsColumns(const IdList& folder) = 0;
+    // The text of an item in one of the folder's own details columns; empty when it has none.
+    virtual std::string DetailsText(const IdList& folder, const IdList& item, int column) = 0;
     // The user's own widths of the file views' columns, as stored; empty when none are stored.
     virtual std::string StoredColumnWidths() = 0;
     // The absolute list of a path; none when it does not parse.
@@ -151,9 +196,14 @@ public:
     // What the dragged items allow (copy, move, link: the drop effect bits); all of it when the
     // data names no shell items.
     virtual std::uint32_t AllowedEffects(IDragData& data) = 0;
-    // The target path of a shortcut file, resolved without asking the user; empty when the file
-    // is no shortcut or names no path.
-    virtual std::string LinkTarget(const std::string& path) = 0;
+    // What a shortcut file holds, its target resolved without asking the user (mode 1) or with
+    // the user's help (mode 0); the target's list only when asked for. None when the file is no
+    // shortcut or a step of reading it failed.
+    virtual std::optional<TLinkData> ResolveShellLink(const std::string& path,
+                                                      std::uint8_t resolveMode,
+                                                      bool wantIdList) = 0;
+    // Asks the shell to check again what it knows of My Computer's drives.
+    virtual void ValidateComputerFolder() = 0;
     // Drops the folder's items onto the Send To entry that a control's menu offered under the
     // id; false when the entry is gone or refused them.
     virtual bool SendTo(int id, const IdList& folder, const std::vector<IdList>& items) = 0;
@@ -170,7 +220,32 @@ public:
     virtual void RemoveAllWatches() = 0;
 };
 
-inline constexpr int kDrivesChanged = -1;
+// The device changes the controls act on, with the system's values.
+inline constexpr std::uint32_t kDeviceArrival = 0x8000;
+inline constexpr std::uint32_t kDeviceRemoveComplete = 0x8004;
+
+// The process's one hearer of devices that come and go: the controls that registered are told
+// in the order they registered, while it is enabled; one that fails does not keep the rest from
+// hearing. It also holds off the shell's re-reading of the drives while a refresh runs.
+class TNsDeviceChangeHandler
+{
+public:
+    using Callback = std::function<void(std::uint32_t event)>;
+    void Add(Callback callback, const void* control);
+    // The first registration of the control.
+    void Remove(const void* control);
+    void Broadcast(std::uint32_t event);
+    bool enabled = true;
+
+    // Makes the shell drop what it knows of the drives, unless a refresh holds that off.
+    void ValidateComputerFolder(IShellNamespace& shell);
+    void HoldValidation() { ++m_validationHeld; }
+    void ReleaseValidation() { --m_validationHeld; }
+
+private:
+    std::vector<std::pair<Callback, const void*>> m_callbacks;
+    int m_validationHeld = 0;
+};
 
 // Change filters, with the system's values.
 inline constexpr std::uint32_t kWatchFileNames = 1;
@@ -198,10 +273,12 @@ class IFolderWatchService
 {
 public:
     virtual ~IFolderWatchService() = default;
-    // `changed` runs on the thread that made the watch, never after the watch is gone: with the
-    // slot of a watch that fired, or kDrivesChanged when a drive arrived or went.
+    // `changed` runs on the thread that made the watch, never after the watch is gone, with the
+    // slot of a watch that fired.
     virtual std::unique_ptr<IFolderWatch> Watch(std::function<void(int slot)> changed) = 0;
     virtual std::vector<DriveRoot> Drives() = 0;
+    // The hearer of the system's device changes.
+    virtual TNsDeviceChangeHandler& DeviceChanges() = 0;
 };
 
 // Fixed and RAM drives are watched, network drives while connected; removable ones never.
@@ -214,10 +291,18 @@ IShellNamespace* NamespaceOf(const TControl& control);
 // The folder watches of the control's application; none leaves the controls unwatched.
 IFolderWatchService* FolderWatchOf(const TControl& control);
 
+// Registers the control with its application's device-change hearer: the hearer, or none while
+// the control's application cannot be reached.
+TNsDeviceChangeHandler* ListenForDeviceChanges(const TControl& control,
+                                               TNsDeviceChangeHandler::Callback callback);
+
 // The overlay an item's attributes call for: 0 (the first) shared, 1 a shortcut, -1 none.
 int OverlayOfAttributes(std::uint32_t attributes);
 
-// Two absolute lists compared by the desktop: 0 when equal.
-int CompareAbsolute(IShellNamespace* shell, const IdList& a, const IdList& b);
+// The answer of a comparison no namespace could make.
+inline constexpr int kCompareUnknown = 0x7FFFFFFF;
+// Two absolute lists compared by the desktop: 0 when equal; -1 when only one is missing or only
+// one is the desktop's empty list; kCompareUnknown without a namespace.
+int CompareIdLists(IShellNamespace* shell, const IdList& a, const IdList& b);
 
 }  // namespace setup::ui

@@ -6,10 +6,14 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include <cstdio>
+
 #include "core/text_convert.h"
+#include "setup/engine/rtl/exceptions.h"
 #include "setup/ui/shell/send_to_win32.h"
 #include "setup/ui/shell/shell_context_menu_win32.h"
 #include "setup/ui/shell/shell_data_object_win32.h"
+#include "setup/ui/shell/shell_details_win32.h"
 #include "setup/ui/shell/shell_drop_target_win32.h"
 #include "setup/ui/shell/shell_transfer.h"
 
@@ -110,6 +114,30 @@ bool InvokeMenuVerb(IContextMenu& menu, const std::string& verb)
 
 }  // namespace
 
+namespace {
+
+// The system's text for a failure code; the code itself when the system has none.
+std::string SystemMessage(HRESULT code)
+{
+    wchar_t* text = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring message(text ? text : L"", length);
+    if (text)
+        ::LocalFree(text);
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r'))
+        message.pop_back();
+    if (message.empty()) {
+        char number[16];
+        std::snprintf(number, sizeof(number), "0x%08lX", static_cast<unsigned long>(code));
+        return number;
+    }
+    return core::WideToAnsi(message);
+}
+
+}  // namespace
+
 Win32ShellNamespace::Win32ShellNamespace()
 {
     // OLE, not only COM: the clipboard verbs need it.
@@ -151,10 +179,11 @@ std::optional<std::vector<IdList>> Win32ShellNamespace::Enumerate(const IdList& 
     const HRESULT listed = shellFolder->EnumObjects(nullptr, flags, &items);
     std::optional<std::vector<IdList>> found;
     // S_FALSE with no enumerator is an empty folder.
+    HRESULT next = S_FALSE;
     if (listed == S_OK && items) {
         found.emplace();
         LPITEMIDLIST item = nullptr;
-        while (items->Next(1, &item, nullptr) == S_OK)
+        while ((next = items->Next(1, &item, nullptr)) == S_OK)
             found->push_back(Adopt(item));
     } else if (SUCCEEDED(listed)) {
         found.emplace();
@@ -162,7 +191,30 @@ std::optional<std::vector<IdList>> Win32ShellNamespace::Enumerate(const IdList& 
     ::SetErrorMode(previousMode);
     Release(items);
     Release(shellFolder);
+    // The end of the items, or the folder's own failure, which leaves it unlisted.
+    if (next == E_FAIL)
+        return std::nullopt;
+    if (next != S_FALSE && next != HRESULT_FROM_WIN32(ERROR_NO_MORE_ITEMS))
+        throw rtl::Exception(SystemMessage(next));
     return found;
+}
+
+std::string Win32ShellNamespace::BindFailure(const IdList& folder)
+{
+    if (!m_desktop)
+        return SystemMessage(E_FAIL);
+    if (IdListCount(folder).value_or(0) == 0)
+        return {};
+    IShellFolder* bound = nullptr;
+    const HRESULT result = m_desktop->BindToObject(AsPidl(folder), nullptr, IID_IShellFolder,
+                                                   reinterpret_cast<void**>(&bound));
+    Release(bound);
+    return SUCCEEDED(result) ? std::string() : SystemMessage(result);
+}
+
+void Win32ShellNamespace::Beep()
+{
+    ::MessageBeep(0xFFFFFFFF);
 }
 
 std::uint32_t Win32ShellNamespace::Attributes(const IdList& folder, const IdList& item,
@@ -259,6 +311,28 @@ ItemDetails Win32ShellNamespace::Details(const IdList& folder, const IdList& ite
         details.modified = core::WideToAnsi(date) + " " + core::WideToAnsi(clock);
     }
     return details;
+}
+
+std::vector<ShellDetailsColumn> Win32ShellNamespace::DetailsColumns(const IdList& folder)
+{
+    IShellFolder* shellFolder = Bind(folder);
+    if (!shellFolder)
+        return {};
+    auto columns = FolderDetailsColumns(*shellFolder);
+    Release(shellFolder);
+    return columns;
+}
+
+std::string Win32ShellNamespace::DetailsText(const IdList& folder, const IdList& item, int column)
+{
+    if (!Usable(item))
+        return {};
+    IShellFolder* shellFolder = Bind(folder);
+    if (!shellFolder)
+        return {};
+    std::string text = FolderDetailsText(*shellFolder, AsPidl(item), column);
+    Release(shellFolder);
+    return text;
 }
 
 std::string Win32ShellNamespace::StoredColumnWidths()
@@ -504,28 +578,78 @@ bool Win32ShellNamespace::SendTo(int id, const IdList& folder, const std::vector
     return done;
 }
 
-std::string Win32ShellNamespace::LinkTarget(const std::string& path)
+std::optional<TLinkData> Win32ShellNamespace::ResolveShellLink(const std::string& path,
+                                                               std::uint8_t resolveMode,
+                                                               bool wantIdList)
 {
     if (path.empty() || path.size() > MAX_PATH)
-        return {};
+        return std::nullopt;
     IShellLinkW* link = nullptr;
     if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                   reinterpret_cast<void**>(&link))))
-        return {};
-    std::string target;
+        return std::nullopt;
     IPersistFile* file = nullptr;
-    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
+    TLinkData data;
+    data.resolveMode = resolveMode;
+    wchar_t text[MAX_PATH + 1] = {};
+    WIN32_FIND_DATAW found{};
+    int icon = 0;
+    WORD hotKey = 0;
+    LPITEMIDLIST target = nullptr;
+    // Silently: no window, and a moved target is looked for at most a millisecond.
+    const DWORD flags = resolveMode == 0 ? 0 : SLR_NO_UI | (1u << 16);
+    // Each step in turn; the first that fails ends the reading.
+    bool read =
+        SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
         SUCCEEDED(file->Load(core::AnsiToWide(path).c_str(), STGM_READ)) &&
-        // No window and no search dialog: a moved target is looked for at most a millisecond.
-        SUCCEEDED(link->Resolve(nullptr, SLR_NO_UI | (1u << 16)))) {
-        wchar_t buffer[MAX_PATH + 1] = {};
-        WIN32_FIND_DATAW found{};
-        if (link->GetPath(buffer, MAX_PATH, &found, 0) == S_OK)
-            target = core::WideToAnsi(buffer);
+        SUCCEEDED(link->Resolve(nullptr, flags)) &&
+        SUCCEEDED(link->GetPath(text, MAX_PATH, &found, 0));
+    if (read) {
+        data.path = core::WideToAnsi(text);
+        data.fileAttributes = found.dwFileAttributes;
+        data.fileSize =
+            (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+        data.lastWriteTime =
+            (static_cast<std::uint64_t>(found.ftLastWriteTime.dwHighDateTime) << 32) |
+            found.ftLastWriteTime.dwLowDateTime;
+    }
+    const auto readText = [&](auto call, std::string& into) {
+        text[0] = 0;
+        read = read && SUCCEEDED(call());
+        if (read)
+            into = core::WideToAnsi(text);
+    };
+    readText([&] { return link->GetArguments(text, MAX_PATH); }, data.arguments);
+    readText([&] { return link->GetDescription(text, MAX_PATH); }, data.description);
+    readText([&] { return link->GetIconLocation(text, MAX_PATH, &icon); }, data.iconFile);
+    readText([&] { return link->GetWorkingDirectory(text, MAX_PATH); }, data.workingFolder);
+    int show = 0;
+    read = read && SUCCEEDED(link->GetShowCmd(&show)) && SUCCEEDED(link->GetHotkey(&hotKey));
+    if (read && wantIdList) {
+        read = SUCCEEDED(link->GetIDList(&target));
+        data.idList = Adopt(target);
     }
     Release(file);
     Release(link);
-    return target;
+    if (!read)
+        return std::nullopt;
+    data.iconIndex = icon;
+    data.showCommand = show;
+    data.hotKey = hotKey;
+    data.options = kLinkDataComplete;
+    return data;
+}
+
+void Win32ShellNamespace::ValidateComputerFolder()
+{
+    const auto computer = SpecialFolder(kMyComputer);
+    IShellFolder* folder = computer ? Bind(*computer) : nullptr;
+    if (!folder)
+        return;
+    // No items: the folder drops what it knew of its drives.
+    SFGAOF attributes = SFGAO_VALIDATE;
+    folder->GetAttributesOf(0, nullptr, &attributes);
+    Release(folder);
 }
 
 }  // namespace setup::ui

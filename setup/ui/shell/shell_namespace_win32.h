@@ -19,10 +19,14 @@ public:
     Win32ShellNamespace& operator=(const Win32ShellNamespace&) = delete;
 
     std::optional<std::vector<IdList>> Enumerate(const IdList& folder, unsigned flags) override;
+    std::string BindFailure(const IdList& folder) override;
+    void Beep() override;
     std::uint32_t Attributes(const IdList& folder, const IdList& item, std::uint32_t mask) override;
     std::string DisplayName(const IdList& folder, const IdList& item, ShellNameKind kind) override;
     int Compare(const IdList& folder, const IdList& a, const IdList& b, int column = 0) override;
     ItemDetails Details(const IdList& folder, const IdList& item) override;
+    std::vector<ShellDetailsColumn> DetailsColumns(const IdList& folder) override;
+    std::string DetailsText(const IdList& folder, const IdList& item, int column) override;
     std::string StoredColumnWidths() override;
     std::optional<IdList> ParsePath(const std::string& path) override;
     std::string PathOf(const IdList& absolute) override;
@@ -40,7 +44,9 @@ public:
     bool Drag(const IdList& folder, const std::vector<IdList>& items,
               std::uint32_t allowedEffects, std::uint32_t button) override;
     std::uint32_t AllowedEffects(IDragData& data) override;
-    std::string LinkTarget(const std::string& path) override;
+    std::optional<TLinkData> ResolveShellLink(const std::string& path, std::uint8_t resolveMode,
+                                              bool wantIdList) override;
+    void ValidateComputerFolder() override;
     // Runs the entry of the Send To submenu last filled.
     bool SendTo(int id, const IdList& folder, const std::vector<IdList>& items) override;
 

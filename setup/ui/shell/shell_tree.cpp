@@ -1,8 +1,9 @@
+#include "core/scope_guard.h"
+#include "setup/engine/rtl/exceptions.h"
 #include "setup/forms/class_builder.h"
 #include "setup/ui/menus.h"
-#include "setup/ui/shell/shell_commands.h"
+#include "setup/ui/shell/pidl_list.h"
 #include "setup/ui/shell/shell_controls.h"
-#include "setup/ui/shell/shell_transfer.h"
 
 namespace setup::ui {
 
@@ -20,8 +21,16 @@ const forms::ClassInfo& TNsShellTree::StaticClass()
         forms::ClassBuilder<TNsShellTree>("TNsShellTree", &TTreeView::StaticClass())
             .Property("BaseFolder", &TNsShellTree::BaseFolder, &TNsShellTree::SetBaseFolder)
             .Property("Options", &TNsShellTree::Options, &TNsShellTree::SetOptions)
+            .Property("PopupMenu", &TNsShellTree::PopupMenu, &TNsShellTree::SetPopupMenu)
             .Property("Path", &TNsShellTree::GetSelectedPath, &TNsShellTree::SetSelectedPath)
             .Property("ShellList", &TNsShellTree::ShellList, &TNsShellTree::SetShellList)
+            .Property("OnAddItem", &TNsShellTree::onAddItem)
+            .Property("OnCustomDrawSh", &TNsShellTree::onCustomDrawSh)
+            .Property("OnCustomDrawShEx", &TNsShellTree::onCustomDrawShEx)
+            .Property("OnDeleteItem", &TNsShellTree::onDeleteItem)
+            .Property("OnFillComplete", &TNsShellTree::onFillComplete)
+            .Property("OnFillStart", &TNsShellTree::onFillStart)
+            .Property("OnInsertItem", &TNsShellTree::onInsertItem)
             .Property("OnNodeContextMenu", &TNsShellTree::onNodeContextMenu)
             .Property("OnPopupHint", &TNsShellTree::onPopupHint)
             .Build();
@@ -51,10 +60,13 @@ TNsShellTree::TNsShellTree(forms::TComponent* owner)
         if (m_updating == 0 && !Items()->Roots().empty())
             NavigateTo(m_selectedFolder->GetIdList());
     };
+    ListenForDevices();
 }
 
 TNsShellTree::~TNsShellTree()
 {
+    if (m_devices)
+        m_devices->Remove(static_cast<const TControl*>(this));
     SetShellList(nullptr);
     if (m_combo)
         m_combo->m_tree = nullptr;
@@ -92,10 +104,10 @@ unsigned TNsShellTree::EnumFlags() const
     return flags;
 }
 
-TNsShellTree::NodeData* TNsShellTree::DataOf(const TTreeNode* node) const
+TNsShTreeData* TNsShellTree::DataOf(const TTreeNode* node) const
 {
     auto it = m_data.find(node);
-    return it == m_data.end() ? nullptr : const_cast<NodeData*>(&it->second);
+    return it == m_data.end() ? nullptr : const_cast<TNsShTreeData*>(&it->second);
 }
 
 IdList TNsShellTree::AbsoluteOf(const TTreeNode* node) const
@@ -109,16 +121,22 @@ IdList TNsShellTree::AbsoluteOf(const TTreeNode* node) const
 
 void TNsShellTree::FillTree()
 {
+    ListenForDevices();
+    if (Busy()) {
+        m_pendingRefresh = true;
+        return;
+    }
     IShellNamespace* shell = Shell();
     ++m_updating;
     SetSelected(nullptr);
-    for (TTreeNode* node : Items()->All())
-        m_data.erase(node);
+    ForgetNodes(Items()->All());
     Items()->Clear();
     --m_updating;
     if (!shell)
         return;
     const IdList base = m_base->GetIdList();
+    if (const std::string failure = shell->BindFailure(base); !failure.empty())
+        throw rtl::Exception(failure);
     const IdList last = IdListLast(base);
     TTreeNode* root = Items()->AddChild(
         nullptr, last.empty()
@@ -126,7 +144,8 @@ void TNsShellTree::FillTree()
                      : shell->DisplayName(IdListParent(base, 1), last, ShellNameKind::InFolder));
     ShowIcons(*shell, *root, base);
     root->hasChildren = true;
-    m_data[root] = NodeData{last, false};
+    m_data[root] = TNsShTreeData{last, false};
+    onInsertItem(this, root);
     FillNode(root);
     root->expanded = true;
     const IdList selected = m_selectedFolder->GetIdList();
@@ -150,12 +169,7 @@ void TNsShellTree::WatchDrives()
     if (!service)
         return;
     if (!m_watch)
-        m_watch = service->Watch([this](int slot) {
-            if (slot == kDrivesChanged)
-                RefreshTree();
-            else
-                ChangeNotified();
-        });
+        m_watch = service->Watch([this](int) { ChangeNotified(); });
     m_watch->RemoveAllWatches();
     const std::uint32_t filter =
         kWatchFolderNames | (m_options.Has(nstoIncludeNonFolders) ? kWatchFileNames : 0);
@@ -164,9 +178,40 @@ void TNsShellTree::WatchDrives()
             m_watch->AddWatch(std::string(1, drive.letter) + ":\\", filter, true);
 }
 
+void TNsShellTree::ListenForDevices()
+{
+    if (!m_devices)
+        m_devices =
+            ListenForDeviceChanges(*this, [this](std::uint32_t event) { DeviceChanged(event); });
+}
+
+void TNsShellTree::DeviceChanged(std::uint32_t event)
+{
+    IShellNamespace* shell = Shell();
+    if (!shell || (event != kDeviceArrival && event != kDeviceRemoveComplete))
+        return;
+    m_devices->ValidateComputerFolder(*shell);
+    // The refresh reads the drives afresh already.
+    m_devices->HoldValidation();
+    const auto release = core::MakeScopeGuard([this] { m_devices->ReleaseValidation(); });
+    RefreshTree();
+}
+
 void TNsShellTree::ChangeNotified()
 {
+    if (m_renaming) {
+        m_renaming = false;
+        return;
+    }
     m_refresh.Restart(Focused());
+}
+
+void TNsShellTree::RunPendingRefresh()
+{
+    if (!m_pendingRefresh || Busy())
+        return;
+    m_pendingRefresh = false;
+    RefreshTree();
 }
 
 TTreeNode* TNsShellTree::AddItem(const IdList& parentAbsolute, const IdList& item,
@@ -177,6 +222,10 @@ TTreeNode* TNsShellTree::AddItem(const IdList& parentAbsolute, const IdList& ite
     if (!m_options.Has(nstoVirtualFolders) &&
         !(attributes & (kAttrFileSystem | kAttrFileSysAncestor)))
         return nullptr;
+    bool allowed = true;
+    onAddItem(this, parentAbsolute, item, attributes, allowed);
+    if (!allowed)
+        return nullptr;
     const bool folder = attributes & kAttrFolder;
     const bool subfolders = attributes & kAttrHasSubfolder;
     TTreeNode* node = Items()->AddChild(
@@ -185,8 +234,9 @@ TTreeNode* TNsShellTree::AddItem(const IdList& parentAbsolute, const IdList& ite
         m_options.Has(nstoIncludeNonFolders) ? (folder || subfolders) : (folder && subfolders);
     node->overlayIndex = OverlayOfAttributes(attributes);
     node->cut = attributes & kAttrHidden;
-    m_data[node] = NodeData{item, false};
+    m_data[node] = TNsShTreeData{item, false};
     ShowIcons(*shell, *node, ConcatIdLists(parentAbsolute, item));
+    onInsertItem(this, node);
     return node;
 }
 
@@ -198,11 +248,12 @@ void TNsShellTree::ShowIcons(IShellNamespace& shell, TTreeNode& node, const IdLi
 
 void TNsShellTree::FillNode(TTreeNode* node)
 {
-    NodeData* data = DataOf(node);
+    TNsShTreeData* data = DataOf(node);
     IShellNamespace* shell = Shell();
     if (!data || !shell)
         return;
     const IdList folder = AbsoluteOf(node);
+    onFillStart(this);
     auto items = shell->Enumerate(folder, EnumFlags());
     if (!items)
         return;  // the node keeps its expand button
@@ -212,6 +263,7 @@ void TNsShellTree::FillNode(TTreeNode* node)
         added = AddItem(folder, item, node) != nullptr || added;
     node->hasChildren = added;
     SortChildren(node);
+    onFillComplete(this);
 }
 
 void TNsShellTree::SortChildren(TTreeNode* node)
@@ -219,8 +271,8 @@ void TNsShellTree::SortChildren(TTreeNode* node)
     IShellNamespace* shell = Shell();
     const IdList folder = AbsoluteOf(node);
     Items()->SortChildren(node, [&](const TTreeNode& a, const TTreeNode& b) {
-        const NodeData* da = DataOf(&a);
-        const NodeData* db = DataOf(&b);
+        const TNsShTreeData* da = DataOf(&a);
+        const TNsShTreeData* db = DataOf(&b);
         if (!da || !db)
             return false;
         return shell->Compare(folder, da->relative, db->relative) < 0;
@@ -229,7 +281,7 @@ void TNsShellTree::SortChildren(TTreeNode* node)
 
 void TNsShellTree::ExpandNode(TTreeNode* node)
 {
-    NodeData* data = DataOf(node);
+    TNsShTreeData* data = DataOf(node);
     if (!data)
         return;
     if (!data->listed) {
@@ -248,7 +300,7 @@ TTreeNode* TNsShellTree::FindChild(TTreeNode* parent, const IdList& item) const
     IShellNamespace* shell = Shell();
     const IdList folder = AbsoluteOf(parent);
     for (const auto& child : parent->Children())
-        if (const NodeData* data = DataOf(child.get()))
+        if (const TNsShTreeData* data = DataOf(child.get()))
             if (shell->Compare(folder, data->relative, item) == 0)
                 return child.get();
     return nullptr;
@@ -270,8 +322,11 @@ void TNsShellTree::NavigateTo(const IdList& absolute)
         TTreeNode* child = FindChild(node, item);
         if (!child) {
             child = AddItem(AbsoluteOf(node), item, node);
-            if (!child)
+            if (!child) {
+                // The path goes on where the tree cannot follow: it stops at the last node.
+                Shell()->Beep();
                 break;
+            }
             SortChildren(node);
         }
         node = child;
@@ -286,12 +341,32 @@ void TNsShellTree::DeleteNode(TTreeNode* node)
 {
     for (const auto& child : node->Children())
         DeleteNode(child.get());
-    m_data.erase(node);
+    ForgetNodes({node});
+}
+
+void TNsShellTree::ForgetNodes(const std::vector<TTreeNode*>& nodes)
+{
+    for (TTreeNode* node : nodes) {
+        auto it = m_data.find(node);
+        if (it == m_data.end())
+            continue;
+        const TNsShTreeData data = std::move(it->second);
+        m_data.erase(it);
+        onDeleteItem(this, node, data);
+    }
+}
+
+void TNsShellTree::CustomDraw(TNsCustomDraw& draw, TTreeNode* node)
+{
+    const TNsShTreeData* data = DataOf(node);
+    onCustomDrawShEx(this, draw, node, data);
+    if (draw.Stage() == cdsItemPrePaint)
+        onCustomDrawSh(this, draw, node, data);
 }
 
 void TNsShellTree::RefreshNode(TTreeNode* node, TTreeNode*& selection)
 {
-    NodeData* data = DataOf(node);
+    TNsShTreeData* data = DataOf(node);
     IShellNamespace* shell = Shell();
     if (!data || !data->listed || !shell)
         return;
@@ -299,21 +374,33 @@ void TNsShellTree::RefreshNode(TTreeNode* node, TTreeNode*& selection)
     auto items = shell->Enumerate(folder, EnumFlags());
     if (!items)
         return;
+    // The children shown and the items there now; what both hold is dropped from both, leaving
+    // the children that vanished and the items that arrived.
+    const auto compare = [&](const IdList& a, const IdList& b) {
+        return shell->Compare(folder, a, b);
+    };
+    TNsPidlList shown;
+    shown.SetCompareFolder(compare);
+    shown.SetCapacity(node->Children().size());
+    for (const auto& child : node->Children())
+        if (const TNsShTreeData* childData = DataOf(child.get()))
+            shown.AddObject(childData->relative, child.get());
+    shown.SetSorted(true);
+    TNsPidlList there;
+    there.SetCompareFolder(compare);
+    for (const IdList& item : *items)
+        there.Add(item);
+    for (std::size_t i = there.Count(); i-- > 0;)
+        if (const int at = shown.IndexOf(there.Pidls(i)); at >= 0) {
+            shown.Delete(static_cast<std::size_t>(at));
+            there.Delete(i);
+        }
     std::vector<TTreeNode*> vanished;
-    for (const auto& child : node->Children()) {
-        const NodeData* childData = DataOf(child.get());
-        if (!childData)
-            continue;
-        bool found = false;
-        for (auto it = items->begin(); it != items->end(); ++it)
-            if (shell->Compare(folder, *it, childData->relative) == 0) {
-                items->erase(it);
-                found = true;
-                break;
-            }
-        if (!found)
-            vanished.push_back(child.get());
-    }
+    for (std::size_t i = shown.Count(); i-- > 0;)
+        vanished.push_back(static_cast<TTreeNode*>(shown.Objects(i)));
+    items->clear();
+    for (std::size_t i = 0; i < there.Count(); ++i)
+        items->push_back(there.Pidls(i));
     for (TTreeNode* gone : vanished) {
         for (TTreeNode* at = selection; at; at = at->Parent())
             if (at == gone)
@@ -333,10 +420,15 @@ void TNsShellTree::RefreshNode(TTreeNode* node, TTreeNode*& selection)
 
 void TNsShellTree::RefreshTree()
 {
+    if (Busy()) {
+        m_pendingRefresh = true;
+        return;
+    }
     if (Items()->Roots().empty()) {
         FillTree();
         return;
     }
+    onFillStart(this);
     TTreeNode* selection = Selected();
     RefreshNode(Items()->Roots().front().get(), selection);
     ++m_updating;
@@ -344,6 +436,7 @@ void TNsShellTree::RefreshTree()
     SetSelected(selection);
     --m_updating;
     Publish(selection);
+    onFillComplete(this);
 }
 
 std::string TNsShellTree::GetSelectedPath() const
@@ -379,7 +472,7 @@ void TNsShellTree::SelectedFromWindow(TTreeNode* node, bool byKeyboard)
     if (m_updating > 0)
         return;
     // A node first shown by the window is listed now, so its children can be seen.
-    if (NodeData* data = DataOf(node); data && !data->listed)
+    if (TNsShTreeData* data = DataOf(node); data && !data->listed)
         FillNode(node);
     // Arrowing through the tree would list every folder passed; the list waits for a pause.
     if (byKeyboard && m_list) {
@@ -396,178 +489,6 @@ void TNsShellTree::ExpandedFromWindow(TTreeNode* node)
     // children may never have been told.
     if (m_updating == 0)
         ExpandNode(node);
-}
-
-bool TNsShellTree::KeyCommand(std::uint16_t key, TShiftState shift)
-{
-    if (!m_options.Has(nstoDefaultKeyHandling) || EditingNode())
-        return false;
-    TTreeNode* node = Selected();
-    switch (ShellCommandOfKey(key, shift)) {
-        case ShellCommand::Refresh:
-            RefreshTree();
-            return true;
-        case ShellCommand::Rename:
-            EditNode(node);
-            return true;
-        case ShellCommand::Copy:
-            InvokeVerb(node, "copy");
-            return true;
-        case ShellCommand::Cut:
-            InvokeVerb(node, "cut");
-            return true;
-        case ShellCommand::Paste:
-            InvokeVerb(node, "paste");
-            return true;
-        case ShellCommand::Delete:
-            InvokeVerb(node, "delete");
-            return true;
-        default:
-            return false;
-    }
-}
-
-void TNsShellTree::KeyDownFromWindow(std::uint16_t& key, TShiftState shift)
-{
-    if (KeyCommand(key, shift))
-        key = 0;
-}
-
-bool TNsShellTree::InvokeVerb(TTreeNode* node, const std::string& verb)
-{
-    IShellNamespace* shell = Shell();
-    const NodeData* data = DataOf(node);
-    if (!shell || !data || !node->Parent())
-        return false;
-    const bool done = shell->InvokeVerb(AbsoluteOf(node->Parent()), {data->relative}, verb);
-    RefreshTree();
-    return done;
-}
-
-void TNsShellTree::ContextMenuFromWindow(TTreeNode* node, int x, int y)
-{
-    TPoint at{x, y};
-    TPopupMenu* popup = nullptr;
-    onNodeContextMenu(this, node, at, popup);
-    if (m_options.Has(nstoContextMenus) && ShowShellContextMenu(node, at.x, at.y))
-        return;
-    if (popup)
-        popup->Popup(at.x, at.y);
-}
-
-bool TNsShellTree::ShowShellContextMenu(TTreeNode* node, int x, int y)
-{
-    IShellNamespace* shell = Shell();
-    const NodeData* data = DataOf(node);
-    // The root's parent is not shown: the root has no menu here.
-    if (!shell || !data || !node->Parent())
-        return false;
-    auto menu = shell->ContextMenu(AbsoluteOf(node->Parent()), {data->relative}, !readOnly);
-    if (!menu)
-        return false;
-    const std::uintptr_t owner = Peer() ? Peer()->Handle() : 0;
-    const ShellMenuChoice choice = TrackShellMenu(
-        *menu, owner, x, y, [this](const std::string& hint) { onPopupHint(this, hint); });
-    if (choice.action == ShellMenuAction::Rename)
-        EditNode(node);
-    else if (choice.action == ShellMenuAction::Invoke)
-        RefreshTree();
-    else if (choice.action == ShellMenuAction::SendTo)
-        shell->SendTo(choice.id, AbsoluteOf(node->Parent()), {data->relative});
-    return true;
-}
-
-void TNsShellTree::BeginDragFromWindow(TTreeNode* node, bool rightButton)
-{
-    IShellNamespace* shell = Shell();
-    const NodeData* data = DataOf(node);
-    if (!shell || !m_options.Has(nstoOleDrag) || !data || !node->Parent())
-        return;
-    const IdList parent = AbsoluteOf(node->Parent());
-    const std::uint32_t allowed = shell->Attributes(parent, data->relative, kDropAll);
-    SetDropHighlight(node);
-    const bool dropped = shell->Drag(parent, {data->relative}, allowed ? allowed : kDropAll,
-                                     rightButton ? kKeyRightButton : kKeyLeftButton);
-    SetDropHighlight(nullptr);
-    if (dropped)
-        RefreshTree();
-}
-
-TTreeNode* TNsShellTree::NodeOfHit(std::intptr_t hit) const
-{
-    // The window's hit is checked against the nodes this tree holds.
-    auto* node = reinterpret_cast<TTreeNode*>(hit);
-    return hit > 0 && DataOf(node) ? node : nullptr;
-}
-
-DropSpot TNsShellTree::DropSpotAt(std::intptr_t hit, std::uint32_t, bool)
-{
-    TTreeNode* node = NodeOfHit(hit);
-    // The root's folder is the page's base: nothing is dropped into it from here.
-    if (!node || !node->Parent())
-        return {};
-    DropSpot spot;
-    spot.kind = DropSpot::Forward;
-    spot.folder = AbsoluteOf(node->Parent());
-    spot.item = DataOf(node)->relative;
-    spot.highlight = hit;
-    return spot;
-}
-
-void TNsShellTree::Highlight(std::intptr_t spot)
-{
-    SetDropHighlight(NodeOfHit(spot));
-}
-
-void TNsShellTree::RestedOn(std::intptr_t hit)
-{
-    TTreeNode* node = NodeOfHit(hit);
-    if (!node || node->expanded)
-        return;
-    ExpandNode(node);
-    // The window shows the node open.
-    Items()->OnChange();
-}
-
-bool TNsShellTree::CanEditNode(const TTreeNode* node) const
-{
-    IShellNamespace* shell = Shell();
-    const NodeData* data = DataOf(node);
-    // The root is never renamed here: it is the base folder the page asked for.
-    if (!TTreeView::CanEditNode(node) || !shell || !data || !node->Parent())
-        return false;
-    return shell->Attributes(AbsoluteOf(node->Parent()), data->relative, kAttrCanRename) &
-           kAttrCanRename;
-}
-
-void TNsShellTree::EditedFromWindow(TTreeNode* node, const std::string* text)
-{
-    if (!DataOf(node)) {
-        TTreeView::EditedFromWindow(node, text);
-        return;
-    }
-    TTreeView::EditedFromWindow(node, nullptr);
-    if (text && !text->empty())
-        RenameNode(node, *text);
-}
-
-bool TNsShellTree::RenameNode(TTreeNode* node, const std::string& name)
-{
-    IShellNamespace* shell = Shell();
-    NodeData* data = DataOf(node);
-    if (!shell || !data || !node->Parent() || name.empty())
-        return false;
-    const IdList parent = AbsoluteOf(node->Parent());
-    auto renamed = shell->Rename(parent, data->relative, name);
-    if (!renamed)
-        return false;
-    // Descendants hold relative lists only, so they follow the new name by themselves.
-    data->relative = *renamed;
-    node->SetText(shell->DisplayName(parent, *renamed, ShellNameKind::InFolder));
-    SortChildren(node->Parent());
-    if (node == Selected())
-        Publish(node);
-    return true;
 }
 
 void TNsShellTree::SetShellList(TNsShellList* list)
@@ -619,6 +540,8 @@ void TNsShellTree::Notification(forms::TComponent* component, forms::Operation o
         m_list = nullptr;
     if (component == m_combo)
         m_combo = nullptr;
+    if (component == m_popupMenu)
+        m_popupMenu = nullptr;
 }
 
 }  // namespace setup::ui

@@ -15,6 +15,7 @@ const ClassInfo& TSkCustomButton::StaticClass()
     static const ClassInfo info =
         ClassBuilder<TSkCustomButton>("TSkCustomButton", &TCustomControl::StaticClass())
             .Property("AlignmentVertical", &TSkCustomButton::alignmentVertical)
+            .Property("BiDiMode", &TSkCustomButton::biDiMode)
             .Property("Caption", &TSkCustomButton::Caption, &TSkCustomButton::SetCaption)
             .Property("HighlightColor", &TSkCustomButton::highlightColor)
             .Property("HotTrack", &TSkCustomButton::hotTrack)
@@ -150,6 +151,8 @@ void TSkCustomButton::DrawCaption(TCanvas& canvas, TRect rect, unsigned flags)
             rect.top = rect.bottom - height;
             break;
     }
+    if (UseRightToLeftReading())
+        flags |= tfRtlReading;
     auto pass = [&](int dx, int dy, TColor color) {
         canvas.Font().SetColor(color);
         canvas.TextRect(rect.Offset(dx, dy), Caption(), flags);

@@ -47,6 +47,11 @@ public:
     TColor textHighlightColor = clBtnHighlight;
     bool Transparent() const { return m_transparent; }
     void SetTransparent(bool transparent);
+    TBiDiMode biDiMode = bdLeftToRight;
+    // The caption reads right to left in every mode but left-to-right.
+    bool UseRightToLeftReading() const { return biDiMode != bdLeftToRight; }
+    // Visual styles, when the system has them on, draw the glyph; nothing here turns it off.
+    bool themedDrawing = true;
 
     bool MouseOver() const { return m_mouseOver; }
     bool TrackingPress() const { return m_trackingPress; }

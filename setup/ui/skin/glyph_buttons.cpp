@@ -17,6 +17,7 @@ const ClassInfo& TSkCustomGlyphButton::StaticClass()
     using C = TSkCustomGlyphButton;
     static const ClassInfo info =
         ClassBuilder<C>("TSkCustomGlyphButton", &TSkCustomButton::StaticClass())
+            .Property("Action", &C::Action, &C::SetAction)
             .Property("Alignment", &C::alignment)
             .Property("CustomGlyphs", &C::CustomGlyphs, &C::SetCustomGlyphs)
             .Property("DisabledColor", &C::disabledColor)
@@ -155,7 +156,7 @@ TRect TSkCustomGlyphButton::GlyphRect() const
 {
     const int w = GlyphCellWidth();
     const int h = GlyphCellHeight();
-    const int left = alignment == taRightJustify ? 0 : Width() - w;
+    const int left = GlyphOnRight() ? Width() - w : 0;
     int top = 2;
     if (alignmentVertical == avCenter)
         top = (Height() - h) / 2;
@@ -167,10 +168,10 @@ TRect TSkCustomGlyphButton::GlyphRect() const
 TRect TSkCustomGlyphButton::CaptionRect() const
 {
     TRect rect = ClientRect().Inflated(-1, -1);
-    if (alignment == taRightJustify)
-        rect.left += GlyphCellWidth() + 4;
-    else
+    if (GlyphOnRight())
         rect.right -= GlyphCellWidth() + 4;
+    else
+        rect.left += GlyphCellWidth() + 4;
     return rect;
 }
 
@@ -225,8 +226,31 @@ FlatGlyph TSkCustomGlyphButton::GlyphLook() const
     return look;
 }
 
+SystemGlyphRequest TSkCustomGlyphButton::GlyphRequest(bool themed, Rgb32 background) const
+{
+    SystemGlyphRequest request;
+    request.radio = IsRadio();
+    request.state = GlyphState();
+    request.disabled = !Enabled();
+    request.pressed = DrawPressed();
+    request.hot = MouseOver();
+    request.themed = themed;
+    request.width = GlyphCellWidth();
+    request.height = GlyphCellHeight();
+    request.background = background;
+    return request;
+}
+
 htmlview::PixelImage TSkCustomGlyphButton::MakeGlyph() const
 {
+    Rgb32 key = 0;
+    return MakeGlyph(key);
+}
+
+htmlview::PixelImage TSkCustomGlyphButton::MakeGlyph(Rgb32& key) const
+{
+    const ISkinDisplay& display = DisplayOf(*this);
+    key = ResolveColor(transparentColor, display);
     if (m_useCustomGlyphs && !m_customGlyphs->Empty()) {
         const htmlview::PixelImage* strip = m_customGlyphs->Pixels();
         const int w = GlyphCellWidth();
@@ -245,6 +269,19 @@ htmlview::PixelImage TSkCustomGlyphButton::MakeGlyph() const
                     SetPixel(cell, x, y, window);
         return cell;
     }
+    if (themedDrawing && display.VisualStylesActive()) {
+        // Drawn over the button face, which then shows what lies behind a transparent button.
+        const Rgb32 face = ResolveColor(clBtnFace, display);
+        const Rgb32 background = Transparent() ? face : ResolveColor(Color(), display);
+        if (auto themed = display.SystemGlyph(GlyphRequest(true, background))) {
+            if (Transparent())
+                key = face;
+            return *themed;
+        }
+    }
+    if (!hotTrack)
+        if (auto classic = display.SystemGlyph(GlyphRequest(false, key)))
+            return *classic;
     const FlatGlyph look = GlyphLook();
     return IsRadio() ? PaintFlatRadioGlyph(look) : PaintFlatCheckGlyph(look);
 }
@@ -252,23 +289,31 @@ htmlview::PixelImage TSkCustomGlyphButton::MakeGlyph() const
 void TSkCustomGlyphButton::Paint(TCanvas& canvas)
 {
     const ISkinDisplay& display = DisplayOf(*this);
-    htmlview::PixelImage glyph = MakeGlyph();
-    const Rgb32 key = ResolveColor(transparentColor, display);
+    Rgb32 key = 0;
+    htmlview::PixelImage glyph = MakeGlyph(key);
     if (Transparent() && !(m_useCustomGlyphs && !m_customGlyphs->Empty()))
         FinishGlyph(glyph, Parent() ? ResolveColor(Parent()->Color(), display)
                                     : ResolveColor(Color(), display));
     const TRect place = GlyphRect();
     DrawTransparentOnCanvas(canvas, {place.left, place.top}, glyph, key);
     const TRect caption = CaptionRect();
-    DrawCaption(canvas, caption, tfLeft | tfWordBreak | tfExpandTabs);
+    const bool rightToLeft = UseRightToLeftReading();
+    const unsigned side = rightToLeft ? tfRight : tfLeft;
+    DrawCaption(canvas, caption, side | tfWordBreak | tfExpandTabs);
     if (!HasFocus() || Caption().empty() || !canvas.Device())
         return;
     canvas.Font().Assign(*Font());
+    // Around the caption's start: its left, or its right when it reads right to left.
     TRect focus = caption;
-    focus.right = std::min(focus.right, focus.left + canvas.TextExtent(Caption()).x + 3);
+    const int textWidth = canvas.TextExtent(Caption()).x + 3;
+    if (rightToLeft)
+        focus.left = std::max(focus.left, focus.right - textWidth);
+    else
+        focus.right = std::min(focus.right, focus.left + textWidth);
     TRect measured = caption;
-    canvas.Device()->DrawText(measured, Caption(), canvas.Font(),
-                              tfLeft | tfWordBreak | tfExpandTabs | tfCalcRect);
+    canvas.Device()->DrawText(
+        measured, Caption(), canvas.Font(),
+        side | tfWordBreak | tfExpandTabs | tfCalcRect | (rightToLeft ? tfRtlReading : 0u));
     focus.bottom = std::min(focus.bottom, focus.top + measured.Height() + 1);
     canvas.Brush().SetStyle(bsSolid);
     canvas.Brush().SetColor(clBlack);
@@ -300,6 +345,38 @@ void TSkCustomGlyphButton::ClickUnlessSuppressed()
 {
     if (!m_suppressClick)
         Click();
+}
+
+void TSkCustomGlyphButton::SetAction(TAction* action)
+{
+    if (!action) {
+        m_actionLink.reset();
+        return;
+    }
+    if (!m_actionLink)
+        m_actionLink = std::make_unique<TSkCheckedActionLink>(*this);
+    m_actionLink->SetAction(action);
+    ActionChange(*action, HasState(forms::csLoading));
+}
+
+void TSkCustomGlyphButton::ActionChange(const TAction& action, bool checkDefaults)
+{
+    if (!checkDefaults || !Checked())
+        SetChecked(action.Checked());
+}
+
+bool TSkCheckedActionLink::IsCheckedLinked() const
+{
+    return TActionLink::IsCheckedLinked() && m_client.Checked() == Action()->Checked();
+}
+
+void TSkCheckedActionLink::SetChecked(bool checked)
+{
+    if (!IsCheckedLinked())
+        return;
+    m_client.m_suppressClick = true;
+    m_client.SetChecked(checked);
+    m_client.m_suppressClick = false;
 }
 
 // Radio button.

@@ -1,24 +1,42 @@
-// The skinned check box and radio button: each draws its 13 x 13 glyph itself, from a strip of
-// custom glyph cells, in the flat hot-track look, or in the classic look, and its caption beside
-// it. Both keep the Windows behaviour of their kind (radio groups by parent, tri-state check
-// boxes, the space bar) and add read-only mode, a transparent background, their own fill, focus,
-// frame and disabled colours and a frame controller that sets them for many controls at once.
+// The skinned check box and radio button: each draws its 13 x 13 glyph from a strip of custom
+// glyph cells, through the visual-styles engine, in the flat hot-track look, or as the classic
+// control the system draws, and its caption beside it (mirrored for right-to-left reading). Both
+// keep the Windows behaviour of their kind (radio groups by parent, tri-state check boxes, the
+// space bar) and add read-only mode, a transparent background, their own fill, focus, frame and
+// disabled colours and a frame controller that sets them for many controls at once.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
 #include "setup/htmlview/images/pixel_image.h"
+#include "setup/ui/actions.h"
 #include "setup/ui/list_controls.h"
 #include "setup/ui/picture.h"
 #include "setup/ui/skin/custom_button.h"
 #include "setup/ui/skin/flat_glyphs.h"
 #include "setup/ui/skin/frame_controller.h"
+#include "setup/ui/skin/skin_display.h"
 
 namespace setup::ui::skin {
 
 inline constexpr TColor clOlive = TColor(0x008080);
 inline constexpr TColor clLime = TColor(0x00FF00);
+
+class TSkCustomGlyphButton;
+
+// Links a glyph button's checked state to an action: only a button that agrees with the action
+// follows it, and it does so without a click.
+class TSkCheckedActionLink : public TActionLink
+{
+public:
+    explicit TSkCheckedActionLink(TSkCustomGlyphButton& client) : m_client(client) {}
+    bool IsCheckedLinked() const override;
+    void SetChecked(bool checked) override;
+
+private:
+    TSkCustomGlyphButton& m_client;
+};
 
 class TSkCustomGlyphButton : public TSkCustomButton, public IFramingNotification
 {
@@ -52,10 +70,14 @@ public:
 
     virtual bool Checked() const = 0;
     virtual void SetChecked(bool checked) = 0;
+    TAction* Action() const { return m_actionLink ? m_actionLink->Action() : nullptr; }
+    // The button takes the action's checked state at once.
+    void SetAction(TAction* action);
 
     void ReceiveFramingNotification(const TSkFrameController& controller) override;
-    // The glyph of the current state, one cell in size.
+    // The glyph of the current state, one cell in size, and the colour that shows through it.
     htmlview::PixelImage MakeGlyph() const;
+    htmlview::PixelImage MakeGlyph(Rgb32& key) const;
     int GlyphCellWidth() const;
     int GlyphCellHeight() const;
     TRect GlyphRect() const override;
@@ -85,18 +107,27 @@ protected:
     virtual void FinishGlyph(htmlview::PixelImage& glyph, Rgb32 under) const {}
     // Fires the click unless an action link is changing the state.
     void ClickUnlessSuppressed();
+    // The action's checked state, unless defaults are asked for and the button is checked.
+    void ActionChange(const TAction& action, bool checkDefaults);
 
     bool m_mouseDownOnControl = false;
     bool m_suppressClick = false;
 
 private:
+    friend class TSkCheckedActionLink;
     FlatGlyph GlyphLook() const;
+    // What the system draws for the current state.
+    SystemGlyphRequest GlyphRequest(bool themed, Rgb32 background) const;
+    // The glyph sits on the right: right-to-left reading with the caption after it, or
+    // left-to-right with the caption before it.
+    bool GlyphOnRight() const { return UseRightToLeftReading() == (alignment == taRightJustify); }
 
     bool m_readOnly = false;
     std::unique_ptr<TBitmap> m_customGlyphs;
     bool m_useCustomGlyphs = false;
     bool m_useCustomGlyphsRead = false;
     TSkFrameController* m_frameController = nullptr;
+    std::unique_ptr<TSkCheckedActionLink> m_actionLink;
 };
 
 class TSkRadioButton : public TSkCustomGlyphButton

@@ -12,6 +12,11 @@ public:
     Win32SkinDisplay();
     Rgb32 SystemColor(int index) const override;
     bool FullColor() const override { return m_fullColor; }
+    // The theme the user chose is in force for this program.
+    bool VisualStylesActive() const override;
+    // The theme's button parts, or the classic frame control.
+    std::optional<htmlview::PixelImage> SystemGlyph(
+        const SystemGlyphRequest& request) const override;
 
 private:
     bool m_fullColor;

@@ -83,6 +83,15 @@ void FakeShellNamespace::Add(const std::string& path, bool file, bool hidden)
     }
 }
 
+void FakeShellNamespace::AddToControlPanel(const std::string& name)
+{
+    auto item = std::make_unique<Item>();
+    item->name = name;
+    item->folder = false;
+    item->fileSystem = false;
+    m_desktop.children.back()->children.push_back(std::move(item));
+}
+
 void FakeShellNamespace::Remove(const std::string& path)
 {
     auto list = ParsePath(path);
@@ -111,6 +120,12 @@ std::optional<std::vector<IdList>> FakeShellNamespace::Enumerate(const IdList& f
         items.push_back(MakeIdItem(child.name));
     }
     return items;
+}
+
+std::string FakeShellNamespace::BindFailure(const IdList& folder)
+{
+    auto it = bindFailures.find(PathOf(folder));
+    return it == bindFailures.end() ? std::string() : it->second;
 }
 
 std::uint32_t FakeShellNamespace::Attributes(const IdList& folder, const IdList& item,
@@ -261,10 +276,17 @@ bool FakeShellNamespace::SendTo(int id, const IdList& folder, const std::vector<
     return true;
 }
 
-std::string FakeShellNamespace::LinkTarget(const std::string& path)
+std::optional<TLinkData> FakeShellNamespace::ResolveShellLink(const std::string& path,
+                                                              std::uint8_t resolveMode, bool)
 {
     auto it = links.find(path);
-    return it == links.end() ? std::string() : it->second;
+    if (it == links.end())
+        return std::nullopt;
+    TLinkData data;
+    data.path = it->second;
+    data.resolveMode = resolveMode;
+    data.options = kLinkDataComplete;
+    return data;
 }
 
 bool FakeShellNamespace::InvokeVerb(const IdList& folder, const std::vector<IdList>& items,
@@ -472,6 +494,21 @@ std::vector<FakeFolderWatchService::Watched> FakeFolderWatchService::Watches() c
     for (const FakeWatch* watcher : m_watchers)
         all.insert(all.end(), watcher->watches.begin(), watcher->watches.end());
     return all;
+}
+
+std::vector<ShellDetailsColumn> FakeShellNamespace::DetailsColumns(const IdList& folder)
+{
+    auto it = detailsColumns.find(folder);
+    return it == detailsColumns.end() ? std::vector<ShellDetailsColumn>{} : it->second;
+}
+
+std::string FakeShellNamespace::DetailsText(const IdList& folder, const IdList& item, int column)
+{
+    const auto columns = DetailsColumns(folder);
+    if (column <= 0 || column >= static_cast<int>(columns.size()))
+        return {};
+    return columns[static_cast<std::size_t>(column)].caption + " of " +
+           std::string(IdItemPayload(item));
 }
 
 }  // namespace setup::ui::testing

@@ -35,16 +35,28 @@ public:
     // "C:\a\b": made with every missing level (the last one a file when `file`).
     void Add(const std::string& path, bool file = false, bool hidden = false);
     void Remove(const std::string& path);
+    // An applet of the virtual Control Panel: neither a folder nor a file.
+    void AddToControlPanel(const std::string& name);
     // Enumerations seen, to tell what was listed.
     int enumerations = 0;
 
     std::optional<std::vector<IdList>> Enumerate(const IdList& folder, unsigned flags) override;
+    // The folders (by path) that cannot be opened, with the system's words for why.
+    std::string BindFailure(const IdList& folder) override;
+    std::map<std::string, std::string> bindFailures;
+    void Beep() override { ++beeps; }
+    int beeps = 0;
     std::uint32_t Attributes(const IdList& folder, const IdList& item, std::uint32_t mask) override;
     std::string DisplayName(const IdList& folder, const IdList& item, ShellNameKind kind) override;
     // By name, folders first; column 1 orders files by size.
     int Compare(const IdList& folder, const IdList& a, const IdList& b, int column = 0) override;
     // Files have their size and a type named by the extension.
     ItemDetails Details(const IdList& folder, const IdList& item) override;
+    // The folders that describe columns of their own, by absolute list.
+    std::vector<ShellDetailsColumn> DetailsColumns(const IdList& folder) override;
+    std::map<IdList, std::vector<ShellDetailsColumn>> detailsColumns;
+    // "caption of name" for a column of the folder's own.
+    std::string DetailsText(const IdList& folder, const IdList& item, int column) override;
     std::string StoredColumnWidths() override { return storedColumnWidths; }
     std::string storedColumnWidths;
     void SetSize(const std::string& path, std::uint64_t size);
@@ -85,7 +97,11 @@ public:
     std::vector<std::string> drops;
     // Each menu shown, as its commands' texts.
     std::vector<std::vector<std::string>> menusShown;
-    std::string LinkTarget(const std::string& path) override;
+    // The target of a shortcut of `links`, nothing else of it.
+    std::optional<TLinkData> ResolveShellLink(const std::string& path, std::uint8_t resolveMode,
+                                              bool wantIdList) override;
+    void ValidateComputerFolder() override { ++validations; }
+    int validations = 0;
     // Shortcut files by path, with their targets.
     std::map<std::string, std::string> links;
     // Shared folders by path.
@@ -112,6 +128,8 @@ public:
     };
     std::unique_ptr<IFolderWatch> Watch(std::function<void(int slot)> changed) override;
     std::vector<DriveRoot> Drives() override { return drives; }
+    TNsDeviceChangeHandler& DeviceChanges() override { return devices; }
+    TNsDeviceChangeHandler devices;
     // Tells every live watcher that the watch of the path fired.
     void Fire(const std::string& path);
 

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <stdexcept>
 
+#include "setup/engine/rtl/exceptions.h"
 #include "setup/forms/persistent.h"
 #include "setup/ui/application.h"
 #include "setup/ui/form.h"
 #include "setup/ui/menus.h"
+#include "setup/ui/shell/pidl_list.h"
 #include "setup/ui/shell/shell_commands.h"
 #include "setup/ui/shell/shell_drop.h"
 #include "setup/ui/shell/shell_send_to.h"
@@ -332,6 +336,59 @@ TEST_F(ShellControlsTest, ListShowsFolderContentsFilteredAndSorted)
     EXPECT_EQ(list->ItemPath(2), "C:\\Work\\notes.txt");
     EXPECT_TRUE(list->IsFolderItem(0));
     EXPECT_FALSE(list->IsFolderItem(2));
+    // "*.*" names every file, even one without a dot.
+    list->SetFileFilter("*.*");
+    shell.Add("C:\\Work\\README", true);
+    list->FillList();
+    EXPECT_EQ(list->Captions(),
+              (std::vector<std::string>{"alpha", "Beta", "notes.txt", "README", "Setup.exe"}));
+
+    // A virtual folder's items have no file names: the filter leaves them all.
+    shell.AddToControlPanel("Mouse");
+    shell.AddToControlPanel("Sound.txt");
+    list->SetFileFilter("*.txt");
+    list->Folder()->SetIdList(MakeIdItem("Control Panel"));
+    EXPECT_EQ(list->Captions(), (std::vector<std::string>{"Mouse", "Sound.txt"}));
+}
+
+TEST_F(ShellControlsTest, ListShowsAFoldersOwnColumnsAndItsOwnFourWhereItHasNone)
+{
+    const IdList work = *shell.ParsePath("C:\\Work");
+    shell.detailsColumns[work] = {{"Name", 0, 20}, {"Size", 1, 10}, {"Kind", 2, 12}};
+    shell.detailsColumns[MakeIdItem("Control Panel")] = {{"Name", 0, 20}, {"Comment", 0, 30}};
+    shell.AddToControlPanel("Mouse");
+    auto* list = Make<TNsShellList>();
+    SwitchOption(*list, nsloShowHidden, false);
+    const auto columns = [&] {
+        std::vector<std::string> shown;
+        for (const TListColumn& column : list->Columns())
+            shown.push_back(column.caption + " " + std::to_string(column.width) + " " +
+                            std::to_string(column.alignment));
+        return shown;
+    };
+    list->Folder()->SetPath("C:\\Work");
+    EXPECT_EQ(columns(), (std::vector<std::string>{"Name 140 0", "Size 70 1", "Kind 84 2"}));
+    const auto names = list->Captions();
+    const auto notes = std::find(names.begin(), names.end(), "notes.txt") - names.begin();
+    EXPECT_EQ(list->Item(notes).subItems,
+              (std::vector<std::string>{"Size of notes.txt", "Kind of notes.txt"}));
+    // A file-system folder keeps the widths the user gave its columns.
+    list->ColumnWidthFromWindow(1, 90);
+    list->FillList();
+    EXPECT_EQ(columns()[1], "Size 90 1");
+
+    // A folder without columns of its own shows the list's four.
+    list->Folder()->SetPath("C:\\Work\\Beta");
+    ASSERT_EQ(list->Columns().size(), 4u);
+    EXPECT_EQ(list->Columns()[3].caption, "Modified");
+    EXPECT_EQ(list->Item(0).subItems.size(), 3u);
+    list->Folder()->SetIdList(MakeIdItem("Control Panel"));
+    EXPECT_EQ(columns(), (std::vector<std::string>{"Name 140 0", "Comment 210 0"}));
+    EXPECT_EQ(list->Item(0).subItems, (std::vector<std::string>{"Comment of Mouse"}));
+    // A virtual folder's widths are its own each time.
+    list->ColumnWidthFromWindow(1, 20);
+    list->FillList();
+    EXPECT_EQ(columns()[1], "Comment 210 0");
 }
 
 TEST_F(ShellControlsTest, ListRenamesThroughTheShell)
@@ -474,6 +531,166 @@ TEST_F(ShellControlsTest, ComboDrivesItsListAndTakesOneLinkOnly)
     list->KeyCommand(kKeyBack);
     EXPECT_EQ(combo->ItemIndex(), 3);
     EXPECT_EQ(list->Folder()->GetPath(), "C:\\");
+}
+
+// A handler of the given signature on the form, recording what it runs by appending to `log`.
+template <class... Args, class Body>
+forms::MethodInfo Handler(Body body)
+{
+    return {"Handler", forms::HandlerOf<Args...>([body](forms::TObject&, forms::TObject*,
+                                                        Args... args) { body(args...); })};
+}
+
+TEST_F(ShellControlsTest, ComboTellsItsChoiceWithFolderAlreadyMovedAndItsEntriesAsTheyGo)
+{
+    auto* combo = Make<TNsShellCombo>();
+    combo->GetFolder()->SetPath("C:\\Work\\Beta\\Deep");
+    std::vector<std::string> log;
+    const auto changed =
+        Handler<>([&] { log.push_back("change " + combo->GetFolder()->GetPath()); });
+    const auto ended = Handler<>([&] { log.push_back("ok " + combo->GetFolder()->GetPath()); });
+    const auto cancelled = Handler<>([&] { log.push_back("cancel"); });
+    const auto closed = Handler<>([&] { log.push_back("closed"); });
+    int deleted = 0;
+    const auto deleting = Handler<std::int32_t, const TNsImageComboItem&>(
+        [&](std::int32_t, const TNsImageComboItem&) { ++deleted; });
+    static_cast<forms::TMethod&>(combo->onChange) = {&changed, &form};
+    static_cast<forms::TMethod&>(combo->onSelEndOk) = {&ended, &form};
+    static_cast<forms::TMethod&>(combo->onSelEndCancel) = {&cancelled, &form};
+    static_cast<forms::TMethod&>(combo->onCloseUp) = {&closed, &form};
+    static_cast<forms::TMethod&>(combo->onDeleteItem) = {&deleting, &form};
+
+    // The user picks C: (entry 3): OK first, then the list closes, then the change; each sees
+    // the chosen folder. The refill dropped the seven old entries.
+    combo->SelEndFromWindow(true, 3);
+    combo->CloseUpFromWindow();
+    combo->ItemIndexFromWindow(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"ok C:\\Work\\Beta\\Deep", "closed", "change C:\\"}));
+    EXPECT_EQ(deleted, 7);
+    EXPECT_EQ(combo->ItemIndex(), 3);
+    // Without the OK the change alone moves the folder, which refills: the index is the new one.
+    log.clear();
+    combo->GetFolder()->SetPath("C:\\Work\\Beta\\Deep");
+    combo->ItemIndexFromWindow(4);  // Work
+    EXPECT_EQ(log, (std::vector<std::string>{"change C:\\Work"}));
+    EXPECT_EQ((*combo->Items())[combo->ItemIndex()], "Work");
+    combo->SelEndFromWindow(false, 1);
+    EXPECT_EQ(log.back(), "cancel");
+    EXPECT_EQ(combo->GetFolder()->GetPath(), "C:\\Work");
+
+    // The list drops as far as the screen allows, at least one entry.
+    EXPECT_EQ(combo->DropDownFromWindow(768, 100, 16), (768 - 100 - 1) / 16);
+    EXPECT_EQ(combo->dropDownCount, (768 - 100 - 1) / 16);
+    EXPECT_EQ(combo->DropDownFromWindow(768, 760, 16), 1);
+    combo->autoDropDownCount = false;
+    EXPECT_EQ(combo->DropDownFromWindow(768, 100, 16), 0);
+}
+
+TEST_F(ShellControlsTest, TreeAndListTellOfWhatTheyAddInsertDeleteAndFill)
+{
+    auto* tree = Make<TNsShellTree>();
+    auto* list = Make<TNsShellList>();
+    std::vector<std::string> log;
+    const auto adding = Handler<const IdList&, const IdList&, std::uint32_t, bool&>(
+        [&](const IdList&, const IdList& item, std::uint32_t attributes, bool& allowed) {
+            const std::string name(IdItemPayload(item));
+            // Keeps Setup.exe and the Beta folder out.
+            allowed = name != "Setup.exe" && name != "Beta";
+            log.push_back("add " + name + ((attributes & kAttrFolder) ? "/" : ""));
+        });
+    const auto inserting =
+        Handler<TTreeNode*>([&](TTreeNode* node) { log.push_back("insert " + node->Text()); });
+    const auto treeDeleting =
+        Handler<TTreeNode*, const TNsShTreeData&>([&](TTreeNode*, const TNsShTreeData& data) {
+            log.push_back("forget " + std::string(IdItemPayload(data.relative)));
+        });
+    const auto listDeleting = Handler<std::int32_t, const IdList&>([&](std::int32_t index,
+                                                                       const IdList& item) {
+        log.push_back("delete " + std::to_string(index) + " " + std::string(IdItemPayload(item)));
+    });
+    const auto starting = Handler<>([&] { log.push_back("start"); });
+    const auto completing = Handler<>([&] { log.push_back("complete"); });
+    for (auto* event : {&tree->onAddItem, &list->onAddItem})
+        static_cast<forms::TMethod&>(*event) = {&adding, &form};
+    static_cast<forms::TMethod&>(tree->onInsertItem) = {&inserting, &form};
+    static_cast<forms::TMethod&>(tree->onDeleteItem) = {&treeDeleting, &form};
+    static_cast<forms::TMethod&>(list->onDeleteItem) = {&listDeleting, &form};
+    for (TNotifyEvent* event : {&tree->onFillStart, &list->onFillStart})
+        static_cast<forms::TMethod&>(*event) = {&starting, &form};
+    for (TNotifyEvent* event : {&tree->onFillComplete, &list->onFillComplete})
+        static_cast<forms::TMethod&>(*event) = {&completing, &form};
+
+    SwitchOption(*tree, nstoShowHidden, false);
+    tree->BaseFolder()->SetPath("C:\\Work");
+    EXPECT_EQ(log, (std::vector<std::string>{"insert Work", "start", "add alpha/", "insert alpha",
+                                             "add Beta/", "complete"}));
+    log.clear();
+    SwitchOption(*list, nsloShowHidden, false);
+    list->Folder()->SetPath("C:\\Work");
+    EXPECT_EQ(list->Captions(), (std::vector<std::string>{"alpha", "notes.txt"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"start", "add Setup.exe", "add notes.txt",
+                                             "add alpha/", "add Beta/", "complete"}));
+
+    // A refresh tells of what vanished and of what is not shown (arrived, or kept out before).
+    log.clear();
+    shell.Remove("C:\\Work\\notes.txt");
+    shell.Add("C:\\Work\\todo.txt", true);
+    list->RefreshList();
+    EXPECT_EQ(log, (std::vector<std::string>{"start", "add todo.txt", "add Setup.exe", "add Beta/",
+                                             "delete 1 notes.txt", "complete"}));
+    EXPECT_EQ(list->Captions(), (std::vector<std::string>{"alpha", "todo.txt"}));
+    log.clear();
+    shell.Remove("C:\\Work\\alpha");
+    tree->RefreshTree();
+    EXPECT_EQ(log, (std::vector<std::string>{"start", "forget alpha", "add Beta/", "complete"}));
+}
+
+TEST(ShellPidlList, SortsFindsAndRefusesDuplicatesAsAsked)
+{
+    const IdList a = MakeIdItem("a");
+    const IdList b = MakeIdItem("b");
+    const IdList c = MakeIdItem("c");
+    TNsPidlList list;
+    list.Add(c);
+    list.Add(a);
+    list.Add(c);
+    EXPECT_EQ(list.IndexOf(c), 0);  // unsorted: the first equal one
+    list.SetSorted(true);
+    EXPECT_EQ(list.Pidls(0), a);
+    std::size_t at = 0;
+    EXPECT_FALSE(list.Find(b, at));
+    EXPECT_EQ(at, 1u);
+    EXPECT_EQ(list.IndexOf(b), -1);
+
+    // A duplicate: refused with the list's message, ignored (its index answered), or accepted
+    // at the first equal one's place.
+    try {
+        list.Add(a);
+        ADD_FAILURE() << "no error";
+    } catch (const rtl::Exception& error) {
+        EXPECT_STREQ(error.what(), "TNsPidlList: Duplicate PIDL");
+    }
+    list.duplicates = TNsPidlList::dupIgnore;
+    EXPECT_EQ(list.Add(c), 1);
+    EXPECT_EQ(list.Count(), 3u);
+    list.duplicates = TNsPidlList::dupAccept;
+    int object = 7;
+    EXPECT_EQ(list.AddObject(c, &object), 1);
+    EXPECT_TRUE(list.Find(c, at));
+    EXPECT_EQ(at, 1u);
+    EXPECT_EQ(list.Objects(1), &object);
+
+    // A folder's order instead of the bytes': here, longer names first.
+    TNsPidlList byFolder;
+    byFolder.SetCompareFolder([](const IdList& x, const IdList& y) {
+        return static_cast<int>(IdListSize(y)) - static_cast<int>(IdListSize(x));
+    });
+    byFolder.SetSorted(true);
+    byFolder.Add(a);
+    byFolder.Add(MakeIdItem("long"));
+    EXPECT_EQ(byFolder.Pidls(0), MakeIdItem("long"));
+    byFolder.Delete(0);
+    EXPECT_EQ(byFolder.Count(), 1u);
 }
 
 TShiftState Shift(std::initializer_list<TShiftStateItem> items)
@@ -945,6 +1162,92 @@ TEST(ShellMenuActions, RenameIsKnownByItsIdOrItsVerb)
     EXPECT_FALSE(ShellPathIsNetwork("C:\\Work"));
 }
 
+TEST_F(ShellControlsTest, DeviceChangesReachEveryControlInTurnAndValidateTheDrivesOnce)
+{
+    app.folderWatch = &watches;
+    auto* tree = Make<TNsShellTree>();
+    auto* list = Make<TNsShellList>();
+    auto* other = Make<TNsShellList>();
+    // Registered when made, whatever their options.
+    SwitchOption(*tree, nstoDynamicRefresh, false);
+    tree->BaseFolder()->SetPath("C:\\Work");
+    list->Folder()->SetSpecialFolder(kMyComputer);
+    other->Folder()->SetPath("C:\\Work");
+    shell.Add("C:\\Work\\Plugged");
+    // A control whose handling fails leaves the others to hear.
+    watches.devices.Add([](std::uint32_t) { throw std::runtime_error("failed"); }, nullptr);
+    int listFills = 0;
+    const auto counting = Handler<>([&] { ++listFills; });
+    static_cast<forms::TMethod&>(list->onFillStart) = {&counting, &form};
+    static_cast<forms::TMethod&>(other->onFillStart) = {&counting, &form};
+
+    watches.devices.Broadcast(0x0007);  // another kind of device change
+    EXPECT_EQ(shell.validations, 0);
+    watches.devices.Broadcast(kDeviceArrival);
+    EXPECT_EQ(ChildTexts(Root(*tree)),
+              (std::vector<std::string>{".cache", "alpha", "Beta", "Plugged"}));
+    // Each control asked the shell to check the drives; only My Computer's list filled again.
+    EXPECT_EQ(shell.validations, 3);
+    EXPECT_EQ(listFills, 1);
+
+    // Switched off, and for a control that is gone, nothing is told.
+    watches.devices.enabled = false;
+    watches.devices.Broadcast(kDeviceRemoveComplete);
+    EXPECT_EQ(shell.validations, 3);
+    watches.devices.enabled = true;
+    delete list;
+    watches.devices.Broadcast(kDeviceRemoveComplete);
+    EXPECT_EQ(shell.validations, 5);
+    EXPECT_EQ(listFills, 1);
+}
+
+TEST_F(ShellControlsTest, AFolderThatCannotBeOpenedRaisesAndAPathTheTreeCannotFollowBeeps)
+{
+    shell.bindFailures["C:\\Work\\Beta"] = "Access is denied.";
+    auto* list = Make<TNsShellList>();
+    auto* tree = Make<TNsShellTree>();
+    const auto raised = [](const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const rtl::Exception& error) {
+            return std::string(error.what());
+        }
+        return std::string("nothing");
+    };
+    EXPECT_EQ(raised([&] { list->Folder()->SetPath("C:\\Work\\Beta"); }), "Access is denied.");
+    EXPECT_EQ(list->Count(), 0u);
+    EXPECT_EQ(raised([&] { tree->BaseFolder()->SetPath("C:\\Work\\Beta"); }), "Access is denied.");
+
+    // The tree goes as far as it can along a path and beeps where it must stop.
+    SwitchOption(*tree, nstoVirtualFolders, false);
+    tree->BaseFolder()->Clear();
+    EXPECT_EQ(shell.beeps, 0);
+    tree->NavigateTo(MakeIdItem("Control Panel"));
+    EXPECT_EQ(shell.beeps, 1);
+    EXPECT_EQ(tree->Selected(), Root(*tree));
+}
+
+TEST(ShellIdLists, CompareTellsMissingFromEmptyAndUnknownWithoutANamespace)
+{
+    const IdList one = MakeIdItem("a");
+    struct Case
+    {
+        IdList a;
+        IdList b;
+        int order;
+    };
+    const Case cases[] = {
+        {{}, {}, 0},
+        {DesktopIdList(), DesktopIdList(), 0},
+        {{}, DesktopIdList(), -1},
+        {DesktopIdList(), one, -1},
+        {{}, one, -1},
+        {one, one, kCompareUnknown},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CompareIdLists(nullptr, c.a, c.b), c.order);
+}
+
 TEST_F(ShellControlsTest, TreeWatchesFixedAndConnectedDrivesAndRefreshesAfterAChange)
 {
     watches.drives = {{'A', DriveKind::Removable},     {'C', DriveKind::Fixed},
@@ -979,6 +1282,83 @@ TEST_F(ShellControlsTest, TreeWatchesFixedAndConnectedDrivesAndRefreshesAfterACh
     SwitchOption(*tree, nstoIncludeNonFolders, true);
     tree->WatchDrives();
     EXPECT_EQ(watches.Watches().front().filter, kWatchFolderNames | kWatchFileNames);
+}
+
+TEST_F(ShellControlsTest, AChangeDuringACaptionEditWaitsForTheEditToEnd)
+{
+    app.folderWatch = &watches;
+    auto* list = Make<TNsShellList>();
+    SwitchOption(*list, nsloShowHidden, false);
+    list->Folder()->SetPath("C:\\Work");
+    list->EditItem(2);  // notes.txt
+    ASSERT_EQ(list->EditingItem(), 2);
+    shell.Add("C:\\Work\\arrived.txt", true);
+    watches.Fire("C:\\Work");
+    timers.TickAll();
+    // The items stay as they are while the caption is edited.
+    EXPECT_EQ(list->EditingItem(), 2);
+    EXPECT_EQ(list->Captions(),
+              (std::vector<std::string>{"alpha", "Beta", "notes.txt", "Setup.exe"}));
+    const std::string typed = "todo.txt";
+    list->EditedFromWindow(2, &typed);
+    EXPECT_EQ(list->Captions(),
+              (std::vector<std::string>{"alpha", "Beta", "arrived.txt", "Setup.exe", "todo.txt"}));
+    // A cancelled edit lets the waiting refresh run too.
+    list->EditItem(2);
+    shell.Add("C:\\Work\\late.txt", true);
+    list->RefreshList();
+    EXPECT_EQ(list->Count(), 5u);
+    list->EditedFromWindow(2, nullptr);
+    EXPECT_EQ(list->Count(), 6u);
+
+    // The tree waits the same way, for a fill too.
+    auto* tree = Make<TNsShellTree>();
+    tree->FillTree();
+    tree->SetSelectedPath("C:\\Work");
+    TTreeNode* work = tree->Selected();
+    tree->ExpandNode(work);
+    TTreeNode* alpha = work->Children()[1].get();
+    tree->EditNode(alpha);
+    shell.Add("C:\\Work\\Gamma");
+    tree->RefreshTree();
+    tree->FillTree();
+    EXPECT_EQ(tree->EditingNode(), alpha);
+    EXPECT_EQ(ChildTexts(work), (std::vector<std::string>{".cache", "alpha", "Beta"}));
+    const std::string name = "Omega";
+    tree->EditedFromWindow(alpha, &name);
+    EXPECT_EQ(ChildTexts(work), (std::vector<std::string>{".cache", "Beta", "Gamma", "Omega"}));
+}
+
+TEST_F(ShellControlsTest, RefreshesDuringADragOrTheShellsMenuWaitForItToEnd)
+{
+    auto* list = Make<TNsShellList>();
+    SwitchOption(*list, nsloShowHidden, false);
+    list->Folder()->SetPath("C:\\Work");
+    list->SetItemIndex(2);  // notes.txt
+    std::vector<std::size_t> seen;
+    shell.duringDrag = [&] {
+        shell.Add("C:\\Work\\dragged.txt", true);
+        list->RefreshList();
+        seen.push_back(list->Count());
+    };
+    list->BeginDragFromWindow(false);
+    EXPECT_EQ(seen, (std::vector<std::size_t>{4}));
+    EXPECT_EQ(list->Count(), 5u);
+
+    // A fill asked for while the menu is open (a linked tree moved, a drive came) waits too.
+    const forms::MethodInfo hinted{"Hinted",
+                                   forms::HandlerOf<const std::string&>(
+                                       [&](forms::TObject&, forms::TObject*, const std::string&) {
+                                           shell.Add("C:\\Work\\menu.txt", true);
+                                           list->FillList();
+                                           seen.push_back(list->Count());
+                                       })};
+    static_cast<forms::TMethod&>(list->onPopupHint) = {&hinted, &form};
+    shell.menuChoice = 0;
+    list->SetItemIndex(2);
+    list->ShowShellContextMenu(5, 5);
+    EXPECT_EQ(seen.back(), 5u);
+    EXPECT_EQ(list->Count(), 6u);
 }
 
 TEST_F(ShellControlsTest, ListWatchesItsFolderAloneAndRefreshesAfterAChange)
@@ -1220,6 +1600,22 @@ TEST_F(ShellControlsTest, TreeNodeMenuHandlerServesWhereTheShellHasNoMenu)
     tree->ContextMenuFromWindow(alpha, 10, 10);
     EXPECT_EQ(presenter.shownAt.size(), 3u);
     EXPECT_EQ(shell.menusShown.size(), 1u);
+
+    // The handler is offered the tree's own menu; without a handler that one shows.
+    auto* treeMenu = new TPopupMenu(&form);
+    treeMenu->presenter = &presenter;
+    tree->SetPopupMenu(treeMenu);
+    TPopupMenu* offered = nullptr;
+    const forms::MethodInfo looking{"Looking",
+                                    forms::HandlerOf<TTreeNode*, TPoint&, TPopupMenu*&>(
+                                        [&](forms::TObject&, forms::TObject*, TTreeNode*, TPoint&,
+                                            TPopupMenu*& menu) { offered = menu; })};
+    static_cast<forms::TMethod&>(tree->onNodeContextMenu) = {&looking, &form};
+    tree->ContextMenuFromWindow(root, 30, 40);
+    EXPECT_EQ(offered, treeMenu);
+    EXPECT_EQ(presenter.shownAt.back(), (TPoint{30, 40}));
+    delete treeMenu;
+    EXPECT_EQ(tree->PopupMenu(), nullptr);
 }
 
 TEST_F(ShellControlsTest, SendToEntriesChosenFromEitherMenuGetTheItems)

@@ -286,6 +286,81 @@ TEST_F(ShellWindowsTest, OptionsOfAPageFileDecideWhatTheWindowsShow)
     app.RemoveForm(page);
 }
 
+std::vector<std::string> HeaderTexts(HWND list)
+{
+    HWND header = reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0));
+    std::vector<std::string> texts;
+    const auto count = ::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        char text[MAX_PATH] = {};
+        HDITEMA item{};
+        item.mask = HDI_TEXT;
+        item.pszText = text;
+        item.cchTextMax = MAX_PATH;
+        ::SendMessageA(header, HDM_GETITEMA, static_cast<WPARAM>(i),
+                       reinterpret_cast<LPARAM>(&item));
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+std::string ShownSubItem(HWND list, int index, int column)
+{
+    char text[MAX_PATH] = {};
+    LVITEMA item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = MAX_PATH;
+    ::SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(index),
+                   reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
+TEST_F(ShellWindowsTest, TheListShowsTheFoldersOwnColumnsAndFiltersOnlyFiles)
+{
+    TForm form;
+    app.AddForm(form);
+    auto* list = new TNsShellList(&form);
+    list->SetParent(&form);
+    list->SetBounds(0, 0, 460, 200);
+    list->SetViewStyle(vsReport);
+    SwitchOption(*list, nsloShowHidden, false);
+    list->Folder()->SetPath(root);
+    form.Show();
+    app.ProcessMessages();
+    HWND window = WindowOf(*list);
+
+    // The system's file-system folders describe their columns: the list shows theirs, with their
+    // texts, not its own four.
+    std::vector<std::string> described;
+    for (const ShellDetailsColumn& column : shell.DetailsColumns(*shell.ParsePath(root)))
+        described.push_back(column.caption);
+    ASSERT_GT(described.size(), 1u);
+    EXPECT_EQ(HeaderTexts(window), described);
+    const auto names = ShownListTexts(window);
+    const int notes =
+        static_cast<int>(std::find(names.begin(), names.end(), "notes.txt") - names.begin());
+    ASSERT_LT(notes, static_cast<int>(names.size()));
+    const IdList notesItem = list->ItemIdList(notes);
+    EXPECT_EQ(ShownSubItem(window, notes, 1),
+              shell.DetailsText(*shell.ParsePath(root), notesItem, 1));
+    EXPECT_NE(ShownSubItem(window, notes, 1), "");
+
+    // The filter names files: in the virtual Control Panel every applet stays.
+    list->SetFileFilter("*.txt");
+    app.ProcessMessages();
+    EXPECT_EQ(ShownListTexts(window), (std::vector<std::string>{"alpha", "Beta", "notes.txt"}));
+    const IdList panel = *shell.SpecialFolder(CSIDL_CONTROLS);
+    list->Folder()->SetIdList(panel);
+    app.ProcessMessages();
+    const auto applets = shell.Enumerate(panel, kEnumFolders | kEnumNonFolders);
+    ASSERT_TRUE(applets.has_value());
+    ASSERT_FALSE(applets->empty());
+    EXPECT_EQ(ShownListTexts(window).size(), applets->size());
+    EXPECT_EQ(HeaderTexts(window).size(), shell.DetailsColumns(panel).size());
+    app.RemoveForm(form);
+}
+
 // Waits up to two seconds for the watcher's message; the slot it names, or -1.
 int NextChangeSlot(HWND window, UINT message)
 {
@@ -367,6 +442,7 @@ public:
                 drives.push_back(drive);
         return drives;
     }
+    TNsDeviceChangeHandler& DeviceChanges() override { return system.DeviceChanges(); }
     Win32FolderWatchService system;
 };
 
@@ -414,6 +490,107 @@ TEST_F(WatchedShellTest, AChangeOnDiskReachesTheListThroughTheWatchThread)
               (std::vector<std::string>{"alpha", "Beta", "arrived.txt", "notes.txt"}));
 }
 
+// Pumps the messages for a while, as the user would take to type; false when the focus left the
+// window meanwhile (another program's window on the shared screen took it).
+bool PumpFor(TApplication& app, DWORD milliseconds, HWND focus)
+{
+    bool kept = true;
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < milliseconds) {
+        app.ProcessMessages();
+        kept = kept && ::GetFocus() == focus;
+        ::Sleep(10);
+    }
+    return kept;
+}
+
+TEST_F(WatchedShellTest, AChangeOnDiskDuringACaptionEditWaitsAndTheTypedNameIsKept)
+{
+    auto* list = Add<TNsShellList>();
+    list->SetBounds(0, 0, 300, 200);
+    SwitchOption(*list, nsloShowHidden, false);
+    list->Folder()->SetPath(root);
+    Show();
+    HWND window = WindowOf(*list);
+    ASSERT_EQ(list->Captions(), (std::vector<std::string>{"alpha", "Beta", "notes.txt"}));
+    list->SetItemIndex(2);
+    PressKey(app, window, VK_F2);
+    HWND edit = reinterpret_cast<HWND>(::SendMessageW(window, LVM_GETEDITCONTROL, 0, 0));
+    ASSERT_NE(edit, nullptr);
+    ::SetWindowTextA(edit, "typed.txt");
+
+    // The change is told and its refresh falls due while the name is being typed.
+    scratch.Write("Work\\arrived.txt", "a");
+    // A caption editor ends when its window loses the focus, whatever the list does.
+    if (!PumpFor(app, 2600, edit) && ::GetFocus() != window)
+        GTEST_SKIP() << "another program took the focus while the name was typed";
+    EXPECT_EQ(reinterpret_cast<HWND>(::SendMessageW(window, LVM_GETEDITCONTROL, 0, 0)), edit);
+    char text[MAX_PATH] = {};
+    ::GetWindowTextA(edit, text, MAX_PATH);
+    EXPECT_STREQ(text, "typed.txt");
+    EXPECT_EQ(list->Count(), 3u);
+
+    PressKey(app, edit, VK_RETURN);
+    EXPECT_TRUE(PumpUntil(app, [&] { return list->Count() == 4; }));
+    EXPECT_EQ(list->Captions(),
+              (std::vector<std::string>{"alpha", "Beta", "arrived.txt", "typed.txt"}));
+    EXPECT_TRUE(testsupport::FileExists(scratch / L"Work\\typed.txt"));
+    EXPECT_EQ(ShownListTexts(window), list->Captions());
+}
+
+// The wheel turned a notch toward the user with the mouse at the screen point, sent where the
+// system sends it: to the focused window.
+void TurnWheel(TApplication& app, HWND focused, POINT screen, int notches = -1)
+{
+    ::SendMessageW(focused, WM_MOUSEWHEEL, MAKEWPARAM(0, notches * WHEEL_DELTA),
+                   MAKELPARAM(screen.x, screen.y));
+    app.ProcessMessages();
+}
+
+POINT CentreOf(HWND window)
+{
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+TEST_F(WatchedShellTest, TheWheelScrollsTheShellControlUnderTheMouse)
+{
+    for (int i = 0; i < 40; ++i)
+        scratch.Make("Work\\Folder" + std::to_string(100 + i));
+    auto* tree = Add<TNsShellTree>();
+    auto* list = Add<TNsShellList>();
+    tree->SetBounds(0, 0, 200, 150);
+    list->SetBounds(210, 0, 200, 150);
+    tree->BaseFolder()->SetPath(root);
+    list->Folder()->SetPath(root);
+    list->SetViewStyle(vsReport);
+    Show();
+    HWND treeWindow = WindowOf(*tree);
+    HWND listWindow = WindowOf(*list);
+    ::SetFocus(listWindow);
+    ASSERT_EQ(::GetScrollPos(treeWindow, SB_VERT), 0);
+    const auto listTop = ::SendMessageW(listWindow, LVM_GETTOPINDEX, 0, 0);
+
+    UINT lines = 3;
+    ::SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+    TurnWheel(app, listWindow, CentreOf(treeWindow));
+    EXPECT_EQ(::GetScrollPos(treeWindow, SB_VERT), static_cast<int>(lines));
+    EXPECT_EQ(::SendMessageW(listWindow, LVM_GETTOPINDEX, 0, 0), listTop);
+    EXPECT_EQ(::GetFocus(), listWindow);
+
+    // Over the list the list itself scrolls; as a list of columns, sideways a column a notch.
+    TurnWheel(app, listWindow, CentreOf(listWindow));
+    EXPECT_EQ(::SendMessageW(listWindow, LVM_GETTOPINDEX, 0, 0), listTop + lines);
+    list->SetViewStyle(vsList);
+    app.ProcessMessages();
+    listWindow = WindowOf(*list);
+    const int column = ::GetScrollPos(listWindow, SB_HORZ);
+    TurnWheel(app, listWindow, CentreOf(listWindow));
+    EXPECT_GT(::GetScrollPos(listWindow, SB_HORZ), column);
+    EXPECT_EQ(::GetScrollPos(treeWindow, SB_VERT), static_cast<int>(lines));
+}
+
 TEST_F(WatchedShellTest, ADriveArrivingRefreshesTheTreeAtOnce)
 {
     auto* tree = Add<TNsShellTree>();
@@ -422,9 +599,17 @@ TEST_F(WatchedShellTest, ADriveArrivingRefreshesTheTreeAtOnce)
     TTreeNode* work = tree->Items()->Roots().front().get();
     EXPECT_EQ(ChildTexts(work), (std::vector<std::string>{".cache", "alpha", "Beta"}));
     scratch.Make("Work\\Plugged");
-    HWND watchWindow = ::FindWindowW(L"SetupFolderWatch", nullptr);
-    ASSERT_NE(watchWindow, nullptr);
-    EXPECT_EQ(::SendMessageW(watchWindow, WM_DEVICECHANGE, 0x8000 /* arrival */, 0), TRUE);
+    // The process's own hearer of device changes, as the system broadcasts them.
+    HWND devices = nullptr;
+    while ((devices = ::FindWindowExW(nullptr, devices, L"SetupDeviceChange", nullptr))) {
+        DWORD process = 0;
+        ::GetWindowThreadProcessId(devices, &process);
+        if (process == ::GetCurrentProcessId())
+            break;
+    }
+    ASSERT_NE(devices, nullptr);
+    ::SendMessageW(devices, WM_DEVICECHANGE, 0x8000 /* arrival */, 0);
+    EXPECT_EQ(ChildTexts(work), (std::vector<std::string>{".cache", "alpha", "Beta"}));
     app.ProcessMessages();
     EXPECT_EQ(ChildTexts(work), (std::vector<std::string>{".cache", "alpha", "Beta", "Plugged"}));
 }
@@ -485,7 +670,9 @@ TEST_F(WatchedShellTest, TheListViewRenamesByKeysAndSortsByItsHeader)
     EXPECT_EQ(::SendMessageW(window, LVM_GETITEMCOUNT, 0, 0), 4);
     HWND header = reinterpret_cast<HWND>(::SendMessageW(window, LVM_GETHEADER, 0, 0));
     ASSERT_NE(header, nullptr);
-    EXPECT_EQ(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 4);
+    // The folder's own columns.
+    EXPECT_EQ(static_cast<std::size_t>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)),
+              shell.DetailsColumns(*shell.ParsePath(root)).size());
 
     // F2 on a file, a new name typed, Enter: the file is renamed on disk.
     list->SetItemIndex(3);  // notes.txt
@@ -732,6 +919,56 @@ TEST_F(WatchedShellTest, TheTreeWindowShowsTheShellsIconsAndOpensNodesByPostedKe
     EXPECT_TRUE(ShownItem(window, beta).state & TVIS_EXPANDED);
 }
 
+TEST_F(WatchedShellTest, CustomDrawHandlersColourTheTreesNodesAndTheListsItems)
+{
+    auto* tree = Add<TNsShellTree>();
+    auto* list = Add<TNsShellList>();
+    tree->SetBounds(0, 0, 200, 120);
+    list->SetBounds(200, 0, 200, 120);
+    list->SetViewStyle(vsList);
+    tree->BaseFolder()->SetPath(root);
+    list->Folder()->SetPath(root);
+    std::vector<int> stages;
+    const forms::MethodInfo treeDrawing{
+        "TreeDrawing", forms::HandlerOf<TNsCustomDraw&, TTreeNode*, const TNsShTreeData*>(
+                           [&](forms::TObject&, forms::TObject*, TNsCustomDraw& draw, TTreeNode*,
+                               const TNsShTreeData* data) {
+                               if (data)
+                                   draw.ItemFont().SetColor(TColor(0x0000FF));
+                           })};
+    const forms::MethodInfo treeStages{
+        "TreeStages", forms::HandlerOf<TNsCustomDraw&, TTreeNode*, const TNsShTreeData*>(
+                          [&](forms::TObject&, forms::TObject*, TNsCustomDraw& draw, TTreeNode*,
+                              const TNsShTreeData*) { stages.push_back(draw.Stage()); })};
+    const forms::MethodInfo listDrawing{
+        "ListDrawing", forms::HandlerOf<TNsCustomDraw&, std::int32_t, const IdList*>(
+                           [&](forms::TObject&, forms::TObject*, TNsCustomDraw& draw, std::int32_t,
+                               const IdList* item) {
+                               if (item)
+                                   draw.ItemFont().SetColor(TColor(0x00FF00));
+                           })};
+    static_cast<forms::TMethod&>(tree->onCustomDrawSh) = {&treeDrawing, &form};
+    static_cast<forms::TMethod&>(tree->onCustomDrawShEx) = {&treeStages, &form};
+    static_cast<forms::TMethod&>(list->onCustomDrawSh) = {&listDrawing, &form};
+    Show();
+    const htmlview::PixelImage image = CaptureForm(form);
+    const TPoint client = ClientOffsetInCapture(form);
+    const auto count = [&](int left, int right, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        int found = 0;
+        for (int y = client.y; y < client.y + 120; ++y)
+            for (int x = client.x + left; x < client.x + right; ++x) {
+                const htmlview::Rgb c = image.ColorAt(x, y);
+                found += c.red == r && c.green == g && c.blue == b;
+            }
+        return found;
+    };
+    EXPECT_GT(count(0, 200, 255, 0, 0), 20);
+    EXPECT_GT(count(200, 400, 0, 255, 0), 20);
+    // Every stage reaches the handler of all stages: the tree's and then each node's.
+    EXPECT_NE(std::find(stages.begin(), stages.end(), cdsPrePaint), stages.end());
+    EXPECT_NE(std::find(stages.begin(), stages.end(), cdsItemPrePaint), stages.end());
+}
+
 // The process's Explorer instance of a test: it answers only for its browser.
 class FakeExplorer final : public IUnknown
 {
@@ -771,6 +1008,93 @@ TEST_F(WatchedShellTest, TheListAnswersTheShellsQuestionForItsBrowser)
     set(nullptr);
     // The answer hands out no reference of its own.
     EXPECT_EQ(explorer.references, 1u);
+}
+
+TEST_F(ShellWindowsTest, TheComboBoxErasesInItsFormsColourAndDropsDownToTheScreensFoot)
+{
+    TForm form;
+    app.AddForm(form);
+    form.SetColor(TColor(0x3060C0));
+    auto* combo = new TNsShellCombo(&form);
+    combo->SetParent(&form);
+    combo->SetBounds(8, 8, 200, 21);
+    combo->GetFolder()->SetPath(root);
+    form.Show();
+    app.ProcessMessages();
+    HWND window = WindowOf(*combo);
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 4, 4);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    EXPECT_NE(::SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory), 0), 0);
+    EXPECT_EQ(::GetPixel(memory, 1, 1), static_cast<COLORREF>(0x3060C0));
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+
+    // Dropped, the list reaches as far down the screen as the entries it was given.
+    ::SendMessageW(window, CB_SHOWDROPDOWN, TRUE, 0);
+    app.ProcessMessages();
+    RECT closed{};
+    ::GetWindowRect(window, &closed);
+    const int itemHeight = static_cast<int>(::SendMessageW(window, CB_GETITEMHEIGHT, 0, 0));
+    EXPECT_EQ(combo->dropDownCount,
+              (::GetSystemMetrics(SM_CYSCREEN) - closed.bottom - 1) / itemHeight);
+    RECT dropped{};
+    ::SendMessageW(window, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+    EXPECT_GE(dropped.bottom - closed.bottom, 8 * itemHeight);
+    ::SendMessageW(window, CB_SHOWDROPDOWN, FALSE, 0);
+    app.RemoveForm(form);
+}
+
+TEST_F(ShellWindowsTest, AShortcutIsReadWithAllItHolds)
+{
+    const std::wstring link = scratch / L"Work\\notes.lnk";
+    IShellLinkW* maker = nullptr;
+    ASSERT_EQ(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                 reinterpret_cast<void**>(&maker)),
+              S_OK);
+    maker->SetPath((scratch / L"Work\\notes.txt").c_str());
+    maker->SetArguments(L"/quiet");
+    maker->SetDescription(L"The notes");
+    maker->SetWorkingDirectory((scratch / L"Work\\Beta").c_str());
+    maker->SetIconLocation(L"C:\\windows\\system32\\shell32.dll", 3);
+    maker->SetShowCmd(SW_SHOWMAXIMIZED);
+    maker->SetHotkey(MAKEWORD('N', HOTKEYF_CONTROL | HOTKEYF_ALT));
+    IPersistFile* file = nullptr;
+    ASSERT_EQ(maker->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)), S_OK);
+    ASSERT_EQ(file->Save(link.c_str(), TRUE), S_OK);
+    file->Release();
+    maker->Release();
+
+    const auto data = shell.ResolveShellLink(core::WideToAnsi(link), 1, true);
+    ASSERT_TRUE(data.has_value());
+    EXPECT_EQ(data->path, root + "\\notes.txt");
+    EXPECT_EQ(data->options, kLinkDataComplete);
+    EXPECT_EQ(data->arguments, "/quiet");
+    EXPECT_EQ(data->description, "The notes");
+    EXPECT_EQ(data->workingFolder, root + "\\Beta");
+    EXPECT_EQ(data->iconFile, "C:\\windows\\system32\\shell32.dll");
+    EXPECT_EQ(data->iconIndex, 3);
+    // As the shell reads it back (Wine keeps no show command but the normal one).
+    IShellLinkW* reader = nullptr;
+    ASSERT_EQ(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                 reinterpret_cast<void**>(&reader)),
+              S_OK);
+    ASSERT_EQ(reader->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)), S_OK);
+    file->Load(link.c_str(), STGM_READ);
+    int shown = 0;
+    reader->GetShowCmd(&shown);
+    file->Release();
+    reader->Release();
+    EXPECT_EQ(data->showCommand, shown);
+    EXPECT_EQ(data->hotKey, MAKEWORD('N', HOTKEYF_CONTROL | HOTKEYF_ALT));
+    EXPECT_EQ(data->fileSize, 1u);
+    EXPECT_EQ(shell.PathOf(data->idList), root + "\\notes.txt");
+    EXPECT_TRUE(shell.ResolveShellLink(core::WideToAnsi(link), 1, false)->idList.empty());
+    // A file that is no shortcut holds nothing.
+    EXPECT_FALSE(shell.ResolveShellLink(root + "\\notes.txt", 1, false).has_value());
 }
 
 TEST_F(ShellWindowsTest, SendToDropsTheItemsOntoTheChosenEntryOnly)

@@ -3,6 +3,7 @@
 // controller, and what they paint, drawn into a pixel picture and checked at chosen points.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "setup/ui/skin/glyph_buttons.h"
 #include "setup/ui/skin/skin_display.h"
 #include "setup/ui/tests/graphic_files.h"
+#include "setup/ui/tests/recording_fakes.h"
 
 namespace setup::ui::skin {
 namespace {
@@ -513,6 +515,162 @@ TEST(SkinnedCheckBox, PaintsItsGlyphBesideTheCaptionAndAFocusBorder)
     box->alignment = taLeftJustify;
     box->alignmentVertical = avCenter;
     EXPECT_EQ(box->GlyphRect(), (TRect{87, 2, 100, 15}));
+}
+
+TEST(SkinnedCheckBox, RightToLeftReadingPutsTheGlyphAndTheCaptionOnTheOtherSide)
+{
+    TForm form;
+    auto* box = new TSkCheckBox(&form);
+    box->SetParent(&form);
+    box->SetBounds(0, 0, 100, 17);
+    box->SetCaption("Agree");
+    struct Case
+    {
+        TBiDiMode mode;
+        TAlignment alignment;
+        int glyphLeft;
+        TRect caption;
+    };
+    const Case cases[] = {
+        {bdLeftToRight, taRightJustify, 0, {18, 1, 99, 16}},
+        {bdLeftToRight, taLeftJustify, 87, {1, 1, 82, 16}},
+        {bdRightToLeft, taRightJustify, 87, {1, 1, 82, 16}},
+        {bdRightToLeftReadingOnly, taLeftJustify, 0, {18, 1, 99, 16}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode) * 10 + static_cast<int>(c.alignment));
+        box->biDiMode = c.mode;
+        box->alignment = c.alignment;
+        EXPECT_EQ(box->GlyphRect().left, c.glyphLeft);
+        EXPECT_EQ(box->CaptionRect(), c.caption);
+    }
+    // The focus border keeps to the caption's start: its right end when it reads right to left.
+    box->biDiMode = bdRightToLeft;
+    box->alignment = taRightJustify;
+    box->FocusFromWindow(true);
+    PixelDevice device(100, 17);
+    TCanvas canvas(&device);
+    box->Paint(canvas);
+    const int textWidth = 6 * 5 + 3;
+    EXPECT_EQ(PixelAt(device.image, 82 - textWidth + 1, 1), MakeRgb(0, 0, 0));
+    EXPECT_NE(PixelAt(device.image, 2, 1), MakeRgb(0, 0, 0));
+}
+
+// Answers as a system with visual styles on or off would, and keeps what it was asked to draw.
+class RecordingDisplay final : public ISkinDisplay
+{
+public:
+    Rgb32 SystemColor(int index) const override { return standard.SystemColor(index); }
+    bool FullColor() const override { return true; }
+    bool VisualStylesActive() const override { return visualStyles; }
+    std::optional<htmlview::PixelImage> SystemGlyph(
+        const SystemGlyphRequest& request) const override
+    {
+        asked.push_back(request);
+        return NewPixels(request.width, request.height, request.themed ? 0x0000FF : 0x00FF00);
+    }
+    StandardSkinDisplay standard;
+    bool visualStyles = true;
+    mutable std::vector<SystemGlyphRequest> asked;
+};
+
+TEST(SkinnedGlyphs, TheSystemDrawsTheThemedAndTheClassicLooks)
+{
+    RecordingDisplay display;
+    ui::testing::ScriptedLoop loop;
+    TApplication app(loop);
+    app.skinDisplay = &display;
+    TForm form;
+    app.AddForm(form);
+    auto* box = new TSkCheckBox(&form);
+    auto* radio = new TSkRadioButton(&form);
+    box->SetParent(&form);
+    radio->SetParent(&form);
+    box->SetState(cbGrayed);
+    box->SetEnabled(false);
+    // Visual styles first, whatever else the control asks for.
+    box->hotTrack = true;
+    Rgb32 key = 0;
+    EXPECT_EQ(PixelAt(box->MakeGlyph(key), 0, 0), 0x0000FFu);
+    ASSERT_EQ(display.asked.size(), 1u);
+    EXPECT_TRUE(display.asked[0].themed);
+    EXPECT_FALSE(display.asked[0].radio);
+    EXPECT_EQ(display.asked[0].state, 2);
+    EXPECT_TRUE(display.asked[0].disabled);
+    EXPECT_EQ(display.asked[0].background, display.SystemColor(15));
+    // A transparent control's themed glyph lets the button face show what lies behind.
+    radio->SetTransparent(true);
+    radio->SetChecked(true);
+    radio->MouseMoveFromWindow({}, 2, 2);
+    radio->MakeGlyph(key);
+    EXPECT_TRUE(display.asked[1].radio && display.asked[1].hot && display.asked[1].state == 1);
+    EXPECT_EQ(key, display.SystemColor(15));
+
+    // Without visual styles: hot tracking draws its flat look, otherwise the classic control on
+    // the transparent colour.
+    display.visualStyles = false;
+    display.asked.clear();
+    box->MakeGlyph(key);
+    EXPECT_TRUE(display.asked.empty());
+    box->hotTrack = false;
+    EXPECT_EQ(PixelAt(box->MakeGlyph(key), 0, 0), 0x00FF00u);
+    ASSERT_EQ(display.asked.size(), 1u);
+    EXPECT_FALSE(display.asked[0].themed);
+    EXPECT_EQ(display.asked[0].background, ResolveColor(clOlive, display));
+    EXPECT_EQ(key, ResolveColor(clOlive, display));
+    app.RemoveForm(form);
+}
+
+TEST(SkinnedGlyphs, AnActionLinkChecksTheButtonsThatAgreeWithItWithoutAClick)
+{
+    ClickCounter form;
+    TAction action(&form);
+    auto* agreeing = new TSkCheckBox(&form);
+    auto* other = new TSkCheckBox(&form);
+    auto* radio = new TSkRadioButton(&form);
+    for (TSkCustomGlyphButton* button :
+         std::initializer_list<TSkCustomGlyphButton*>{agreeing, other, radio}) {
+        button->SetParent(&form);
+        form.Watch(*button);
+    }
+    agreeing->SetAction(&action);
+    radio->SetAction(&action);
+    EXPECT_EQ(form.clicks, 0);
+    other->SetChecked(true);
+    other->SetAction(&action);
+    // Linking copies the action's state, which clicks as any change does.
+    EXPECT_FALSE(other->Checked());
+    EXPECT_EQ(form.clicks, 2);
+
+    // The action's change reaches the buttons that agreed with it, with no click.
+    form.clicks = 0;
+    other->SetChecked(true);
+    form.clicks = 0;
+    action.SetChecked(true);
+    EXPECT_TRUE(agreeing->Checked());
+    EXPECT_TRUE(radio->Checked());
+    EXPECT_TRUE(other->Checked());
+    EXPECT_EQ(form.clicks, 0);
+    other->SetChecked(false);
+    form.clicks = 0;
+    action.SetChecked(false);
+    EXPECT_FALSE(agreeing->Checked());
+    EXPECT_EQ(form.clicks, 0);
+    // A button that disagreed is left as it is.
+    EXPECT_FALSE(other->Checked());
+    action.SetChecked(true);
+    EXPECT_TRUE(agreeing->Checked());
+    EXPECT_TRUE(other->Checked()) << "agreed again once it was unchecked";
+
+    // A link set while loading keeps a checked button checked.
+    auto* loaded = new TSkCheckBox(&form);
+    loaded->SetParent(&form);
+    action.SetChecked(false);
+    loaded->SetChecked(true);
+    loaded->BeginLoading();
+    loaded->SetAction(&action);
+    loaded->Loaded();
+    EXPECT_TRUE(loaded->Checked());
 }
 
 TEST(SkinnedGlyphs, CustomStripCellsByState)
