@@ -16,6 +16,9 @@ source "$(dirname "$0")/common.sh"
 build=$(cd "${1:?usage: write_screenshots.sh BUILD_DIR}" && pwd)
 out=$build/screenshots
 mkdir -p "$out"
+# Wine reports on the error stream whenever the shell names drive Z: (the host's root, whose
+# label it cannot read); that notice is Wine's, not the programs'.
+without_volume_notice() { grep -v 'FS volume label and serial are not available' >&2 || true; }
 "$build/wine-run" "$build/bin/update_screenshots.exe" "Z:${out//\//\\}" >/dev/null
 "$build/wine-run" "$build/bin/trashwipe_screenshots.exe" "Z:${out//\//\\}" >/dev/null
 "$build/wine-run" "$build/bin/html_screenshots.exe" "Z:${out//\//\\}" >/dev/null
@@ -26,7 +29,8 @@ python3 "$PROJECT_ROOT/scripts/bmp_to_png.py" "$out"/*.bmp
   "Z:${PROJECT_ROOT//\//\\}\\setup\\ui\\tests\\data\\skinned_controls.txt" \
   "Z:${PROJECT_ROOT//\//\\}\\setup\\ui\\tests\\data\\skinned_looks.txt" \
   "Z:${PROJECT_ROOT//\//\\}\\setup\\ui\\tests\\data\\skinned_shape.txt" \
-  "Z:${PROJECT_ROOT//\//\\}\\setup\\ui\\tests\\data\\shell_page.txt" >/dev/null
+  "Z:${PROJECT_ROOT//\//\\}\\setup\\ui\\tests\\data\\shell_page.txt" >/dev/null \
+  2> >(without_volume_notice)
 "$build/wine-run" "$build/bin/progress_screenshots.exe" "Z:${out//\//\\}" \
   "Z:${PROJECT_ROOT//\//\\}\\setup\\wizard\\progress\\tests\\data\\progress_page.txt" >/dev/null
 sample="Z:${PROJECT_ROOT//\//\\}\\demo\\sample_setup"
@@ -37,7 +41,8 @@ sample="Z:${PROJECT_ROOT//\//\\}\\demo\\sample_setup"
   "$sample\\pages\\Progress.txt" --download >/dev/null
 # A wizard page of shell controls bound to a folder tree of the program's own.
 "$build/wine-run" "$build/bin/wizard_screenshots.exe" "Z:${out//\//\\}" \
-  "Z:${PROJECT_ROOT//\//\\}\\demo\\shell_page" "$sample\\license.txt" ShellFolder >/dev/null
+  "Z:${PROJECT_ROOT//\//\\}\\demo\\shell_page" "$sample\\license.txt" ShellFolder >/dev/null \
+  2> >(without_volume_notice)
 # The welcome page open in the form designer, its first control selected.
 "$build/wine-run" "$build/bin/form_designer_demo.exe" \
   "Z:${PROJECT_ROOT//\//\\}\\setup\\forms\\tests\\data\\welcome_page.dfm" --screenshot \

@@ -173,13 +173,10 @@ bool RunRecycleBinStep(const std::wstring& screenshots)
             }
             if (WindowText(dialog) == L"Previous versions") {
                 // On Windows Vista and later the snapshot prompt follows the run; Wine's bin hands
-                // out bare file names, so its drive letters are those names' first letters.
+                // out bare file names, which name no drive, so the prompt names none.
                 std::wstring question = ItemText(dialog, 0xFFFF);
                 std::replace(question.begin(), question.end(), L'\n', L' ');
                 std::printf("  %-30s %ls\n", "the snapshot prompt asks", question.c_str());
-                std::printf("  %-30s %s\n", "",
-                            "(Wine's bin names its entries without drive: "
-                            "the letters are the names' first letters)");
                 SaveScreenshot(dialog, screenshots, L"installed_snapshot_prompt");
                 std::printf("  %-30s Yes\n", "the user clicks");
                 std::fflush(stdout);

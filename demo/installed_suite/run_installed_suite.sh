@@ -62,7 +62,6 @@ demo() {
   # What the libraries print themselves (their trace lines) is marked as theirs.
   "$build/wine-run" "$build/bin/installed_suite_demo.exe" "$@" "$(winpath "$shots")" </dev/null |
     sed 's/^\([^ ]\)/    (the library printed) \1/' || code=$?
-  code=${PIPESTATUS[0]}
   if compgen -G "$shots/installed_*.bmp" >/dev/null; then
     python3 "$root/scripts/bmp_to_png.py" "$shots"/installed_*.bmp >/dev/null
   fi
@@ -155,6 +154,11 @@ case $step in
     exit $code
     ;;
   remove)
+    # Copies of the setup that earlier removals left for a restart that this Wine prefix never
+    # made (a session ended without one) are cleared first, so what is left is this removal's.
+    for copy in "$build"/wine-prefix/drive_c/ProgramData/~*; do
+      if [ -f "$copy/setup.exe" ] && [ ! -f "$copy/instance.dat" ]; then rm -rf "$copy"; fi
+    done
     remove_installed removal
     pending=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' \
       /v PendingFileRenameOperations 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_MULTI_SZ *//p' |

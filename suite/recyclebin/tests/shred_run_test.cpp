@@ -98,7 +98,11 @@ TEST(ShredRun, DriveLettersForThePromptKeepCaseOrderAndSkipNetworkPaths)
     WorkerPass pass;
     pass.promptLetters = &letters;
     pass.isNetworkPath = [](const std::wstring& p) { return p.starts_with(L"\\\\"); };
-    ShredPlannedPaths(engine, {L"C:\\a", L"c:\\b", L"C:\\c", L"\\\\srv\\s\\d", L"D:\\e"}, pass);
+    ShredPlannedPaths(
+        engine,
+        {L"C:\\a", L"c:\\b", L"C:\\c", L"\\\\srv\\s\\d", L"D:\\e", L"Quarterly.txt", L"1:\\g"},
+        pass);
+    // A name without a drive part offers no letter.
     EXPECT_EQ(std::wstring(letters.Text()), L"CcD");
 
     DriveLetterSet networkOnly;
