@@ -83,6 +83,14 @@ public:
     void RunToEnd() override {}
 };
 
+void ExpandCaptions(ShownPage& page, ui::TControl& control)
+{
+    page.RefreshCaption(control);
+    if (auto* parent = dynamic_cast<ui::TWinControl*>(&control))
+        for (ui::TControl* child : parent->Controls())
+            ExpandCaptions(page, *child);
+}
+
 void Save(ui::TApplication& app, ui::TForm& form, const std::filesystem::path& target)
 {
     app.ProcessMessages();
@@ -158,6 +166,9 @@ int main(int argc, char** argv)
         forms::ComponentReader reader(registry);
         reader.OnError = [](const std::string&) { return true; };
         reader.ReadRootComponent(forms::ReadTextForm(text), shown.form);
+        // The captions the setup expands when it prepares the page.
+        variables.Set("TITLE", "Vontar Wipestation Sample", "demo");
+        ExpandCaptions(shown, shown.form);
         shown.form.Show();
 
         const std::filesystem::path folder = argv[1];

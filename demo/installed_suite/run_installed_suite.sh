@@ -59,9 +59,21 @@ remove_installed() {
 # turn into PNG files.
 demo() {
   local code=0
-  # What the libraries print themselves (their trace lines) is marked as theirs.
+  # What the libraries print themselves (their trace lines) is marked as theirs; the shred
+  # engine's "milliseconds;MiB per second" line and Trashwipe's "errorCode: N" after it read as one,
+  # the summary's "any shredded, any failed" flags as words.
   "$build/wine-run" "$build/bin/installed_suite_demo.exe" "$@" "$(winpath "$shots")" </dev/null |
-    sed 's/^\([^ ]\)/    (the library printed) \1/' || code=$?
+    tr -d '\r' | awk '
+      /^[0-9.]+;[0-9.]+$/ { split($0, f, ";"); timing = sprintf("shredded in %s ms", f[1]); next }
+      /^errorCode: / && timing != "" {
+        code = substr($0, 12)
+        printf "    (the library printed) %s, result %s%s\n", timing, code, code == "-100" ? " (done)" : ""
+        timing = ""; next }
+      timing != "" { print "    (the library printed) " timing; timing = "" }
+      /^[01] [01]$/ { printf "    (the library printed) %s (any shredded: %s, any failed: %s)\n", $0,
+                      $1 ? "yes" : "no", $2 ? "yes" : "no"; next }
+      /^[^ ]/ { print "    (the library printed) " $0; next }
+      { print }' || code=$?
   if compgen -G "$shots/installed_*.bmp" >/dev/null; then
     python3 "$root/scripts/bmp_to_png.py" "$shots"/installed_*.bmp >/dev/null
   fi

@@ -23,6 +23,38 @@ std::wstring DisplayName(IShellFolder* folder, LPCITEMIDLIST item, SHGDNF kind)
     return text;
 }
 
+// The folder an entry was deleted from, as the bin's second column gives it; empty when the bin
+// has no such column or the text is no absolute path.
+std::wstring OriginalFolder(IShellFolder* bin, LPCITEMIDLIST item)
+{
+    ComPtr<IShellFolder2> details;
+    SHELLDETAILS column{};
+    if (FAILED(bin->QueryInterface(IID_PPV_ARGS(details.GetAddressOf()))) ||
+        FAILED(details->GetDetailsOf(item, 1, &column)))
+        return {};
+    wchar_t text[MAX_PATH] = {};
+    if (FAILED(::StrRetToBufW(&column.str, item, text, MAX_PATH)))
+        return {};
+    const std::wstring folder = text;
+    const bool absolute = (folder.size() >= 2 && folder[1] == L':') || folder.starts_with(L"\\\\");
+    return absolute ? folder : std::wstring();
+}
+
+// The path the user sees for an entry: its former location. Windows gives it as the entry's
+// normal display name; a bin that gives the bare name (Wine's) is asked for the folder.
+std::wstring FormerPath(IShellFolder* bin, LPCITEMIDLIST item)
+{
+    std::wstring path = DisplayName(bin, item, SHGDN_NORMAL);
+    if (path.empty() || path.find(L'\\') != std::wstring::npos)
+        return path;
+    std::wstring folder = OriginalFolder(bin, item);
+    if (folder.empty())
+        return path;
+    if (folder.back() != L'\\')
+        folder.push_back(L'\\');
+    return folder + path;
+}
+
 }  // namespace
 
 std::vector<RecycleBinEntry> ShellRecycleBin::Enumerate()
@@ -55,7 +87,7 @@ std::vector<RecycleBinEntry> ShellRecycleBin::Enumerate()
         LPITEMIDLIST item = nullptr;
         while (items->Next(1, &item, nullptr) == S_OK) {
             RecycleBinEntry entry;
-            entry.displayPath = DisplayName(bin.Get(), item, SHGDN_NORMAL);
+            entry.displayPath = FormerPath(bin.Get(), item);
             entry.realPath = DisplayName(bin.Get(), item, SHGDN_FORPARSING);
             ::CoTaskMemFree(item);
             entries.push_back(std::move(entry));

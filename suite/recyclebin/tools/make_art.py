@@ -52,11 +52,33 @@ with open(os.path.join(out, "trashwipe_art.rc"), "w") as f:
         f.write(f'{number} BITMAP "{name}"\n')
 
 # The image library's pictures, numbered in the order of its name list.
+def glow(width, height, centre):
+    """A soft light patch that fades into white on every side, so no edge shows."""
+    def paint(x, y):
+        u, v = (x + 0.5) / width * 2 - 1, (y + 0.5) / height * 2 - 1
+        t = max(0.0, 1 - (u * u + v * v)) ** 2
+        return tuple(int(255 + (c - 255) * t) for c in centre)
+    return paint
+
+
+def recycle_bin(colour):
+    """A bin on white: a lid, a body narrowing to its foot, three light slits."""
+    def paint(x, y):
+        if 8 <= y < 12 and 9 <= x < 39 or 5 <= y < 8 and 19 <= x < 29:
+            return colour
+        if 13 <= y < 43:
+            inset = (y - 13) * 4 // 30
+            if 12 + inset <= x < 36 - inset:
+                return (235, 242, 252) if y < 39 and x in (17, 18, 23, 24, 29, 30) else colour
+        return (255, 255, 255)
+    return paint
+
+
 glyphs = [
-    # Drawn behind the dialog's lower part: barely darker than its white.
-    bmp("encryption_files_box.bmp", 180, 60, band(180, 60, (252, 253, 255), (242, 246, 252))),
+    # Drawn behind the dialog's lower part: a light patch that fades into its white.
+    bmp("encryption_files_box.bmp", 180, 60, glow(180, 60, (232, 239, 250))),
     bmp("recbin_bottom_shred.bmp", 700, 20, band(700, 20, (200, 215, 240), (255, 255, 255))),
-    bmp("shredding_recycle_bin.bmp", 48, 48, disc((60, 110, 190))),
+    bmp("shredding_recycle_bin.bmp", 48, 48, recycle_bin((60, 110, 190))),
     bmp("blue_box_small.bmp", 12, 12, lambda x, y: (40, 90, 200)),
     bmp("summary_botton_fading.bmp", 464, 16, band(464, 16, (255, 255, 255), (200, 215, 240))),
 ]

@@ -33,13 +33,16 @@ BITMAPS = [
 
 
 def pixel(x, y, width, height, base):
-    """Colour of one pixel: the base colour fading to white, a darker rule at the bottom and a
-    square mark at the left whose position depends on nothing but the size."""
+    """Colour of one pixel: the base colour fading to white, a darker rule at the bottom and the
+    suite's white shield at the left, whose position depends on nothing but the size."""
     if y >= height - 3:
         return tuple(c // 2 for c in base)
     mark = height // 2
-    if height // 4 <= y < height // 4 + mark and 12 <= x < 12 + mark:
-        return (255, 255, 255)
+    mx, my = x - 12, y - height // 4
+    if 0 <= mx < mark and 0 <= my < mark and inside_shield(mx, my, mark):
+        # The shield's middle band in the banner's own colour, lightened.
+        return mix(base, (255, 255, 255), 0.55) if abs(mx + 0.5 - mark / 2) < mark / 10 \
+            else (255, 255, 255)
     t = x / max(1, width - 1)
     return tuple(int(c + (255 - c) * t) for c in base)
 
