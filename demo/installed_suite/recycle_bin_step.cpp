@@ -131,6 +131,7 @@ bool RunRecycleBinStep(const std::wstring& screenshots)
     }
 
     bool listed = false;
+    bool located = true;
     bool summed = false;
     {
         DialogWatcher watcher([&](HWND dialog) {
@@ -138,11 +139,18 @@ bool RunRecycleBinStep(const std::wstring& screenshots)
                 listed = true;
                 std::printf("  %-30s \"%ls\"\n", "the contents dialog", WindowText(dialog).c_str());
                 std::printf("    %ls\n", ItemText(dialog, IDC_RB_HEADER_TEXT).c_str());
-                for (int row = 0; row < ListView_GetItemCount(list); ++row)
+                for (int row = 0; row < ListView_GetItemCount(list); ++row) {
+                    const std::wstring folder = ListCell(list, row, 1);
                     std::printf("    [%ls] %-24ls %-12ls %ls\n",
                                 ListView_GetCheckState(list, row) ? L"x" : L" ",
                                 ListCell(list, row, 0).c_str(), ListCell(list, row, 2).c_str(),
-                                ListCell(list, row, 1).c_str());
+                                folder.c_str());
+                    // Every entry shows the folder it was deleted from.
+                    located = located && ::lstrcmpiW(folder.c_str(), documents.c_str()) == 0;
+                }
+                if (!located)
+                    std::printf("    NOT EVERY ENTRY SHOWS %ls AS ITS ORIGINAL LOCATION\n",
+                                documents.c_str());
                 std::wstring totals = ItemText(dialog, IDC_RB_TOTALS);
                 std::replace(totals.begin(), totals.end(), L'\n', L' ');
                 std::printf("    %ls: %ls\n", ItemText(dialog, IDC_RB_INFORMATION_TITLE).c_str(),
@@ -172,8 +180,7 @@ bool RunRecycleBinStep(const std::wstring& screenshots)
                 return true;
             }
             if (WindowText(dialog) == L"Previous versions") {
-                // On Windows Vista and later the snapshot prompt follows the run; Wine's bin hands
-                // out bare file names, which name no drive, so the prompt names none.
+                // On Windows Vista and later the snapshot prompt follows the run.
                 std::wstring question = ItemText(dialog, 0xFFFF);
                 std::replace(question.begin(), question.end(), L'\n', L' ');
                 std::printf("  %-30s %ls\n", "the snapshot prompt asks", question.c_str());
@@ -191,7 +198,7 @@ bool RunRecycleBinStep(const std::wstring& screenshots)
             listed = false;
     }
 
-    bool ok = listed && summed;
+    bool ok = listed && located && summed;
     for (const DeletedItem& item : Items()) {
         const bool gone =
             ::GetFileAttributesW((stored + L"\\" + item.name).c_str()) == INVALID_FILE_ATTRIBUTES;
