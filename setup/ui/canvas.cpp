@@ -95,6 +95,17 @@ void TCanvas::StretchDraw(const TRect& rect, const TGraphic& graphic)
     }
 }
 
+void TCanvas::DrawCheckBox(const TRect& box, bool checked)
+{
+    if (m_device)
+        m_device->DrawCheckBox(box, checked);
+}
+
+int TCanvas::CheckBoxSize()
+{
+    return m_device ? m_device->CheckBoxSize() : 13;
+}
+
 void Frame3D(TCanvas& canvas, const TRect& rect, TColor topLeft, TColor bottomRight)
 {
     canvas.Pen().SetColor(topLeft);

@@ -50,6 +50,10 @@ public:
     // Icons and metafiles are drawn by the system from their file bytes.
     virtual void DrawIconData(const TRect& dest, const std::string& icon) = 0;
     virtual void DrawMetafileData(const TRect& dest, const std::string& metafile) = 0;
+    // The system's check-box control, ticked or not, and the size the system gives a menu's
+    // check mark, in which such a box is drawn.
+    virtual void DrawCheckBox(const TRect& box, bool checked) = 0;
+    virtual int CheckBoxSize() = 0;
 };
 
 // A part of an image as an image of its own, 24 bits per pixel; the part is clipped to the image.
@@ -79,6 +83,9 @@ public:
     // A graphic scaled to the rectangle; an empty graphic or one that does not decode draws
     // nothing, so a damaged picture in a page file does not stop the page from painting.
     void StretchDraw(const TRect& rect, const TGraphic& graphic);
+    void DrawCheckBox(const TRect& box, bool checked);
+    // 13 pixels, the usual size, without a device to ask.
+    int CheckBoxSize();
 
 private:
     ICanvasDevice* m_device;

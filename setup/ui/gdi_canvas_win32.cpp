@@ -174,6 +174,17 @@ void GdiCanvasDevice::DrawIconData(const TRect& dest, const std::string& icon)
     }
 }
 
+void GdiCanvasDevice::DrawCheckBox(const TRect& box, bool checked)
+{
+    RECT r = ToRect(box);
+    ::DrawFrameControl(m_dc, &r, DFC_BUTTON, DFCS_BUTTONCHECK | (checked ? DFCS_CHECKED : 0));
+}
+
+int GdiCanvasDevice::CheckBoxSize()
+{
+    return ::GetSystemMetrics(SM_CXMENUCHECK);
+}
+
 void GdiCanvasDevice::DrawMetafileData(const TRect& dest, const std::string& metafile)
 {
     const auto* bytes = reinterpret_cast<const BYTE*>(metafile.data());

@@ -29,6 +29,8 @@ public:
     void DrawImage(const TRect& dest, const htmlview::PixelImage& image) override;
     void DrawIconData(const TRect& dest, const std::string& icon) override;
     void DrawMetafileData(const TRect& dest, const std::string& metafile) override;
+    void DrawCheckBox(const TRect& box, bool checked) override;
+    int CheckBoxSize() override;
 
 private:
     template <class Draw>

@@ -136,18 +136,10 @@ void TCustomInspector::DrawValueCell(TCanvas& canvas, int row, const TRect& rect
     canvas.FillRect(rect);
     if (GetInplaceEditorType(row) == ieCheckBox && m_checkBoxes) {
         const bool ticked = row == m_current ? m_checkState : GetValue(row) == "True";
-        const int size = std::min(13, rect.Height() - 2);
-        const TRect box =
-            TRect::Bounds(rect.left + 1, rect.top + (rect.Height() - size) / 2, size, size);
-        canvas.Pen().SetColor(clBtnShadow);
-        canvas.Brush().SetColor(clWindow);
-        canvas.Rectangle(box);
-        if (ticked) {
-            canvas.Pen().SetColor(clWindowText);
-            canvas.MoveTo(box.left + 3, box.top + size / 2);
-            canvas.LineTo(box.left + size / 2 - 1, box.bottom - 4);
-            canvas.LineTo(box.right - 3, box.top + 3);
-        }
+        const int size = canvas.CheckBoxSize();
+        canvas.DrawCheckBox(
+            TRect::Bounds(rect.left + 1, rect.top + (rect.Height() - size) / 2, size, size),
+            ticked);
         return;
     }
     TRect text{rect.left + 1, rect.top, rect.right, rect.bottom};

@@ -1,7 +1,7 @@
 // Under Xvfb: what the inspector grid draws, read from captures of its window. Colour values show
 // swatches, the tree style its lines, the font name the screen's fonts, attached controls hear of
 // every update; the buttons and the expand boxes show the program's bitmaps, or the grid's own
-// drawing without them.
+// drawing without them; Boolean values show the system's check box.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/unique_handle.h"
 #include "setup/ui/capture_win32.h"
 #include "setup/ui/control_windows_win32.h"
 #include "setup/ui/inspector/component_inspector.h"
@@ -307,6 +308,59 @@ TEST(InspectorWindows, TheGridsButtonsAndBoxesShowTheProgramsBitmaps)
     EXPECT_TRUE(HasColor(drawn, around(inspector->ButtonRect()), {0, 0, 0}));
     EXPECT_FALSE(ShowsPicture(drawn, boxArea(font), boxPicture("COLLAPSE")));
     EXPECT_TRUE(HasColor(drawn, boxArea(font), {0, 0, 0}));
+}
+
+// The system's check-box control as the system draws it, size by size.
+htmlview::PixelImage SystemCheckBox(int size, bool checked)
+{
+    HDC screen = ::GetDC(nullptr);
+    core::UniqueMemoryDc memory(::CreateCompatibleDC(screen));
+    core::UniqueGdiObject bitmap(::CreateCompatibleBitmap(screen, size, size));
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ old = ::SelectObject(memory.Get(), bitmap.Get());
+    RECT box{0, 0, size, size};
+    ::DrawFrameControl(memory.Get(), &box, DFC_BUTTON,
+                       DFCS_BUTTONCHECK | (checked ? DFCS_CHECKED : 0));
+    htmlview::PixelImage image;
+    image.Allocate(size, size, 24, static_cast<std::uint64_t>(size) * size * 4 + 1024);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const COLORREF pixel = ::GetPixel(memory.Get(), x, y);
+            image.SetColor(x, y, {GetRValue(pixel), GetGValue(pixel), GetBValue(pixel)});
+        }
+    ::SelectObject(memory.Get(), old);
+    return image;
+}
+
+TEST(InspectorWindows, BooleanValuesShowTheSystemsCheckBox)
+{
+    EditInspected e(psClassic);
+    e.inspector->SetCheckBoxes(true);
+    e.edit->SetEnabled(false);
+    e.inspector->Rebuild();
+    const int enabled = e.inspector->Model().FindRow("Enabled");
+    const int visible = e.inspector->Model().FindRow("Visible");
+    ASSERT_GE(enabled, 0);
+    ASSERT_GE(visible, 0);
+    e.inspector->SetTopIndex(std::min(enabled, visible));
+    e.w.app.ProcessMessages();
+    const TPoint client = ClientOffsetInCapture(e.side);
+    const auto valueCell = [&](int row) {
+        const TRect item = e.inspector->ItemRect(row);
+        return TRect{e.inspector->Splitter() + 1, item.top, item.right, item.bottom}.Offset(
+            client.x, client.y);
+    };
+    const int size = ::GetSystemMetrics(SM_CXMENUCHECK);
+    const htmlview::PixelImage ticked = SystemCheckBox(size, true);
+    const htmlview::PixelImage empty = SystemCheckBox(size, false);
+    const htmlview::PixelImage shown = CaptureForm(e.side);
+    // Every pixel counts, those of the bottom-left pixel's colour too.
+    const auto showsExactly = [&](int row, const htmlview::PixelImage& box) {
+        return ShowsPicture(shown, valueCell(row), box, box.ColorAt(0, box.height - 1));
+    };
+    EXPECT_TRUE(showsExactly(visible, ticked));
+    EXPECT_FALSE(showsExactly(visible, empty));
+    EXPECT_TRUE(showsExactly(enabled, empty));
 }
 
 }  // namespace

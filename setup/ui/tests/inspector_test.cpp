@@ -186,6 +186,28 @@ TEST(ComponentInspector, RowKindsChooseButtonsAndEditors)
     f.inspector->SetCheckBoxes(true);
     EXPECT_EQ(f.inspector->GetButtonType(f.Row("Enabled")), btNone);
     EXPECT_EQ(f.inspector->GetInplaceEditorType(f.Row("Enabled")), ieCheckBox);
+
+    // A Boolean value cell shows the system's check box of the device's size, one pixel in,
+    // ticked for True and empty for False.
+    f.button->SetEnabled(false);
+    f.inspector->Rebuild();
+    const int enabled = f.Row("Enabled");
+    const int visible = f.Row("Visible");
+    ASSERT_GE(enabled, 0);
+    ASSERT_GE(visible, 0);
+    f.inspector->SetTopIndex(std::min(enabled, visible));
+    RecordingDevice device;
+    TCanvas canvas(&device);
+    f.inspector->Paint(canvas);
+    const auto drawn = [&](int row, bool ticked) {
+        const TRect item = f.inspector->ItemRect(row);
+        const TRect box = TRect::Bounds(f.inspector->Splitter() + 1 + 1,
+                                        item.top + (item.Height() - 13) / 2, 13, 13);
+        const std::string call = (ticked ? "check box ticked " : "check box ") + RectText(box);
+        return std::count(device.calls.begin(), device.calls.end(), call) == 1;
+    };
+    EXPECT_TRUE(drawn(visible, true));
+    EXPECT_TRUE(drawn(enabled, false));
 }
 
 TEST(InspectorGrid, SplitterLimitsAndDropDownSizes)

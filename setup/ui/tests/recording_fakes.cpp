@@ -122,4 +122,9 @@ void RecordingDevice::DrawMetafileData(const TRect& dest, const std::string& met
     calls.push_back("metafile " + RectText(dest));
 }
 
+void RecordingDevice::DrawCheckBox(const TRect& box, bool checked)
+{
+    calls.push_back(std::string(checked ? "check box ticked " : "check box ") + RectText(box));
+}
+
 }  // namespace setup::ui::testing

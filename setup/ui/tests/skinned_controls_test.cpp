@@ -56,6 +56,8 @@ public:
     }
     void DrawIconData(const TRect&, const std::string&) override {}
     void DrawMetafileData(const TRect&, const std::string&) override {}
+    void DrawCheckBox(const TRect&, bool) override {}
+    int CheckBoxSize() override { return 13; }
 
     StandardSkinDisplay display;
     htmlview::PixelImage image;
