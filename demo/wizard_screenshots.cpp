@@ -92,6 +92,9 @@ int main(int argc, char** argv)
     variables.Set("RESULT", "SUCCESS", "screenshots");
     variables.Set("REPORTS", (documents / "Reports" / "Monthly").string(), "screenshots");
     auto& components = setup::engine::RunComponentModel(engine);
+    // The size table a compiled setup carries: name and bytes in pairs.
+    for (const char* entry : {"Shredding libraries", "2516582", "Readme", "3072"})
+        components.ComponentTable.Add(entry);
     components.DefineComponent("Shredding libraries",
                                "The engine and the wipers that destroy files beyond recovery.", true);
     components.DefineComponent("Readme", "A short text about the sample.", true);
