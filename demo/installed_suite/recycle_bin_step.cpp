@@ -2,9 +2,10 @@
 // hands it over: the contents dialog lists what the user deleted, Shred runs, the summary says how
 // it went, and the log is written from the installed template.
 //
-// Wine's Recycle Bin names each entry by its file name only and keeps the deleted files in its own
-// folder (XDG_DATA_HOME\Trash\files, which the demo gives a folder of its own): this program works
-// in that folder, so that the names Trashwipe gets from the shell reach the stored files there.
+// Wine's Recycle Bin gives each entry's file name alone where Windows gives the stored file's full
+// path, and keeps the deleted files in a folder of its own (XDG_DATA_HOME\Trash\files, which the
+// demo gives a folder of its own): this program works in that folder, so that the names Trashwipe
+// gets from the shell reach the stored files there.
 #include "demo/html_text.h"
 #include "demo/installed_suite/installed_suite.h"
 #include "suite/recyclebin/resource_ids.h"
