@@ -12,9 +12,10 @@ ShredRunPlan PlanShredRun(const RecycledItemList& items, const std::vector<Conte
     return plan;
 }
 
-bool ShouldEmptyRecycleBin(bool aborted, const ShredRunPlan& plan, bool oldRecycleBin)
+bool ShouldEmptyRecycleBin(bool aborted, bool everyShred, const ShredRunPlan& plan,
+                           bool oldRecycleBin)
 {
-    return !aborted && (plan.everyRowChosen || oldRecycleBin);
+    return !aborted && everyShred && (plan.everyRowChosen || oldRecycleBin);
 }
 
 std::size_t DriveLetterSet::Add(wchar_t letter)

@@ -63,8 +63,10 @@ struct ShredRunPlan
 ShredRunPlan PlanShredRun(const RecycledItemList& items, const std::vector<ContentsRow>& rows);
 
 // The bin is emptied after a run the user did not abort that chose every row, and always on the
-// old per-drive bin.
-bool ShouldEmptyRecycleBin(bool aborted, const ShredRunPlan& plan, bool oldRecycleBin);
+// old per-drive bin; only when the engine shred everything it was given: an entry it could not
+// shred stays in the bin for another try, not deleted with its data left unshred on the disk.
+bool ShouldEmptyRecycleBin(bool aborted, bool everyShred, const ShredRunPlan& plan,
+                           bool oldRecycleBin);
 
 // Drive letters for the previous-versions prompt: at most 25, each once, in the order first seen,
 // case kept.

@@ -74,8 +74,9 @@ bool StartShredRun(TrashwipeEnvironment& environment, const ShredRunRequest& req
                                 : [] { return std::vector<OldBinFile>{}; },
         [](unsigned milliseconds) { ::Sleep(milliseconds); },
     };
+    bool everyShred = false;
     std::thread worker([&] {
-        RunShredWorker(job, services);
+        everyShred = RunShredWorker(job, services);
         ::SetEvent(runEnded.Get());
     });
     if (request.interactive)
@@ -85,7 +86,7 @@ bool StartShredRun(TrashwipeEnvironment& environment, const ShredRunRequest& req
     ::WaitForSingleObject(runEnded.Get(), INFINITE);
     worker.join();
 
-    if (ShouldEmptyRecycleBin(abortFlag != 0, plan, !job.newRecycleBin))
+    if (ShouldEmptyRecycleBin(abortFlag != 0, everyShred, plan, !job.newRecycleBin))
         environment.source.EmptyAll();
     log.Finish([&](const std::wstring& path, bool anySuccess, bool anyFailure) {
         ShowSummary(environment, request.languageIndex, path, anySuccess, anyFailure);

@@ -66,23 +66,28 @@ void DeliverAbortFlag(const ShredWorkerJob& job, ShredWorkerServices& services)
     }
 }
 
-void ShredOldRecycledFolders(const ShredWorkerJob& job, ShredWorkerServices& services,
+bool ShredOldRecycledFolders(const ShredWorkerJob& job, ShredWorkerServices& services,
                              IShredEngine& engine)
 {
+    bool everyShred = true;
     for (const OldBinFile& file : services.oldBinFiles()) {
         if (!IsOldBinEntryShred(file.name))
             continue;
         // The bin's index file goes without progress and without a log row.
         IShredObserver* observer = IsOldBinIndexFile(file.name) ? nullptr : &services.progress;
-        engine.ShredPath(file.path, job.algorithm, observer, job.abortFlag);
+        everyShred = engine.ShredPath(file.path, job.algorithm, observer, job.abortFlag) ==
+                         kShredSucceeded &&
+                     everyShred;
     }
+    return everyShred;
 }
 
 }  // namespace
 
-void RunShredWorker(const ShredWorkerJob& job, ShredWorkerServices& services)
+bool RunShredWorker(const ShredWorkerJob& job, ShredWorkerServices& services)
 {
     ViewedEngine engine(services.engine, services.progress);
+    bool everyShred = true;
     if (job.interactive)
         DeliverAbortFlag(job, services);
     if (job.newRecycleBin) {
@@ -94,7 +99,8 @@ void RunShredWorker(const ShredWorkerJob& job, ShredWorkerServices& services)
         pass.abortFlag = job.abortFlag;
         pass.promptLetters = offerPrompt ? &letters : nullptr;
         pass.isNetworkPath = services.isNetworkPath;
-        ShredPlannedPaths(engine, job.paths, pass);
+        for (const int result : ShredPlannedPaths(engine, job.paths, pass))
+            everyShred = everyShred && result == kShredSucceeded;
         if (offerPrompt) {
             const int answer = services.prompt.Show(job.algorithm, letters.Text());
             if (answer == kPromptNeverAgain)
@@ -102,10 +108,11 @@ void RunShredWorker(const ShredWorkerJob& job, ShredWorkerServices& services)
             services.addPreviousVersionsLine(answer);
         }
     } else {
-        ShredOldRecycledFolders(job, services, engine);
+        everyShred = ShredOldRecycledFolders(job, services, engine);
     }
     if (job.interactive)
         services.progress.Close();
+    return everyShred;
 }
 
 }  // namespace trashwipe

@@ -73,7 +73,8 @@ struct ShredWorkerServices
     std::function<void(unsigned milliseconds)> sleep;
 };
 
-// The whole job of the worker; returns when every path was handed to the engine.
-void RunShredWorker(const ShredWorkerJob& job, ShredWorkerServices& services);
+// The whole job of the worker; returns when every path was handed to the engine, with whether the
+// engine shred every one (a missing engine shreds none).
+bool RunShredWorker(const ShredWorkerJob& job, ShredWorkerServices& services);
 
 }  // namespace trashwipe

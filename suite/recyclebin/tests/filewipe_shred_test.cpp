@@ -92,7 +92,7 @@ TEST(FilewipeShred, EveryChosenEntryIsShredOnceThroughTheRealEngine)
     EXPECT_EQ(observer.tally.Succeeded(), 7);
     EXPECT_EQ(observer.tally.Failed() + observer.tally.Aborted(), 0);
     EXPECT_TRUE(observer.sawPauseEvent);
-    EXPECT_TRUE(ShouldEmptyRecycleBin(abortFlag != 0, plan, false));
+    EXPECT_TRUE(ShouldEmptyRecycleBin(abortFlag != 0, true, plan, false));
 }
 
 TEST(FilewipeShred, AbortSetBeforeTheRunLeavesEveryFile)
@@ -115,7 +115,7 @@ TEST(FilewipeShred, AbortSetBeforeTheRunLeavesEveryFile)
     // The engine itself reports each path aborted, one row each.
     EXPECT_EQ(observer.tally.Aborted(), static_cast<int>(plan.paths.size()));
     EXPECT_TRUE(testsupport::FileExists(items[0].realPath));
-    EXPECT_FALSE(ShouldEmptyRecycleBin(true, plan, false));
+    EXPECT_FALSE(ShouldEmptyRecycleBin(true, false, plan, false));
 }
 
 TEST(FilewipeShred, MissingEngineIsReportedPerItemAndYieldsNoRows)

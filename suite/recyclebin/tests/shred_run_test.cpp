@@ -46,10 +46,13 @@ TEST(ShredRun, ChosenRowsNameEachEntryOnceAndDecideTheEmptying)
     for (const Case& c : cases) {
         const ShredRunPlan plan = PlanShredRun(items, c.rows);
         EXPECT_EQ(plan.paths, c.paths) << c.what;
-        EXPECT_EQ(ShouldEmptyRecycleBin(false, plan, false), c.emptiedNew) << c.what;
-        EXPECT_FALSE(ShouldEmptyRecycleBin(true, plan, false)) << c.what;
-        EXPECT_FALSE(ShouldEmptyRecycleBin(true, plan, true)) << c.what;
-        EXPECT_TRUE(ShouldEmptyRecycleBin(false, plan, true)) << c.what;
+        EXPECT_EQ(ShouldEmptyRecycleBin(false, true, plan, false), c.emptiedNew) << c.what;
+        EXPECT_FALSE(ShouldEmptyRecycleBin(true, true, plan, false)) << c.what;
+        EXPECT_FALSE(ShouldEmptyRecycleBin(true, true, plan, true)) << c.what;
+        EXPECT_TRUE(ShouldEmptyRecycleBin(false, true, plan, true)) << c.what;
+        // An entry that could not be shred stays in the bin, on either kind of bin.
+        EXPECT_FALSE(ShouldEmptyRecycleBin(false, false, plan, false)) << c.what;
+        EXPECT_FALSE(ShouldEmptyRecycleBin(false, false, plan, true)) << c.what;
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace trashwipe {
 namespace {
 
@@ -205,6 +207,34 @@ TEST(ShredWorker, OldBinShredsEveryRecycledFileButDesktopIniAndTheIndexWithoutRo
     EXPECT_EQ(f.view.done, (std::vector<std::wstring>{L"C:\\Recycled\\DC1.txt=-100",
                                                       L"D:\\Recycled\\DD2.doc=-100"}));
     EXPECT_TRUE(f.prompt.shown.empty());
+}
+
+TEST(ShredWorker, SaysWhetherTheEngineShredEverything)
+{
+    struct Case
+    {
+        const char* what;
+        bool newBin;
+        std::map<std::wstring, int> results;
+        bool everyShred;
+    };
+    const Case cases[] = {
+        {"all shred", true, {}, true},
+        {"one path matches nothing", true, {{L"C:\\b\\$R2", -1}}, false},
+        {"engine missing", true, {{L"C:\\b\\$R1", kEngineMissing}}, false},
+        {"aborted", true, {{L"C:\\b\\$R3", kShredAbortedResult}}, false},
+        {"old bin, all shred", false, {}, true},
+        {"old bin, the index failed", false, {{L"C:\\Recycled\\INFO2", -4}}, false},
+    };
+    for (const Case& c : cases) {
+        WorkerFixture f;
+        f.engine.results = c.results;
+        f.oldFiles = {{L"C:\\Recycled\\INFO2", L"INFO2"}, {L"C:\\Recycled\\DC1.txt", L"DC1.txt"}};
+        ShredWorkerJob job = Job({L"C:\\b\\$R1", L"C:\\b\\$R2", L"C:\\b\\$R3"}, false, false);
+        job.newRecycleBin = c.newBin;
+        ShredWorkerServices services = f.Services();
+        EXPECT_EQ(RunShredWorker(job, services), c.everyShred) << c.what;
+    }
 }
 
 }  // namespace
