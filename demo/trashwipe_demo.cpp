@@ -16,9 +16,10 @@
 
 namespace {
 
-// The shred engine prints "milliseconds;MiB per second" for each object and Trashwipe the object's
-// result code after it; shown as one line per object.
-void PrintEngineLines(const std::vector<std::string>& lines)
+// What the libraries print themselves: the shred engine "milliseconds;MiB per second" for each
+// object, Trashwipe the object's result code after it (shown as one line per object), and the
+// language library its trace lines.
+void PrintLibraryLines(const std::vector<std::string>& lines)
 {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
@@ -28,7 +29,7 @@ void PrintEngineLines(const std::vector<std::string>& lines)
                                 : "shredded in " + line.substr(0, semicolon) + " ms";
         if (i + 1 < lines.size() && lines[i + 1].rfind("errorCode: ", 0) == 0)
             shown += ", result " + lines[++i].substr(11);
-        std::printf("  %-30s %s\n", "the engine printed", shown.c_str());
+        std::printf("  %-30s %s\n", "the library printed", shown.c_str());
     }
 }
 
@@ -41,19 +42,19 @@ int main()
     ::InitCommonControlsEx(&controls);
     testsupport::ScratchFolder scratch;
     trashwipe::testing::TestEnvironment test(scratch);
+    demo::CapturedOutput libraryOutput;
     demo::ShippedTrashwipeTexts shipped;
     test.store.strings[test.settings.MachineSettingsKey(trashwipe::testing::kTestProduct) +
                        L"|TemplatePath"] = testsupport::ProgramFolder() + L"Template";
     trashwipe::TrashwipeEnvironment environment = shipped.Over(test.Environment());
     trashwipe::ContentsDialog dialog(environment, false);
-    demo::CapturedOutput engineOutput;
     const int run = dialog.Run();
-    const std::vector<std::string> engineLines = engineOutput.Stop();
+    const std::vector<std::string> libraryLines = libraryOutput.Stop();
     if (run == -1) {
         std::printf("  the dialog could not be created\n");
         return 1;
     }
-    PrintEngineLines(engineLines);
+    PrintLibraryLines(libraryLines);
     bool ok = true;
     for (const trashwipe::RecycledItem& item : dialog.Items().Items()) {
         const bool gone =
