@@ -219,8 +219,19 @@ bool RunRecycleBinStep(const std::wstring& screenshots)
     std::ifstream file(log, std::ios::binary);
     const std::string html{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     std::printf("  %-30s %ls, its words:\n", "the log", log.c_str());
-    for (const std::string& line : demo::HtmlTextLines(html))
+    std::string words;
+    for (const std::string& line : demo::HtmlTextLines(html)) {
         std::printf("    %s\n", line.c_str());
+        words += line + "\n";
+    }
+    // Each row names the entry where the user deleted it.
+    for (const DeletedItem& item : Items()) {
+        const std::string former = (documents / item.name).string();
+        if (words.find(former + " ") == std::string::npos) {
+            std::printf("  the log does not name %s\n", former.c_str());
+            ok = false;
+        }
+    }
     // Left as comments: the row markers, the second message of a row, and the previous-versions
     // line of a run that removed none.
     const std::set<std::string> unfilledByDesign = {

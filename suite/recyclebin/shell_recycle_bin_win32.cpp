@@ -55,6 +55,19 @@ std::wstring FormerPath(IShellFolder* bin, LPCITEMIDLIST item)
     return folder + path;
 }
 
+// The stored file's path. Windows gives it whole; a bin that gives the bare name (Wine's) gets it
+// completed from the current folder, which is where the shred engine would look for it anyway, so
+// that the engine's reports name the same path as the entry.
+std::wstring StoredPath(IShellFolder* bin, LPCITEMIDLIST item)
+{
+    std::wstring path = DisplayName(bin, item, SHGDN_FORPARSING);
+    if (path.empty() || !::PathIsRelativeW(path.c_str()))
+        return path;
+    wchar_t full[MAX_PATH] = {};
+    const DWORD length = ::GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
+    return length > 0 && length < MAX_PATH ? std::wstring(full) : path;
+}
+
 }  // namespace
 
 std::vector<RecycleBinEntry> ShellRecycleBin::Enumerate()
@@ -88,7 +101,7 @@ std::vector<RecycleBinEntry> ShellRecycleBin::Enumerate()
         while (items->Next(1, &item, nullptr) == S_OK) {
             RecycleBinEntry entry;
             entry.displayPath = FormerPath(bin.Get(), item);
-            entry.realPath = DisplayName(bin.Get(), item, SHGDN_FORPARSING);
+            entry.realPath = StoredPath(bin.Get(), item);
             ::CoTaskMemFree(item);
             entries.push_back(std::move(entry));
         }
