@@ -13,7 +13,7 @@ packages=(
   wine wine64 wine32:i386 libwine-dev xvfb xauth fonts-liberation2
   wixl msitools 7zip
   clang lld
-  liblzma-dev dpkg-dev zlib1g-dev libjpeg62-turbo-dev libssl-dev
+  liblzma-dev dpkg-dev zlib1g-dev libjpeg62-turbo-dev libjpeg-turbo-progs libssl-dev
   nginx-light tinyproxy microsocks
 )
 

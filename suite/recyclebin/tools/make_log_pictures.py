@@ -5,11 +5,11 @@ before each row's path (arrow.gif) and the title banner (title_logfile.jpg, the 
 libraries give under IMG_TITLE_LOGFILE).
 
 Usage: make_log_pictures.py OUTPUT_DIR
-The GIF and baseline JPEG writers below are small on purpose: the pictures are plain generated art,
-so nothing binary lives in the sources."""
-import math
+The GIF writer below is small on purpose and the JPEG comes from libjpeg-turbo's cjpeg: the
+pictures are plain generated art, so nothing binary lives in the sources."""
 import os
 import struct
+import subprocess
 import sys
 
 WHITE = (255, 255, 255)
@@ -87,148 +87,13 @@ def write_gif(path, width, height, paint, transparent=None):
         f.write(data)
 
 
-# --- baseline JPEG: YCbCr without subsampling, the standard tables at quality 90 ---
-
-ZIGZAG = [0, 1, 8, 16, 9, 2, 3, 10, 17, 24, 32, 25, 18, 11, 4, 5, 12, 19, 26, 33, 40, 48, 41, 34,
-          27, 20, 13, 6, 7, 14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37,
-          44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63]
-LUMA_Q = [16, 11, 10, 16, 24, 40, 51, 61, 12, 12, 14, 19, 26, 58, 60, 55, 14, 13, 16, 24, 40, 57,
-          69, 56, 14, 17, 22, 29, 51, 87, 80, 62, 18, 22, 37, 56, 68, 109, 103, 77, 24, 35, 55, 64,
-          81, 104, 113, 92, 49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99]
-CHROMA_Q = [17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99, 24, 26, 56, 99, 99, 99,
-            99, 99, 47, 66, 99, 99, 99, 99, 99, 99] + [99] * 32
-# The standard Huffman tables: code counts per length, then the values.
-DC_LUMA = ([0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0], list(range(12)))
-DC_CHROMA = ([0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0], list(range(12)))
-AC_LUMA = ([0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 0x7D], bytes.fromhex(
-    "01020300041105122131410613516107227114328191a1082342b1c11552d1f02433627282090a161718191a25"
-    "262728292a3435363738393a434445464748494a535455565758595a636465666768696a737475767778797a83"
-    "8485868788898a92939495969798999aa2a3a4a5a6a7a8a9aab2b3b4b5b6b7b8b9bac2c3c4c5c6c7c8c9cad2d3"
-    "d4d5d6d7d8d9dae1e2e3e4e5e6e7e8e9eaf1f2f3f4f5f6f7f8f9fa"))
-AC_CHROMA = ([0, 2, 1, 2, 4, 4, 3, 4, 7, 5, 4, 4, 0, 1, 2, 0x77], bytes.fromhex(
-    "000102031104052131061241510761711322328108144291a1b1c109233352f0156272d10a162434e125f1"
-    "1718191a262728292a35363738393a434445464748494a535455565758595a636465666768696a737475767778"
-    "797a82838485868788898a92939495969798999aa2a3a4a5a6a7a8a9aab2b3b4b5b6b7b8b9bac2c3c4c5c6c7c8"
-    "c9cad2d3d4d5d6d7d8d9dae2e3e4e5e6e7e8e9eaf2f3f4f5f6f7f8f9fa"))
-
-
-def scaled(table, quality=90):
-    factor = 200 - quality * 2
-    return [min(255, max(1, (q * factor + 50) // 100)) for q in table]
-
-
-def huffman_codes(spec):
-    counts, values = spec
-    codes, code, k = {}, 0, 0
-    for length in range(1, 17):
-        for _ in range(counts[length - 1]):
-            codes[values[k]] = (code, length)
-            code += 1
-            k += 1
-        code <<= 1
-    return codes
-
-
-COS = [[math.cos((2 * x + 1) * u * math.pi / 16) for x in range(8)] for u in range(8)]
-
-
-def fdct(block):
-    """The 8 x 8 forward DCT, rows then columns."""
-    rows = [[sum(block[y * 8 + x] * COS[u][x] for x in range(8)) for u in range(8)]
-            for y in range(8)]
-    out = [0.0] * 64
-    for u in range(8):
-        for v in range(8):
-            s = sum(rows[y][u] * COS[v][y] for y in range(8))
-            cu = math.sqrt(0.5) if u == 0 else 1.0
-            cv = math.sqrt(0.5) if v == 0 else 1.0
-            out[v * 8 + u] = 0.25 * cu * cv * s
-    return out
-
-
-class BitWriter:
-    def __init__(self):
-        self.out, self.bits, self.count = bytearray(), 0, 0
-
-    def put(self, code, length):
-        self.bits = (self.bits << length) | code
-        self.count += length
-        while self.count >= 8:
-            byte = (self.bits >> (self.count - 8)) & 0xFF
-            self.out.append(byte)
-            if byte == 0xFF:
-                self.out.append(0)
-            self.count -= 8
-
-    def flush(self):
-        if self.count:
-            self.put((1 << (8 - self.count)) - 1, 8 - self.count)
-
-
-def magnitude(value):
-    size = abs(value).bit_length()
-    bits = value if value >= 0 else value + (1 << size) - 1
-    return size, bits
-
+# --- JPEG: libjpeg-turbo's cjpeg encodes the picture, handed over as a binary PPM ---
 
 def write_jpeg(path, width, height, paint):
-    pixels = [[paint(x, y) for x in range(width)] for y in range(height)]
-    luma_q, chroma_q = scaled(LUMA_Q), scaled(CHROMA_Q)
-    tables = [(luma_q, huffman_codes(DC_LUMA), huffman_codes(AC_LUMA)),
-              (chroma_q, huffman_codes(DC_CHROMA), huffman_codes(AC_CHROMA)),
-              (chroma_q, huffman_codes(DC_CHROMA), huffman_codes(AC_CHROMA))]
-    writer = BitWriter()
-    previous_dc = [0, 0, 0]
-    for by in range(0, height, 8):
-        for bx in range(0, width, 8):
-            planes = [[0.0] * 64 for _ in range(3)]
-            for y in range(8):
-                for x in range(8):
-                    r, g, b = pixels[min(by + y, height - 1)][min(bx + x, width - 1)]
-                    planes[0][y * 8 + x] = 0.299 * r + 0.587 * g + 0.114 * b - 128
-                    planes[1][y * 8 + x] = -0.168736 * r - 0.331264 * g + 0.5 * b
-                    planes[2][y * 8 + x] = 0.5 * r - 0.418688 * g - 0.081312 * b
-            for component in range(3):
-                quant, dc_codes, ac_codes = tables[component]
-                coefficients = fdct(planes[component])
-                zz = [int(round(coefficients[ZIGZAG[i]] / quant[ZIGZAG[i]])) for i in range(64)]
-                size, bits = magnitude(zz[0] - previous_dc[component])
-                previous_dc[component] = zz[0]
-                writer.put(*dc_codes[size])
-                if size:
-                    writer.put(bits, size)
-                run = 0
-                for value in zz[1:]:
-                    if value == 0:
-                        run += 1
-                        continue
-                    while run > 15:
-                        writer.put(*ac_codes[0xF0])
-                        run -= 16
-                    size, bits = magnitude(value)
-                    writer.put(*ac_codes[(run << 4) | size])
-                    writer.put(bits, size)
-                    run = 0
-                if run:
-                    writer.put(*ac_codes[0x00])
-    writer.flush()
-
-    def segment(marker, body):
-        return struct.pack(">BBH", 0xFF, marker, len(body) + 2) + body
-
-    data = b"\xff\xd8"
-    data += segment(0xE0, b"JFIF\0\x01\x01\0\0\x01\0\x01\0\0")
-    data += segment(0xDB, b"\0" + bytes(luma_q[ZIGZAG[i]] for i in range(64)) +
-                    b"\x01" + bytes(chroma_q[ZIGZAG[i]] for i in range(64)))
-    data += segment(0xC0, struct.pack(">BHHB", 8, height, width, 3) +
-                    bytes([1, 0x11, 0, 2, 0x11, 1, 3, 0x11, 1]))
-    for table_class_id, (counts, values) in ((0x00, DC_LUMA), (0x10, AC_LUMA),
-                                             (0x01, DC_CHROMA), (0x11, AC_CHROMA)):
-        data += segment(0xC4, bytes([table_class_id]) + bytes(counts) + bytes(values))
-    data += segment(0xDA, bytes([3, 1, 0x00, 2, 0x11, 3, 0x11, 0, 63, 0]))
-    data += bytes(writer.out) + b"\xff\xd9"
-    with open(path, "wb") as f:
-        f.write(data)
+    ppm = b"P6 %d %d 255\n" % (width, height) + bytes(
+        channel for y in range(height) for x in range(width) for channel in paint(x, y))
+    subprocess.run(["cjpeg", "-quality", "90", "-sample", "1x1", "-outfile", path],
+                   input=ppm, check=True)
 
 
 # --- the pictures ---
