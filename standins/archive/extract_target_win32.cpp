@@ -84,29 +84,27 @@ std::optional<ExistingFile> Win32ExtractTarget::Existing(const std::u16string& r
     return existing;
 }
 
-bool Win32ExtractTarget::OpenNewFile(const std::u16string& relativePath)
+bool Win32ExtractTarget::Create(const std::u16string& relativePath, DWORD disposition)
 {
     DiscardFile();
     std::wstring path = FullPath(relativePath);
-    m_file.Reset(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    m_file.Reset(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, disposition,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!m_file) {
+    if (!m_file)
         return false;
-    }
     m_filePath = std::move(path);
     return true;
 }
 
+bool Win32ExtractTarget::OpenNewFile(const std::u16string& relativePath)
+{
+    return Create(relativePath, CREATE_NEW);
+}
+
 void Win32ExtractTarget::OpenFile(const std::u16string& relativePath)
 {
-    DiscardFile();
-    m_filePath = FullPath(relativePath);
-    m_file.Reset(::CreateFileW(m_filePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!m_file) {
-        m_filePath.clear();
+    if (!Create(relativePath, CREATE_ALWAYS))
         throw ArchiveError(ErrorCode::WriteFailed, "cannot create a file");
-    }
 }
 
 void Win32ExtractTarget::Write(const std::uint8_t* data, std::size_t size)

@@ -27,6 +27,8 @@ public:
 
 private:
     std::wstring FullPath(const std::u16string& relativePath) const;
+    // Opens the entry's file for writing with the creation disposition; false when that fails.
+    bool Create(const std::u16string& relativePath, DWORD disposition);
 
     std::wstring m_root;  // ends with a backslash
     core::UniqueFile m_file;

@@ -19,6 +19,28 @@ std::wstring SingleBackslashes(std::wstring_view path)
 
 }  // namespace
 
+bool NamesDrive(std::wstring_view path)
+{
+    return path.size() >= 2 && path[1] == L':' &&
+           ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z'));
+}
+
+bool IsAbsolutePath(std::wstring_view path)
+{
+    return NamesDrive(path) || path.starts_with(L"\\\\");
+}
+
+std::wstring FormerPath(std::wstring_view displayName, std::wstring_view originalFolder)
+{
+    if (displayName.empty() || displayName.find(L'\\') != std::wstring_view::npos ||
+        !IsAbsolutePath(originalFolder))
+        return std::wstring(displayName);
+    std::wstring path(originalFolder);
+    if (path.back() != L'\\')
+        path.push_back(L'\\');
+    return path.append(displayName);
+}
+
 bool SamePathIgnoringCase(std::wstring_view a, std::wstring_view b)
 {
     if (a.size() != b.size())

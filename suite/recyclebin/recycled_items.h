@@ -53,6 +53,17 @@ struct SplitPath
 // Name after the last backslash; the folder before it, with a backslash after a drive's colon.
 SplitPath SplitItemPath(std::wstring_view path);
 
+// Whether a path begins with a drive letter and its colon ("C:").
+bool NamesDrive(std::wstring_view path);
+
+// Whether a path is absolute: on a drive ("C:...") or on a server ("\\server\...").
+bool IsAbsolutePath(std::wstring_view path);
+
+// The path the user sees for an entry, its former location. Windows gives it as the entry's
+// display name; a bin that gives the bare name (Wine's) has it joined to the folder its
+// original-location column names, when that folder is an absolute path.
+std::wstring FormerPath(std::wstring_view displayName, std::wstring_view originalFolder);
+
 // Whether a path case-insensitively equals another, as the shell compares paths.
 bool SamePathIgnoringCase(std::wstring_view a, std::wstring_view b);
 

@@ -1,6 +1,7 @@
 #include "suite/recyclebin/shell_recycle_bin_win32.h"
 
 #include "core/scope_guard.h"
+#include "suite/recyclebin/recycled_items.h"
 
 #include <shellapi.h>
 #include <shlobj.h>
@@ -24,7 +25,7 @@ std::wstring DisplayName(IShellFolder* folder, LPCITEMIDLIST item, SHGDNF kind)
 }
 
 // The folder an entry was deleted from, as the bin's second column gives it; empty when the bin
-// has no such column or the text is no absolute path.
+// has no such column.
 std::wstring OriginalFolder(IShellFolder* bin, LPCITEMIDLIST item)
 {
     ComPtr<IShellFolder2> details;
@@ -35,24 +36,7 @@ std::wstring OriginalFolder(IShellFolder* bin, LPCITEMIDLIST item)
     wchar_t text[MAX_PATH] = {};
     if (FAILED(::StrRetToBufW(&column.str, item, text, MAX_PATH)))
         return {};
-    const std::wstring folder = text;
-    const bool absolute = (folder.size() >= 2 && folder[1] == L':') || folder.starts_with(L"\\\\");
-    return absolute ? folder : std::wstring();
-}
-
-// The path the user sees for an entry: its former location. Windows gives it as the entry's
-// normal display name; a bin that gives the bare name (Wine's) is asked for the folder.
-std::wstring FormerPath(IShellFolder* bin, LPCITEMIDLIST item)
-{
-    std::wstring path = DisplayName(bin, item, SHGDN_NORMAL);
-    if (path.empty() || path.find(L'\\') != std::wstring::npos)
-        return path;
-    std::wstring folder = OriginalFolder(bin, item);
-    if (folder.empty())
-        return path;
-    if (folder.back() != L'\\')
-        folder.push_back(L'\\');
-    return folder + path;
+    return text;
 }
 
 // The stored file's path. Windows gives it whole; a bin that gives the bare name (Wine's) gets it
@@ -61,7 +45,7 @@ std::wstring FormerPath(IShellFolder* bin, LPCITEMIDLIST item)
 std::wstring StoredPath(IShellFolder* bin, LPCITEMIDLIST item)
 {
     std::wstring path = DisplayName(bin, item, SHGDN_FORPARSING);
-    if (path.empty() || !::PathIsRelativeW(path.c_str()))
+    if (path.empty() || IsAbsolutePath(path))
         return path;
     wchar_t full[MAX_PATH] = {};
     const DWORD length = ::GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
@@ -100,7 +84,8 @@ std::vector<RecycleBinEntry> ShellRecycleBin::Enumerate()
         LPITEMIDLIST item = nullptr;
         while (items->Next(1, &item, nullptr) == S_OK) {
             RecycleBinEntry entry;
-            entry.displayPath = FormerPath(bin.Get(), item);
+            entry.displayPath = FormerPath(DisplayName(bin.Get(), item, SHGDN_NORMAL),
+                                           OriginalFolder(bin.Get(), item));
             entry.realPath = StoredPath(bin.Get(), item);
             ::CoTaskMemFree(item);
             entries.push_back(std::move(entry));

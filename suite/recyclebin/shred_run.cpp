@@ -51,10 +51,8 @@ std::vector<int> ShredPlannedPaths(IShredEngine& engine, const std::vector<std::
         results.push_back(engine.ShredPath(path, pass.algorithm, pass.observer, pass.abortFlag));
         // Only a path that names its drive has a letter: a name without one (a relative path,
         // as some Recycle Bins give) would offer its first character as a drive.
-        const bool namesDrive =
-            path.size() >= 2 && path[1] == L':' &&
-            ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z'));
-        if (pass.promptLetters && namesDrive && !(pass.isNetworkPath && pass.isNetworkPath(path)))
+        if (pass.promptLetters && NamesDrive(path) &&
+            !(pass.isNetworkPath && pass.isNetworkPath(path)))
             pass.promptLetters->Add(path.front());
     }
     return results;

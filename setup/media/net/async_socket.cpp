@@ -266,9 +266,7 @@ void AsyncSocket::Connect()
     const SocketHandle handle = m_library.socket(SocketType::Stream, kProtoTcp);
     if (handle == kInvalidSocket)
         return LibraryFailure(m_library.WSAGetLastError(), "Connect (socket)");
-    m_handle = handle;
-    m_closeFired = false;
-    m_streamEnded = false;
+    AdoptHandle(handle);
     int sendBuffer = 0;
     if (m_library.GetSendBufferSize(handle, sendBuffer) != 0)
         return LibraryFailure(m_library.WSAGetLastError(), "getsockopt(SO_SNDBUF)");

@@ -198,6 +198,13 @@ public:
     long long ReadCount() const { return m_readCount; }
 
 private:
+    // A new connection's handle: the flags of the one before start afresh.
+    void AdoptHandle(SocketHandle handle)
+    {
+        m_handle = handle;
+        m_closeFired = false;
+        m_streamEnded = false;
+    }
     void SetDefaults();
     // Where a connection's settings change: only while closed, and trimmed.
     void SetWhileClosed(std::string& field, std::string_view value, const char* refusal);

@@ -64,9 +64,7 @@ bool AsyncSocket::OpenHandle(SocketType type, int protocol, const char* function
         LibraryFailure(m_library.WSAGetLastError(), function);
         return false;
     }
-    m_handle = handle;
-    m_closeFired = false;
-    m_streamEnded = false;
+    AdoptHandle(handle);
     m_datagram = type != SocketType::Stream;
     ChangeState(SocketState::Opened);
     return true;

@@ -118,9 +118,7 @@ void AsyncSocket::Dup(SocketHandle handle)
         if (m_library.closesocket(current) != 0)
             return LibraryFailure(m_library.WSAGetLastError(), "Dup (closesocket)");
     }
-    m_handle = handle;
-    m_closeFired = false;
-    m_streamEnded = false;
+    AdoptHandle(handle);
     m_blocks.clear();
     m_allSent = true;
     m_socks.reset();

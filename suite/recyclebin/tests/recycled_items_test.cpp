@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+
 namespace trashwipe {
 namespace {
 
@@ -58,6 +60,33 @@ TEST(RecycledItems, SplitsNameAndFolder)
         EXPECT_EQ(split.name, c.name) << c.path;
         EXPECT_EQ(split.folder, c.folder) << c.path;
     }
+}
+
+TEST(RecycledItems, FormerPathJoinsABareNameToAnAbsoluteOriginalFolder)
+{
+    struct Case
+    {
+        const wchar_t* displayName;
+        const wchar_t* originalFolder;
+        const wchar_t* former;
+    };
+    const Case cases[] = {
+        {L"C:\\Docs\\a.txt", L"D:\\Elsewhere", L"C:\\Docs\\a.txt"},  // Windows: kept whole
+        {L"a.txt", L"C:\\Docs", L"C:\\Docs\\a.txt"},
+        {L"a.txt", L"C:\\", L"C:\\a.txt"},
+        {L"a.txt", L"\\\\server\\share", L"\\\\server\\share\\a.txt"},
+        {L"a.txt", L"Docs", L"a.txt"},        // a relative folder names no place
+        {L"a.txt", L"12/12/2026", L"a.txt"},  // not a folder at all
+        {L"a.txt", L"", L"a.txt"},
+        {L"", L"C:\\Docs", L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormerPath(c.displayName, c.originalFolder), c.former)
+            << std::string(c.displayName, c.displayName + std::wcslen(c.displayName));
+    for (const wchar_t* path : {L"C:", L"z:\\x"})
+        EXPECT_TRUE(NamesDrive(path));
+    for (const wchar_t* path : {L"1:\\g", L"Quarterly.txt", L"\\\\server\\share", L""})
+        EXPECT_FALSE(NamesDrive(path));
 }
 
 }  // namespace

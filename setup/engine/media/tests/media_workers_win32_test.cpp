@@ -102,9 +102,7 @@ TEST_F(MediaWorkersTest, OnlyAnArchiveThatCannotBeListedIsAPasswordFailure)
     std::ofstream(Path("Bad.7zip")) << "not an archive at all";
     const std::vector<std::uint8_t> deflate64 =
         standins::archive::testing::ReadFixture("methods/deflate64.7z");
-    std::ofstream(Path("Deflate64.7zip"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(deflate64.data()),
-               static_cast<std::streamsize>(deflate64.size()));
+    scratch.Write("Deflate64.7zip", std::string(deflate64.begin(), deflate64.end()));
     for (const auto& [name, passwordFailure] :
          {std::pair{"Bad.7zip", true}, std::pair{"Deflate64.7zip", false}}) {
         SCOPED_TRACE(name);
