@@ -3,6 +3,7 @@
 // fake texts.
 #pragma once
 
+#include "suite/recyclebin/asked_texts.h"
 #include "suite/recyclebin/trashwipe_environment_win32.h"
 
 #include "shipped_languages_win32.h"
@@ -23,7 +24,7 @@ public:
     suite::CVNTLanguageClient languages{
         locator,
         messages,
-        {L"Lingotext_*.dll", L"7.0.0.0", suite::LanguageLibraryUse::LoadPerCall}};
+        {trashwipe::kLanguagePattern, L"7.0.0.0", suite::LanguageLibraryUse::LoadPerCall}};
     trashwipe::ClientTexts texts{languages};
 };
 

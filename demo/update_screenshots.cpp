@@ -4,6 +4,7 @@
 // into PNG files.
 #include "core/unique_handle.h"
 #include "suite/common/language_client_win32.h"
+#include "suite/update/asked_texts.h"
 #include "suite/update/refreshkit_dialogs_win32.h"
 #include "tests/support/loopback_http_server_win32.h"
 #include "tests/support/program_folder_win32.h"
@@ -44,7 +45,7 @@ int wmain(int argc, wchar_t** argv)
     demo::PrintedMessages messages;
     suite::CVNTLanguageClient languages(
         locator, messages,
-        {L"LingotextUpdate_*.dll", L"7.0.0.0", suite::LanguageLibraryUse::KeepLoaded});
+        {update::kLanguagePattern, L"7.0.0.0", suite::LanguageLibraryUse::KeepLoaded});
     update::CRefreshkitSettings settings;
     settings.productTitle = L"Vontar Desktop";
     settings.installedVersion = L"7.1";

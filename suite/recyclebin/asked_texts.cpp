@@ -8,7 +8,7 @@ using suite::TextForm;
 suite::AskedTexts List()
 {
     suite::AskedTexts asked;
-    asked.pattern = L"Lingotext_*.dll";
+    asked.pattern = kLanguagePattern;
     asked.texts = {
         // The contents dialog.
         {L"recbin_header"},

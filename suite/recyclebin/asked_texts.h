@@ -5,6 +5,9 @@
 
 namespace trashwipe {
 
+// The file names of the language libraries the client loads.
+inline constexpr wchar_t kLanguagePattern[] = L"Lingotext_*.dll";
+
 const suite::AskedTexts& AskedTexts();
 
 }  // namespace trashwipe

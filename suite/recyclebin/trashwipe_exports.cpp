@@ -2,6 +2,7 @@
 // libraries, the registry and real windows. The caller removes the arguments; nothing may throw
 // out of it.
 #include "suite/common/suite_paths_win32.h"
+#include "suite/recyclebin/asked_texts.h"
 #include "suite/recyclebin/contents_dialog_win32.h"
 #include "suite/recyclebin/filewipe_engine_win32.h"
 #include "suite/recyclebin/registry_settings_win32.h"
@@ -14,8 +15,6 @@ extern "C" IMAGE_DOS_HEADER __ImageBase;
 
 namespace trashwipe {
 namespace {
-
-constexpr wchar_t kLanguagePattern[] = L"Lingotext_*.dll";
 
 // The caller's product name outlives the call: a later call without one keeps using it.
 std::wstring& ProductNameOverride()

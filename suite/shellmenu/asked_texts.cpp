@@ -6,7 +6,7 @@ namespace {
 suite::AskedTexts List()
 {
     suite::AskedTexts asked;
-    asked.pattern = L"LingotextShellExt_*.dll";
+    asked.pattern = kShellLanguagePattern;
     asked.texts = {
         {L"shell_ext_3_shred"},
         {L"shell_ext_shred_free_space_wizard"},

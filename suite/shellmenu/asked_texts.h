@@ -7,6 +7,9 @@
 
 namespace shellmenu {
 
+// The file names of the language libraries the client loads.
+inline constexpr wchar_t kShellLanguagePattern[] = L"LingotextShellExt_*.dll";
+
 const suite::AskedTexts& AskedTexts();
 
 }  // namespace shellmenu

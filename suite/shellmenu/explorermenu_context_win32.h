@@ -4,6 +4,7 @@
 #pragma once
 
 #include "suite/common/language_client_win32.h"
+#include "suite/shellmenu/asked_texts.h"
 #include "suite/shellmenu/menu_configuration.h"
 #include "suite/shellmenu/selection.h"
 
@@ -19,7 +20,6 @@
 namespace shellmenu {
 
 inline constexpr wchar_t kShellLanguageBase[] = L"LingotextShellExt.dll";
-inline constexpr wchar_t kShellLanguagePattern[] = L"LingotextShellExt_*.dll";
 
 class ExplorermenuContext
 {

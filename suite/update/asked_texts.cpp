@@ -8,7 +8,7 @@ using suite::TextForm;
 suite::AskedTexts List()
 {
     suite::AskedTexts asked;
-    asked.pattern = L"LingotextUpdate_*.dll";
+    asked.pattern = kLanguagePattern;
     asked.texts = {
         // The information dialog.
         {L"update_name"},

@@ -5,6 +5,9 @@
 
 namespace update {
 
+// The file names of the language libraries the client loads.
+inline constexpr wchar_t kLanguagePattern[] = L"LingotextUpdate_*.dll";
+
 const suite::AskedTexts& AskedTexts();
 
 }  // namespace update

@@ -4,6 +4,7 @@
 
 #include "suite/common/language_client_win32.h"
 #include "suite/common/suite_paths_win32.h"
+#include "suite/update/asked_texts.h"
 #include "suite/update/refreshkit_settings.h"
 #include "suite/update/update_request.h"
 
@@ -14,7 +15,6 @@
 namespace update {
 
 inline constexpr wchar_t kRefreshkitLibrary[] = L"Refreshkit.dll";
-inline constexpr wchar_t kLanguagePattern[] = L"LingotextUpdate_*.dll";
 
 class RefreshkitContext
 {
