@@ -28,6 +28,8 @@ bool RunLeftoversStep();
 // Texts of a window and its controls.
 std::wstring WindowText(HWND window);
 std::wstring ItemText(HWND dialog, int id);
+// The text of a list view's cell.
+std::wstring ListCell(HWND list, int row, int column);
 // A window that the running program shows, as a 24-bit BMP in the screenshots folder.
 void SaveScreenshot(HWND window, const std::wstring& screenshots, const wchar_t* name);
 

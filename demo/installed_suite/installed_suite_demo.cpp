@@ -38,6 +38,13 @@ std::wstring ItemText(HWND dialog, int id)
     return WindowText(::GetDlgItem(dialog, id));
 }
 
+std::wstring ListCell(HWND list, int row, int column)
+{
+    wchar_t text[MAX_PATH] = {};
+    ListView_GetItemText(list, row, column, text, MAX_PATH);
+    return text;
+}
+
 void SaveScreenshot(HWND window, const std::wstring& screenshots, const wchar_t* name)
 {
     if (screenshots.empty())

@@ -74,13 +74,6 @@ std::wstring Environment(const wchar_t* name)
     return ::GetEnvironmentVariableW(name, value, MAX_PATH) > 0 ? value : L"";
 }
 
-std::wstring ListCell(HWND list, int row, int column)
-{
-    wchar_t text[MAX_PATH] = {};
-    ListView_GetItemText(list, row, column, text, MAX_PATH);
-    return text;
-}
-
 // The newest log below the user's application data folder.
 fs::path NewestLog(const fs::path& logs)
 {

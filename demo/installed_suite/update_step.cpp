@@ -20,13 +20,6 @@ using CheckFunction = int(__cdecl*)(void*, void*, const wchar_t*, const wchar_t*
                                     const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*,
                                     int, unsigned char);
 
-std::wstring ListCell(HWND list, int row, int column)
-{
-    wchar_t text[MAX_PATH] = {};
-    ListView_GetItemText(list, row, column, text, MAX_PATH);
-    return text;
-}
-
 std::wstring UpdateServer()
 {
     wchar_t text[520] = {};
