@@ -4,13 +4,12 @@ if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "" FORCE)
 endif()
 
-# Tests are built where they can run: the x64 build (under Wine) and the native build.
+# Every build has its tests: the x64 build's run under 64-bit Wine on the host, the x86 build's
+# under WOW64 in the emulated machine (scripts/x86-guest.sh), the native build's natively.
+set(PROJECT_BUILD_TESTS ON)
 if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
-  set(PROJECT_BUILD_TESTS OFF)
-  # Nothing of the x86 build runs here, so nobody reads its debug information: it is left out.
+  # A failing x86 test is read from its assertion output: its debug information is left out.
   add_compile_options(-g0)
-else()
-  set(PROJECT_BUILD_TESTS ON)
 endif()
 
 if(WIN32)
@@ -21,12 +20,17 @@ if(WIN32)
   add_link_options(-static -static-libgcc -static-libstdc++)
   # Programs, DLLs and test executables side by side, so tests and the demo load DLLs by name.
   set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  # Both bitnesses run in a 64-bit prefix: a 32-bit program starts through Wine's 32-bit loader
+  # and runs under WOW64, as on 64-bit Windows.
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-    configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${CMAKE_BINARY_DIR}/wine-run @ONLY
-                   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-                                    WORLD_READ WORLD_EXECUTE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
+    set(PROJECT_WINE_LOADER /usr/lib/wine/wine64)
+  else()
+    set(PROJECT_WINE_LOADER /usr/lib/wine/wine)
   endif()
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${CMAKE_BINARY_DIR}/wine-run @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
   find_program(PROJECT_OBJDUMP NAMES ${MINGW_TRIPLET}-objdump objdump REQUIRED)
 else()
   # The native build exists to run the portable code under the sanitizers: -O1 keeps their reports

@@ -11,7 +11,10 @@ for build in "${builds[@]}"; do
   case $build in
     x64) args=(-DCMAKE_TOOLCHAIN_FILE="$PROJECT_ROOT/cmake/toolchain-mingw-x64.cmake")
          bash "$PROJECT_ROOT/scripts/build-liblzma.sh" x86_64-w64-mingw32 ;;
-    x86) args=(-DCMAKE_TOOLCHAIN_FILE="$PROJECT_ROOT/cmake/toolchain-mingw-x86.cmake")
+    # The x86 tests run in the emulated machine, which has Debian's Python where the tests'
+    # peers need one (this machine's first Python may be another, at a path the guest lacks).
+    x86) args=(-DCMAKE_TOOLCHAIN_FILE="$PROJECT_ROOT/cmake/toolchain-mingw-x86.cmake"
+               -DPython3_EXECUTABLE=/usr/bin/python3)
          bash "$PROJECT_ROOT/scripts/build-liblzma.sh" i686-w64-mingw32 ;;
     native) args=(-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++) ;;
     *) echo "build.sh: unknown build '$build'" >&2; exit 2 ;;

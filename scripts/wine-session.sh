@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# start|stop BUILD_DIR: the Wine session of an x64 build tree.
+# start|stop BUILD_DIR: the Wine session of a build tree (x64 on the host, x86 in the emulated
+# machine: both use a 64-bit prefix).
 # start: an Xvfb on a free display, a persistent wineserver, and the prefix inside the build tree,
 # warmed once with its standard streams on /dev/null (otherwise Wine's helper processes inherit the
 # caller's pipes and every test run waits on them) and with the font replacements; then the
@@ -37,6 +38,17 @@ start_xvfb() {
 start_session() {
   export WINEPREFIX=$dir/$1
   export DISPLAY=$(cat "$dir/$2.display")
+  # In the emulated x86 machine the prefix is a linked copy of the one warmed when the machine was
+  # made (warming a new one there takes minutes; a whole copy holds 1.3 GB of system libraries).
+  # Wine replaces its registry files rather than writing into them, so the copies stay apart.
+  if [ ! -e "$WINEPREFIX" ] && [ -n "${WINE_PREFIX_TEMPLATE:-}" ] && [ -d "$WINE_PREFIX_TEMPLATE" ]; then
+    local copy
+    copy=$WINE_PREFIX_TEMPLATE-copies/$(printf '%s' "$WINEPREFIX" | tr / _)
+    mkdir -p "$(dirname "$copy")"
+    cp -al "$WINE_PREFIX_TEMPLATE" "$copy"
+    ln -s "$copy" "$WINEPREFIX"
+    touch "$WINEPREFIX/.project-ready"
+  fi
   mkdir -p "$WINEPREFIX"
   # Exits with 2 when this prefix's server already runs; its streams must not hold the caller's.
   $wineserver -p </dev/null >/dev/null 2>&1 || true
@@ -61,9 +73,18 @@ start_session() {
   # wineboot starts the automatic services without waiting for them; tests that run first expect
   # them (the plug-and-play service) to be running already. The state goes through a file, not a
   # pipe, for the same reason as above.
-  local state=$WINEPREFIX/.plugplay-state
+  wait_for_service PlugPlay
+  # The task tests need the scheduler, whose start on a slow (emulated) machine can outlast the
+  # system's wait for it: it is started here, once.
+  $wine sc start Schedule </dev/null >/dev/null 2>&1 || true
+  wait_for_service Schedule
+}
+
+# wait_for_service NAME: until the service runs, at most 20 s.
+wait_for_service() {
+  local state=$WINEPREFIX/.service-state
   for _ in $(seq 100); do
-    $wine sc query PlugPlay </dev/null >"$state" 2>/dev/null || true
+    $wine sc query "$1" </dev/null >"$state" 2>/dev/null || true
     grep -q RUNNING "$state" && break
     sleep 0.2
   done

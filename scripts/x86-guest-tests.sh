@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Inside the emulated x86 machine (scripts/test-x86.sh boots it): the x86 build's tests under
+# WOW64 with the fixtures of the x64 run on the host (a Wine session per tree, Xvfb screens, the
+# services the tests start themselves). The x64 tree beside it gives the 64-bit side of the
+# shipping setup's tests (the 64-bit Explorer's program, the tools that build setups).
+# BUILD_ROOT OUT [CTEST ARGS]: CTest's logs go to OUT.
+set -uo pipefail
+# It changes the build trees as it pleases (their copies in the machine are thrown away).
+[ "$(hostname)" = vontar-x86 ] || { echo "x86-guest-tests.sh runs in the emulated x86 machine only" >&2; exit 2; }
+source "$(dirname "$0")/common.sh"
+build_root=${1:?usage: x86-guest-tests.sh BUILD_ROOT OUT [CTEST ARGS]}
+out=${2:?usage: x86-guest-tests.sh BUILD_ROOT OUT [CTEST ARGS]}
+shift 2
+
+export WINE_PREFIX_TEMPLATE=/opt/vontar/wine-prefix
+SECONDS=0
+bash "$PROJECT_ROOT/scripts/wine-session.sh" start "$build_root/x86"
+# The x64 tree's programs run in the same 64-bit prefix, on the same screen, as they would on
+# 64-bit Windows beside the 32-bit ones.
+rm -rf "$build_root/x64/wine-prefix" "$build_root/x64/xvfb.display"
+ln -s "$build_root/x86/wine-prefix" "$build_root/x64/wine-prefix"
+ln -s "$build_root/x86/xvfb.display" "$build_root/x64/xvfb.display"
+echo "wine session in the guest: ${SECONDS}s"
+
+# The export tables are read on the host, which has the mingw tools.
+cd "$build_root/x86" || exit 1
+ctest --output-on-failure -j "$(nproc)" -LE exports "$@"
+status=$?
+mkdir -p "$out"
+cp -r Testing/Temporary/. "$out/" 2>/dev/null
+bash "$PROJECT_ROOT/scripts/wine-session.sh" stop "$build_root/x86"
+exit $status
