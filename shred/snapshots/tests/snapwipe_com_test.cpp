@@ -2,6 +2,7 @@
 #include "shred/snapshots/progress_window.h"
 #include "shred/snapshots/snapwipe_identity.h"
 #include "shred/snapshots/snapwipe_registration.h"
+#include "shred/engine/tests/decorated_export_names.h"
 #include "shred/snapshots/tests/snapwipe_dll_support.h"
 
 #include <gtest/gtest.h>
@@ -139,11 +140,11 @@ TEST(SnapwipeRegionExports, OverwriteARangeWithSnapwipesAlgorithms)
     using Part = int(__stdcall*)(void*, int, unsigned long, long, unsigned long, long);
     using Close = int(__stdcall*)(void*);
     const auto create = reinterpret_cast<Create>(
-        ::GetProcAddress(module.Get(), "?VNTCreateFileHandle@@YAPEAXPEA_W@Z"));
+        ::GetProcAddress(module.Get(), shred::testing::decorated::kCreateFileHandle));
     const auto part =
-        reinterpret_cast<Part>(::GetProcAddress(module.Get(), "?VNTShredFilePart@@YAHPEAXHKJKJ@Z"));
+        reinterpret_cast<Part>(::GetProcAddress(module.Get(), shred::testing::decorated::kShredFilePart));
     const auto close =
-        reinterpret_cast<Close>(::GetProcAddress(module.Get(), "?VNTCloseFileHandle@@YAHPEAX@Z"));
+        reinterpret_cast<Close>(::GetProcAddress(module.Get(), shred::testing::decorated::kCloseFileHandle));
     ASSERT_TRUE(create && part && close);
 
     wchar_t folder[MAX_PATH];

@@ -1,6 +1,7 @@
 #include "core/cstring_abi.h"
 #include "core/unique_handle.h"
 #include "shred/engine/algorithm.h"
+#include "shred/engine/tests/decorated_export_names.h"
 #include "shred/snapshots/tests/snapwipe_dll_support.h"
 
 #include <gtest/gtest.h>
@@ -70,14 +71,10 @@ protected:
     {
         m_module.Reset(::LoadLibraryW(BesideTest(L"Snapwipe.dll").c_str()));
         ASSERT_TRUE(m_module);
-        m_shredFile = reinterpret_cast<ShredFile>(::GetProcAddress(
-            m_module.Get(),
-            "?VNTShredFile@@YAHPEA_WHPEAXPEAPEAXPEADP6AX1HHHH_K2M4@ZP6AX1V?$"
-            "CStringT@_WV?$StrTraitMFC_DLL@_WV?$ChTraitsCRT@_W@ATL@@@@@ATL@@H@ZH@Z"));
-        m_shredFileEx = reinterpret_cast<ShredFileEx>(::GetProcAddress(
-            m_module.Get(),
-            "?VNTShredFileEx@@YAHPEA_WPEAU_OW_RUN@@PEAXPEAPEAXPEADP6AX2HHHH_K3M5@ZP6AX2V?$"
-            "CStringT@_WV?$StrTraitMFC_DLL@_WV?$ChTraitsCRT@_W@ATL@@@@@ATL@@H@ZH@Z"));
+        m_shredFile = reinterpret_cast<ShredFile>(
+            ::GetProcAddress(m_module.Get(), shred::testing::decorated::kSnapShredFile));
+        m_shredFileEx = reinterpret_cast<ShredFileEx>(
+            ::GetProcAddress(m_module.Get(), shred::testing::decorated::kSnapShredFileEx));
         ASSERT_TRUE(m_shredFile && m_shredFileEx);
 
         wchar_t temp[MAX_PATH];

@@ -3,6 +3,7 @@
 #include "core/cstring_abi.h"
 #include "core/unique_handle.h"
 #include "shred/engine/algorithm.h"
+#include "shred/engine/tests/decorated_export_names.h"
 #include "shred/engine/tests/walk_recorder.h"
 
 #include <gtest/gtest.h>
@@ -36,17 +37,11 @@ struct Library
     const char* closeFileHandle;
 };
 
-#define SHRED_CSTRING "V?$CStringT@_WV?$StrTraitATL@_WV?$ChTraitsCRT@_W@ATL@@@ATL@@@ATL@@"
 const Library kFilewipeDll{L"Filewipe.dll",       "VNTShredFile",     "VNTShredFileEx",
                            "VNTCreateFileHandle", "VNTShredFilePart", "VNTCloseFileHandle"};
-const Library kVolumewipeDll{
-    L"Volumewipe.dll",
-    "?VNTShredFile@@YAHPEA_WHPEAXPEAPEAXPEADP6AX1HHHH_K2M4@ZP6AX1" SHRED_CSTRING "HH@ZH@Z",
-    "?VNTShredFileEx@@YAHPEA_WPEAU_OW_RUN@@PEAXPEAPEAXPEADP6AX2HHHH_K3M5@ZP6AX2" SHRED_CSTRING
-    "HH@ZH@Z",
-    "?VNTCreateFileHandle@@YAPEAXPEA_W@Z",
-    "?VNTShredFilePart@@YAHPEAXHKJKJ@Z",
-    "?VNTCloseFileHandle@@YAHPEAX@Z"};
+const Library kVolumewipeDll{L"Volumewipe.dll",           decorated::kVolumeShredFile,
+                             decorated::kVolumeShredFileEx, decorated::kCreateFileHandle,
+                             decorated::kShredFilePart,     decorated::kCloseFileHandle};
 
 std::vector<std::uint8_t> Pattern(std::size_t size)
 {
@@ -404,9 +399,8 @@ TEST(VolumewipeWipers, ExportsTheWipersUnderTheirCallerNames)
 {
     core::UniqueModule library(::LoadLibraryW(L"Volumewipe.dll"));
     ASSERT_TRUE(library);
-    const char* names[] = {"?VNTWipeFileSlack@@YAH" SHRED_CSTRING "HHP6AXHH@ZPEAXPEAPEAXPEADH@Z",
-                           "?VNTWipeFreeDiskSpace@@YAHDHHPEAPEAXPEADP6AXHKKH@ZPEAX@Z",
-                           "?VNTWipeSpecifiedFileSlack@@YAHPEA_WH@Z"};
+    const char* names[] = {decorated::kWipeFileSlack, decorated::kWipeFreeDiskSpace,
+                           decorated::kWipeSpecifiedFileSlack};
     for (const char* name : names)
         EXPECT_NE(::GetProcAddress(library.Get(), name), nullptr) << name;
 

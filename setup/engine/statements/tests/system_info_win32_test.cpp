@@ -47,6 +47,13 @@ std::string RegistryText(const char* valueName)
     return buffer;
 }
 
+// A 32-bit test program on 64-bit Windows runs under WOW64, a 64-bit one never does.
+bool UnderWow64()
+{
+    BOOL wow64 = FALSE;
+    return ::IsWow64Process(::GetCurrentProcess(), &wow64) && wow64;
+}
+
 bool InAdministratorsGroup()
 {
     SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
@@ -76,7 +83,7 @@ TEST_F(RealSystemInfoTest, FactsOfTheRunningWindows)
     EXPECT_EQ(Answer("Get System Settings|R|18"), "TRUE");
     EXPECT_EQ(Answer("Get System Settings|R|24"), "TRUE");
     EXPECT_EQ(Answer("Get System Settings|R|17"), "FALSE");
-    EXPECT_EQ(Answer("Get System Settings|R|65"), "FALSE");  // a 64-bit process is not WOW64
+    EXPECT_EQ(Answer("Get System Settings|R|65"), UnderWow64() ? "TRUE" : "FALSE");
     EXPECT_EQ(Answer("Get System Settings|R|75"), "AMD64");
     EXPECT_EQ(Answer("Get System Settings|R|63"), GroupWord(facts));
     EXPECT_EQ(Answer("Get System Settings|R|77"), facts.IsProcessElevated() ? "TRUE" : "FALSE");
@@ -167,7 +174,11 @@ TEST_F(RealSystemInfoTest, FolderTable)
     ::GetWindowsDirectoryA(windows, sizeof(windows));
     ::GetSystemDirectoryA(system, sizeof(system));
     EXPECT_EQ(Folder(25, false), std::string(windows) + "\\");
-    EXPECT_EQ(Folder(23, true), std::string(system) + "\\");
+    // A "Win32" target under WOW64 gets the 32-bit system folder, any other the native one.
+    char wow64System[MAX_PATH + 1] = {};
+    if (UnderWow64())
+        ::GetSystemWow64DirectoryA(wow64System, sizeof(wow64System));
+    EXPECT_EQ(Folder(23, true), std::string(UnderWow64() ? wow64System : system) + "\\");
     EXPECT_EQ(Folder(20, false), RegistryText("ProgramFilesDir") + "\\");
     EXPECT_EQ(Folder(20, true), RegistryText("CommonFilesDir") + "\\");
     for (int number = 0; number <= 27; ++number) {

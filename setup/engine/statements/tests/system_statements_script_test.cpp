@@ -35,7 +35,10 @@ TEST_F(SystemStatementScriptTest, AsksTheMachineAndRunsAProgram)
          "Register Library|C:\\absent\\none.tlb|TRUE|REGISTERED",
          "Record|$CHECKSYSTEM$ $64BITS$ $CODE$ $REGISTERED$"});
     EXPECT_TRUE(host.errors.empty()) << host.errors.front();
-    EXPECT_EQ(recorded, std::vector<std::string>{"TRUE FALSE 7 FALSE"});
+    // Setting 65 answers whether the setup runs under WOW64: a 32-bit one on 64-bit Windows does.
+    BOOL wow64 = FALSE;
+    ::IsWow64Process(::GetCurrentProcess(), &wow64);
+    EXPECT_EQ(recorded, std::vector<std::string>{wow64 ? "TRUE TRUE 7 FALSE" : "TRUE FALSE 7 FALSE"});
     EXPECT_FALSE(GetVariable("LEVEL").empty());
 }
 
