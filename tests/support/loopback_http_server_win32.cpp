@@ -129,6 +129,26 @@ void LoopbackHttpServer::Serve(unsigned lifetimeMs)
     }
 }
 
+bool LoopbackHttpServer::WaitUnlessAbandoned(std::uintptr_t client, unsigned delayMs) const
+{
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < delayMs) {
+        if (m_stop)
+            return false;
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(client, &readable);
+        timeval step{0, 20000};
+        if (::select(0, &readable, nullptr, nullptr, &step) > 0) {
+            char byte = 0;
+            if (::recv(client, &byte, 1, MSG_PEEK) <= 0)
+                return false;  // closed by the client
+            ::Sleep(20);       // more request bytes: nothing to do with them while waiting
+        }
+    }
+    return true;
+}
+
 void LoopbackHttpServer::Answer(std::uintptr_t clientSocket)
 {
     const SOCKET client = static_cast<SOCKET>(clientSocket);
@@ -169,8 +189,12 @@ void LoopbackHttpServer::Answer(std::uintptr_t clientSocket)
         answer = m_routes[i];
         cut = m_answered[i] <= answer.cutFirst;
     }
-    if (answer.delayMs)
-        ::Sleep(answer.delayMs);
+    // A long delay ends early when the server stops or the client hangs up: a test that saw its
+    // client give up does not wait for an answer nobody reads.
+    if (answer.delayMs && !WaitUnlessAbandoned(client, answer.delayMs)) {
+        ::closesocket(client);
+        return;
+    }
     std::string response =
         "HTTP/1.1 " + std::to_string(answer.status) + " " + ReasonOf(answer.status) +
         "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +

@@ -46,6 +46,8 @@ public:
 private:
     void Serve(unsigned lifetimeMs);
     void Answer(std::uintptr_t client);
+    // Waits out an answer's delay; false when the server stops or the client hangs up first.
+    bool WaitUnlessAbandoned(std::uintptr_t client, unsigned delayMs) const;
 
     std::vector<HttpRoute> m_routes;
     std::uintptr_t m_listener;

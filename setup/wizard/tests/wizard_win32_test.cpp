@@ -69,6 +69,21 @@ protected:
             action();
         });
     }
+    // Runs `action` once `condition` holds, asked every 100 ms; after `limitMs` it fails the test
+    // and runs `action` anyway, so that the page on screen still closes.
+    void When(std::function<bool()> condition, std::function<void()> action, unsigned limitMs)
+    {
+        const DWORD start = ::GetTickCount();
+        auto shared = std::make_shared<std::uintptr_t>(0);
+        *shared = timers.StartTimer(100, [this, shared, condition, action, start, limitMs] {
+            const bool met = condition();
+            if (!met && ::GetTickCount() - start < limitMs)
+                return;
+            timers.StopTimer(*shared);
+            EXPECT_TRUE(met) << "not within " << limitMs << " ms";
+            action();
+        });
+    }
     int Show(const std::string& key)
     {
         PrepareDialog(runtime, key);
@@ -136,8 +151,9 @@ TEST_F(WizardOnScreen, NextBackAndCancelByPostedClicks)
 // page shows it in the pane's region, and its refresh moves on to the next document.
 TEST_F(WizardOnScreen, AnHtmlPageShowsTheDocumentTheBindingChose)
 {
+    // The refresh waits long enough for the first document to be seen on a slow machine too.
     std::ofstream(run.folder / "index.htm")
-        << "<title>Index</title><meta http-equiv=refresh content=\"1;url=next.htm\">"
+        << "<title>Index</title><meta http-equiv=refresh content=\"3;url=next.htm\">"
            "<body bgcolor=#00ff00><p><font color=#ff0000 size=7>MMMMMMMM</font></p>";
     std::ofstream(run.folder / "next.htm") << "<title>Next document</title><body bgcolor=#0000ff>";
     const std::string pane =
@@ -165,11 +181,12 @@ TEST_F(WizardOnScreen, AnHtmlPageShowsTheDocumentTheBindingChose)
         EXPECT_GT(red, 100);
         EXPECT_TRUE(page.metaTimer->Enabled());
     });
-    After(2000, [&] {
-        EXPECT_EQ(viewer.GetDocumentTitle(), "Next document");
-        EXPECT_EQ(page.Caption(), "Next document");
-        ::PostMessageA(Window(page, "NextButton"), BM_CLICK, 0, 0);
-    });
+    When([&] { return viewer.GetDocumentTitle() == "Next document"; },
+         [&] {
+             EXPECT_EQ(page.Caption(), "Next document");
+             ::PostMessageA(Window(page, "NextButton"), BM_CLICK, 0, 0);
+         },
+         30000);
     EXPECT_EQ(Show("0"), 6);
 }
 
@@ -301,9 +318,12 @@ HWND FindChild(HWND parent, const std::string& className, const std::string& tex
         std::string className, text;
         HWND found = nullptr;
     } search{className, text};
-    ::EnumChildWindows(
-        parent,
-        [](HWND window, LPARAM data) -> BOOL {
+    // A named function: the enumeration calls back with the system's calling convention, which
+    // a lambda does not have on 32-bit Windows.
+    struct Visit
+    {
+        static BOOL CALLBACK Window(HWND window, LPARAM data)
+        {
             auto& s = *reinterpret_cast<Search*>(data);
             char name[64] = {};
             ::GetClassNameA(window, name, sizeof name);
@@ -312,8 +332,9 @@ HWND FindChild(HWND parent, const std::string& className, const std::string& tex
                 return TRUE;
             s.found = window;
             return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+        }
+    };
+    ::EnumChildWindows(parent, &Visit::Window, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

@@ -128,9 +128,10 @@ TEST_F(MediaWorkersTest, GrabbingWithoutAddressesMakesNoRequest)
 
 TEST_F(MediaWorkersTest, ACancelledDownloadEndsWhileTheServerKeepsItWaiting)
 {
-    // The server keeps the download waiting far longer than the watchdog gives it.
+    // The server keeps the download waiting far longer than the watchdog gives it; the bound
+    // below leaves room for a slow (emulated) machine and still lies well before the answer.
     testsupport::LoopbackHttpServer server(
-        {{"/media/Core.7zip", 200, "body", 1500}, {"/media/Docs.7zip", 200, "docs"}}, 8000);
+        {{"/media/Core.7zip", 200, "body", 60000}, {"/media/Docs.7zip", 200, "docs"}}, 90000);
     ASSERT_TRUE(server.Started());
     WindowTimerWatchdog watchdog(300);
     run.watchdog = &watchdog;
@@ -142,7 +143,7 @@ TEST_F(MediaWorkersTest, ACancelledDownloadEndsWhileTheServerKeepsItWaiting)
     const GrabMediaJob job{{server.Url("/media/Core.7zip")}, request, state, {}};
     const DWORD start = ::GetTickCount();
     EXPECT_FALSE(GrabMedia(run, job));
-    EXPECT_LT(::GetTickCount() - start, 1000u);
+    EXPECT_LT(::GetTickCount() - start, 20000u);
     // Nothing the worker could have held stays taken.
     SetThreadProgress(variables.Store(), "after", 1, 100, 0);
     EXPECT_EQ(ReadThreadProgress(variables.Store()).text, "after");

@@ -115,8 +115,8 @@ TEST_F(LightDownloaderTest, AMissingServiceLeavesTheHttpClientToDownload)
 TEST_F(LightDownloaderTest, AStopAskedWhileTheServerIsSilentAbortsTheTransfer)
 {
     // No status reaches the callback while the server keeps the answer back.
-    LoopbackHttpServer server({{"/slow.7zip", 200, "late", 4000}, {"/quick.7zip", 200, "quick"}},
-                              8000);
+    LoopbackHttpServer server({{"/slow.7zip", 200, "late", 60000}, {"/quick.7zip", 200, "quick"}},
+                              90000);
     ASSERT_TRUE(server.Started());
     LightDownloaderWin32 light;
     light.control = std::make_shared<LightTransferControl>();
@@ -128,7 +128,8 @@ TEST_F(LightDownloaderTest, AStopAskedWhileTheServerIsSilentAbortsTheTransfer)
     });
     bool available = false;
     EXPECT_FALSE(light.Download(true, available));
-    EXPECT_LT(::GetTickCount() - start, 2000u);
+    // Well before the answer, with room for a slow (emulated) machine.
+    EXPECT_LT(::GetTickCount() - start, 20000u);
     stopper.join();
     // A later transfer of the stopped downloader does not start.
     EXPECT_FALSE(light.Download(true, available));
