@@ -1,8 +1,8 @@
 #include "shred/engine/tests/shred_backing.h"
 
 #include "core/unique_handle.h"
-#include "shred/engine/name_wiper.h"
 #include "shred/engine/system_win32.h"
+#include "tests/support/scratch_removal_win32.h"
 
 #include <windows.h>
 
@@ -17,14 +17,14 @@ Win32Backing::Win32Backing()
     ::GetTempPathW(MAX_PATH, temp);
     m_root = std::wstring(temp) + L"shred-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
              std::to_wstring(++counter);
-    DeleteTree(DefaultShredSystem(), m_root);
+    testsupport::RemoveScratchTree(m_root);
     if (!::CreateDirectoryW(m_root.c_str(), nullptr))
         throw std::runtime_error("cannot create the test folder");
 }
 
 Win32Backing::~Win32Backing()
 {
-    DeleteTree(DefaultShredSystem(), m_root);
+    testsupport::RemoveScratchTree(m_root);
 }
 
 IShredSystem& Win32Backing::System()

@@ -1,10 +1,10 @@
 #include "shred/wipers/free_space_win32.h"
 
+#include "core/text_convert.h"
 #include "core/unique_handle.h"
-#include "shred/engine/name_wiper.h"
 #include "shred/engine/shred_exports.h"
-#include "shred/engine/system_win32.h"
 #include "shred/wipers/progress_file_win32.h"
+#include "tests/support/scratch_removal_win32.h"
 
 #include <windows.h>
 
@@ -51,17 +51,20 @@ public:
     }
 };
 
-// Drive Q: of the test prefix is mapped to a scratch folder by the test fixture.
+// Drive Q: of the test prefix is mapped to a scratch folder of the build tree by the CTest fixture,
+// which leaves its marker there: a Q: mapped anywhere else (or not at all) is never filled. The
+// wiper's folder is cleared through that scratch folder's own path.
 struct MappedDrive : ::testing::Test
 {
     SimulatedFreeSpace volume;
     std::wstring progress;
+    const std::wstring wiperFolder = core::AnsiToWide(WIPERS_DRIVE_FOLDER) + L"\\VNTShred";
 
     void SetUp() override
     {
-        if (GetFileAttributesW(L"Q:\\") == INVALID_FILE_ATTRIBUTES)
-            GTEST_SKIP() << "drive Q: is not mapped to a scratch folder";
-        DeleteTree(DefaultShredSystem(), L"Q:\\VNTShred");
+        if (GetFileAttributesW(L"Q:\\" WIPERS_DRIVE_MARKER) == INVALID_FILE_ATTRIBUTES)
+            GTEST_SKIP() << "drive Q: is not the scratch drive of the wipers_drive fixture";
+        ASSERT_TRUE(testsupport::RemoveScratchTree(wiperFolder));
         volume.folder = L"Q:\\VNTShred";
         wchar_t temp[MAX_PATH + 1] = {};
         GetTempPathW(MAX_PATH, temp);
@@ -71,8 +74,10 @@ struct MappedDrive : ::testing::Test
     }
     void TearDown() override
     {
-        DeleteTree(DefaultShredSystem(), L"Q:\\VNTShred");
-        DeleteFileW(progress.c_str());
+        if (!progress.empty()) {
+            testsupport::RemoveScratchTree(wiperFolder);
+            DeleteFileW(progress.c_str());
+        }
     }
     std::string Progress() const
     {

@@ -12,28 +12,15 @@
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/system/file_system_win32.h"
 #include "setup/engine/system/folder_walk.h"
+#include "tests/support/scratch_folder_win32.h"
 
 namespace setup::engine {
 namespace {
 
-// A scratch folder under the test's working folder (inside the build tree).
+// A scratch folder of the test's own in the temporary folder.
 class FileUtilsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char current[MAX_PATH];
-        ::GetCurrentDirectoryA(MAX_PATH, current);
-        m_root = IncludeBackslash(current) + "file_utils_scratch_" +
-                 std::to_string(::GetCurrentProcessId()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        ASSERT_TRUE(::CreateDirectoryA(m_root.c_str(), nullptr));
-    }
-    void TearDown() override
-    {
-        DeleteFolderTree(m_root, true);
-        ::RemoveDirectoryA(m_root.c_str());
-    }
     std::string Path(const std::string& relative) const { return m_root + "\\" + relative; }
     void WriteFile(const std::string& relative, const std::string& content = "x")
     {
@@ -44,7 +31,8 @@ protected:
         return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
     }
 
-    std::string m_root;
+    testsupport::ScratchFolder m_scratch;
+    const std::string m_root = core::WideToAnsi(m_scratch.Path());
 };
 
 TEST_F(FileUtilsTest, CjkFolderComesBackAsShortAnsiPath)
