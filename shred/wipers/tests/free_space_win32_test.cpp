@@ -1,8 +1,8 @@
 #include "shred/wipers/free_space_win32.h"
 
-#include "core/text_convert.h"
 #include "core/unique_handle.h"
 #include "shred/engine/shred_exports.h"
+#include "shred/engine/tests/shred_forms_win32.h"
 #include "shred/wipers/progress_file_win32.h"
 #include "tests/support/scratch_removal_win32.h"
 
@@ -51,19 +51,21 @@ public:
     }
 };
 
-// Drive Q: of the test prefix is mapped to a scratch folder of the build tree by the CTest fixture,
-// which leaves its marker there: a Q: mapped anywhere else (or not at all) is never filled. The
-// wiper's folder is cleared through that scratch folder's own path.
+// The shred tests' scratch drive Q: (MappedScratchDrive): a Q: mapped anywhere else, or none, is
+// never filled; the wiper's folder is cleared through the scratch folder's own path.
 struct MappedDrive : ::testing::Test
 {
     SimulatedFreeSpace volume;
     std::wstring progress;
-    const std::wstring wiperFolder = core::AnsiToWide(WIPERS_DRIVE_FOLDER) + L"\\VNTShred";
+    std::wstring wiperFolder;
 
     void SetUp() override
     {
-        if (GetFileAttributesW(L"Q:\\" WIPERS_DRIVE_MARKER) == INVALID_FILE_ATTRIBUTES)
-            GTEST_SKIP() << "drive Q: is not the scratch drive of the wipers_drive fixture";
+        const std::optional<shred::testing::ScratchDrive> drive =
+            shred::testing::MappedScratchDrive();
+        if (!drive)
+            GTEST_SKIP() << "drive Q: is not the scratch drive of the shred_drive fixture";
+        wiperFolder = drive->folder + L"\\VNTShred";
         ASSERT_TRUE(testsupport::RemoveScratchTree(wiperFolder));
         volume.folder = L"Q:\\VNTShred";
         wchar_t temp[MAX_PATH + 1] = {};
@@ -74,10 +76,10 @@ struct MappedDrive : ::testing::Test
     }
     void TearDown() override
     {
-        if (!progress.empty()) {
+        if (!wiperFolder.empty())
             testsupport::RemoveScratchTree(wiperFolder);
+        if (!progress.empty())
             DeleteFileW(progress.c_str());
-        }
     }
     std::string Progress() const
     {

@@ -1,5 +1,7 @@
 #include "suite/recyclebin/tests/test_data_home_win32.h"
 
+#include "core/text_convert.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -15,8 +17,7 @@ std::wstring TestDataHomeTrash()
     std::wstring dataHome(given, length);
     while (dataHome.size() > 1 && dataHome.back() == L'/')
         dataHome.pop_back();
-    const std::string expected = RECYCLE_BIN_DATA_HOME;
-    if (dataHome != std::wstring(expected.begin(), expected.end()))
+    if (dataHome != core::AnsiToWide(RECYCLE_BIN_DATA_HOME, CP_UTF8))
         return L"";
     // A host folder: Wine shows the host's root as drive Z:.
     std::wstring trash = L"Z:" + dataHome + L"/Trash";
