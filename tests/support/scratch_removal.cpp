@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <random>
 
 namespace testsupport {
 namespace {
@@ -209,6 +210,23 @@ KeyVerdict JudgeKeyTreeRemoval(std::wstring_view subKey)
                     [](std::wstring_view name) { return name.empty(); }))
         return KeyVerdict::Unclear;
     return names.size() < 2 ? KeyVerdict::RootLevel : KeyVerdict::Allowed;
+}
+
+const std::filesystem::path& ProgramScratchFolder()
+{
+    struct Folder
+    {
+        Folder()
+            : path(std::filesystem::temp_directory_path() /
+                   ("test-program-" + std::to_string(std::random_device{}())))
+        {
+            std::filesystem::create_directories(path);
+        }
+        ~Folder() { RemoveScratchTree(path); }
+        std::filesystem::path path;
+    };
+    static const Folder folder;
+    return folder.path;
 }
 
 const char* Describe(RemovalVerdict verdict)

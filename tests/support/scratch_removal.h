@@ -56,4 +56,9 @@ std::vector<std::wstring> ScratchRoots();
 // removed. True when nothing is left at the path.
 bool RemoveScratchTree(const std::filesystem::path& folder);
 
+// A folder of this test program's own below the temporary folder, made at the first call and
+// removed with everything in it when the program ends: for fixture files that need no folder of
+// their own.
+const std::filesystem::path& ProgramScratchFolder();
+
 }  // namespace testsupport
