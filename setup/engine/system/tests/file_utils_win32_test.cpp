@@ -172,8 +172,26 @@ TEST_F(FileUtilsTest, QueuesDeletionAtRebootWithoutWininit)
               ERROR_SUCCESS);
     value.resize(size);
     EXPECT_NE(value.find("reboot.txt"), std::string::npos);
-    ::RegDeleteValueA(key.Get(), "PendingFileRenameOperations");  // this prefix is ours
     EXPECT_FALSE(Exists(windowsDir + "wininit.ini"));
+
+    // Only this test's entry goes: the value holds other programs' pending operations too.
+    std::string kept;
+    for (std::size_t at = 0; at < value.size() && value[at] != '\0';) {
+        const std::string source = value.c_str() + at;
+        at += source.size() + 1;
+        const std::string target = at < value.size() ? value.c_str() + at : "";
+        at += target.size() + 1;
+        if (source.find(m_root) == std::string::npos)
+            kept += source + '\0' + target + '\0';
+    }
+    if (kept.empty()) {
+        ::RegDeleteValueA(key.Get(), "PendingFileRenameOperations");
+    } else {
+        kept += '\0';
+        ::RegSetValueExA(key.Get(), "PendingFileRenameOperations", 0, REG_MULTI_SZ,
+                         reinterpret_cast<const BYTE*>(kept.data()),
+                         static_cast<DWORD>(kept.size()));
+    }
 }
 
 TEST_F(FileUtilsTest, AnswersSystemFacts)
