@@ -84,7 +84,7 @@ case $step in
   install)
     bash "$root/suite/setup/build_suite_setup.sh" "$build" "$work/suite-setup" | sed 's/^/  setup made in /'
     remove_installed earlier-removal
-    rm -f "$shots"/installed_*
+    rm -f "${shots:?}"/installed_*
     # The update server of the later step, on a port free now.
     python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])' \
       >"$work/port"
@@ -127,7 +127,7 @@ case $step in
     ;;
   recyclebin)
     # Wine's Recycle Bin in a data folder of the demo's own, not the host's.
-    rm -rf "$work/xdg"
+    rm -rf "${work:?}/xdg"
     mkdir -p "$work/xdg"
     code=0
     XDG_DATA_HOME=$work/xdg demo recyclebin || code=$?
@@ -169,7 +169,7 @@ case $step in
     # Copies of the setup that earlier removals left for a restart that this Wine prefix never
     # made (a session ended without one) are cleared first, so what is left is this removal's.
     for copy in "$build"/wine-prefix/drive_c/ProgramData/~*; do
-      if [ -f "$copy/setup.exe" ] && [ ! -f "$copy/instance.dat" ]; then rm -rf "$copy"; fi
+      if [ -f "$copy/setup.exe" ] && [ ! -f "$copy/instance.dat" ]; then rm -rf "${copy:?}"; fi
     done
     remove_installed removal
     pending=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' \

@@ -8,7 +8,7 @@ set -euo pipefail
 build=$(cd "${1:?usage: build_sample_setup.sh BUILD_DIR WORK_DIR}" && pwd)
 work=${2:?usage: build_sample_setup.sh BUILD_DIR WORK_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
-rm -rf "$work"
+rm -rf "${work:?}"
 mkdir -p "$work/parts"
 
 # Windows paths for the programs that run under Wine (Wine maps Z: to the root).

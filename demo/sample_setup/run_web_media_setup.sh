@@ -14,7 +14,7 @@ set -euo pipefail
 build=$(cd "${1:?usage: run_web_media_setup.sh BUILD_DIR}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 work=$build/web-media-setup
-rm -rf "$work"
+rm -rf "${work:?}"
 mkdir -p "$work/served/media" "$work/parts/Docs"
 
 winpath() { printf 'Z:%s' "${1//\//\\}"; }

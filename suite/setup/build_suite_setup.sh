@@ -25,7 +25,7 @@ fi
 tools=$(cd "$tools" && pwd)
 product_code='{5E1A7C20-0D3B-4C8E-9F21-0B6D4E8A1C01}'
 
-rm -rf "$out"
+rm -rf "${out:?}"
 mkdir -p "$out/parts"
 out=$(cd "$out" && pwd)
 winpath() { printf 'Z:%s' "${1//\//\\}"; }

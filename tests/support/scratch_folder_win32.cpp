@@ -2,6 +2,7 @@
 
 #include "core/text_convert.h"
 #include "core/unique_handle.h"
+#include "tests/support/scratch_removal_win32.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,32 +11,17 @@
 #include <stdexcept>
 
 namespace testsupport {
-namespace {
-
-void RemoveTree(const std::wstring& path)
-{
-    for (const std::wstring& name : FolderNames(path)) {
-        const std::wstring child = path + L"\\" + name;
-        if (FolderExists(child)) {
-            RemoveTree(child);
-        } else {
-            ::SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-            ::DeleteFileW(child.c_str());
-        }
-    }
-    ::RemoveDirectoryW(path.c_str());
-}
-
-}  // namespace
 
 ScratchFolder::ScratchFolder()
 {
     static std::atomic<int> counter{0};
     wchar_t temp[MAX_PATH] = {};
-    ::GetTempPathW(MAX_PATH, temp);
+    const DWORD length = ::GetTempPathW(MAX_PATH, temp);
+    if (length == 0 || length >= MAX_PATH)
+        throw std::runtime_error("no temporary folder for a scratch folder");
     m_path = std::wstring(temp) + L"scratch_" + std::to_wstring(::GetCurrentProcessId()) + L"_" +
              std::to_wstring(counter++);
-    RemoveTree(m_path);
+    RemoveScratchTree(m_path);
     if (!::CreateDirectoryW(m_path.c_str(), nullptr)) {
         throw std::runtime_error("cannot create a scratch folder");
     }
@@ -43,7 +29,7 @@ ScratchFolder::ScratchFolder()
 
 ScratchFolder::~ScratchFolder()
 {
-    RemoveTree(m_path);
+    RemoveScratchTree(m_path);
 }
 
 std::string ScratchFolder::NarrowPath() const

@@ -10,6 +10,7 @@
 #include "setup/engine/rtl/string_list.h"
 #include "setup/forms/binary_form.h"
 #include "setup/forms/text_form.h"
+#include "tests/support/scratch_removal_win32.h"
 
 namespace setup::deployrun::testing {
 
@@ -47,14 +48,13 @@ void DeployrunProcessTest::SetUp()
     ::GetTempPathA(MAX_PATH, temp);
     m_work = std::string(temp) + "deployrun-e2e-" + std::to_string(::GetCurrentProcessId()) + "-" +
              std::to_string(++counter) + "\\";
-    fs::remove_all(m_work);
+    testsupport::RemoveScratchTree(m_work);
     fs::create_directories(m_work + "tmp");
 }
 
 void DeployrunProcessTest::TearDown()
 {
-    std::error_code ignored;
-    fs::remove_all(m_work, ignored);
+    testsupport::RemoveScratchTree(m_work);
 }
 
 testsupport::SetupImage DeployrunProcessTest::Image(const std::string& description,
@@ -73,7 +73,7 @@ std::string DeployrunProcessTest::Write(const testsupport::SetupImage& image,
                                         const std::string& folder)
 {
     // A fresh folder: nothing of an earlier setup may stand beside this one.
-    fs::remove_all(m_work + folder);
+    testsupport::RemoveScratchTree(m_work + folder);
     return testsupport::WriteSetupImage(m_work + folder, BinDir() + "Deployrun.exe", image);
 }
 

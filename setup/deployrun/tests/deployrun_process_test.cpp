@@ -28,6 +28,7 @@
 #include "tests/support/loopback_http_server_win32.h"
 #include "tests/support/process_runner_win32.h"
 #include "tests/support/program_windows_win32.h"
+#include "tests/support/scratch_removal_win32.h"
 #include "tests/support/setup_image_writer.h"
 #include "tests/support/tiny_7z_writer.h"
 
@@ -127,11 +128,14 @@ TEST_F(DeployrunProcessTest, StartUpFailuresEndWithTheirExitCodesAndMessages)
 
 TEST_F(DeployrunProcessTest, IdentitiesWithoutBracedGuidsAreRefusedBeforeTheCacheIsTouched)
 {
-    // Canaries in the cache root, beside it, and where the climbing value leads from the default
-    // root (four levels above the user's local application data).
-    const std::string root = m_work + "cache\\";
+    // Canaries in the cache root, beside it, and four levels above it, where the climbing value
+    // leads: all in the test's own folder. From the default root (the user's local application
+    // data) the climb would reach C:\VICTIM, which the runs must not make; the test never makes it.
+    const std::string root = m_work + "a\\b\\c\\cache\\";
     const std::vector<std::string> canaries = {root + "canary\\keep.txt",
-                                               m_work + "VICTIM\\keep.txt", "C:\\VICTIM\\keep.txt"};
+                                               m_work + "a\\b\\c\\VICTIM\\keep.txt",
+                                               m_work + "VICTIM\\keep.txt"};
+    const bool outsideVictimBefore = fs::exists("C:\\VICTIM");
     struct Value
     {
         const char* name;
@@ -159,7 +163,7 @@ TEST_F(DeployrunProcessTest, IdentitiesWithoutBracedGuidsAreRefusedBeforeTheCach
         for (const Kind kind : {Kind::InstanceNormal, Kind::InstanceRemoval, Kind::ScriptNormal}) {
             SCOPED_TRACE(std::string(v.name) + ", kind " + std::to_string(static_cast<int>(kind)));
             for (const std::string& canary : canaries) {
-                fs::remove_all(fs::path(canary).parent_path());
+                testsupport::RemoveScratchTree(fs::path(canary).parent_path());
                 fs::create_directories(fs::path(canary).parent_path());
                 std::ofstream(canary) << "canary";
             }
@@ -211,10 +215,10 @@ TEST_F(DeployrunProcessTest, IdentitiesWithoutBracedGuidsAreRefusedBeforeTheCach
                     << result.messageBoxes[0];
                 EXPECT_EQ(inRoot, std::vector<std::string>{"canary"});
             }
+            if (!outsideVictimBefore)
+                EXPECT_FALSE(fs::exists("C:\\VICTIM"));
         }
     }
-    std::error_code ignored;
-    fs::remove_all("C:\\VICTIM", ignored);
 }
 
 // A 24-bit bitmap of one colour, for the splash.
@@ -686,7 +690,7 @@ TEST_F(DeployrunProcessTest, AccessControlStatementRunsUnderTheProgram)
     ::FreeSid(everyone);
     ::LocalFree(descriptor);
     key = core::UniqueKey();
-    ::RegDeleteTreeA(HKEY_CURRENT_USER, keyPath.c_str());
+    testsupport::RemoveScratchKeyTree(HKEY_CURRENT_USER, keyPath);
 }
 
 }  // namespace

@@ -2,12 +2,12 @@
 
 #include <windows.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "core/unique_handle.h"
 #include "setup/sysconfig/installer/msi_api.h"
+#include "tests/support/scratch_removal_win32.h"
 
 namespace setup::sysconfig::installer::testing {
 namespace {
@@ -61,15 +61,9 @@ std::string MakeTempFolder(const std::string& name)
     ::GetTempPathA(sizeof(temp), temp);
     const std::string folder = std::string(temp) + "installer_test_" + name + "_" +
                                std::to_string(::GetCurrentProcessId()) + "\\";
-    RemoveFolderTree(folder);
+    testsupport::RemoveScratchTree(folder);
     ::CreateDirectoryA(folder.c_str(), nullptr);
     return folder;
-}
-
-void RemoveFolderTree(const std::string& folder)
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 
 std::string CopyPackage(const std::string& name, const std::string& folder)

@@ -10,9 +10,9 @@ namespace setup::sysconfig::installer::testing {
 inline constexpr const char* kTwoComponentsProduct = "{6A1F3B52-9C11-4E7A-9D3E-2B7C1A0E5F11}";
 inline constexpr const char* kRefusedProduct = "{6A1F3B52-9C11-4E7A-9D3E-2B7C1A0E5F21}";
 
-// A new empty folder under the temporary folder, with a trailing backslash.
+// A new empty folder under the temporary folder, with a trailing backslash; tests remove it with
+// testsupport::RemoveScratchTree.
 std::string MakeTempFolder(const std::string& name);
-void RemoveFolderTree(const std::string& folder);
 
 // Copies package name (without ".msi") into folder and lays out its source files; returns the
 // package's path.

@@ -1,5 +1,7 @@
 #include "setup/sysconfig/trace_log.h"
 
+#include "tests/support/scratch_removal.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,7 +33,7 @@ protected:
         m_path = (m_folder / "trace.log").string();
         std::ofstream(m_path) << "left over from an earlier run";
     }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
+    void TearDown() override { testsupport::RemoveScratchTree(m_folder); }
 
     std::filesystem::path m_folder = std::filesystem::temp_directory_path() / "trace-log-test";
     std::string m_path;

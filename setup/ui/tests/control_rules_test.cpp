@@ -13,6 +13,7 @@
 #include "setup/ui/page_classes.h"
 #include "setup/ui/std_controls.h"
 #include "setup/ui/tests/test_page.h"
+#include "tests/support/scratch_removal.h"
 
 namespace setup::ui::testing {
 namespace {
@@ -147,7 +148,7 @@ TEST(ControlRules, AValueThePropertyCannotTakeReachesTheCaller)
 
 TEST(ControlRules, ARuleFileChangesTheControlsOfALoadedPage)
 {
-    const auto folder = std::filesystem::temp_directory_path();
+    const std::filesystem::path& folder = testsupport::ProgramScratchFolder();
     const auto pagePath = folder / "control_rules_licence.txt";
     std::ofstream(pagePath) << R"(object Licence: TForm
   object RadioButton1: TSkRadioButton

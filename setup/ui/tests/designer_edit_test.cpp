@@ -20,6 +20,7 @@
 #include "setup/ui/tests/recording_fakes.h"
 #include "setup/ui/timer.h"
 #include "setup/ui/vista_glass.h"
+#include "tests/support/scratch_removal.h"
 
 namespace setup::ui::testing {
 namespace {
@@ -384,7 +385,7 @@ TEST(DesignerEditing, AFreedControlLeavesTheSelection)
 std::string Fixture(const std::string& name, const std::string& text)
 {
     const auto path =
-        std::filesystem::temp_directory_path() /
+        testsupport::ProgramScratchFolder() /
         ("designer_edit_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
          "_" + name);
     std::ofstream(path, std::ios::binary) << text;

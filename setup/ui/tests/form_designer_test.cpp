@@ -18,6 +18,7 @@
 #include "setup/ui/vista_glass.h"
 #include "setup/ui/std_controls.h"
 #include "setup/ui/tests/recording_fakes.h"
+#include "tests/support/scratch_removal.h"
 
 namespace setup::ui::testing {
 namespace {
@@ -47,7 +48,7 @@ struct DesignedPage
 std::string WriteFixture(const std::string& name, const std::vector<std::uint8_t>& bytes)
 {
     const auto path =
-        std::filesystem::temp_directory_path() /
+        testsupport::ProgramScratchFolder() /
         ("form_designer_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
          "_" + name);
     std::ofstream(path, std::ios::binary)
@@ -240,7 +241,7 @@ TEST(FormDesigner, DoesNothingWithoutAForm)
     EXPECT_EQ(designer.Form(), nullptr);
     DesignedPage page;
     EXPECT_THROW(page.designer->LoadFromFile(
-                     (std::filesystem::temp_directory_path() / "no_such_page.dfm").string(),
+                     (testsupport::ProgramScratchFolder() / "no_such_page.dfm").string(),
                      FormFileLayout::Binary),
                  rtl::Exception);
 }

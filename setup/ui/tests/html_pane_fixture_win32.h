@@ -15,6 +15,7 @@
 #include "setup/htmlview/tests/text_position.h"
 #include "setup/ui/html_pane.h"
 #include "setup/ui/tests/page_windows_fixture_win32.h"
+#include "tests/support/scratch_removal.h"
 
 namespace setup::ui::testing {
 
@@ -57,11 +58,7 @@ protected:
         pane->LoadFromFile((folder / "first.htm").string());
         app.ProcessMessages();
     }
-    ~HtmlPaneWindowTest() override
-    {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
+    ~HtmlPaneWindowTest() override { testsupport::RemoveScratchTree(folder); }
     HWND PaneWindow() { return Window("Pane"); }
     int ScrollPos()
     {

@@ -8,6 +8,7 @@
 #include "setup/forms/binary_form.h"
 #include "setup/forms/text_form.h"
 #include "setup/wizard/dialog_pool.h"
+#include "tests/support/scratch_removal.h"
 
 namespace setup::wizard::testing {
 
@@ -84,8 +85,7 @@ WizardRun::WizardRun()
 WizardRun::~WizardRun()
 {
     FreeDialogPool(runtime);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
+    testsupport::RemoveScratchTree(folder);
 }
 
 }  // namespace setup::wizard::testing

@@ -1,8 +1,8 @@
 #include "shred/engine/tests/shred_backing.h"
 
 #include "core/unique_handle.h"
-#include "shred/engine/name_wiper.h"
 #include "shred/engine/system_win32.h"
+#include "tests/support/scratch_removal_win32.h"
 
 #include <windows.h>
 
@@ -10,21 +10,41 @@
 
 namespace shred::testing {
 
-Win32Backing::Win32Backing()
+namespace {
+
+std::wstring TempFolder()
+{
+    wchar_t temp[MAX_PATH + 1] = {};
+    const DWORD length = ::GetTempPathW(MAX_PATH + 1, temp);
+    if (length == 0 || length > MAX_PATH)
+        throw std::runtime_error("no temporary folder for the test folder");
+    return std::wstring(temp, length);
+}
+
+std::wstring Join(const std::wstring& folder, const std::wstring& name)
+{
+    return folder.ends_with(L'\\') ? folder + name : folder + L"\\" + name;
+}
+
+}  // namespace
+
+Win32Backing::Win32Backing() : Win32Backing(TempFolder(), TempFolder()) {}
+
+Win32Backing::Win32Backing(const std::wstring& parent, const std::wstring& removalParent)
 {
     static int counter = 0;
-    wchar_t temp[MAX_PATH + 1] = {};
-    ::GetTempPathW(MAX_PATH, temp);
-    m_root = std::wstring(temp) + L"shred-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-             std::to_wstring(++counter);
-    DeleteTree(DefaultShredSystem(), m_root);
+    const std::wstring name =
+        L"shred-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
+    m_root = Join(parent, name);
+    m_removalPath = Join(removalParent, name);
+    testsupport::RemoveScratchTree(m_removalPath);
     if (!::CreateDirectoryW(m_root.c_str(), nullptr))
         throw std::runtime_error("cannot create the test folder");
 }
 
 Win32Backing::~Win32Backing()
 {
-    DeleteTree(DefaultShredSystem(), m_root);
+    testsupport::RemoveScratchTree(m_removalPath);
 }
 
 IShredSystem& Win32Backing::System()

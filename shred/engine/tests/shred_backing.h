@@ -58,6 +58,9 @@ class Win32Backing : public ShredBacking
 {
 public:
     Win32Backing();
+    // The fresh folder under `parent` (a scratch drive's root), removed through the same folder's
+    // path under `removalParent` (the drive's folder in the build tree).
+    Win32Backing(const std::wstring& parent, const std::wstring& removalParent);
     ~Win32Backing() override;
     IShredSystem& System() override;
     std::wstring Root() override { return m_root; }
@@ -69,6 +72,7 @@ public:
 
 private:
     std::wstring m_root;
+    std::wstring m_removalPath;
 };
 #endif
 

@@ -1,6 +1,10 @@
 #include "shred/engine/tests/shred_forms_win32.h"
 
+#include "core/text_convert.h"
+
 #include <windows.h>
+
+#include <algorithm>
 
 namespace shred::testing {
 
@@ -73,6 +77,15 @@ FormsTreeLayout MakeFormsTreeLayout(std::mt19937& random, std::uint32_t seed)
             layout.files.push_back(folder + L"\\" + fileName(L"n", L".bin"));
     }
     return layout;
+}
+
+std::optional<ScratchDrive> MappedScratchDrive()
+{
+    if (::GetFileAttributesW(L"Q:\\" SHRED_DRIVE_MARKER) == INVALID_FILE_ATTRIBUTES)
+        return std::nullopt;
+    std::wstring folder = core::AnsiToWide(SHRED_DRIVE_FOLDER, CP_UTF8);
+    std::replace(folder.begin(), folder.end(), L'/', L'\\');
+    return ScratchDrive{L"Q:\\", folder};
 }
 
 CurrentFolderGuard::CurrentFolderGuard()

@@ -3,6 +3,7 @@
 // folder restored after a test moved it.
 #pragma once
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,6 +39,16 @@ struct FormsTreeLayout
     std::vector<std::wstring> files;
 };
 FormsTreeLayout MakeFormsTreeLayout(std::mt19937& random, std::uint32_t seed);
+
+// Drive Q: when the shred_drive fixture mapped it to this build tree's scratch folder (its marker
+// is on Q:): the tests work below `root`, where a form that reached too far finds the scratch
+// drive's root at worst, and clear what they made through the same folder's build-tree path.
+struct ScratchDrive
+{
+    std::wstring root;    // "Q:\"
+    std::wstring folder;  // the folder Q: shows, by its own path
+};
+std::optional<ScratchDrive> MappedScratchDrive();
 
 // Restores the process's current folder when it goes.
 class CurrentFolderGuard

@@ -89,7 +89,11 @@ protected:
 TEST_F(ShredFormsTest, EveryFormShredsExactlyItsTargetAndEverySuccessIsTrue)
 {
     // The engine runs with the current folder at the root, so that relative and drive-relative
-    // forms name the tree.
+    // forms name the tree. The tree lies on the scratch drive: a drive-relative form read as the
+    // drive's root would reach that drive only.
+    const std::optional<ScratchDrive> drive = MappedScratchDrive();
+    if (!drive)
+        GTEST_SKIP() << "drive Q: is not the scratch drive of the shred_drive fixture";
     const std::vector<TargetForm> forms = TargetForms();
     Win32Backing probe;
     {
@@ -108,7 +112,7 @@ TEST_F(ShredFormsTest, EveryFormShredsExactlyItsTargetAndEverySuccessIsTrue)
             SCOPED_TRACE("seed " + std::to_string(seed) + " form " +
                          ::testing::PrintToString(form.text));
             std::mt19937 random(seed);
-            Win32Backing backing;
+            Win32Backing backing(drive->root, drive->folder);
             const std::wstring root = LongForm(backing.Root());
             ASSERT_TRUE(::SetCurrentDirectoryW(root.c_str()));
             backing.MakeFolder(root + L"\\links");

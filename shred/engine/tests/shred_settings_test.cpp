@@ -5,6 +5,7 @@
 #include "shred/engine/system_win32.h"
 #include "shred/engine/tests/memory_system.h"
 #include "shred/engine/tests/shred_backing.h"
+#include "tests/support/scratch_removal_win32.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -22,9 +23,9 @@ protected:
     {
         m_registry.root = HKEY_CURRENT_USER;
         m_registry.prefix = m_base + L"\\";
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, m_base.c_str());
+        testsupport::RemoveScratchKeyTree(HKEY_CURRENT_USER, m_base);
     }
-    ~ScratchRegistry() override { ::RegDeleteTreeW(HKEY_CURRENT_USER, m_base.c_str()); }
+    ~ScratchRegistry() override { testsupport::RemoveScratchKeyTree(HKEY_CURRENT_USER, m_base); }
 
     void SetValue(const std::wstring& key, const wchar_t* name, DWORD type, const void* data,
                   DWORD size)
@@ -117,7 +118,7 @@ TEST_F(ShredEventLogTest, AChangeOfTheKeyBetweenTwoCallsIsSeenByTheSecond)
         {"value deleted",
          [&] { ::RegDeleteKeyValueW(HKEY_CURRENT_USER, key.c_str(), kEventLogSettingValue); }, 0},
         {"set to 2 again", [&] { SetDword(kEventLogSettingsKey, kEventLogSettingValue, 2); }, 2},
-        {"key deleted", [&] { ::RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str()); }, 0},
+        {"key deleted", [&] { testsupport::RemoveScratchKeyTree(HKEY_CURRENT_USER, key); }, 0},
         {"key made again with 1", [&] { SetDword(kEventLogSettingsKey, kEventLogSettingValue, 1); },
          1},
     };

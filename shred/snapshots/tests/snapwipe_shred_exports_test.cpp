@@ -3,6 +3,7 @@
 #include "shred/engine/algorithm.h"
 #include "shred/engine/tests/decorated_export_names.h"
 #include "shred/snapshots/tests/snapwipe_dll_support.h"
+#include "tests/support/scratch_folder_win32.h"
 
 #include <gtest/gtest.h>
 
@@ -77,28 +78,20 @@ protected:
             ::GetProcAddress(m_module.Get(), shred::testing::decorated::kSnapShredFileEx));
         ASSERT_TRUE(m_shredFile && m_shredFileEx);
 
-        wchar_t temp[MAX_PATH];
-        ::GetTempPathW(MAX_PATH, temp);
-        m_root = std::wstring(temp) + L"snapwipe_shred";
         ::CreateDirectoryW(m_root.c_str(), nullptr);
         ::CreateDirectoryW((m_root + L"\\sub").c_str(), nullptr);
         WriteFile(m_root + L"\\a.txt", std::string(100, 'a'));
         WriteFile(m_root + L"\\sub\\b.txt", std::string(10, 'b'));
         g_seen = &m_seen;
     }
-    void TearDown() override
-    {
-        ::DeleteFileW((m_root + L"\\sub\\b.txt").c_str());
-        ::DeleteFileW((m_root + L"\\a.txt").c_str());
-        ::RemoveDirectoryW((m_root + L"\\sub").c_str());
-        ::RemoveDirectoryW(m_root.c_str());
-        g_seen = nullptr;
-    }
+    void TearDown() override { g_seen = nullptr; }
 
     core::UniqueModule m_module;
     ShredFile m_shredFile = nullptr;
     ShredFileEx m_shredFileEx = nullptr;
-    std::wstring m_root;
+    // The folder the tests shred whole, in a scratch folder that goes with the fixture.
+    testsupport::ScratchFolder m_scratch;
+    const std::wstring m_root = m_scratch / L"snapwipe_shred";
     Seen m_seen;
 };
 

@@ -1,10 +1,10 @@
 #include "shred/wipers/free_space_win32.h"
 
 #include "core/unique_handle.h"
-#include "shred/engine/name_wiper.h"
 #include "shred/engine/shred_exports.h"
-#include "shred/engine/system_win32.h"
+#include "shred/engine/tests/shred_forms_win32.h"
 #include "shred/wipers/progress_file_win32.h"
+#include "tests/support/scratch_removal_win32.h"
 
 #include <windows.h>
 
@@ -51,17 +51,22 @@ public:
     }
 };
 
-// Drive Q: of the test prefix is mapped to a scratch folder by the test fixture.
+// The shred tests' scratch drive Q: (MappedScratchDrive): a Q: mapped anywhere else, or none, is
+// never filled; the wiper's folder is cleared through the scratch folder's own path.
 struct MappedDrive : ::testing::Test
 {
     SimulatedFreeSpace volume;
     std::wstring progress;
+    std::wstring wiperFolder;
 
     void SetUp() override
     {
-        if (GetFileAttributesW(L"Q:\\") == INVALID_FILE_ATTRIBUTES)
-            GTEST_SKIP() << "drive Q: is not mapped to a scratch folder";
-        DeleteTree(DefaultShredSystem(), L"Q:\\VNTShred");
+        const std::optional<shred::testing::ScratchDrive> drive =
+            shred::testing::MappedScratchDrive();
+        if (!drive)
+            GTEST_SKIP() << "drive Q: is not the scratch drive of the shred_drive fixture";
+        wiperFolder = drive->folder + L"\\VNTShred";
+        ASSERT_TRUE(testsupport::RemoveScratchTree(wiperFolder));
         volume.folder = L"Q:\\VNTShred";
         wchar_t temp[MAX_PATH + 1] = {};
         GetTempPathW(MAX_PATH, temp);
@@ -71,8 +76,10 @@ struct MappedDrive : ::testing::Test
     }
     void TearDown() override
     {
-        DeleteTree(DefaultShredSystem(), L"Q:\\VNTShred");
-        DeleteFileW(progress.c_str());
+        if (!wiperFolder.empty())
+            testsupport::RemoveScratchTree(wiperFolder);
+        if (!progress.empty())
+            DeleteFileW(progress.c_str());
     }
     std::string Progress() const
     {

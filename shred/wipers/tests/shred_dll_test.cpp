@@ -5,6 +5,8 @@
 #include "shred/engine/algorithm.h"
 #include "shred/engine/tests/decorated_export_names.h"
 #include "shred/engine/tests/walk_recorder.h"
+#include "tests/support/scratch_folder_win32.h"
+#include "tests/support/scratch_removal_win32.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +56,14 @@ std::vector<std::uint8_t> Pattern(std::size_t size)
 class ShredDllTest : public ::testing::TestWithParam<const Library*>
 {
 protected:
+    // The scratch folder exists before anything here can fail; it goes with the fixture.
     void SetUp() override
     {
+        ASSERT_TRUE(::CreateDirectoryW(m_work.c_str(), nullptr));
+        MakeFile(m_root + L"\\canary.bin", Pattern(5000));
+        ASSERT_FALSE(HasFatalFailure());
+        m_canaryMade = true;
+
         m_module.Reset(::LoadLibraryW(GetParam()->file));
         ASSERT_TRUE(m_module) << "cannot load the library";
         m_shredFile = Bind<ShredFileFn>(GetParam()->shredFile);
@@ -65,22 +73,14 @@ protected:
         m_closeFileHandle = Bind<CloseFileHandleFn>(GetParam()->closeFileHandle);
         ASSERT_TRUE(m_shredFile && m_shredFileEx && m_createFileHandle && m_shredFilePart &&
                     m_closeFileHandle);
-
-        wchar_t temp[MAX_PATH + 1] = {};
-        ::GetTempPathW(MAX_PATH, temp);
-        static int counter = 0;
-        m_root = std::wstring(temp) + L"shreddll-" + std::to_wstring(::GetCurrentProcessId()) +
-                 L"-" + std::to_wstring(++counter);
-        ASSERT_TRUE(::CreateDirectoryW(m_root.c_str(), nullptr));
-        m_work = m_root + L"\\work";
-        ::CreateDirectoryW(m_work.c_str(), nullptr);
-        MakeFile(m_root + L"\\canary.bin", Pattern(5000));
     }
 
     void TearDown() override
     {
-        EXPECT_EQ(Read(m_root + L"\\canary.bin"), Pattern(5000)) << "the canary beside was touched";
-        RemoveAll(m_root);
+        if (m_canaryMade) {
+            EXPECT_EQ(Read(m_root + L"\\canary.bin"), Pattern(5000))
+                << "the canary beside was touched";
+        }
     }
 
     template <typename Fn>
@@ -122,26 +122,6 @@ protected:
         return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
     }
 
-    static void RemoveAll(const std::wstring& path)
-    {
-        WIN32_FIND_DATAW data{};
-        core::UniqueFind find(::FindFirstFileW((path + L"\\*").c_str(), &data));
-        if (find) {
-            do {
-                const std::wstring name = data.cFileName;
-                if (name == L"." || name == L"..")
-                    continue;
-                const std::wstring child = path + L"\\" + name;
-                if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    RemoveAll(child);
-                else
-                    ::DeleteFileW(child.c_str());
-            } while (::FindNextFileW(find.Get(), &data));
-        }
-        find.Reset();
-        ::RemoveDirectoryW(path.c_str());
-    }
-
     std::vector<std::wstring> Names(const std::wstring& folder)
     {
         std::vector<std::wstring> names;
@@ -172,14 +152,16 @@ protected:
                            RecordProgress, RecordDone, keepFile);
     }
 
+    testsupport::ScratchFolder m_scratch;
+    const std::wstring m_root = m_scratch.Path();
+    const std::wstring m_work = m_root + L"\\work";
+    bool m_canaryMade = false;
     core::UniqueModule m_module;
     ShredFileFn m_shredFile = nullptr;
     ShredFileExFn m_shredFileEx = nullptr;
     CreateFileHandleFn m_createFileHandle = nullptr;
     ShredFilePartFn m_shredFilePart = nullptr;
     CloseFileHandleFn m_closeFileHandle = nullptr;
-    std::wstring m_root;
-    std::wstring m_work;
     WalkRecorder m_recorder;
     char m_abort = 0;
 };
@@ -338,7 +320,7 @@ TEST_P(ShredDllTest, FailureCodesFromHeldFilesAndATakenEventName)
             ASSERT_EQ(m_recorder.done.size(), 1u);
             EXPECT_EQ(m_recorder.done[0].result, c.expected);
         }
-        RemoveAll(m_work);
+        testsupport::RemoveScratchTree(m_work);
         ::CreateDirectoryW(m_work.c_str(), nullptr);
     }
 

@@ -67,8 +67,13 @@ private:
     ISlackSystem& m_inner;
 };
 
+// The trees lie on the scratch drive: a drive-relative form read as the drive's root would reach
+// that drive only.
 TEST(SlackForms, EveryFormWipesExactlyItsTargetAndChangesNoFile)
 {
+    const std::optional<shred::testing::ScratchDrive> drive = shred::testing::MappedScratchDrive();
+    if (!drive)
+        GTEST_SKIP() << "drive Q: is not the scratch drive of the shred_drive fixture";
     const CurrentFolderGuard folder;
     for (int tree = 0; tree < kTrees; ++tree) {
         for (TargetForm form : shred::testing::TargetForms()) {
@@ -81,7 +86,7 @@ TEST(SlackForms, EveryFormWipesExactlyItsTargetAndChangesNoFile)
             SCOPED_TRACE("seed " + std::to_string(seed) + " form " +
                          ::testing::PrintToString(form.text));
             std::mt19937 random(seed);
-            shred::testing::Win32Backing backing;
+            shred::testing::Win32Backing backing(drive->root, drive->folder);
             const std::wstring root = shred::testing::LongForm(backing.Root());
             ASSERT_TRUE(::SetCurrentDirectoryW(root.c_str()));
             const shred::testing::FormsTreeLayout layout =

@@ -1,8 +1,7 @@
 #include "shred/wipers/slack_exports.h"
 
 #include "core/unique_handle.h"
-#include "shred/engine/name_wiper.h"
-#include "shred/engine/system_win32.h"
+#include "tests/support/scratch_removal_win32.h"
 
 #include <windows.h>
 
@@ -23,14 +22,14 @@ struct TempTree : ::testing::Test
         wchar_t temp[MAX_PATH + 1] = {};
         GetTempPathW(MAX_PATH, temp);
         root = std::wstring(temp) + L"wipers-slack-" + std::to_wstring(GetCurrentProcessId());
-        DeleteTree(DefaultShredSystem(), root);
+        testsupport::RemoveScratchTree(root);
         ASSERT_TRUE(CreateDirectoryW(root.c_str(), nullptr));
     }
     void TearDown() override
     {
         for (const std::wstring& file : readOnly)
             SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteTree(DefaultShredSystem(), root);
+        testsupport::RemoveScratchTree(root);
     }
     std::wstring Make(const std::wstring& name, std::size_t size)
     {

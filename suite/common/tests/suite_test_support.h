@@ -6,6 +6,7 @@
 #include "core/unique_handle.h"
 #include "suite/common/user_messages.h"
 #include "tests/support/program_folder_win32.h"
+#include "tests/support/scratch_removal_win32.h"
 
 #include <windows.h>
 
@@ -64,7 +65,7 @@ public:
     {
         ::RegOverridePredefKey(m_root, nullptr);
         m_key.Reset();
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, m_name.c_str());
+        testsupport::RemoveScratchKeyTree(HKEY_CURRENT_USER, m_name);
     }
     RedirectedRoot(const RedirectedRoot&) = delete;
     RedirectedRoot& operator=(const RedirectedRoot&) = delete;

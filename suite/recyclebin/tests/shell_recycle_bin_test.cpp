@@ -3,14 +3,15 @@
 // stored file, so the names are all that can be checked here.
 #include "core/scope_guard.h"
 #include "suite/recyclebin/shell_recycle_bin_win32.h"
+#include "suite/recyclebin/tests/test_data_home_win32.h"
 #include "tests/support/scratch_folder_win32.h"
+#include "tests/support/scratch_removal_win32.h"
 
 #include <gtest/gtest.h>
 
 #include <shellapi.h>
 
 #include <algorithm>
-#include <filesystem>
 
 namespace trashwipe {
 namespace {
@@ -27,15 +28,11 @@ bool MoveToRecycleBin(const std::wstring& path)
 
 TEST(ShellRecycleBin, EnumeratesWhatWasDeletedWithUndo)
 {
-    wchar_t dataHome[MAX_PATH] = {};
-    if (::GetEnvironmentVariableW(L"XDG_DATA_HOME", dataHome, MAX_PATH) == 0)
-        GTEST_SKIP() << "the host's own Recycle Bin is not used by tests";
-    // The data folder is a host folder: Wine shows the host's root as drive Z:.
-    std::wstring trash = std::wstring(L"Z:") + dataHome + L"/Trash";
-    std::replace(trash.begin(), trash.end(), L'/', L'\\');
-    std::error_code ignored;
-    std::filesystem::remove_all(trash, ignored);
-    const auto clean = core::MakeScopeGuard([&] { std::filesystem::remove_all(trash, ignored); });
+    const std::wstring trash = testing::TestDataHomeTrash();
+    if (trash.empty())
+        GTEST_SKIP() << "XDG_DATA_HOME is not the build tree's data folder: no Recycle Bin to use";
+    ASSERT_TRUE(testsupport::RemoveScratchTree(trash));
+    const auto clean = core::MakeScopeGuard([&] { testsupport::RemoveScratchTree(trash); });
     testsupport::ScratchFolder scratch;
     scratch.Write("trashwipe-one.txt", "one");
     scratch.Make("trashwipe-folder");

@@ -6,8 +6,10 @@
 #include "suite/recyclebin/progress_dialog_win32.h"
 #include "suite/recyclebin/resource_ids.h"
 #include "suite/recyclebin/summary_dialog_win32.h"
+#include "suite/recyclebin/tests/test_data_home_win32.h"
 #include "suite/recyclebin/tests/trashwipe_test_environment_win32.h"
 #include "tests/support/process_runner_win32.h"
+#include "tests/support/scratch_removal_win32.h"
 
 #include <gtest/gtest.h>
 
@@ -382,11 +384,14 @@ TEST(TrashwipeVersions, DecisionsUnderWinesVersionSetting)
         EXPECT_EQ((code & 2) != 0, c.folderColumn);
         EXPECT_EQ((code & 4) != 0, c.version6);
     }
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, key);
+    testsupport::RemoveScratchKeyTree(HKEY_CURRENT_USER, key);
 }
 
+// The export shreds the real Recycle Bin: only the build tree's own.
 TEST(TrashwipeExport, SilentCallOverAnEmptyBinAnswersZero)
 {
+    if (testing::TestDataHomeTrash().empty())
+        GTEST_SKIP() << "XDG_DATA_HOME is not the build tree's data folder: the bin is the user's";
     const std::string driver = testsupport::TestProgramFolder() + "trashwipe_driver.exe";
     testsupport::ProcessOptions options;
     options.timeoutMs = 60000;

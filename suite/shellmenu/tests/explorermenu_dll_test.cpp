@@ -6,6 +6,7 @@
 #include "tests/support/process_runner_win32.h"
 #include "tests/support/program_folder_win32.h"
 #include "tests/support/scratch_folder_win32.h"
+#include "tests/support/scratch_removal_win32.h"
 
 #include <gtest/gtest.h>
 
@@ -81,9 +82,9 @@ protected:
             if (!KeyExists(root, key))
                 m_createdParents.emplace_back(root, key);
         }
+        m_scratchKey = L"Software\\ExplorermenuTests\\" + std::to_wstring(::GetCurrentProcessId());
         m_dll = testsupport::ProgramFolder() + L"Explorermenu.dll";
         ASSERT_EQ(RunRegsvr32(L"\"" + m_dll + L"\""), 0u);
-        m_scratchKey = L"Software\\ExplorermenuTests\\" + std::to_wstring(::GetCurrentProcessId());
         // No language library unless a test names one: the program folder, where the menu would
         // look without this value, holds the shipped ones.
         testsupport::WriteRegistryText(
@@ -94,12 +95,13 @@ protected:
     void TearDown() override
     {
         RunRegsvr32(L"/u \"" + m_dll + L"\"");
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, m_scratchKey.c_str());
-        ::RegDeleteKeyW(HKEY_CURRENT_USER, m_scratchKey.c_str());
+        testsupport::RemoveScratchKeyTree(HKEY_CURRENT_USER, m_scratchKey);
         // Fails while another test process still has its key there.
         ::RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\ExplorermenuTests");
+        // A parent directly below the root (a file class) goes only once it is empty.
         for (const auto& [root, key] : m_createdParents) {
-            ::RegDeleteTreeW(root, key.c_str());
+            if (testsupport::JudgeKeyTreeRemoval(key) == testsupport::KeyVerdict::Allowed)
+                testsupport::RemoveScratchKeyTree(root, key);
             ::RegDeleteKeyW(root, key.c_str());
         }
     }

@@ -12,6 +12,7 @@
 // text).
 #include "core/unique_handle.h"
 #include "tests/support/program_folder_win32.h"
+#include "tests/support/scratch_removal_win32.h"
 
 #include <windows.h>
 
@@ -98,7 +99,7 @@ int wmain(int argc, wchar_t** argv)
     ::RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
     machine.Reset();
     user.Reset();
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, scratchName.c_str());
+    testsupport::RemoveScratchKeyTree(HKEY_CURRENT_USER, scratchName);
 
     std::wstring text = L"\xFEFF";
     for (const std::wstring& line : lines)

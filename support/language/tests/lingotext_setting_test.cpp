@@ -1,6 +1,7 @@
 // The current-language setting through the library's exports, against the real registry: the test
 // points HKEY_CURRENT_USER at a scratch key of its own for its whole run.
 #include "support/language/tests/lingotext_library.h"
+#include "tests/support/scratch_removal_win32.h"
 
 #include <gtest/gtest.h>
 
@@ -60,8 +61,8 @@ class LingotextSetting : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_lib.Load());
         m_scratchName = L"Software\\LingotextTests\\" + std::to_wstring(::GetCurrentProcessId());
+        ASSERT_TRUE(m_lib.Load());
         ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, m_scratchName.c_str(), 0, nullptr, 0,
                                     KEY_ALL_ACCESS, nullptr, m_scratch.Put(), nullptr),
                   ERROR_SUCCESS);
@@ -72,7 +73,7 @@ protected:
     {
         ::RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
         m_scratch.Reset();
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, m_scratchName.c_str());
+        testsupport::RemoveScratchKeyTree(HKEY_CURRENT_USER, m_scratchName);
     }
 
     void Set(DWORD number, const wchar_t* code)
@@ -139,7 +140,8 @@ TEST_F(LingotextSetting, EmptySettingTakesTheLocaleDefaultAndStoresIt)
         {"longer than four bytes", REG_BINARY, tooLong, sizeof(tooLong)},
     };
     for (const Start& start : starts) {
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Vontar Security");
+        // Through the scratch key that stands for HKEY_CURRENT_USER, never the user's own.
+        testsupport::RemoveScratchKeyTree(m_scratch.Get(), L"Software\\Vontar Security");
         if (start.data)
             WriteRaw(kCommon, start.type, start.data, start.size);
         const int chosen = m_lib.getCurrentLanguage();
@@ -159,7 +161,7 @@ TEST_F(LingotextSetting, EmptySettingTakesTheLocaleDefaultAndStoresIt)
         EXPECT_EQ(ReadRaw(kServerForm).data, code.data);
 
         // A second call reads the stored number back and writes nothing.
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Vontar Security\\Tollan60");
+        testsupport::RemoveScratchKeyTree(m_scratch.Get(), L"Software\\Vontar Security\\Tollan60");
         EXPECT_EQ(m_lib.getCurrentLanguage(), chosen);
         EXPECT_FALSE(ReadRaw(kServerForm).present);
     }

@@ -1,6 +1,7 @@
 // The process helpers through the library's exports, against processes the test starts itself and
 // an App Paths entry in a scratch copy of HKEY_LOCAL_MACHINE.
 #include "core/unique_handle.h"
+#include "tests/support/scratch_removal_win32.h"
 
 #include <windows.h>
 
@@ -146,8 +147,8 @@ class SetupaidOutlook : public SetupaidDll
 protected:
     void SetUp() override
     {
-        SetupaidDll::SetUp();
         m_scratchName = L"Software\\SetupaidTests\\" + std::to_wstring(::GetCurrentProcessId());
+        SetupaidDll::SetUp();
         ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, m_scratchName.c_str(), 0, nullptr, 0,
                                     KEY_ALL_ACCESS, nullptr, m_scratch.Put(), nullptr),
                   ERROR_SUCCESS);
@@ -158,14 +159,17 @@ protected:
     {
         ::RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
         m_scratch.Reset();
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, m_scratchName.c_str());
+        testsupport::RemoveScratchKeyTree(HKEY_CURRENT_USER, m_scratchName);
         SetupaidDll::TearDown();
     }
 
-    // Writes the App Paths entry; a null path leaves the key without a default value.
+    // Writes the App Paths entry; a null path leaves the key without a default value. What went
+    // before is cleared in the scratch key behind the redirected HKEY_LOCAL_MACHINE, never
+    // through HKEY_LOCAL_MACHINE itself.
     void RegisterOutlook(const std::wstring* path)
     {
-        ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"SOFTWARE");
+        ASSERT_TRUE(
+            testsupport::RemoveScratchKeyTree(HKEY_CURRENT_USER, m_scratchName + L"\\SOFTWARE"));
         core::UniqueKey key;
         ASSERT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE,
                                     L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\"

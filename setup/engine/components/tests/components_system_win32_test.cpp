@@ -8,34 +8,22 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/text_convert.h"
 #include "setup/engine/rtl/exceptions.h"
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/script/variables.h"
 #include "setup/engine/statements/statements_variables.h"
 #include "setup/engine/system/file_utils_win32.h"
 #include "setup/engine/testing/variable_names.h"
+#include "tests/support/scratch_folder_win32.h"
 
 namespace setup::engine {
 namespace {
 
-// A scratch folder under the test's working folder (inside the build tree).
+// A scratch folder of the test's own in the temporary folder.
 class ComponentsSystemTest : public ::testing::Test, protected testing::VariableNames
 {
 protected:
-    void SetUp() override
-    {
-        char current[MAX_PATH];
-        ::GetCurrentDirectoryA(MAX_PATH, current);
-        m_root = IncludeBackslash(current) + "components_scratch_" +
-                 std::to_string(::GetCurrentProcessId()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        ASSERT_TRUE(::CreateDirectoryA(m_root.c_str(), nullptr));
-    }
-    void TearDown() override
-    {
-        DeleteFolderTree(m_root, true);
-        ::RemoveDirectoryA(m_root.c_str());
-    }
     ScriptVariables& RunVariables() override { return m_variables; }
     std::string Path(const std::string& name) const { return m_root + "\\" + name; }
     static std::string Content(const std::string& path)
@@ -47,7 +35,8 @@ protected:
     }
 
     IStateFileStore& store = SystemStateFileStore();
-    std::string m_root;
+    testsupport::ScratchFolder m_scratch;
+    const std::string m_root = core::WideToAnsi(m_scratch.Path());
     ScriptVariables m_variables;
     rtl::TStringList& PersistedVariables = m_variables.PersistedVariables;
 };

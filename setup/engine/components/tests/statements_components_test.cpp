@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -160,22 +162,26 @@ protected:
         InterpreterTest::SetUp();
         // The real "Set Variable", for its persist flag.
         RegisterVariableStatements(handlers, {});
-        std::remove(kFile);
+        std::remove(m_file.c_str());
     }
     void TearDown() override
     {
-        std::remove(kFile);
+        std::remove(m_file.c_str());
         InterpreterTest::TearDown();
     }
 
-    static constexpr const char* kFile = "component_selections_test.dat";
+    // In the temporary folder, never the folder the tests were started from.
+    const std::string m_file =
+        (std::filesystem::temp_directory_path() /
+         ("component_selections_test_" + std::to_string(std::random_device{}()) + ".dat"))
+            .string();
 };
 
 TEST_F(ComponentSystemScriptTest, SelectionsSurviveARealFile)
 {
     Run({"Define Component|Main|TRUE|", "Set Variable|KEEP$TARQ$TARQ$TRUE|kept",
-         std::string("Save Feature Selections|") + kFile, "Set Component State|Main|FALSE",
-         "Set Variable|KEEP|changed", std::string("Load Feature Selections|") + kFile,
+         "Save Feature Selections|" + m_file, "Set Component State|Main|FALSE",
+         "Set Variable|KEEP|changed", "Load Feature Selections|" + m_file,
          "Get Component State|Main|M", "Record|$M$ $KEEP$"});
     EXPECT_TRUE(host.errors.empty()) << host.errors.front();
     EXPECT_EQ(recorded, std::vector<std::string>{"TRUE kept"});

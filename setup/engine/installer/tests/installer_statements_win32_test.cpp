@@ -16,6 +16,7 @@
 #include "setup/sysconfig/installer/installer_bridge_win32.h"
 #include "setup/sysconfig/installer/msi_api.h"
 #include "tests/support/compiled_script_builder.h"
+#include "tests/support/scratch_removal_win32.h"
 
 namespace setup::sysconfig::installer::testing {
 namespace {
@@ -86,7 +87,7 @@ protected:
         if (MsiApi().MsiQueryProductStateA(kTwoComponentsProduct) == INSTALLSTATE_DEFAULT)
             RunStatement(1);
         rtl::DoneGuiThread();
-        RemoveFolderTree(m_folder);
+        testsupport::RemoveScratchTree(m_folder);
     }
 
     void RunStatement(int index)

@@ -1,5 +1,7 @@
 #include "setup/engine/script/image_overlay.h"
 
+#include "tests/support/scratch_removal.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -83,7 +85,7 @@ TEST(CopyFileOverlay, CopiesOnlyWhatFollowsTheImage)
     EXPECT_FALSE(CopyFileOverlay(source, target, 617));   // nothing after the image
     EXPECT_FALSE(CopyFileOverlay(source, target, 5000));  // a file shorter than its image
     EXPECT_FALSE(std::filesystem::exists(target));
-    std::filesystem::remove_all(folder);
+    testsupport::RemoveScratchTree(folder);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,6 +19,7 @@
 #include "setup/engine/testing/statements_test_support.h"
 #include "setup/engine/workers/worker_wait_win32.h"
 #include "tests/support/scratch_folder_win32.h"
+#include "tests/support/scratch_removal_win32.h"
 
 namespace setup::engine::testing {
 namespace {
@@ -86,15 +86,15 @@ class LaunchStatementTest : public StatementTest
 protected:
     void SetUp() override
     {
-        StatementTest::SetUp();
-        ASSERT_TRUE(rtl::InitGuiThread());
-        RegisterLaunchStatements(handlers,
-                                 {Win32SystemStatementServices().wow64, &ProcessSystemFacts()});
         char temp[MAX_PATH + 1] = {};
         ::GetTempPathA(sizeof(temp), temp);
         m_folder = std::string(temp) + "launch_test_" + std::to_string(::GetCurrentProcessId()) +
                    "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "\\";
         ::CreateDirectoryA(m_folder.c_str(), nullptr);
+        StatementTest::SetUp();
+        ASSERT_TRUE(rtl::InitGuiThread());
+        RegisterLaunchStatements(handlers,
+                                 {Win32SystemStatementServices().wow64, &ProcessSystemFacts()});
         m_record = m_folder + "record.txt";
         ::SetEnvironmentVariableA("LAUNCH_PROBE_RECORD", m_record.c_str());
         ::SetEnvironmentVariableA("REGISTER_PROBE_RECORD", m_record.c_str());
@@ -109,8 +109,7 @@ protected:
         ::SetEnvironmentVariableA("LAUNCH_PROBE_RECORD", nullptr);
         ::SetEnvironmentVariableA("REGISTER_PROBE_RECORD", nullptr);
         ::SetEnvironmentVariableA("LAUNCH_PROBE_MARKER", nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
+        testsupport::RemoveScratchTree(m_folder);
         rtl::DoneGuiThread();
         StatementTest::TearDown();
     }

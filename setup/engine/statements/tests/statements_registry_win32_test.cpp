@@ -10,6 +10,7 @@
 #include "setup/engine/statements/statements_registry_win32.h"
 #include "setup/engine/system/file_utils_win32.h"
 #include "setup/engine/testing/statements_test_support.h"
+#include "tests/support/scratch_removal_win32.h"
 
 namespace setup::engine::testing {
 namespace {
@@ -20,15 +21,15 @@ class Win32RegistryStatementTest : public StatementTest
 protected:
     void SetUp() override
     {
-        StatementTest::SetUp();
         m_path = "Software\\StatementsTest" + std::to_string(::GetCurrentProcessId());
+        StatementTest::SetUp();
         RegisterRegistryStatements(handlers, Win32SystemStatementServices());
         RegisterConvertPathStatement(handlers, *Win32SystemStatementServices().wow64);
         SetVariable("KEY", m_path, "test");
     }
     void TearDown() override
     {
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, m_path.c_str());
+        testsupport::RemoveScratchKeyTree(HKEY_CURRENT_USER, m_path);
         StatementTest::TearDown();
     }
 

@@ -12,28 +12,15 @@
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/system/file_system_win32.h"
 #include "setup/engine/system/folder_walk.h"
+#include "tests/support/scratch_folder_win32.h"
 
 namespace setup::engine {
 namespace {
 
-// A scratch folder under the test's working folder (inside the build tree).
+// A scratch folder of the test's own in the temporary folder.
 class FileUtilsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char current[MAX_PATH];
-        ::GetCurrentDirectoryA(MAX_PATH, current);
-        m_root = IncludeBackslash(current) + "file_utils_scratch_" +
-                 std::to_string(::GetCurrentProcessId()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        ASSERT_TRUE(::CreateDirectoryA(m_root.c_str(), nullptr));
-    }
-    void TearDown() override
-    {
-        DeleteFolderTree(m_root, true);
-        ::RemoveDirectoryA(m_root.c_str());
-    }
     std::string Path(const std::string& relative) const { return m_root + "\\" + relative; }
     void WriteFile(const std::string& relative, const std::string& content = "x")
     {
@@ -44,7 +31,8 @@ protected:
         return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
     }
 
-    std::string m_root;
+    testsupport::ScratchFolder m_scratch;
+    const std::string m_root = core::WideToAnsi(m_scratch.Path());
 };
 
 TEST_F(FileUtilsTest, CjkFolderComesBackAsShortAnsiPath)
@@ -184,8 +172,26 @@ TEST_F(FileUtilsTest, QueuesDeletionAtRebootWithoutWininit)
               ERROR_SUCCESS);
     value.resize(size);
     EXPECT_NE(value.find("reboot.txt"), std::string::npos);
-    ::RegDeleteValueA(key.Get(), "PendingFileRenameOperations");  // this prefix is ours
     EXPECT_FALSE(Exists(windowsDir + "wininit.ini"));
+
+    // Only this test's entry goes: the value holds other programs' pending operations too.
+    std::string kept;
+    for (std::size_t at = 0; at < value.size() && value[at] != '\0';) {
+        const std::string source = value.c_str() + at;
+        at += source.size() + 1;
+        const std::string target = at < value.size() ? value.c_str() + at : "";
+        at += target.size() + 1;
+        if (source.find(m_root) == std::string::npos)
+            kept += source + '\0' + target + '\0';
+    }
+    if (kept.empty()) {
+        ::RegDeleteValueA(key.Get(), "PendingFileRenameOperations");
+    } else {
+        kept += '\0';
+        ::RegSetValueExA(key.Get(), "PendingFileRenameOperations", 0, REG_MULTI_SZ,
+                         reinterpret_cast<const BYTE*>(kept.data()),
+                         static_cast<DWORD>(kept.size()));
+    }
 }
 
 TEST_F(FileUtilsTest, AnswersSystemFacts)

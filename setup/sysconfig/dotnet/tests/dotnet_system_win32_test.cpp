@@ -8,13 +8,13 @@
 #include "setup/sysconfig/dotnet/dotnet_system_win32.h"
 #include "tests/support/process_runner_win32.h"
 #include "tests/support/program_folder_win32.h"
+#include "tests/support/scratch_removal_win32.h"
 
 namespace setup::sysconfig::dotnet {
 namespace {
 
 using installer::testing::CopyPackage;
 using installer::testing::MakeTempFolder;
-using installer::testing::RemoveFolderTree;
 using installer::testing::RunStatement;
 
 class DotNetSystemTest : public ::testing::Test
@@ -25,7 +25,7 @@ protected:
         folder = MakeTempFolder("dotnet");
         package = CopyPackage("probe_two_components", folder);
     }
-    void TearDown() override { RemoveFolderTree(folder); }
+    void TearDown() override { testsupport::RemoveScratchTree(folder); }
     void AddAssemblyTables()
     {
         RunStatement(package,

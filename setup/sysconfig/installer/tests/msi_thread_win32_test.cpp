@@ -15,6 +15,7 @@
 #include "setup/sysconfig/installer/system_queries_win32.h"
 #include "setup/sysconfig/installer/thread_progress.h"
 #include "setup/sysconfig/trace_log.h"
+#include "tests/support/scratch_removal_win32.h"
 
 namespace setup::sysconfig::installer {
 namespace {
@@ -185,7 +186,7 @@ protected:
     {
         SetMsiApi(nullptr);
         rtl::DoneGuiThread();
-        RemoveFolderTree(m_folder);
+        testsupport::RemoveScratchTree(m_folder);
     }
 
     // As the installer layer does when it starts an install.
@@ -413,7 +414,7 @@ TEST_F(MsiThreadTest, CommandLineForEachKindOfRun)
          "REMOVE=ALL ALLUSERS=\"\" ALLUSERS=\"\" REMOVE=ALL SRCDIR="},
     };
     for (const auto& c : cases) {
-        RemoveFolderTree(cacheRoot);
+        testsupport::RemoveScratchTree(cacheRoot);
         if (c.advertisedBefore) {
             ::CreateDirectoryA(cacheRoot.c_str(), nullptr);
             ::CreateDirectoryA((cacheRoot + m_bridge.settings.cacheId).c_str(), nullptr);

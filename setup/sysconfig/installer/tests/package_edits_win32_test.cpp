@@ -6,6 +6,7 @@
 #include <set>
 
 #include "setup/engine/testing/installer_test_packages_win32.h"
+#include "tests/support/scratch_removal_win32.h"
 
 namespace setup::sysconfig::installer {
 namespace {
@@ -24,7 +25,7 @@ protected:
         m_folder = MakeTempFolder("edits");
         m_package = CopyPackage("probe_two_components", m_folder);
     }
-    void TearDown() override { RemoveFolderTree(m_folder); }
+    void TearDown() override { testsupport::RemoveScratchTree(m_folder); }
 
     std::string m_folder;
     std::string m_package;

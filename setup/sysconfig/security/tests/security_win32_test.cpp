@@ -11,6 +11,7 @@
 #include "setup/sysconfig/security/os_record_win32.h"
 #include "setup/sysconfig/security/security_api_win32.h"
 #include "setup/sysconfig/security/security_object.h"
+#include "tests/support/scratch_removal_win32.h"
 
 namespace setup::sysconfig::security {
 namespace {
@@ -28,7 +29,7 @@ public:
                         &key, nullptr);
         RegCloseKey(key);
     }
-    ~ScratchKey() { RegDeleteTreeA(HKEY_CURRENT_USER, m_path.c_str()); }
+    ~ScratchKey() { testsupport::RemoveScratchKeyTree(HKEY_CURRENT_USER, m_path); }
     const std::string& Path() const { return m_path; }
     std::wstring SecurityName() const { return core::AnsiToWide("HKCU\\" + m_path); }
 
