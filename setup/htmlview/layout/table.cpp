@@ -72,9 +72,15 @@ TableSection::TableSection(Document& document, const AttributeList& attributes)
     }
 }
 
-void TableSection::StartRow(const AttributeList* attributes)
+void TableSection::Changed()
 {
     ++document.layoutGeneration;
+    ++document.contentGeneration;
+}
+
+void TableSection::StartRow(const AttributeList* attributes)
+{
+    Changed();
     rows.emplace_back();
     RowFormat& format = rowFormats.emplace_back();
     if (const Attribute* h = attributes ? attributes->Find(Sym::Height) : nullptr)
@@ -84,7 +90,7 @@ void TableSection::StartRow(const AttributeList* attributes)
 Block& TableSection::CaptionBlock(const Properties& properties, bool onTop)
 {
     if (!caption) {
-        ++document.layoutGeneration;
+        Changed();
         caption = std::make_unique<Block>(document, properties);
         captionOnTop = onTop;
     }
@@ -96,7 +102,7 @@ TableCell& TableSection::AddCell(std::unique_ptr<Block> block, const AttributeLi
 {
     if (rows.empty())
         StartRow();
-    ++document.layoutGeneration;
+    Changed();
     TableCell& cell = rows.back().emplace_back();
     cell.block = std::move(block);
     cell.vAlign = vAlign;
@@ -119,6 +125,7 @@ TableCell& TableSection::AddCell(std::unique_ptr<Block> block, const AttributeLi
 
 void TableSection::AddColumns(const ColumnFormat& format, int span)
 {
+    Changed();
     for (int i = std::clamp(span, 1, 100); i > 0; --i)
         columnFormats.push_back(format);
 }
@@ -178,13 +185,20 @@ ColumnWidths TableSection::MeasureColumnsFor(int available, bool& percentages)
     PlaceOnGrid();
     std::vector<CellMeasure> measures;
     percentages = false;
-    ForEachCell([&](const TableCell& cell) {
-        int cellMin = 0, cellMax = 0;
-        cell.block->MeasureWidths(cellMin, cellMax);
-        measures.push_back({cell.column, cell.colSpan, cellMin, cellMax, cellSpacing,
-                            cell.widthAttr, cell.isPercent});
-        percentages = percentages || cell.isPercent;
-    });
+    for (auto& row : rows)
+        for (TableCell& cell : row) {
+            // A cell's content is measured once a layout cycle, however deep the table lies:
+            // each table around it asks again.
+            if (cell.measuredCycle != document.cycleNumber ||
+                cell.measuredContent != document.contentGeneration) {
+                cell.block->MeasureWidths(cell.measuredMin, cell.measuredMax);
+                cell.measuredCycle = document.cycleNumber;
+                cell.measuredContent = document.contentGeneration;
+            }
+            measures.push_back({cell.column, cell.colSpan, cell.measuredMin, cell.measuredMax,
+                                cellSpacing, cell.widthAttr, cell.isPercent});
+            percentages = percentages || cell.isPercent;
+        }
     return MeasureColumns(measures, m_columnCount, percentages, available);
 }
 
@@ -321,23 +335,35 @@ int TableSection::Layout(const LayoutArgs& args, int& maxWidth, int& pos)
         captionHeight = LayoutCaption(args.y, pos);
     gridTop = args.y + captionHeight;
 
-    // First pass: each cell's content height in its width.
+    // First pass: each cell's content height in its width, laid out where it most likely stays:
+    // at the top of its row, below the rows above as tall as their cells need. The second pass
+    // lays a cell out again only when it moved, so nested tables are laid out once each rather
+    // than twice for every table around them.
     const int rowCount = static_cast<int>(rows.size());
     const int startPos = pos;
-    for (auto& row : rows)
-        for (TableCell& cell : row) {
+    std::vector<int> rowY(rowCount + 1, border + cellSpacing);
+    for (int r = 0; r < rowCount; ++r) {
+        int tallest = 0;
+        for (TableCell& cell : rows[r]) {
             cell.x = columnX[cell.column] + cellSpacing;
             cell.width = std::max(
                 0, columnX[cell.column + cell.colSpan] - columnX[cell.column] - cellSpacing);
-            cell.contentHeight = LayoutCell(cell, gridTop, pos);
+            cell.laidTop = gridTop + rowY[r];
+            cell.laidPos = pos;
+            cell.contentHeight = LayoutCell(cell, cell.laidTop, pos);
+            cell.laidEnd = pos;
+            if (cell.rowSpan == 1)
+                tallest = std::max(
+                    {tallest, cell.contentHeight, cell.requestedHeight, rowFormats[r].height});
         }
+        rowY[r + 1] = rowY[r] + tallest + cellSpacing;
+    }
     // The rows' heights, stretched to a requested table height.
     const int heightRoom =
         std::max(0, HeightRequest(args.availHeight) - frame - rowCount * cellSpacing);
     rowHeights = RowHeightsFor(RowNeeds(heightRoom), heightRoom);
 
     // Second pass: the cells at their rows, moved down by their vertical alignment.
-    std::vector<int> rowY(rowCount + 1, border + cellSpacing);
     for (int r = 0; r < rowCount; ++r)
         rowY[r + 1] = rowY[r] + rowHeights[r] + cellSpacing;
     pos = startPos;
@@ -349,9 +375,13 @@ int TableSection::Layout(const LayoutArgs& args, int& maxWidth, int& pos)
             const int offset = cell.vAlign == CellAlign::Middle   ? slack / 2
                                : cell.vAlign == CellAlign::Bottom ? slack
                                                                   : 0;
-            LayoutCell(cell, gridTop + cell.y + offset, pos);
+            const int top = gridTop + cell.y + offset;
+            if (top == cell.laidTop && pos == cell.laidPos)
+                pos = cell.laidEnd;
+            else
+                LayoutCell(cell, top, pos);
         }
-    gridHeight = rowCount > 0 ? rowY[rowCount] + border : frame + border;
+    gridHeight = std::max(0, rowCount > 0 ? rowY[rowCount] + border : frame + border);
     int height = captionHeight + gridHeight;
     if (caption && !captionOnTop) {
         captionHeight = LayoutCaption(gridTop + gridHeight, pos);

@@ -37,6 +37,13 @@ struct TableCell
     int row = 0, column = 0;
     int x = 0, y = 0, width = 0, height = 0, contentHeight = 0;
     IndentManager indents;
+    // The content's minimum and maximum widths, kept for the layout cycle and content they were
+    // measured for.
+    int measuredMin = 0, measuredMax = 0;
+    int measuredCycle = -1;
+    unsigned measuredContent = 0;
+    // Where the first pass of the table's layout put the content: its top and its positions.
+    int laidTop = 0, laidPos = 0, laidEnd = 0;
 };
 
 // A COL: its width (pixels, or tenths of a percent), text alignment and vertical alignment.
@@ -108,6 +115,8 @@ public:
     int gridTop = 0, gridHeight = 0, captionHeight = 0;
 
 private:
+    // Rows, cells or columns added: the layout indexes and the measured widths are old.
+    void Changed();
     void PlaceOnGrid();
     // The cells placed and measured into columns; whether any cell asks for a percentage.
     ColumnWidths MeasureColumnsFor(int available, bool& percentages);
