@@ -1,8 +1,10 @@
 #include "setup/htmlview/layout/table.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <numeric>
 
+#include "setup/htmlview/layout/background_tiles.h"
 #include "setup/htmlview/layout/document.h"
 #include "setup/htmlview/layout/frame_drawing.h"
 #include "setup/htmlview/layout/layout_dump.h"
@@ -45,8 +47,9 @@ TableSection::TableSection(Document& document, const AttributeList& attributes)
         border = b->value.empty() ? 1 : std::clamp(b->number, 0, 100);
     if (const Attribute* p = attributes.Find(Sym::Cellpadding); p && p->number >= 0)
         cellPadding = std::min(p->number, 50);
+    // -1 is a spacing too: neighbouring cells overlap by a pixel, so their frames meet in one line.
     if (const Attribute* s = attributes.Find(Sym::Cellspacing); s && s->number >= -1)
-        cellSpacing = std::clamp(s->number, 0, 40);
+        cellSpacing = std::min(s->number, 40);
     if (const Attribute* w = attributes.Find(Sym::Width); w && w->number > 0) {
         widthPercent = w->IsPercent();
         widthAttr = widthPercent ? std::min(w->number, 100) : std::min(w->number, kMaxTableWidth);
@@ -63,6 +66,12 @@ TableSection::TableSection(Document& document, const AttributeList& attributes)
         darkColor = *dark;
     if (const auto color = ColorAttribute(attributes, Sym::Bgcolor); color && *color != kNoColor)
         background = *color;
+    if (const Attribute* image = attributes.Find(Sym::Background))
+        backgroundImage = Trim(image->value);
+    if (const Attribute* h = attributes.Find(Sym::Hspace))
+        hspace = std::abs(std::clamp(h->number, -40, 40));
+    if (const Attribute* v = attributes.Find(Sym::Vspace))
+        vspace = std::abs(std::clamp(v->number, -200, 200));
     if (const Attribute* a = attributes.Find(Sym::Align)) {
         const std::string value = LowerAscii(Trim(a->value));
         align = value == "center" || value == "middle" ? Align::Middle
@@ -207,7 +216,7 @@ void TableSection::MeasureWidths(int& min, int& max)
     bool percentages = false;
     const ColumnWidths c = MeasureColumnsFor(0, percentages);
     const int frame = 2 * border + cellSpacing;
-    min = c.TotalMin() + frame;
+    min = std::max(0, c.TotalMin() + frame);
     max = std::max(min, c.TotalMax() + frame);
     if (widthAttr > 0 && !widthPercent)
         max = min = std::max(min, widthAttr);
@@ -312,7 +321,7 @@ int TableSection::Layout(const LayoutArgs& args, int& maxWidth, int& pos)
     std::vector<int> columnX(m_columnCount + 1, border);
     for (int i = 0; i < m_columnCount; ++i)
         columnX[i + 1] = columnX[i] + columnWidths[i];
-    tableWidth = columnX[m_columnCount] + cellSpacing + border;
+    tableWidth = std::max(0, columnX[m_columnCount] + cellSpacing + border);
 
     // A caption wider than the table widens the whole; the table is centred under it.
     outerWidth = tableWidth;
@@ -394,6 +403,12 @@ int TableSection::Layout(const LayoutArgs& args, int& maxWidth, int& pos)
     layoutHeight = paintHeight = height;
     boxBottom = inkBottom = args.y + height;
     maxWidth = outerWidth;
+    m_backgroundWidth = m_backgroundHeight = 0;
+    if (document.imagesShown && !backgroundImage.empty() && document.imageSize)
+        if (const auto size = document.imageSize(backgroundImage)) {
+            m_backgroundWidth = size->width;
+            m_backgroundHeight = size->height;
+        }
     ++document.layoutGeneration;
     return height;
 }
@@ -497,9 +512,15 @@ int TableSection::Paint(const PaintArgs& args)
         child.x = m_captionX + shift;
         caption->Paint(child);
     }
+    const Rect grid{left, top, left + tableWidth, top + gridHeight};
     if (background != kNoneColor)
-        args.plan->commands.push_back(FillCommand{{left, top, left + tableWidth, top + gridHeight},
-                                                  ResolveColor(background, document.fonts)});
+        args.plan->commands.push_back(FillCommand{grid, ResolveColor(background, document.fonts)});
+    // The picture inside the frame, its first copy at the top left corner.
+    const Rect inside{grid.left + border, grid.top + border, grid.right - border,
+                      grid.bottom - border};
+    for (const Rect& tile : BackgroundTiles(inside, m_backgroundWidth, m_backgroundHeight,
+                                            BackgroundPlacement{}, args.plan->clip))
+        args.plan->commands.push_back(ImageCommand{tile, backgroundImage, true, inside});
     for (auto& row : rows)
         for (TableCell& cell : row) {
             if (gridTop + cell.y - document.scrollY > args.plan->clip.bottom ||
@@ -509,7 +530,13 @@ int TableSection::Paint(const PaintArgs& args)
             PaintArgs child = args;
             child.indents = &cell.indents;
             child.x = left + cell.x;
+            // What does not fit its cell (a long preformatted line, a negative margin) is cut at
+            // the cell's edges.
+            const Rect box{left + cell.x, top + cell.y, left + cell.x + cell.width,
+                           top + cell.y + cell.height};
+            args.plan->commands.push_back(ClipCommand{box});
             cell.block->Paint(child);
+            args.plan->commands.push_back(ClipCommand{{}, true});
         }
     PaintFrames(args, left, top);
     return originY + layoutHeight;

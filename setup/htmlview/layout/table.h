@@ -104,6 +104,9 @@ public:
     // BORDERCOLOR, BORDERCOLORLIGHT and BORDERCOLORDARK; none for the system's 3D colours.
     std::uint32_t lightColor = kNoneColor, darkColor = kNoneColor;
     std::uint32_t background = kNoneColor;  // BGCOLOR
+    // BACKGROUND: a picture tiled over the grid from its top left corner, on the colour.
+    std::string backgroundImage;
+    int hspace = 0, vspace = 0;  // HSPACE and VSPACE: a floated table's room around it
     std::vector<std::vector<TableCell>> rows;
     std::vector<RowFormat> rowFormats;
     std::unique_ptr<Block> caption;
@@ -154,6 +157,7 @@ private:
     int m_nextColumn = 0;  // where a new cell of the last row goes
     int m_layoutX = 0;     // the grid's left edge
     int m_captionX = 0;
+    int m_backgroundWidth = 0, m_backgroundHeight = 0;  // BACKGROUND's size; none while 0
     IndentManager m_captionIndents;
 };
 

@@ -50,7 +50,7 @@ inline std::vector<TableSection*> Build(Document& document, const ICodePages& co
         table->AddCell(std::move(cell), none, CellAlign::Middle);
         tables.insert(tables.begin(), table.get());
         content.push_back(
-            std::make_unique<TableBlock>(document, tableStyle, std::move(table), false));
+            std::make_unique<TableBlock>(document, tableStyle, std::move(table), Align::None));
     }
     body->cell.sections = std::move(content);
     ++document.layoutGeneration;

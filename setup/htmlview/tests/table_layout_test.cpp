@@ -31,6 +31,11 @@ TEST_F(TableLayoutTest, WidthKinds)
          {100, 300}},
         // A border adds its frame and a thin edge to each cell.
         {"<table border=2 cellspacing=0 cellpadding=0><tr><td>ab</table>", 4 + 18, {18}},
+        // A percentage in the cell's style is its column's, over WIDTH.
+        {"<table width=400 cellspacing=0 cellpadding=0><tr><td width=50% style=\"width:25%\">a"
+         "<td>b</table>",
+         400,
+         {100, 300}},
     };
     for (const Case& c : cases) {
         document.cell.sections.clear();
@@ -108,6 +113,15 @@ TEST_F(TableLayoutTest, TablesFloatCentreAndTakeTheirOwnStyleAsBlocks)
         {table + " align=left" + cell + "beside", 0, 32},
         {"<center>" + table + cell + "</center>", 184, -1},
         {"<div style=\"text-align:center\">" + table + cell + "</div>", 184, -1},
+        // Text aligned right places the table at the right; its own ALIGN=CENTER wins.
+        {"<div align=right>" + table + cell + "</div>", 368, -1},
+        {"<div style=\"text-align:right\">" + table + cell + "</div>", 368, -1},
+        {"<div align=right>" + table + " align=center" + cell + "</div>", 184, -1},
+        // HSPACE keeps room beside a floated table (at most 40), not beside one in the flow.
+        {table + " align=left hspace=10" + cell + "beside", 10, 52},
+        {table + " align=right hspace=-100" + cell + "beside", 328, 0},
+        {table + " align=left hspace=10 style=\"margin-left:4px\"" + cell + "beside", 4, 46},
+        {table + " hspace=10" + cell + "under", 0, -1},
         {table + " style=\"width:200px; margin-left:50px\"" + cell, 50, -1},
         // The picture's float keeps 3 pixels of room on each side.
         {"<img align=left width=100 height=50>" + table + cell, 106, -1},
