@@ -17,6 +17,13 @@
 //                                   same queries on the generated document and each page's text
 //                                   repeated to 1 MB
 //
+//   html_layout_bench --nesting [deepest]
+//                                   the layout of 200 paragraphs wrapped in 0, 1, 2, 4, 8, 16 and
+//                                   32 nested one-cell tables (up to `deepest`) against no table,
+//                                   min/median/max over several runs: as a page (whose tables the
+//                                   builder flattens past ten) and nested to the full depth; the
+//                                   goal is 32 tables within 3 times the time of none
+//
 // Building, layout and painting count the processor time they take (the best of several passes);
 // a query counts the quickest of three askings. A page's name with a star stands for its text
 // repeated to the size.
@@ -36,6 +43,7 @@
 #include "setup/htmlview/builder/document_builder.h"
 #include "setup/htmlview/layout/document.h"
 #include "setup/htmlview/parser/tokenizer.h"
+#include "setup/htmlview/tests/nested_tables.h"
 #include "setup/htmlview/util/fake_platform.h"
 
 namespace {
@@ -48,6 +56,9 @@ constexpr int kPaneHeight = 600;
 constexpr double kLinearGoal = 1.2;      // the rate at 250 KB over the rate at 4 MB
 constexpr double kQueryGoalMicros = 50;  // every position query
 constexpr int kQueriesPerKind = 4000;
+constexpr int kNestedParagraphs = 200;
+constexpr double kNestingGoal = 3.0;  // 32 nested tables against none
+constexpr int kNestingRuns = 9;
 
 double Seconds(Clock::time_point start)
 {
@@ -430,10 +441,138 @@ int PagesMode(const std::vector<std::string>& paths)
     return 0;
 }
 
+// The paragraphs every nesting depth lays out.
+std::string Paragraphs()
+{
+    std::string html;
+    for (int n = 0; n < kNestedParagraphs; ++n)
+        html += "<p>Paragraph " + std::to_string(n) +
+                " of the report, with <b>bold</b> words and enough text to wrap over two lines"
+                " at the benchmark's width.</p>\n";
+    return html;
+}
+
+// The paragraphs in `depth` nested one-cell tables, as a page writes them.
+std::string NestedPage(int depth)
+{
+    std::string html = "<html><body>\n";
+    for (int i = 0; i < depth; ++i)
+        html += "<table><tr><td>";
+    html += Paragraphs();
+    for (int i = 0; i < depth; ++i)
+        html += "</td></tr></table>";
+    return html + "</body></html>\n";
+}
+
+int TablesIn(const htmlview::Document& document)
+{
+    int count = 0;
+    const CellBasic* cell = &document.cell;
+    while (cell) {
+        const CellBasic* inner = nullptr;
+        for (const auto& section : cell->sections) {
+            if (const auto* table = dynamic_cast<const TableSection*>(section.get())) {
+                ++count;
+                inner = &table->rows[0][0].block->cell;
+            } else if (const auto* block = dynamic_cast<const Block*>(section.get());
+                       block && !inner) {
+                inner = &block->cell;
+            }
+        }
+        cell = inner;
+    }
+    return count;
+}
+
+// Milliseconds of processor time of one layout: the mean of enough layouts to take a few.
+double LayoutMillis(htmlview::Document& document)
+{
+    int repeats = 0;
+    const ProcessorTime start;
+    double seconds = 0;
+    do {
+        if (document.Layout(kLayoutWidth, kPaneHeight) <= 0) {
+            std::fprintf(stderr, "the nested tables did not lay out\n");
+            std::exit(1);
+        }
+        ++repeats;
+        seconds = start.Seconds();
+    } while (seconds < 0.005 && repeats < 1000);
+    return seconds * 1e3 / repeats;
+}
+
+std::string Spread(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    char out[64];
+    std::snprintf(out, sizeof out, "%.3g/%.3g/%.3g", values.front(), values[values.size() / 2],
+                  values.back());
+    return out;
+}
+
+int NestingMode(int deepest)
+{
+    std::vector<int> depths;
+    for (int depth : {0, 1, 2, 4, 8, 16, 32})
+        if (depth <= deepest)
+            depths.push_back(depth);
+    struct Laid
+    {
+        int depth = 0;
+        std::unique_ptr<Page> page, engine;  // as a page's markup, and nested to the full depth
+        std::vector<double> pageMs, engineMs, pageRatio, engineRatio;
+    };
+    std::vector<Laid> all;
+    for (int depth : depths) {
+        Laid laid;
+        laid.depth = depth;
+        laid.page = std::make_unique<Page>();
+        {
+            DocumentBuilder builder(laid.page->document, laid.page->codePages);
+            builder.Build(NestedPage(depth));
+        }
+        laid.engine = std::make_unique<Page>();
+        nested_tables::Build(laid.engine->document, laid.engine->codePages,
+                             "<html><body>" + Paragraphs(), depth);
+        all.push_back(std::move(laid));
+    }
+    // Each run lays every depth out once, so a busy moment weighs on all alike.
+    for (int run = 0; run < kNestingRuns; ++run)
+        for (Laid& laid : all) {
+            laid.pageMs.push_back(LayoutMillis(laid.page->document));
+            laid.engineMs.push_back(LayoutMillis(laid.engine->document));
+            laid.pageRatio.push_back(laid.pageMs.back() / all.front().pageMs.back());
+            laid.engineRatio.push_back(laid.engineMs.back() / all.front().engineMs.back());
+        }
+    std::printf("layout of %d paragraphs in nested one-cell tables, min/median/max of %d runs\n",
+                kNestedParagraphs, kNestingRuns);
+    std::printf("%-8s %7s %22s %22s %7s %22s %22s  %s\n", "depth", "tables", "page(ms)",
+                "page/depth0", "tables", "nested(ms)", "nested/depth0", "goal<=3x");
+    bool met = true;
+    for (const Laid& laid : all) {
+        std::vector<double> sorted = laid.engineRatio;
+        std::sort(sorted.begin(), sorted.end());
+        const double median = sorted[sorted.size() / 2];
+        const bool goal = laid.depth < 32 || median <= kNestingGoal;
+        met = met && goal;
+        std::printf("%-8d %7d %22s %22s %7d %22s %22s  %s\n", laid.depth,
+                    TablesIn(laid.page->document), Spread(laid.pageMs).c_str(),
+                    Spread(laid.pageRatio).c_str(), TablesIn(laid.engine->document),
+                    Spread(laid.engineMs).c_str(), Spread(laid.engineRatio).c_str(),
+                    laid.depth == 32 ? Met(goal) : "");
+    }
+    if (deepest >= 32)
+        std::printf("32 nested tables within %.0fx of none at the median: %s\n", kNestingGoal,
+                    Met(met));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--nesting") == 0)
+        return NestingMode(argc > 2 ? std::max(0, std::atoi(argv[2])) : 32);
     if (argc > 1 && (std::strcmp(argv[1], "--linear") == 0 || std::strcmp(argv[1], "--pages") == 0)) {
         const std::vector<std::string> paths(argv + 2, argv + argc);
         if (std::strcmp(argv[1], "--linear") == 0)

@@ -6,7 +6,10 @@
 # position query, the rate of building at 250 KB against 4 MB, and the whole-page harness's time
 # for every page under 1 MB (and for the largest in the sanitizers' tree, build/native, when its
 # fuzz_html_layout is built); each figure as min/median/max over RUNS runs, each goal met or not.
+# With --nesting it prints instead the layout of 200 paragraphs in nested one-cell tables at
+# depths 0 to 32 against no table (min/median/max of several runs; goal: 32 within 3 times).
 # Usage: bench/run_html_bench.sh [pages]   (default 15 pages; RUNS=3)
+#        bench/run_html_bench.sh --nesting
 set -euo pipefail
 source "$(dirname "$0")/../scripts/common.sh"
 
@@ -16,6 +19,19 @@ dir=$BUILD_ROOT/native-release
 harness_goal=10
 
 bash "$PROJECT_ROOT/scripts/bootstrap.sh"
+configure_release() {
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S "$PROJECT_ROOT" -B "$dir" -G Ninja -DCMAKE_C_COMPILER=gcc \
+          -DCMAKE_CXX_COMPILER=g++ -DPROJECT_SANITIZE=OFF >/dev/null
+  fi
+}
+if [ "$count" = "--nesting" ]; then
+  configure_release
+  echo "== build native-release"
+  cmake --build "$dir" --target html_layout_bench
+  "$dir/bench/html_layout_bench" --nesting
+  exit 0
+fi
 # The pages the benchmark was first measured on come with these packages; on a machine whose
 # documentation has none of them they are installed for the benchmark alone.
 if [ ! -f /usr/share/doc/valgrind/html/dist.news.html ] ||
@@ -30,10 +46,7 @@ if [ ! -f /usr/share/doc/valgrind/html/dist.news.html ] ||
   fi
 fi
 
-if [ ! -f "$dir/build.ninja" ]; then
-  cmake -S "$PROJECT_ROOT" -B "$dir" -G Ninja -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
-        -DPROJECT_SANITIZE=OFF >/dev/null
-fi
+configure_release
 echo "== build native-release"
 cmake --build "$dir" --target html_layout_bench fuzz_html_layout
 

@@ -359,9 +359,12 @@ void DocumentBuilder::Pop(std::size_t index)
             m_noBreak = m_stack[i]->savedNoBreak;
             --m_tableDepth;
             const std::string* align = m_stack[i - 1]->properties.Text(TextAlign);
-            const bool centred = align && LowerAscii(Trim(*align)) == "center";
+            const std::string around = align ? LowerAscii(Trim(*align)) : std::string();
+            const Align inherited = around == "center"  ? Align::Middle
+                                    : around == "right" ? Align::Right
+                                                        : Align::None;
             tableBlock = std::make_unique<TableBlock>(m_document, m_stack[i]->properties,
-                                                      std::move(table), centred);
+                                                      std::move(table), inherited);
         }
         m_stack.pop_back();
         if (tableBlock) {
@@ -394,6 +397,9 @@ void DocumentBuilder::TableTag(Sym s)
         Push(Sym::Table, "table");
         Open& opened = *m_stack.back();
         opened.table = std::make_unique<TableSection>(m_document, attributes);
+        // A picture of the table's style wins over BACKGROUND.
+        if (!BackgroundImageOf(opened.properties).empty())
+            opened.table->backgroundImage.clear();
         opened.savedListLevel = m_listLevel;
         opened.savedNoBreak = m_noBreak;
         m_listLevel = 0;
@@ -470,8 +476,12 @@ void DocumentBuilder::TableTag(Sym s)
     ApplyBlockAlign(p, attributes);
     p.AssignPresentational(TextAlign, std::string(s == Sym::Th ? "center" : "left"));
     const bool framed = ApplyCellAttributes(p, attributes, table.cellPadding, table.border > 0);
-    // Without a colour of its own a cell shows its row's, else its table's.
-    for (const std::uint32_t color : {m_stack[rowIndex]->rowBackground, table.background})
+    // Without a colour of its own a cell shows its row's, else its table's; not the table's
+    // under a table picture, which shows through the cells instead.
+    const bool tablePicture = !table.backgroundImage.empty() ||
+                              !BackgroundImageOf(m_stack[tableIndex]->properties).empty();
+    for (const std::uint32_t color :
+         {m_stack[rowIndex]->rowBackground, tablePicture ? kNoneColor : table.background})
         if (color != kNoneColor && color != kNoColor)
             p.AssignPresentational(BackgroundColor, static_cast<int>(color));
     // A cell's BACKGROUND picture, else its row's; the style's own picture wins over both.
@@ -491,10 +501,19 @@ void DocumentBuilder::TableTag(Sym s)
             vAlign = CellAlign::Bottom;
     }
     FontFor(p);
+    // A width in percent in the cell's style is its column's percentage (below 100), as WIDTH
+    // gives one; the cell's content fills the cell.
+    const std::optional<int> percent = CellWidthPercentOf(p, m_document.fonts);
+    if (percent)
+        p.SetValue(Width, std::string("auto"));
     auto block = std::make_unique<Block>(m_document, p);
     Block* raw = block.get();
     TableCell& cell = table.AddCell(std::move(block), attributes, vAlign);
     cell.framed = framed;
+    if (percent && *percent > 0 && *percent < 100) {
+        cell.widthAttr = *percent * 10;
+        cell.isPercent = true;
+    }
     m_stack.back()->block = raw;
     // NOWRAP keeps the cell's text on one line, unless the cell is given a width in pixels.
     const Attribute* width = attributes.Find(Sym::Width);

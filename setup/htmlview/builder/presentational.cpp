@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 
+#include "setup/htmlview/style/box_values.h"
 #include "setup/htmlview/style/colors.h"
 #include "setup/htmlview/style/keywords.h"
 #include "setup/htmlview/util/text.h"
@@ -127,6 +128,21 @@ bool ApplyCellAttributes(Properties& properties, const AttributeList& attributes
     for (Prop side : {PaddingTop, PaddingRight, PaddingBottom, PaddingLeft})
         properties.AssignPresentational(side, pixels);
     return framed;
+}
+
+std::optional<int> CellWidthPercentOf(const Properties& properties, const IFontCatalog& fonts)
+{
+    const std::string* width = properties.Text(Width);
+    if (!width || width->find('%') == std::string::npos)
+        return std::nullopt;
+    // Of a base of 100 the width in pixels is the percentage.
+    BoxBases bases;
+    bases.width = 100;
+    bases.lengths = {fonts.PixelsPerInch(), properties.emSize, properties.exSize};
+    const int percent = BoxPixelsOf(properties, bases).width;
+    if (percent == kAutoValue || percent == kNotSet)
+        return std::nullopt;
+    return std::max(0, percent);
 }
 
 ColumnFormat ColumnFormatOf(const AttributeList& attributes, const ColumnFormat& defaults,

@@ -41,6 +41,9 @@ CellAlign VerticalAlignOf(const AttributeList& attributes, CellAlign fallback);
 bool ApplyCellAttributes(Properties& properties, const AttributeList& attributes, int padding,
                          bool bordered);
 
+// The width a cell's style gives in percent, as a whole percentage; none for any other width.
+std::optional<int> CellWidthPercentOf(const Properties& properties, const IFontCatalog& fonts);
+
 // A COL or COLGROUP over the group's defaults; its SPAN (at least 1).
 ColumnFormat ColumnFormatOf(const AttributeList& attributes, const ColumnFormat& defaults,
                             int& span);

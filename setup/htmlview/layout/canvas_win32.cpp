@@ -261,7 +261,22 @@ void DrawPlan(HDC dc, const PaintPlan& plan, const ImageLookup& images)
 {
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, plan.clip.left, plan.clip.top, plan.clip.right, plan.clip.bottom);
+    std::vector<int> clips;  // the states saved by the clip commands still in force
     for (const PaintCommand& command : plan.commands) {
+        if (const auto* clip = std::get_if<ClipCommand>(&command)) {
+            if (clip->restore) {
+                if (!clips.empty()) {
+                    RestoreDC(dc, clips.back());
+                    clips.pop_back();
+                }
+            } else {
+                clips.push_back(SaveDC(dc));
+                // Coordinates past what older systems keep in 16 bits are cut.
+                IntersectClipRect(dc, clip->rect.left, std::clamp(clip->rect.top, -32000, 32000),
+                                  clip->rect.right, std::clamp(clip->rect.bottom, -32000, 32000));
+            }
+            continue;
+        }
         if (const auto* fill = std::get_if<FillCommand>(&command)) {
             Fill(dc, ToRect(fill->rect), PaletteColor(fill->color));
         } else if (const auto* text = std::get_if<TextCommand>(&command)) {

@@ -21,6 +21,7 @@ void CellBasic::Add(std::unique_ptr<SectionBase> section)
     }
     sections.push_back(std::move(section));
     ++document.layoutGeneration;
+    ++document.contentGeneration;
 }
 
 const SectionIndex& CellBasic::Index() const

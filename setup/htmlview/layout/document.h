@@ -123,6 +123,9 @@ public:
     // Counts the changes of sections and layout; the indexes of the position queries are built
     // again on the first query after one.
     unsigned layoutGeneration = 0;
+    // Counts the changes of what the sections hold (sections added, table rows and cells): widths
+    // measured in a layout cycle are kept until the next cycle or such a change.
+    unsigned contentGeneration = 0;
     // Off: the position queries walk every section instead of their indexes (tests compare both).
     bool indexedQueries = true;
     int* firstLineBaseline = nullptr;  // the list item waiting for its first baseline

@@ -74,8 +74,16 @@ struct ImageCommand
     bool cornerKey = false;  // TRANSP: the colour of the picture's lower-left pixel is clear
 };
 
+// Narrows the clip to `rect` (within the clip already in force) for the commands that follow,
+// until a command with `restore` gives back the clip before it.
+struct ClipCommand
+{
+    Rect rect;
+    bool restore = false;
+};
+
 using PaintCommand = std::variant<FillCommand, TextCommand, BorderCommand, EllipseCommand,
-                                  FocusCommand, ImageCommand>;
+                                  FocusCommand, ImageCommand, ClipCommand>;
 
 struct PaintPlan
 {

@@ -1,8 +1,10 @@
 #include "setup/htmlview/layout/table.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <numeric>
 
+#include "setup/htmlview/layout/background_tiles.h"
 #include "setup/htmlview/layout/document.h"
 #include "setup/htmlview/layout/frame_drawing.h"
 #include "setup/htmlview/layout/layout_dump.h"
@@ -45,8 +47,9 @@ TableSection::TableSection(Document& document, const AttributeList& attributes)
         border = b->value.empty() ? 1 : std::clamp(b->number, 0, 100);
     if (const Attribute* p = attributes.Find(Sym::Cellpadding); p && p->number >= 0)
         cellPadding = std::min(p->number, 50);
+    // -1 is a spacing too: neighbouring cells overlap by a pixel, so their frames meet in one line.
     if (const Attribute* s = attributes.Find(Sym::Cellspacing); s && s->number >= -1)
-        cellSpacing = std::clamp(s->number, 0, 40);
+        cellSpacing = std::min(s->number, 40);
     if (const Attribute* w = attributes.Find(Sym::Width); w && w->number > 0) {
         widthPercent = w->IsPercent();
         widthAttr = widthPercent ? std::min(w->number, 100) : std::min(w->number, kMaxTableWidth);
@@ -63,6 +66,12 @@ TableSection::TableSection(Document& document, const AttributeList& attributes)
         darkColor = *dark;
     if (const auto color = ColorAttribute(attributes, Sym::Bgcolor); color && *color != kNoColor)
         background = *color;
+    if (const Attribute* image = attributes.Find(Sym::Background))
+        backgroundImage = Trim(image->value);
+    if (const Attribute* h = attributes.Find(Sym::Hspace))
+        hspace = std::abs(std::clamp(h->number, -40, 40));
+    if (const Attribute* v = attributes.Find(Sym::Vspace))
+        vspace = std::abs(std::clamp(v->number, -200, 200));
     if (const Attribute* a = attributes.Find(Sym::Align)) {
         const std::string value = LowerAscii(Trim(a->value));
         align = value == "center" || value == "middle" ? Align::Middle
@@ -72,9 +81,15 @@ TableSection::TableSection(Document& document, const AttributeList& attributes)
     }
 }
 
-void TableSection::StartRow(const AttributeList* attributes)
+void TableSection::Changed()
 {
     ++document.layoutGeneration;
+    ++document.contentGeneration;
+}
+
+void TableSection::StartRow(const AttributeList* attributes)
+{
+    Changed();
     rows.emplace_back();
     RowFormat& format = rowFormats.emplace_back();
     if (const Attribute* h = attributes ? attributes->Find(Sym::Height) : nullptr)
@@ -84,7 +99,7 @@ void TableSection::StartRow(const AttributeList* attributes)
 Block& TableSection::CaptionBlock(const Properties& properties, bool onTop)
 {
     if (!caption) {
-        ++document.layoutGeneration;
+        Changed();
         caption = std::make_unique<Block>(document, properties);
         captionOnTop = onTop;
     }
@@ -96,7 +111,7 @@ TableCell& TableSection::AddCell(std::unique_ptr<Block> block, const AttributeLi
 {
     if (rows.empty())
         StartRow();
-    ++document.layoutGeneration;
+    Changed();
     TableCell& cell = rows.back().emplace_back();
     cell.block = std::move(block);
     cell.vAlign = vAlign;
@@ -119,6 +134,7 @@ TableCell& TableSection::AddCell(std::unique_ptr<Block> block, const AttributeLi
 
 void TableSection::AddColumns(const ColumnFormat& format, int span)
 {
+    Changed();
     for (int i = std::clamp(span, 1, 100); i > 0; --i)
         columnFormats.push_back(format);
 }
@@ -178,13 +194,20 @@ ColumnWidths TableSection::MeasureColumnsFor(int available, bool& percentages)
     PlaceOnGrid();
     std::vector<CellMeasure> measures;
     percentages = false;
-    ForEachCell([&](const TableCell& cell) {
-        int cellMin = 0, cellMax = 0;
-        cell.block->MeasureWidths(cellMin, cellMax);
-        measures.push_back({cell.column, cell.colSpan, cellMin, cellMax, cellSpacing,
-                            cell.widthAttr, cell.isPercent});
-        percentages = percentages || cell.isPercent;
-    });
+    for (auto& row : rows)
+        for (TableCell& cell : row) {
+            // A cell's content is measured once a layout cycle, however deep the table lies:
+            // each table around it asks again.
+            if (cell.measuredCycle != document.cycleNumber ||
+                cell.measuredContent != document.contentGeneration) {
+                cell.block->MeasureWidths(cell.measuredMin, cell.measuredMax);
+                cell.measuredCycle = document.cycleNumber;
+                cell.measuredContent = document.contentGeneration;
+            }
+            measures.push_back({cell.column, cell.colSpan, cell.measuredMin, cell.measuredMax,
+                                cellSpacing, cell.widthAttr, cell.isPercent});
+            percentages = percentages || cell.isPercent;
+        }
     return MeasureColumns(measures, m_columnCount, percentages, available);
 }
 
@@ -193,7 +216,7 @@ void TableSection::MeasureWidths(int& min, int& max)
     bool percentages = false;
     const ColumnWidths c = MeasureColumnsFor(0, percentages);
     const int frame = 2 * border + cellSpacing;
-    min = c.TotalMin() + frame;
+    min = std::max(0, c.TotalMin() + frame);
     max = std::max(min, c.TotalMax() + frame);
     if (widthAttr > 0 && !widthPercent)
         max = min = std::max(min, widthAttr);
@@ -298,7 +321,7 @@ int TableSection::Layout(const LayoutArgs& args, int& maxWidth, int& pos)
     std::vector<int> columnX(m_columnCount + 1, border);
     for (int i = 0; i < m_columnCount; ++i)
         columnX[i + 1] = columnX[i] + columnWidths[i];
-    tableWidth = columnX[m_columnCount] + cellSpacing + border;
+    tableWidth = std::max(0, columnX[m_columnCount] + cellSpacing + border);
 
     // A caption wider than the table widens the whole; the table is centred under it.
     outerWidth = tableWidth;
@@ -321,23 +344,35 @@ int TableSection::Layout(const LayoutArgs& args, int& maxWidth, int& pos)
         captionHeight = LayoutCaption(args.y, pos);
     gridTop = args.y + captionHeight;
 
-    // First pass: each cell's content height in its width.
+    // First pass: each cell's content height in its width, laid out where it most likely stays:
+    // at the top of its row, below the rows above as tall as their cells need. The second pass
+    // lays a cell out again only when it moved, so nested tables are laid out once each rather
+    // than twice for every table around them.
     const int rowCount = static_cast<int>(rows.size());
     const int startPos = pos;
-    for (auto& row : rows)
-        for (TableCell& cell : row) {
+    std::vector<int> rowY(rowCount + 1, border + cellSpacing);
+    for (int r = 0; r < rowCount; ++r) {
+        int tallest = 0;
+        for (TableCell& cell : rows[r]) {
             cell.x = columnX[cell.column] + cellSpacing;
             cell.width = std::max(
                 0, columnX[cell.column + cell.colSpan] - columnX[cell.column] - cellSpacing);
-            cell.contentHeight = LayoutCell(cell, gridTop, pos);
+            cell.laidTop = gridTop + rowY[r];
+            cell.laidPos = pos;
+            cell.contentHeight = LayoutCell(cell, cell.laidTop, pos);
+            cell.laidEnd = pos;
+            if (cell.rowSpan == 1)
+                tallest = std::max(
+                    {tallest, cell.contentHeight, cell.requestedHeight, rowFormats[r].height});
         }
+        rowY[r + 1] = rowY[r] + tallest + cellSpacing;
+    }
     // The rows' heights, stretched to a requested table height.
     const int heightRoom =
         std::max(0, HeightRequest(args.availHeight) - frame - rowCount * cellSpacing);
     rowHeights = RowHeightsFor(RowNeeds(heightRoom), heightRoom);
 
     // Second pass: the cells at their rows, moved down by their vertical alignment.
-    std::vector<int> rowY(rowCount + 1, border + cellSpacing);
     for (int r = 0; r < rowCount; ++r)
         rowY[r + 1] = rowY[r] + rowHeights[r] + cellSpacing;
     pos = startPos;
@@ -349,9 +384,13 @@ int TableSection::Layout(const LayoutArgs& args, int& maxWidth, int& pos)
             const int offset = cell.vAlign == CellAlign::Middle   ? slack / 2
                                : cell.vAlign == CellAlign::Bottom ? slack
                                                                   : 0;
-            LayoutCell(cell, gridTop + cell.y + offset, pos);
+            const int top = gridTop + cell.y + offset;
+            if (top == cell.laidTop && pos == cell.laidPos)
+                pos = cell.laidEnd;
+            else
+                LayoutCell(cell, top, pos);
         }
-    gridHeight = rowCount > 0 ? rowY[rowCount] + border : frame + border;
+    gridHeight = std::max(0, rowCount > 0 ? rowY[rowCount] + border : frame + border);
     int height = captionHeight + gridHeight;
     if (caption && !captionOnTop) {
         captionHeight = LayoutCaption(gridTop + gridHeight, pos);
@@ -364,6 +403,12 @@ int TableSection::Layout(const LayoutArgs& args, int& maxWidth, int& pos)
     layoutHeight = paintHeight = height;
     boxBottom = inkBottom = args.y + height;
     maxWidth = outerWidth;
+    m_backgroundWidth = m_backgroundHeight = 0;
+    if (document.imagesShown && !backgroundImage.empty() && document.imageSize)
+        if (const auto size = document.imageSize(backgroundImage)) {
+            m_backgroundWidth = size->width;
+            m_backgroundHeight = size->height;
+        }
     ++document.layoutGeneration;
     return height;
 }
@@ -467,9 +512,15 @@ int TableSection::Paint(const PaintArgs& args)
         child.x = m_captionX + shift;
         caption->Paint(child);
     }
+    const Rect grid{left, top, left + tableWidth, top + gridHeight};
     if (background != kNoneColor)
-        args.plan->commands.push_back(FillCommand{{left, top, left + tableWidth, top + gridHeight},
-                                                  ResolveColor(background, document.fonts)});
+        args.plan->commands.push_back(FillCommand{grid, ResolveColor(background, document.fonts)});
+    // The picture inside the frame, its first copy at the top left corner.
+    const Rect inside{grid.left + border, grid.top + border, grid.right - border,
+                      grid.bottom - border};
+    for (const Rect& tile : BackgroundTiles(inside, m_backgroundWidth, m_backgroundHeight,
+                                            BackgroundPlacement{}, args.plan->clip))
+        args.plan->commands.push_back(ImageCommand{tile, backgroundImage, true, inside});
     for (auto& row : rows)
         for (TableCell& cell : row) {
             if (gridTop + cell.y - document.scrollY > args.plan->clip.bottom ||
@@ -479,7 +530,13 @@ int TableSection::Paint(const PaintArgs& args)
             PaintArgs child = args;
             child.indents = &cell.indents;
             child.x = left + cell.x;
+            // What does not fit its cell (a long preformatted line, a negative margin) is cut at
+            // the cell's edges.
+            const Rect box{left + cell.x, top + cell.y, left + cell.x + cell.width,
+                           top + cell.y + cell.height};
+            args.plan->commands.push_back(ClipCommand{box});
             cell.block->Paint(child);
+            args.plan->commands.push_back(ClipCommand{{}, true});
         }
     PaintFrames(args, left, top);
     return originY + layoutHeight;

@@ -37,6 +37,13 @@ struct TableCell
     int row = 0, column = 0;
     int x = 0, y = 0, width = 0, height = 0, contentHeight = 0;
     IndentManager indents;
+    // The content's minimum and maximum widths, kept for the layout cycle and content they were
+    // measured for.
+    int measuredMin = 0, measuredMax = 0;
+    int measuredCycle = -1;
+    unsigned measuredContent = 0;
+    // Where the first pass of the table's layout put the content: its top and its positions.
+    int laidTop = 0, laidPos = 0, laidEnd = 0;
 };
 
 // A COL: its width (pixels, or tenths of a percent), text alignment and vertical alignment.
@@ -97,6 +104,9 @@ public:
     // BORDERCOLOR, BORDERCOLORLIGHT and BORDERCOLORDARK; none for the system's 3D colours.
     std::uint32_t lightColor = kNoneColor, darkColor = kNoneColor;
     std::uint32_t background = kNoneColor;  // BGCOLOR
+    // BACKGROUND: a picture tiled over the grid from its top left corner, on the colour.
+    std::string backgroundImage;
+    int hspace = 0, vspace = 0;  // HSPACE and VSPACE: a floated table's room around it
     std::vector<std::vector<TableCell>> rows;
     std::vector<RowFormat> rowFormats;
     std::unique_ptr<Block> caption;
@@ -108,6 +118,8 @@ public:
     int gridTop = 0, gridHeight = 0, captionHeight = 0;
 
 private:
+    // Rows, cells or columns added: the layout indexes and the measured widths are old.
+    void Changed();
     void PlaceOnGrid();
     // The cells placed and measured into columns; whether any cell asks for a percentage.
     ColumnWidths MeasureColumnsFor(int available, bool& percentages);
@@ -145,6 +157,7 @@ private:
     int m_nextColumn = 0;  // where a new cell of the last row goes
     int m_layoutX = 0;     // the grid's left edge
     int m_captionX = 0;
+    int m_backgroundWidth = 0, m_backgroundHeight = 0;  // BACKGROUND's size; none while 0
     IndentManager m_captionIndents;
 };
 

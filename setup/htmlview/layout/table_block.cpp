@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "setup/htmlview/style/box_values.h"
+#include "setup/htmlview/style/keywords.h"
 
 namespace htmlview {
 
 TableBlock::TableBlock(Document& document, const Properties& properties,
-                       std::unique_ptr<TableSection> section, bool centred)
+                       std::unique_ptr<TableSection> section, Align inherited)
     : Block(document, properties), table(*section)
 {
     tagClass = "table." + properties.cssClass;
@@ -17,14 +18,36 @@ TableBlock::TableBlock(Document& document, const Properties& properties,
         table.align = Align::None;  // the float box is the table's own width
         if (stackOrder == 0)
             stackOrder = 1;
-    } else if (table.align == Align::None && centred) {
-        table.align = Align::Middle;
+    } else if (table.align != Align::Middle &&
+               (inherited == Align::Middle || inherited == Align::Right)) {
+        table.align = inherited;
+    }
+    // Under a picture of the table's style the table's colour is the block's, painted beneath
+    // the picture rather than over it.
+    if (!backgroundSource.empty() && table.background != kNoneColor) {
+        if (BackgroundColorOf(style) == kNoColor)
+            style.SetValue(BackgroundColor, static_cast<int>(table.background));
+        table.background = kNoneColor;
     }
     cell.Add(std::move(section));
 }
 
 int TableBlock::ResolveWidth(int availWidth, BoxPixels& b)
 {
+    if (IsFloat()) {
+        // HSPACE and VSPACE stand for the margins a floated table's style leaves at zero.
+        for (int side : {SideLeft, SideRight}) {
+            if (b.margin[side] == kAutoValue) {
+                b.margin[side] = 0;
+                --b.autoCount;
+            }
+            if (b.margin[side] == 0)
+                b.margin[side] = table.hspace;
+        }
+        for (int side : {SideTop, SideBottom})
+            if (b.margin[side] == 0 || b.margin[side] == kAutoValue)
+                b.margin[side] = table.vspace;
+    }
     const bool widthAuto = b.width == kAutoValue;
     const int width = Block::ResolveWidth(availWidth, b);
     // A width in the table's style is the width the table asks for.

@@ -13,10 +13,10 @@ namespace htmlview {
 class TableBlock : public Block
 {
 public:
-    // `centred`: the table stands where text is centred (CENTER, text-align: center) and has no
-    // ALIGN of its own.
+    // `inherited`: where the text around the table is aligned (Middle for CENTER or text-align:
+    // center, Right for right), taken by a table that neither floats nor is centred itself.
     TableBlock(Document& document, const Properties& properties,
-               std::unique_ptr<TableSection> table, bool centred);
+               std::unique_ptr<TableSection> table, Align inherited);
 
     int Layout(const LayoutArgs& args, int& maxWidth, int& pos) override;
     int ResolveWidth(int availWidth, BoxPixels& box) override;

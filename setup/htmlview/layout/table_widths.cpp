@@ -79,8 +79,9 @@ ColumnWidths MeasureColumns(const std::vector<CellMeasure>& cells, int columnCou
         for (const CellMeasure& cell : cells) {
             if (cell.column < 0 || cell.column >= n || std::min(cell.span, n - cell.column) != span)
                 continue;
-            const int spacing = std::max(0, cell.spacing);
-            int min = std::max(0, cell.min) + spacing;
+            // A spacing of -1 makes neighbouring cells overlap by a pixel.
+            const int spacing = std::max(-1, cell.spacing);
+            int min = std::max(0, std::max(0, cell.min) + spacing);
             int max = std::max(min, std::max(0, cell.max) + spacing);
             const bool pixels = cell.widthAttr > 0 && !cell.isPercent;
             int percent = 0;

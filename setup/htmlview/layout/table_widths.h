@@ -12,8 +12,8 @@ namespace htmlview {
 struct CellMeasure
 {
     int column = 0, span = 1;
-    int min = 0, max = 0;  // its content's, without padding, border or spacing
-    int spacing = 0;       // padding, border and the table's cell spacing
+    int min = 0, max = 0;  // the cell's own, without the spacing
+    int spacing = 0;       // the table's cell spacing (-1: cells overlap by a pixel)
     int widthAttr = 0;     // pixels, or tenths of a percent when `isPercent`; 0 none
     bool isPercent = false;
 };

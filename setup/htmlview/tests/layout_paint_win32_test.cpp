@@ -6,6 +6,7 @@
 #include "setup/htmlview/layout/canvas_win32.h"
 #include "setup/htmlview/layout/document.h"
 #include "setup/htmlview/layout/text_section.h"
+#include "setup/htmlview/style/colors.h"
 #include "setup/htmlview/builder/document_builder.h"
 #include "setup/htmlview/util/platform_win32.h"
 
@@ -223,6 +224,48 @@ TEST_F(LayoutPaintTest, RunsCoverExactlyTheirMeasuredWidths)
             EXPECT_GE(firstInk, lastWord) << c.face;
         }
     }
+}
+
+// A table cell's content is drawn only inside its cell: a red block pushed out of its cell by a
+// negative margin leaves the page left of the cell untouched. Clips nest, and a restore gives
+// back the clip before it.
+TEST_F(LayoutPaintTest, ClipCommandsCutWhatTheyCoverAndNest)
+{
+    Paint(
+        "<body style=\"margin:0\"><table cellspacing=0 cellpadding=0 style=\"margin-left:40px\">"
+        "<tr><td><div style=\"margin-left:-30px; background-color:#ff0000\">MMMM</div></table>",
+        {0, 0, kBitmapWidth, kBitmapHeight});
+    bool redInside = false;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < kBitmapWidth; ++x) {
+            if (x < 40) {
+                EXPECT_NE(At(x, y), 0xFF0000u) << x << "," << y;
+            } else if (At(x, y) == 0xFF0000) {
+                redInside = true;
+            }
+        }
+    EXPECT_TRUE(redInside);
+
+    std::fill(m_bits, m_bits + kBitmapWidth * kBitmapHeight, kUntouchedPixel);
+    PaintPlan plan;
+    plan.clip = {0, 0, kBitmapWidth, kBitmapHeight};
+    const std::uint32_t green = MakeRgb(0, 255, 0), blue = MakeRgb(0, 0, 255);
+    plan.commands = {ClipCommand{{10, 10, 60, 60}},
+                     ClipCommand{{40, 40, 100, 100}},
+                     FillCommand{{0, 0, kBitmapWidth, kBitmapHeight}, green},
+                     ClipCommand{{}, true},
+                     FillCommand{{0, 0, 30, 30}, blue},
+                     ClipCommand{{}, true},
+                     ClipCommand{{}, true},  // one too many: ignored
+                     FillCommand{{0, 100, 5, 105}, blue}};
+    DrawPlan(m_dc, plan);
+    GdiFlush();
+    EXPECT_EQ(At(45, 45), 0x00FF00u);        // inside both clips
+    EXPECT_EQ(At(70, 70), kUntouchedPixel);  // inside the inner clip only
+    EXPECT_EQ(At(20, 50), kUntouchedPixel);  // inside the outer clip only, before its fill
+    EXPECT_EQ(At(20, 20), 0x0000FFu);        // the outer clip again
+    EXPECT_EQ(At(5, 5), kUntouchedPixel);
+    EXPECT_EQ(At(2, 102), 0x0000FFu);  // no clip left
 }
 
 }  // namespace

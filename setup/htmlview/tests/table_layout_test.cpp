@@ -1,74 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <numeric>
-
-#include "setup/htmlview/builder/document_builder.h"
-#include "setup/htmlview/layout/block.h"
-#include "setup/htmlview/layout/document.h"
-#include "setup/htmlview/layout/table.h"
 #include "setup/htmlview/layout/table_block.h"
 #include "setup/htmlview/layout/text_section.h"
 #include "setup/htmlview/style/colors.h"
 #include "setup/htmlview/style/keywords.h"
-#include "setup/htmlview/util/fake_platform.h"
+#include "setup/htmlview/tests/table_fixture.h"
 
 namespace {
 
 using namespace htmlview;
-
-// Characters are 8 pixels wide; the default font's lines 18 pixels high.
-class TableLayoutTest : public ::testing::Test
-{
-protected:
-    void Build(const std::string& html, int width = 400)
-    {
-        DocumentBuilder builder(document, codePages);
-        builder.Build(html);
-        document.Layout(width, 0);
-    }
-    static void Collect(const CellBasic& cell, std::vector<const TableSection*>& found)
-    {
-        for (const auto& section : cell.sections) {
-            if (auto* table = dynamic_cast<const TableSection*>(section.get())) {
-                found.push_back(table);
-                for (const auto& row : table->rows)
-                    for (const TableCell& c : row)
-                        Collect(c.block->cell, found);
-            }
-            if (auto* block = dynamic_cast<const Block*>(section.get()))
-                Collect(block->cell, found);
-        }
-    }
-    std::vector<const TableSection*> Tables()
-    {
-        std::vector<const TableSection*> found;
-        Collect(document.cell, found);
-        return found;
-    }
-    // What every laid-out table keeps: no negative width, columns adding up to the table, cells
-    // inside the table and apart from each other, rows at least as high as their cells' content.
-    void ExpectSound(const TableSection& t)
-    {
-        for (int w : t.columnWidths)
-            EXPECT_GE(w, 0);
-        const int sum = std::accumulate(t.columnWidths.begin(), t.columnWidths.end(), 0);
-        EXPECT_EQ(sum + 2 * t.border + t.cellSpacing, t.tableWidth);
-        for (const auto& row : t.rows)
-            for (const TableCell& c : row) {
-                EXPECT_GE(c.width, 0);
-                EXPECT_LE(c.x + c.width, t.tableWidth);
-                EXPECT_LE(c.y + c.height, t.layoutHeight);
-                if (c.rowSpan == 1) {
-                    EXPECT_GE(c.height, c.contentHeight) << "row " << c.row;
-                }
-            }
-    }
-
-    FakeCodePages codePages;
-    FakeFontCatalog fonts;
-    FakeTextMeasurer measurer;
-    Document document{measurer, fonts};
-};
 
 TEST_F(TableLayoutTest, WidthKinds)
 {
@@ -91,6 +31,11 @@ TEST_F(TableLayoutTest, WidthKinds)
          {100, 300}},
         // A border adds its frame and a thin edge to each cell.
         {"<table border=2 cellspacing=0 cellpadding=0><tr><td>ab</table>", 4 + 18, {18}},
+        // A percentage in the cell's style is its column's, over WIDTH.
+        {"<table width=400 cellspacing=0 cellpadding=0><tr><td width=50% style=\"width:25%\">a"
+         "<td>b</table>",
+         400,
+         {100, 300}},
     };
     for (const Case& c : cases) {
         document.cell.sections.clear();
@@ -168,6 +113,15 @@ TEST_F(TableLayoutTest, TablesFloatCentreAndTakeTheirOwnStyleAsBlocks)
         {table + " align=left" + cell + "beside", 0, 32},
         {"<center>" + table + cell + "</center>", 184, -1},
         {"<div style=\"text-align:center\">" + table + cell + "</div>", 184, -1},
+        // Text aligned right places the table at the right; its own ALIGN=CENTER wins.
+        {"<div align=right>" + table + cell + "</div>", 368, -1},
+        {"<div style=\"text-align:right\">" + table + cell + "</div>", 368, -1},
+        {"<div align=right>" + table + " align=center" + cell + "</div>", 184, -1},
+        // HSPACE keeps room beside a floated table (at most 40), not beside one in the flow.
+        {table + " align=left hspace=10" + cell + "beside", 10, 52},
+        {table + " align=right hspace=-100" + cell + "beside", 328, 0},
+        {table + " align=left hspace=10 style=\"margin-left:4px\"" + cell + "beside", 4, 46},
+        {table + " hspace=10" + cell + "under", 0, -1},
         {table + " style=\"width:200px; margin-left:50px\"" + cell, 50, -1},
         // The picture's float keeps 3 pixels of room on each side.
         {"<img align=left width=100 height=50>" + table + cell, 106, -1},
