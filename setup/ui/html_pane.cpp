@@ -411,7 +411,7 @@ void THtmlPane::SetDefBackground(TColor color)
         return;
     m_defBackground = color;
     SetColor(color);
-    Invalidate();
+    m_viewer->SetDefaultBackground(ViewerColor(color, m_platform->Services().fonts));
 }
 
 void THtmlPane::SetBorderStyle(THTMLBorderStyle style)

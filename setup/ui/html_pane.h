@@ -224,7 +224,7 @@ public:
     THTMLBorderStyle BorderStyle() const { return m_borderStyle; }
     void SetBorderStyle(THTMLBorderStyle style);
     std::int32_t HistoryMaxCount() const { return m_viewer->History().MaxCount(); }
-    void SetHistoryMaxCount(std::int32_t count) { m_viewer->History().SetMaxCount(count); }
+    void SetHistoryMaxCount(std::int32_t count) { m_viewer->SetHistoryMaxCount(count); }
     std::int32_t VisitedMaxCount() const { return m_viewer->Visited().MaxCount(); }
     void SetVisitedMaxCount(std::int32_t count);
     std::int32_t ImageCacheCount() const { return m_imageCacheCount; }

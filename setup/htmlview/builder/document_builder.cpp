@@ -18,6 +18,7 @@
 #include "setup/htmlview/style/cascade.h"
 #include "setup/htmlview/style/colors.h"
 #include "setup/htmlview/style/keywords.h"
+#include "setup/htmlview/util/char_buffers.h"
 #include "setup/htmlview/util/text.h"
 
 namespace htmlview {
@@ -307,7 +308,7 @@ void DocumentBuilder::FormControlTag(Sym symbol)
         control.ResetToInitial();
         if (auto* button = dynamic_cast<ImageButtonControl*>(&control)) {
             // An image button is its picture.
-            InlineImage& image = section.InsertImage(attributes, position);
+            InlineImage& image = InsertPicture(section);
             image.ApplyStyle(p);
             image.clickTarget = button;
         } else if (!control.IsHidden()) {
@@ -317,6 +318,26 @@ void DocumentBuilder::FormControlTag(Sym symbol)
             m_document.tabStops.push_back({&control, -1, control.tabIndex});
     }
     m_stack.pop_back();
+}
+
+void DocumentBuilder::AddNamedAnchor()
+{
+    const Attribute* name = m_tokenizer->Attributes().Find(Sym::Name);
+    if (!name)
+        return;
+    std::string anchor = UpperAscii(Trim(name->value));
+    if (!anchor.empty() && anchor[0] == '#')
+        anchor.erase(0, 1);
+    if (!anchor.empty())
+        m_document.anchors.AddCharPosition(anchor, m_tokenizer->TagPosition());
+}
+
+InlineImage& DocumentBuilder::InsertPicture(TextSection& section)
+{
+    const AttributeList& attributes = m_tokenizer->Attributes();
+    InlineImage& image = section.InsertImage(attributes, m_tokenizer->TagPosition());
+    image.alt = MultiByteToWide(m_codePages, m_tokenizer->CodePage(), attributes.Text(Sym::Alt));
+    return image;
 }
 
 void DocumentBuilder::FinishOption()
@@ -614,13 +635,7 @@ void DocumentBuilder::StartTag()
             if (auto states = LinkFontsFor(p))
                 section.fonts.back()->linkStates = std::move(*states);
         if (s == Sym::A)
-            if (const Attribute* name = m_tokenizer->Attributes().Find(Sym::Name)) {
-                std::string anchor = UpperAscii(Trim(name->value));
-                if (!anchor.empty() && anchor[0] == '#')
-                    anchor.erase(0, 1);
-                if (!anchor.empty())
-                    m_document.anchors.AddCharPosition(anchor, m_tokenizer->TagPosition());
-            }
+            AddNamedAnchor();
         if (s == Sym::A)
             if (const Attribute* href = m_tokenizer->Attributes().Find(Sym::Href)) {
                 UrlTarget target;
@@ -664,8 +679,8 @@ void DocumentBuilder::StartTag()
             break;
         }
         case Sym::Img: {
-            InlineImage& image =
-                Section().InsertImage(m_tokenizer->Attributes(), m_tokenizer->TagPosition());
+            InlineImage& image = InsertPicture(Section());
+            AddNamedAnchor();
             // The style sheet's IMG rules and the inline style, as for any element.
             if (m_stack.size() < kMaxDepth) {
                 image.ApplyStyle(Push(Sym::Img, "img"));

@@ -69,6 +69,10 @@ private:
     // A link's four font states (normal, visited, hover, both); none outside links.
     std::optional<std::vector<ElementFont>> LinkFontsFor(const Properties& properties);
     void OpenBlock(Sym symbol, const std::string& tag);
+    // The NAME of the tag being read (A, IMG) as an anchor at its place.
+    void AddNamedAnchor();
+    // A picture of the tag being read in the section, its ALT in the page's code page.
+    InlineImage& InsertPicture(TextSection& section);
     // INPUT, SELECT and TEXTAREA: their controls in the current form and in the text.
     void FormControlTag(Sym symbol);
     // A BODY before any content replaces the body block with one carrying its attributes.

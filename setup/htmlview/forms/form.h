@@ -143,6 +143,7 @@ public:
     bool Submission(int index, std::string& item) const override;
     InlineSize SizeInLine(int, int) override { return {}; }
     void ClickAt(int x, int y) override;
+    bool Focused() const override { return active; }
 
     mutable int clickX = -1;
     int clickY = 0;

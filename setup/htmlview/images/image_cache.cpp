@@ -18,6 +18,12 @@ const CachedImage* ImageCache::Take(const std::string& key)
     return &it->second;
 }
 
+const CachedImage* ImageCache::Find(const std::string& key) const
+{
+    const auto it = m_items.find(key);
+    return it == m_items.end() ? nullptr : &it->second;
+}
+
 void ImageCache::Release(const std::string& key)
 {
     const auto it = m_items.find(key);

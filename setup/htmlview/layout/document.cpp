@@ -86,6 +86,12 @@ int Document::Layout(int width, int availHeight)
     int pos = 0;
     maxWidth = 0;
     height = cell.Layout(0, width, availHeight, maxWidth, pos);
+    // Each play starts its frame's time again; only what the paints after this reach moves on.
+    for (InlineImage* image : animatedImages) {
+        image->play->drawn = false;
+        image->play->SetAnimate(false);
+        image->play->SetAnimate(true);
+    }
     if (positionList.empty())
         cell.RegisterPositions(positionList);
     // The first caret or pointer query waits for none of them.
@@ -102,21 +108,8 @@ PaintPlan Document::Paint(const Rect& clip)
         ForEachControl(*this, [](IInlineControl& control) { control.shown = false; });
     deferredImages.clear();
     cell.PaintCell(plan, 0, 0);
-    for (const DeferredImage& deferred : deferredImages) {
-        const InlineImage& image = *deferred.image;
-        const int top = deferred.y - scrollY;
-        if (image.control) {
-            image.control->Show(deferred.x, top);
-            continue;
-        }
-        plan.commands.push_back(
-            ImageCommand{{deferred.x, top, deferred.x + image.objWidth, top + image.objHeight},
-                         image.source,
-                         false,
-                         {},
-                         FrameToPaint(image),
-                         image.cornerKey});
-    }
+    for (const DeferredImage& deferred : deferredImages)
+        PaintInlineImage(plan.commands, *this, *deferred.image, *deferred.run);
     if (controlsMoved) {
         ForEachControl(*this, [](IInlineControl& control) {
             if (!control.shown)
@@ -137,9 +130,28 @@ void Document::ReportLayoutProgress(int sectionNumber, int& cycle)
     onLayoutProgress(static_cast<int>(share / sectionCount) + progressStart);
 }
 
-int Document::FrameToPaint(const InlineImage& image) const
+int Document::PaintFrame(const InlineImage& image)
 {
-    return image.hoverImage && hoverFrame ? hoverFrame(image) : 0;
+    if (image.hoverImage && hoverFrame)
+        return hoverFrame(image);
+    if (!image.play)
+        return 0;
+    image.play->drawn = true;
+    return image.play->CurrentFrame();
+}
+
+bool Document::AnimationTick(const Rect& visible)
+{
+    bool changed = false;
+    for (const InlineImage* image : animatedImages) {
+        const Rect box{image->paintX, image->paintY, image->paintX + image->imageWidth,
+                       image->paintY + image->imageHeight};
+        if (!image->play->drawn || image->placeholder || box.right <= visible.left ||
+            box.left >= visible.right || box.bottom <= visible.top || box.top >= visible.bottom)
+            continue;
+        image->play->CheckTime([&changed](const ImageRect&) { changed = true; });
+    }
+    return changed;
 }
 
 int Document::HitLink(int x, int y, LinkHit& hit)

@@ -17,6 +17,7 @@
 
 namespace htmlview {
 
+class AnimatedImage;
 struct FontRun;
 class Form;
 class FormControl;
@@ -109,9 +110,20 @@ public:
     // the left button.
     InlineImage* hoverImage = nullptr;
     bool buttonDown = false;
-    // The frame a hover picture shows for its state; none: pictures paint as they play.
+    // The frame a hover picture shows for its state.
     std::function<int(const InlineImage&)> hoverFrame;
-    int FrameToPaint(const InlineImage& image) const;
+    // The frame a picture is painted with (0: a still picture); painting a picture that plays
+    // lets it move on.
+    int PaintFrame(const InlineImage& image);
+    // A new play of the GIF a source names, from its first frame, for one use of it; none for
+    // pictures that do not play.
+    std::function<std::unique_ptr<AnimatedImage>(const std::string& source)> newPlay;
+    // The pictures of this document that play, each with its own play.
+    std::vector<InlineImage*> animatedImages;
+    // The animation timer's tick: pictures that play, were painted since the last layout and lie
+    // inside `visible` (document coordinates) move on when their frame's time is up. True when
+    // any of them changed.
+    bool AnimationTick(const Rect& visible);
     int cycleNumber = 0, sectionCount = 0;
     // Layout progress: every 50th text section reports once a cycle, as a percentage from
     // `progressStart` (the share a load's reading took) to 100.
@@ -136,7 +148,7 @@ public:
     struct DeferredImage
     {
         const InlineImage* image = nullptr;
-        int x = 0, y = 0;
+        const FontRun* run = nullptr;  // the font it stands in (its link)
     };
     std::vector<DeferredImage> deferredImages;
     InlineBorders inlineBorders;

@@ -38,6 +38,8 @@ class IImageClick
 public:
     virtual ~IImageClick() = default;
     virtual void ClickAt(int x, int y) = 0;
+    // It has the keyboard focus: the picture shows a focus frame.
+    virtual bool Focused() const = 0;
 };
 
 }  // namespace htmlview

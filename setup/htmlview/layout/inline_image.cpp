@@ -59,7 +59,6 @@ InlineImage::InlineImage(int position, const AttributeList& attributes) : pos(po
                 source = std::string(Trim(a.value));
                 break;
             case Sym::Alt:
-                alt = a.value;
                 title = a.value;
                 break;
             case Sym::Align: {
@@ -169,6 +168,12 @@ void InlineImage::ResolveSize(Document& document, int availWidth, int availHeigh
     if (document.imagesShown && !source.empty() && document.imageSize)
         natural = document.imageSize(source);
     placeholder = !natural;
+    if (natural && !hoverImage && !playAsked && document.newPlay) {
+        playAsked = true;
+        play = document.newPlay(source);
+        if (play)
+            document.animatedImages.push_back(this);
+    }
     const int naturalWidth = natural ? natural->width : kStandardPictureSide;
     const int naturalHeight = natural ? natural->height : kStandardPictureSide;
 
@@ -213,7 +218,7 @@ void InlineImage::ResolveSize(Document& document, int availWidth, int availHeigh
         objHeight = std::clamp(objHeight, 0, kMaxLayoutLength);
     }
     if (placeholder && !sizeFixed && !alt.empty()) {
-        const int w = document.measurer.TextWidth(AltFont(), AltText()) + 2;
+        const int w = document.measurer.TextWidth(AltFont(), alt) + 2;
         const int h = document.measurer.Metrics(AltFont()).height;
         objWidth = std::max(objWidth, w + kPlaceholderMin);
         objHeight = std::max(objHeight, std::max(kPlaceholderMin, h));

@@ -2,15 +2,20 @@
 // in its line or beside it as a float, and its placeholder while the picture is missing.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "setup/htmlview/images/animated_image.h"
 #include "setup/htmlview/layout/inline_control.h"
+#include "setup/htmlview/layout/paint_plan.h"
 #include "setup/htmlview/parser/attributes.h"
 #include "setup/htmlview/style/keywords.h"
 
 namespace htmlview {
 
 class Document;
+struct FontRun;
 
 // A hover picture's state: the pointer is over it, or over it with the left button down.
 enum class ImageHover
@@ -41,10 +46,10 @@ public:
     bool IsFloat() const { return align == Align::Left || align == Align::Right; }
     int TotalWidth() const { return imageWidth + hspaceLeft + hspaceRight; }
     int TotalHeight() const { return imageHeight + vspaceTop + vspaceBottom; }
-    std::u16string AltText() const { return {alt.begin(), alt.end()}; }
 
     int pos = 0;
-    std::string source, alt, title;
+    std::string source, title;
+    std::u16string alt;  // ALT, read in the page's code page by whoever builds the image
     Align align = Align::Bottom;
     int hspaceLeft = 0, hspaceRight = 0, vspaceTop = 0, vspaceBottom = 0;
     int specWidth = 0, specHeight = 0;
@@ -70,6 +75,15 @@ public:
     int paintX = 0, paintY = 0;
     IInlineControl* control = nullptr;   // a form control takes the room instead of a picture
     IImageClick* clickTarget = nullptr;  // an image button hears clicks on the picture
+    // A GIF that plays: this use's own play of it, asked for once its picture is there (hover
+    // pictures play only under the pointer, and have none).
+    std::unique_ptr<AnimatedImage> play;
+    bool playAsked = false;
 };
+
+// Paints a picture at its paint place: the picture (or, while it is missing, its placeholder),
+// the frame of its link, and a focus frame while its link or its image button has the focus.
+void PaintInlineImage(std::vector<PaintCommand>& commands, Document& document,
+                      const InlineImage& image, const FontRun& run);
 
 }  // namespace htmlview

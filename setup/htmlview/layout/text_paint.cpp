@@ -54,12 +54,45 @@ void PaintPlaceholder(std::vector<PaintCommand>& commands, Document& document,
             commands, document.measurer, InlineImage::AltFont(),
             ResolveColor(run.font.color, document.fonts),
             {left + InlineImage::kPlaceholderMin, top + 2, box.right - 2, box.bottom - 1},
-            image.AltText());
+            image.alt);
     if (!image.hasLinkFrame)
         DrawBorder3D(commands, box, 1, false, DefaultFrameColors(document));
 }
 
 }  // namespace
+
+void PaintInlineImage(std::vector<PaintCommand>& commands, Document& document,
+                      const InlineImage& image, const FontRun& run)
+{
+    const int scrollY = document.scrollY;
+    const int frame = image.hasLinkFrame ? 1 : 0;
+    const int left = image.paintX + frame;
+    const int top = image.paintY + frame - scrollY;
+    if (image.control) {
+        image.control->Show(left, top);
+        return;
+    }
+    if (image.placeholder)
+        PaintPlaceholder(commands, document, image, run, left, top);
+    else
+        commands.push_back(ImageCommand{{left, top, left + image.objWidth, top + image.objHeight},
+                                        image.source,
+                                        false,
+                                        {},
+                                        document.PaintFrame(image),
+                                        image.cornerKey});
+    const Rect box{image.paintX, image.paintY - scrollY, image.paintX + image.imageWidth,
+                   image.paintY - scrollY + image.imageHeight};
+    if (image.hasLinkFrame) {
+        const std::uint32_t color = ResolveColor(run.font.color, document.fonts);
+        commands.push_back(BorderCommand{box,
+                                         {box.left + 1, box.top + 1, box.right - 1, box.bottom - 1},
+                                         {1, 1, 1, 1},
+                                         {color, color, color, color}});
+    }
+    if (run.linkFocused || (image.clickTarget && image.clickTarget->Focused()))
+        commands.push_back(FocusCommand{box});
+}
 
 void TextSection::CollectLineBorders(LineRec& line)
 {
@@ -138,7 +171,7 @@ int TextSection::Paint(const PaintArgs& args)
                     const int top = atStart ? y + line.spaceBefore : bottom;
                     image->paintX = args.indents->leftOffset + image->floatIndent;
                     image->paintY = top + image->vspaceTop;
-                    document.deferredImages.push_back({image, image->paintX, image->paintY});
+                    document.deferredImages.push_back({image, &FontAt(i)});
                 } else if (image) {
                     const FontRun& run = FontAt(i);
                     image->paintX = xx + image->hspaceLeft;
@@ -155,33 +188,7 @@ int TextSection::Paint(const PaintArgs& args)
                             image->paintY = base - image->imageHeight - image->vspaceBottom;
                             break;
                     }
-                    const int frame = image->hasLinkFrame ? 1 : 0;
-                    const int left = image->paintX + frame;
-                    const int top = image->paintY + frame - scrollY;
-                    if (image->control) {
-                        image->control->Show(left, top);
-                    } else if (image->placeholder) {
-                        PaintPlaceholder(commands, document, *image, run, left, top);
-                    } else {
-                        commands.push_back(ImageCommand{
-                            {left, top, left + image->objWidth, top + image->objHeight},
-                            image->source,
-                            false,
-                            {},
-                            document.FrameToPaint(*image),
-                            image->cornerKey});
-                    }
-                    if (image->hasLinkFrame) {
-                        const std::uint32_t color = ResolveColor(run.font.color, document.fonts);
-                        const Rect r{image->paintX, image->paintY - scrollY,
-                                     image->paintX + image->imageWidth,
-                                     image->paintY - scrollY + image->imageHeight};
-                        commands.push_back(
-                            BorderCommand{r,
-                                          {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1},
-                                          {1, 1, 1, 1},
-                                          {color, color, color, color}});
-                    }
+                    PaintInlineImage(commands, document, *image, run);
                     xx += image->TotalWidth();
                     atStart = false;
                 }

@@ -180,9 +180,8 @@ int TextSection::HitLink(int x, int y, LinkHit& hit)
         document.hoverImage = image.get();
         hit.imageX = dx;
         hit.imageY = dy;
-        const std::string& title = !image->title.empty() ? image->title : image->alt;
-        if (!title.empty()) {
-            hit.title = title;
+        if (!image->title.empty()) {
+            hit.title = image->title;
             flags |= kHitTitle;
         }
         if (image->clickTarget) {

@@ -585,8 +585,14 @@ TEST_F(HtmlViewerTest, AnimatedPicturesMoveOnWithTheClock)
     EXPECT_FALSE(playing.animationTimer);
     animated.LoadFromFile("moving.htm");
     EXPECT_TRUE(playing.animationTimer);
-    animated.Paint({0, 0, 400, 200});
-    const Rgb first = animated.PictureFor("endless.gif").image->ColorAt(0, 0);
+    // The colour the page paints the picture in now.
+    const auto shown = [&animated] {
+        for (const PaintCommand& command : animated.Paint({0, 0, 400, 200}).commands)
+            if (const auto* image = std::get_if<ImageCommand>(&command))
+                return animated.PictureFor(*image).image->ColorAt(0, 0);
+        return Rgb{};
+    };
+    const Rgb first = shown();
     EXPECT_EQ(animated.CurrentFrameOf("endless.gif"), 1);
 
     struct Step
@@ -602,15 +608,13 @@ TEST_F(HtmlViewerTest, AnimatedPicturesMoveOnWithTheClock)
         animated.AnimationTick();
         EXPECT_EQ(animated.CurrentFrameOf("endless.gif"), step.frame) << clock.now;
         EXPECT_EQ(playing.invalidated > before, step.repainted) << clock.now;
-        animated.Paint({0, 0, 400, 200});
-        const Rgb shown = animated.PictureFor("endless.gif").image->ColorAt(0, 0);
-        EXPECT_EQ(shown == first, step.frame == 1) << clock.now;
+        EXPECT_EQ(shown() == first, step.frame == 1) << clock.now;
     }
 }
 
 // An ACTIVE GIF shows its first frame, its second under the pointer and its third while the
 // button is down on it; one of more frames plays from its first while the pointer is over it.
-// The same GIF without ACTIVE plays as it always does.
+// The same GIF without ACTIVE plays as it always does (once, 100 ms a frame).
 TEST_F(HtmlViewerTest, HoverPicturesShowTheFrameOfTheirState)
 {
     FakeClock clock;
@@ -638,7 +642,7 @@ TEST_F(HtmlViewerTest, HoverPicturesShowTheFrameOfTheirState)
         return shown;
     };
     using Frames = std::vector<int>;
-    EXPECT_EQ(frames(), (Frames{1, 1, 0}));
+    EXPECT_EQ(frames(), (Frames{1, 1, 1}));
     ASSERT_EQ(boxes.size(), 3u);
     const auto over = [&](const Rect& box) {
         active.MouseMove(false, (box.left + box.right) / 2, (box.top + box.bottom) / 2);
@@ -646,33 +650,33 @@ TEST_F(HtmlViewerTest, HoverPicturesShowTheFrameOfTheirState)
     const int repaints = hovering.invalidated;
     over(boxes[0]);
     EXPECT_GT(hovering.invalidated, repaints);
-    EXPECT_EQ(frames(), (Frames{2, 1, 0}));
+    EXPECT_EQ(frames(), (Frames{2, 1, 1}));
     active.MouseDown(MouseButton::Left, false, boxes[0].left + 2, boxes[0].top + 2);
-    EXPECT_EQ(frames(), (Frames{3, 1, 0}));
+    EXPECT_EQ(frames(), (Frames{3, 1, 1}));
     active.MouseUp(MouseButton::Left, false, boxes[0].left + 2, boxes[0].top + 2);
-    EXPECT_EQ(frames(), (Frames{2, 1, 0}));
+    EXPECT_EQ(frames(), (Frames{2, 1, 1}));
     EXPECT_EQ(active.PictureFor("three_states.gif", 3).image->ColorAt(0, 0), (Rgb{0, 0, 255}));
     EXPECT_EQ(active.PictureFor("three_states.gif", 2).image->ColorAt(0, 0), (Rgb{0, 255, 0}));
 
     // Four frames play under the pointer (100 ms each) and stop when it leaves.
     over(boxes[1]);
-    EXPECT_EQ(frames(), (Frames{1, 1, 0}));
+    EXPECT_EQ(frames(), (Frames{1, 1, 1}));
     EXPECT_TRUE(hovering.animationTimer);
     clock.now += 110;
     active.AnimationTick();
-    EXPECT_EQ(frames(), (Frames{1, 2, 0}));
+    EXPECT_EQ(frames(), (Frames{1, 2, 2}));
     clock.now += 110;
     active.AnimationTick();
-    EXPECT_EQ(frames(), (Frames{1, 3, 0}));
+    EXPECT_EQ(frames(), (Frames{1, 3, 3}));
     active.MouseMove(false, 390, 190);
-    EXPECT_EQ(frames(), (Frames{1, 1, 0}));
+    EXPECT_EQ(frames(), (Frames{1, 1, 3}));
 
     // Leaving the window ends the hover too: the hover check runs while a picture is hovered.
     over(boxes[0]);
-    EXPECT_EQ(frames(), (Frames{2, 1, 0}));
+    EXPECT_EQ(frames(), (Frames{2, 1, 3}));
     EXPECT_TRUE(hovering.hoverTimer);
     active.HoverTimerTick(false);
-    EXPECT_EQ(frames(), (Frames{1, 1, 0}));
+    EXPECT_EQ(frames(), (Frames{1, 1, 3}));
 }
 
 // The owner hears of each PANEL as it is made, with its name, type and source, and again as

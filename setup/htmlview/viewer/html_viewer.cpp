@@ -26,7 +26,7 @@ HtmlViewer::HtmlViewer(const ViewerServices& services, IViewerWindow& window)
           services.files, [this](const std::string& source) { return ExpandReference(source); },
           services.screen, services.clock))
 {
-    m_images->Cache().SetLimit(5);
+    m_images->SetLimit(5);
     m_images->bitmapRequest = [this](const std::string& source,
                                      std::optional<Rgb>& color) -> std::optional<PixelImage> {
         return onBitmapRequest ? onBitmapRequest(source, color) : std::nullopt;
@@ -109,6 +109,8 @@ void HtmlViewer::NewDocument()
     const bool dummyCaret = m_document && m_document->showDummyCaret;
     m_controls.reset();
     m_document = std::make_unique<Document>(m_services.measurer, m_services.fonts);
+    // The pictures the old document took go back to the cache, to age there.
+    m_images->ReleaseDocument();
     m_document->imagesShown = imagesShown;
     m_document->showDummyCaret = dummyCaret;
     m_document->controlHost = m_host;
@@ -127,12 +129,12 @@ void HtmlViewer::NewDocument()
         if (m_busy)
             Progress(ProgressStage::Running, percent);
     };
-    m_images->PlayOnHover({});
     m_document->imageSize = [this](const std::string& source) -> std::optional<ImageSize> {
         if (const PixelImage* image = m_images->Find(source))
             return ImageSize{image->width, image->height};
         return std::nullopt;
     };
+    m_document->newPlay = [this](const std::string& source) { return m_images->NewPlay(source); };
 }
 
 void HtmlViewer::Prepare()
@@ -169,6 +171,8 @@ void HtmlViewer::LoadFile(const std::string& reference, DocumentKind kind)
         source = m_services.files.ReadFile(split.name).value_or(std::string());
     if (onParseBegin)
         onParseBegin(source);
+    if (kind == DocumentKind::Html)
+        StopSound();
     Parse(source, kind, split.name);
     FinishParse();
     MarkVisitedLinks();
@@ -202,6 +206,7 @@ void HtmlViewer::LoadDocumentString(const std::string& source, const std::string
     m_progressStart = 75;
     Progress(ProgressStage::Starting, 0);
     Prepare();
+    StopSound();  // plain text too: the page that played it has gone
     std::string text = source;
     if (onParseBegin)
         onParseBegin(text);
@@ -260,8 +265,6 @@ void HtmlViewer::Parse(const std::string& source, DocumentKind kind, const std::
                 if (auto refresh = ParseMetaRefresh(httpEquiv, content))
                     m_refresh = std::move(refresh);
         };
-        if (onSoundRequest && !quiet)
-            onSoundRequest({}, 0, true);
         builder.Build(source);
     }
     AttachControls();
@@ -282,18 +285,40 @@ void HtmlViewer::FinishParse(bool quiet)
     if (onParseEnd && !quiet)
         onParseEnd();
     FormatDocument();
-    m_window.SetAnimationTimer(m_images->HasAnimations());
+    UpdateAnimationTimer();
+}
+
+void HtmlViewer::StopSound()
+{
+    if (onSoundRequest)
+        onSoundRequest({}, 0, true);
+}
+
+void HtmlViewer::UpdateAnimationTimer()
+{
+    m_window.SetAnimationTimer(!m_document->animatedImages.empty() || m_images->HoverPlaying());
 }
 
 int HtmlViewer::CurrentFrameOf(const std::string& source) const
 {
-    return m_images->CurrentFrame(source);
+    for (const InlineImage* image : m_document->animatedImages)
+        if (image->source == source)
+            return image->play->CurrentFrame();
+    return 0;
 }
 
 void HtmlViewer::AnimationTick()
 {
-    if (m_images->AnimationTick())
+    const Rect visible{m_horizontal, m_vertical, m_horizontal + m_bars.paintWidth,
+                       m_vertical + m_bars.paintHeight};
+    const bool played = m_document->AnimationTick(visible);
+    if (m_images->HoverTick() || played)
         m_window.Invalidate();
+}
+
+std::size_t HtmlViewer::CachedImageCount() const
+{
+    return m_images->CachedCount();
 }
 
 bool HtmlViewer::HasFixedBackground() const
@@ -439,9 +464,24 @@ void HtmlViewer::Relayout()
     m_window.Invalidate();
 }
 
+void HtmlViewer::SetHistoryMaxCount(int count)
+{
+    if (m_history.SetMaxCount(count) && onHistoryChange)
+        onHistoryChange();
+}
+
+void HtmlViewer::SetDefaultBackground(std::uint32_t color)
+{
+    if (m_busy)
+        return;
+    defaultBackground = color;
+    m_document->background = color;
+    m_window.Invalidate();
+}
+
 void HtmlViewer::SetImageCacheLimit(int limit)
 {
-    m_images->Cache().SetLimit(limit);
+    m_images->SetLimit(limit);
 }
 
 void HtmlViewer::Progress(ProgressStage stage, int percent)
@@ -456,17 +496,15 @@ void HtmlViewer::Clear()
         return;
     m_window.SetHoverTimer(false);
     Prepare();
-    m_images->Cache().Clear();
-    m_images->Age();  // the animations of the pictures just dropped go with them
-    m_window.SetAnimationTimer(false);
+    m_images->Clear();
+    UpdateAnimationTimer();
     m_base.clear();
     m_baseTarget.clear();
     m_title.clear();
     m_source.clear();
     m_vertical = m_horizontal = 0;
     FormatDocument();
-    if (onSoundRequest)
-        onSoundRequest({}, 0, true);
+    StopSound();
     m_window.Invalidate();
 }
 

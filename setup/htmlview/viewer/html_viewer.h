@@ -136,8 +136,13 @@ public:
     // The picture a paint command names, with the transparency it asks for.
     MaskedImage PictureFor(const ImageCommand& command);
     const ScreenColors& Screen() const { return m_services.screen; }
+    // The page's background where the document sets none, shown at once (over the document's
+    // own until the next load); ignored while busy.
+    void SetDefaultBackground(std::uint32_t color);
     // Pictures unused for more loads than this are dropped.
     void SetImageCacheLimit(int limit);
+    // The pictures the cache holds now, in use or not.
+    std::size_t CachedImageCount() const;
     std::uint32_t BackgroundColor() const { return m_document->background; }
 
     // Input, in paint-area coordinates. Each returns after the window was told what changed.
@@ -149,9 +154,10 @@ public:
     // True when the key was used.
     bool KeyDown(std::uint16_t key, bool shift, bool ctrl);
     void HoverTimerTick(bool mouseInside);
-    // The animation timer: animated pictures on show move on when their frame's time is up.
+    // The animation timer: the document's pictures that play and show in the paint area move on
+    // when their frame's time is up.
     void AnimationTick();
-    // The frame an animated picture shows (1-based); 0 when it does not play.
+    // The frame the first use of an animated picture shows (1-based); 0 when none plays.
     int CurrentFrameOf(const std::string& source) const;
     void DragScrollStep(int mouseY);
 
@@ -177,6 +183,9 @@ public:
     const VisitedList& Visited() const { return m_visited; }
     VisitedList& Visited() { return m_visited; }
     PageHistory& History() { return m_history; }
+    // The history's length (negative counts are ignored); lowering it empties the history,
+    // which raises onHistoryChange when it had entries.
+    void SetHistoryMaxCount(int count);
     bool Busy() const { return m_busy; }
 
     // Events the owner hears.
@@ -230,6 +239,11 @@ private:
     void Parse(const std::string& source, DocumentKind kind, const std::string& imageName,
                bool quiet = false);
     void FinishParse(bool quiet = false);
+    // The animation timer runs while the document has pictures that play, or a hover picture
+    // plays.
+    void UpdateAnimationTimer();
+    // The background sound of the page left stops.
+    void StopSound();
     void AttachControls();
     bool HasWindowControls() const;
     bool HasFixedBackground() const;

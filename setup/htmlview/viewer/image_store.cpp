@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <span>
+#include <utility>
 
 #include "setup/htmlview/images/gif_decoder.h"
 #include "setup/htmlview/images/gif_strip.h"
@@ -76,16 +77,53 @@ ImageStore::ImageStore(const IViewerFiles& files,
     : m_files(files), m_expand(std::move(expand)), m_screen(std::move(screen)), m_clock(clock)
 {}
 
+void ImageStore::ReleaseDocument()
+{
+    for (const std::string& key : m_used)
+        m_cache.Release(key);
+    m_used.clear();
+    PlayOnHover({});
+}
+
 void ImageStore::Age()
 {
     m_cache.Age();
-    std::erase_if(m_animations,
-                  [this](const auto& entry) { return !m_cache.Contains(entry.first); });
-    if (!m_animations.count(m_hoverKey))
-        PlayOnHover({});
 }
 
-void ImageStore::KeepAnimation(const std::string& key, const std::string& data)
+void ImageStore::SetLimit(int limit)
+{
+    m_cache.SetLimit(limit);
+}
+
+void ImageStore::Clear()
+{
+    ReleaseDocument();
+    m_cache.Clear();
+}
+
+const CachedImage* ImageStore::Use(const std::string& key, const std::function<CachedImage()>& load)
+{
+    if (m_used.count(key))
+        if (const CachedImage* item = m_cache.Find(key))
+            return item;
+    const CachedImage* item = m_cache.Take(key);
+    if (!item) {
+        m_cache.Add(key, load());  // adding is the document's use
+        item = m_cache.Find(key);
+    }
+    m_used.insert(key);
+    return item;
+}
+
+const CachedImage* ImageStore::Item(const std::string& source)
+{
+    const std::string key = UpperAscii(Trim(source));
+    if (key.empty())
+        return nullptr;
+    return Use(key, [&] { return Load(std::string(Trim(source))); });
+}
+
+void ImageStore::KeepAnimation(CachedImage& item, const std::string& data) const
 {
     if (!m_clock)
         return;
@@ -94,86 +132,113 @@ void ImageStore::KeepAnimation(const std::string& key, const std::string& data)
         auto player = AnimatedImage::FromGif(BytesOf(data), *m_clock, single);
         if (!player || single || !player->Animated())
             return;
-        Animation animation;
         for (int cell = 0; cell < player->FrameCount(); ++cell) {
             LoadedImage frame = StripCell(player->Strip(), cell);
             frame.image = ConvertForScreen(std::move(frame.image), m_screen);
-            animation.frames.push_back(std::move(frame));
+            item.frames.push_back(std::move(frame));
         }
-        player->SetAnimate(true);
-        animation.player = std::move(player);
-        m_animations[key] = std::move(animation);
+        item.animation = std::move(player);
     } catch (const std::exception&) {
         // A GIF that does not play shows its first frame.
+        item.frames.clear();
     }
 }
 
-bool ImageStore::AnimationTick()
+CachedImage ImageStore::Load(const std::string& source)
 {
-    bool changed = false;
-    const auto moved = [&changed](const ImageRect&) { changed = true; };
-    for (auto& [key, animation] : m_animations) {
-        if (!animation.player->drawn)
-            continue;
-        animation.player->CheckTime(moved);
+    CachedImage item;
+    std::optional<LoadedImage> image;
+    std::optional<Rgb> transparent;
+    if (bitmapRequest)
+        if (auto given = bitmapRequest(source, transparent)) {
+            image = LoadedImage{std::move(*given), std::nullopt};
+            if (transparent) {
+                image->mask = MakeImageMask(image->image, transparent);
+                BlackOutMasked(image->image, *image->mask);
+            }
+            image->image = ConvertForScreen(std::move(image->image), m_screen);
+        }
+    std::optional<std::string> data;
+    if (!image && streamRequest)
+        data = streamRequest(source);
+    if (!image && !data)
+        data = m_files.ReadFile(m_expand(source));
+    if (!image && data) {
+        image = Decode(*data, m_screen);
+        const ImageKind kind = ImageKindOf(BytesOf(*data));
+        if (image && (kind == ImageKind::Gif87 || kind == ImageKind::Gif89))
+            KeepAnimation(item, *data);
     }
-    if (m_hoverPlay)
-        m_hoverPlay->CheckTime(moved);
-    return changed;
-}
-
-int ImageStore::CurrentFrame(const std::string& source) const
-{
-    const auto found = m_animations.find(UpperAscii(Trim(source)));
-    return found == m_animations.end() ? 0 : found->second.player->CurrentFrame();
+    if (image) {
+        item.image = std::make_shared<const PixelImage>(std::move(image->image));
+        if (image->mask)
+            item.mask = std::make_shared<const PixelImage>(std::move(*image->mask));
+    }
+    return item;
 }
 
 const PixelImage* ImageStore::Find(const std::string& source)
 {
-    return FindMasked(source, false).image;
+    return FindMasked(source).image;
+}
+
+MaskedImage ImageStore::FindMasked(const std::string& source)
+{
+    for (const auto& [name, picture] : {std::pair{kDefaultPictureSource, &DefaultPicture()},
+                                        std::pair{kErrorPictureSource, &ErrorPicture()}})
+        if (source == name)
+            return {&picture->image, picture->mask ? &*picture->mask : nullptr};
+    const CachedImage* item = Item(source);
+    if (!item)
+        return {};
+    return {item->image.get(), item->mask.get()};
 }
 
 MaskedImage ImageStore::FindCornerKeyed(const std::string& source)
 {
     const MaskedImage plain = FindMasked(source);
-    const std::string key = UpperAscii(Trim(source));
-    if (!plain.image || plain.mask || m_animations.count(key))
+    const CachedImage* item = Item(source);
+    if (!plain.image || plain.mask || !item || item->animation)
         return plain;
     // The keyed copy under a name no source can have (sources are trimmed).
-    const std::string keyed = key + "\n";
-    if (!m_cache.Contains(keyed)) {
-        CachedImage item;
+    const CachedImage* keyed = Use(UpperAscii(Trim(source)) + "\n", [&plain] {
+        CachedImage copy;
         PixelImage image = *plain.image;
         PixelImage mask = MakeImageMask(image, std::nullopt);
         BlackOutMasked(image, mask);
-        item.image = std::make_shared<const PixelImage>(std::move(image));
-        item.mask = std::make_shared<const PixelImage>(std::move(mask));
-        m_cache.Add(keyed, std::move(item));
-    }
-    const CachedImage* item = m_cache.Take(keyed);
-    if (!item)
+        copy.image = std::make_shared<const PixelImage>(std::move(image));
+        copy.mask = std::make_shared<const PixelImage>(std::move(mask));
+        return copy;
+    });
+    if (!keyed)
         return plain;
-    m_cache.Release(keyed);
-    return {item->image.get(), item->mask.get()};
+    return {keyed->image.get(), keyed->mask.get()};
 }
 
 int ImageStore::FrameCount(const std::string& source)
 {
-    if (!Find(source))
+    const CachedImage* item = Item(source);
+    if (!item || !item->image)
         return 0;
-    const auto found = m_animations.find(UpperAscii(Trim(source)));
-    return found == m_animations.end() ? 1 : static_cast<int>(found->second.frames.size());
+    return item->frames.empty() ? 1 : static_cast<int>(item->frames.size());
 }
 
 MaskedImage ImageStore::FindFrame(const std::string& source, int frame)
 {
-    const MaskedImage still = FindMasked(source, false);
-    const auto found = m_animations.find(UpperAscii(Trim(source)));
-    if (found == m_animations.end() || frame < 1 ||
-        frame > static_cast<int>(found->second.frames.size()))
+    const MaskedImage still = FindMasked(source);
+    const CachedImage* item = Item(source);
+    if (!item || frame < 1 || frame > static_cast<int>(item->frames.size()))
         return still;
-    const LoadedImage& shown = found->second.frames[static_cast<std::size_t>(frame - 1)];
+    const LoadedImage& shown = item->frames[static_cast<std::size_t>(frame - 1)];
     return {&shown.image, shown.mask ? &*shown.mask : nullptr};
+}
+
+std::unique_ptr<AnimatedImage> ImageStore::NewPlay(const std::string& source)
+{
+    const CachedImage* item = Item(source);
+    if (!item || !item->animation)
+        return nullptr;
+    return std::make_unique<AnimatedImage>(*item->animation);
 }
 
 void ImageStore::PlayOnHover(const std::string& source)
@@ -183,10 +248,10 @@ void ImageStore::PlayOnHover(const std::string& source)
         return;  // already playing
     m_hoverPlay.reset();
     m_hoverKey.clear();
-    const auto found = m_animations.find(key);
-    if (key.empty() || found == m_animations.end())
+    const CachedImage* item = key.empty() ? nullptr : Item(source);
+    if (!item || !item->animation)
         return;
-    m_hoverPlay = std::make_unique<AnimatedImage>(*found->second.player);
+    m_hoverPlay = std::make_unique<AnimatedImage>(*item->animation);
     m_hoverPlay->SetAnimate(true);
     m_hoverKey = key;
 }
@@ -196,59 +261,12 @@ int ImageStore::HoverFrame(const std::string& source) const
     return m_hoverPlay && m_hoverKey == UpperAscii(Trim(source)) ? m_hoverPlay->CurrentFrame() : 1;
 }
 
-MaskedImage ImageStore::FindMasked(const std::string& source, bool drawing)
+bool ImageStore::HoverTick()
 {
-    for (const auto& [name, picture] : {std::pair{kDefaultPictureSource, &DefaultPicture()},
-                                        std::pair{kErrorPictureSource, &ErrorPicture()}})
-        if (source == name)
-            return {&picture->image, picture->mask ? &*picture->mask : nullptr};
-    const std::string key = UpperAscii(Trim(source));
-    if (key.empty())
-        return {};
-    if (!m_cache.Contains(key)) {
-        CachedImage item;
-        const std::string trimmed(Trim(source));
-        std::optional<LoadedImage> image;
-        std::optional<Rgb> transparent;
-        if (bitmapRequest)
-            if (auto given = bitmapRequest(trimmed, transparent)) {
-                image = LoadedImage{std::move(*given), std::nullopt};
-                if (transparent) {
-                    image->mask = MakeImageMask(image->image, transparent);
-                    BlackOutMasked(image->image, *image->mask);
-                }
-                image->image = ConvertForScreen(std::move(image->image), m_screen);
-            }
-        std::optional<std::string> data;
-        if (!image && streamRequest)
-            data = streamRequest(trimmed);
-        if (!image && !data)
-            data = m_files.ReadFile(m_expand(trimmed));
-        if (!image && data) {
-            image = Decode(*data, m_screen);
-            const ImageKind kind = ImageKindOf(BytesOf(*data));
-            if (image && (kind == ImageKind::Gif87 || kind == ImageKind::Gif89))
-                KeepAnimation(key, *data);
-        }
-        if (image) {
-            item.image = std::make_shared<const PixelImage>(std::move(image->image));
-            if (image->mask)
-                item.mask = std::make_shared<const PixelImage>(std::move(*image->mask));
-        }
-        m_cache.Add(key, std::move(item));
-    }
-    const CachedImage* item = m_cache.Take(key);
-    if (!item)
-        return {};
-    m_cache.Release(key);
-    if (const auto playing = m_animations.find(key); playing != m_animations.end()) {
-        Animation& animation = playing->second;
-        animation.player->drawn = animation.player->drawn || drawing;
-        const LoadedImage& frame =
-            animation.frames.at(static_cast<std::size_t>(animation.player->CurrentFrame() - 1));
-        return {&frame.image, frame.mask ? &*frame.mask : nullptr};
-    }
-    return {item->image.get(), item->mask.get()};
+    bool changed = false;
+    if (m_hoverPlay)
+        m_hoverPlay->CheckTime([&changed](const ImageRect&) { changed = true; });
+    return changed;
 }
 
 }  // namespace htmlview

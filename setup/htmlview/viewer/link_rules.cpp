@@ -106,13 +106,13 @@ bool VisitedList::Remember(const std::string& url)
     return isNew;
 }
 
-void PageHistory::SetMaxCount(int count)
+bool PageHistory::SetMaxCount(int count)
 {
     if (count < 0 || count == m_max)
-        return;
-    if (count < m_max)
-        m_entries.clear();
+        return false;
+    const bool emptied = count < m_max && Reset();
     m_max = count;
+    return emptied;
 }
 
 bool PageHistory::Push(const Entry& left, const Entry& shown)

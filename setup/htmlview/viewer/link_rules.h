@@ -83,7 +83,9 @@ public:
         // What its forms held when it was left, per form and control.
         std::vector<std::vector<std::string>> formValues;
     };
-    void SetMaxCount(int count);
+    // Negative counts are ignored; a lower count empties the history. True when that removed
+    // entries.
+    bool SetMaxCount(int count);
     int MaxCount() const { return m_max; }
     // Records the document just left (its file, title, kind and place) and the one now shown;
     // false when nothing was recorded.

@@ -50,7 +50,7 @@ void HtmlViewer::HoverPictureChanged()
     const bool plays = image && image->hoverImage && image->hover != ImageHover::None &&
                        m_images->FrameCount(image->source) > 3;
     m_images->PlayOnHover(plays ? image->source : std::string());
-    m_window.SetAnimationTimer(m_images->HasAnimations());
+    UpdateAnimationTimer();
     m_window.Invalidate();
 }
 

@@ -1,10 +1,15 @@
-// The HTML pane without a window: its published settings keep their bounds, and the viewer's
-// events reach the handlers a page assigns to the pane.
+// The HTML pane without a window: its published settings keep their bounds and take effect, the
+// viewer's events reach the handlers a page assigns to the pane, and its picture cache keeps only
+// what recent loads used.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "setup/forms/class_builder.h"
@@ -88,12 +93,28 @@ public:
         log.push_back("drop " + data->files.at(0) + " at " + std::to_string(x) + "," +
                       std::to_string(y));
     }
+    void Sound(TObject*, const std::string& source, std::int32_t loop, bool terminate)
+    {
+        log.push_back("sound " + source + " " + std::to_string(loop) + (terminate ? " stop" : ""));
+    }
+    void HistoryChanged(TObject*) { log.push_back("history"); }
+    // Every picture is the same one pixel, asked for by name.
+    void Picture(TObject*, const std::string& source, std::optional<std::string>& stream)
+    {
+        ++asked[source];
+        static constexpr unsigned char kPixelBmp[] = {
+            'B', 'M', 58, 0, 0, 0, 0, 0, 0,  0, 54, 0, 0, 0, 40, 0, 0,   0, 1, 0,
+            0,   0,   1,  0, 0, 0, 1, 0, 24, 0, 0,  0, 0, 0, 4,  0, 0,   0, 0, 0,
+            0,   0,   0,  0, 0, 0, 0, 0, 0,  0, 0,  0, 0, 0, 0,  0, 255, 0};
+        stream = std::string(std::begin(kPixelBmp), std::end(kPixelBmp));
+    }
     template <class Event>
     void Handle(Event& event, const char* method)
     {
         static_cast<forms::TMethod&>(event) = {StaticClass().FindMethod(method), this};
     }
     std::vector<std::string> log;
+    std::map<std::string, int> asked;
 };
 
 const forms::ClassInfo& PaneEventPage::StaticClass()
@@ -110,6 +131,9 @@ const forms::ClassInfo& PaneEventPage::StaticClass()
             .Method("Wheel", &P::Wheel)
             .Method("DragOver", &P::DragOver)
             .Method("Dropped", &P::Dropped)
+            .Method("Sound", &P::Sound)
+            .Method("HistoryChanged", &P::HistoryChanged)
+            .Method("Picture", &P::Picture)
             .Build();
     return info;
 }
@@ -195,6 +219,91 @@ TEST(HtmlPaneEvents, PointerWheelAndDragEventsReachThePagesHandlers)
     pane.SetOnDragDrop({});
     EXPECT_FALSE(pane.TakesDrags());
     EXPECT_EQ(changes, 4);
+}
+
+// Pages of three pictures each loaded one after another: the cache keeps the pictures of the page
+// shown and of the ImageCacheCount loads before it, and no more; a page visited again within that
+// asks for none of its pictures, one visited later asks for them all. A lower ImageCacheCount
+// frees at once what the page shown does not use; at 0 nothing outlives the next load.
+TEST(HtmlPaneImages, TheCacheKeepsOnlyWhatRecentLoadsUsed)
+{
+    PaneEventPage page;
+    THtmlPane pane(nullptr);
+    page.Handle(pane.onImageRequest, "Picture");
+    pane.SetImageCacheCount(2);
+    const auto pageOf = [](int number) {
+        std::string html;
+        for (int i = 0; i < 3; ++i)
+            html += "<img src=p" + std::to_string(number) + "_" + std::to_string(i) + ".bmp>";
+        return html;
+    };
+    const auto askedFor = [&](int number) {
+        int count = 0;
+        for (int i = 0; i < 3; ++i)
+            count += page.asked["p" + std::to_string(number) + "_" + std::to_string(i) + ".bmp"];
+        return count;
+    };
+    for (int number = 0; number < 10; ++number) {
+        pane.LoadDocumentString(pageOf(number), "", 0);
+        EXPECT_EQ(askedFor(number), 3) << number;
+        EXPECT_LE(pane.Viewer().CachedImageCount(), 3u * 3u) << number;
+    }
+    pane.LoadDocumentString(pageOf(8), "", 0);  // two loads ago
+    EXPECT_EQ(askedFor(8), 3);
+    pane.LoadDocumentString(pageOf(5), "", 0);
+    EXPECT_EQ(askedFor(5), 6);
+    EXPECT_EQ(pane.Viewer().CachedImageCount(), 3u * 3u);  // pages 9, 8 and 5
+    pane.SetImageCacheCount(0);
+    EXPECT_EQ(pane.Viewer().CachedImageCount(), 3u);
+    // With no load to wait, even the page shown again reads its pictures anew.
+    pane.LoadDocumentString(pageOf(5), "", 0);
+    EXPECT_EQ(askedFor(5), 9);
+}
+
+// A plain text stops the background sound as an HTML page does; lowering HistoryMaxCount empties
+// the history and says so; a new DefBackground shows on the page at once.
+TEST(HtmlPaneEvents, SoundHistoryAndBackgroundFollowTheirSettings)
+{
+    PaneEventPage page;
+    THtmlPane pane(nullptr);
+    page.Handle(pane.onSoundRequest, "Sound");
+    page.Handle(pane.onHistoryChange, "HistoryChanged");
+    pane.LoadDocumentString("<bgsound src=tune.wav loop=2><p>music</p>", "", 0);
+    EXPECT_EQ(page.log, (std::vector<std::string>{"sound  0 stop", "sound tune.wav 2"}));
+    page.log.clear();
+    pane.LoadTextFromString("plain words");
+    EXPECT_EQ(page.log, std::vector<std::string>{"sound  0 stop"});
+
+    const std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / "html-pane-history";
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"one.htm", "two.htm"})
+        std::ofstream(folder / name) << "<title>" << name << "</title><p>" << name;
+    pane.SetHistoryMaxCount(5);
+    page.log.clear();
+    pane.LoadFromFile((folder / "one.htm").string());
+    pane.LoadFromFile((folder / "two.htm").string());
+    std::erase_if(page.log, [](const std::string& line) { return line.starts_with("sound"); });
+    EXPECT_EQ(page.log, (std::vector<std::string>{"history", "history"}));
+    EXPECT_EQ(pane.Viewer().History().Entries().size(), 2u);
+    page.log.clear();
+    pane.SetHistoryMaxCount(1);
+    EXPECT_TRUE(pane.Viewer().History().Entries().empty());
+    pane.SetHistoryMaxCount(0);  // nothing left to empty
+    pane.SetHistoryMaxCount(3);
+    EXPECT_EQ(page.log, std::vector<std::string>{"history"});
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+
+    pane.LoadDocumentString("<p>on the default background</p>", "", 0);
+    pane.SetDefBackground(TColor(0x00FF00));
+    EXPECT_EQ(pane.DefBackground(), TColor(0x00FF00));
+    EXPECT_EQ(pane.Viewer().BackgroundColor(), 0x00FF00u);
+    const htmlview::PaintPlan plan = pane.Viewer().Paint({0, 0, 100, 100});
+    ASSERT_FALSE(plan.commands.empty());
+    const auto* fill = std::get_if<htmlview::FillCommand>(&plan.commands.front());
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->color, 0x00FF00u);
 }
 
 }  // namespace

@@ -319,6 +319,52 @@ TEST_F(HtmlPaneWindowTest, AnAnimatedPictureShowsItsFramesInTurn)
     EXPECT_TRUE(blue);
 }
 
+// What reaches the pane's window while the test waits: animation timer ticks and paints.
+struct PaneMessages
+{
+    static inline WNDPROC original = nullptr;
+    static inline int ticks = 0, paints = 0;
+    static LRESULT CALLBACK Count(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_TIMER && wParam == 3)  // the pane's animation timer
+            ++ticks;
+        if (message == WM_PAINT)
+            ++paints;
+        return ::CallWindowProcA(original, window, message, wParam, lParam);
+    }
+};
+
+// The animation belongs to the page that shows it: the page after it, without a GIF that plays,
+// runs no animation timer and is not painted again while nothing changes.
+TEST_F(HtmlPaneWindowTest, APageAfterAnAnimatedOneRunsNoTimerAndRepaintsNothing)
+{
+    WriteBytes(folder / "anim.gif", kRedBlueGif, sizeof(kRedBlueGif));
+    std::ofstream(folder / "anim.htm")
+        << "<body bgcolor=#ffffff><img src=anim.gif width=40 height=40 border=0>";
+    PaneMessages::original = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(
+        PaneWindow(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PaneMessages::Count)));
+    const auto wait = [this](DWORD ms) {
+        PaneMessages::ticks = PaneMessages::paints = 0;
+        const DWORD end = ::GetTickCount() + ms;
+        while (static_cast<LONG>(end - ::GetTickCount()) > 0) {
+            app.ProcessMessages();
+            ::Sleep(10);
+        }
+    };
+    pane->LoadFromFile((folder / "anim.htm").string());
+    wait(400);
+    EXPECT_GT(PaneMessages::ticks, 0);
+    EXPECT_GT(PaneMessages::paints, 0);
+    pane->LoadFromFile((folder / "first.htm").string());
+    ::RedrawWindow(PaneWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    wait(100);  // a tick already queued may still come
+    wait(400);
+    EXPECT_EQ(PaneMessages::ticks, 0);
+    EXPECT_EQ(PaneMessages::paints, 0);
+    ::SetWindowLongPtrA(PaneWindow(), GWLP_WNDPROC,
+                        reinterpret_cast<LONG_PTR>(PaneMessages::original));
+}
+
 // A missing picture's box holds the error picture and the ALT text, wrapped inside it.
 TEST_F(HtmlPaneWindowTest, AMissingPictureShowsItsAltText)
 {
