@@ -12,7 +12,7 @@ packages=(
   googletest
   wine wine64 wine32:i386 libwine-dev xvfb xauth fonts-liberation2
   wixl msitools 7zip
-  clang lld
+  clang lld libclang-rt-dev
   liblzma-dev dpkg-dev zlib1g-dev libjpeg62-turbo-dev libjpeg-turbo-progs libssl-dev
   nginx-light tinyproxy microsocks
 )

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures (once) and builds the named build trees: x64, x86, native. Default: all three.
+# Configures (once) and builds the named build trees: x64, x86, native, and fuzz (every fuzz program
+# built with clang and libFuzzer, as scripts/fuzz.sh runs them). Default: x64, x86 and native.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -17,6 +18,7 @@ for build in "${builds[@]}"; do
                -DPython3_EXECUTABLE=/usr/bin/python3)
          bash "$PROJECT_ROOT/scripts/build-liblzma.sh" i686-w64-mingw32 ;;
     native) args=(-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++) ;;
+    fuzz) args=("${FUZZ_CMAKE_ARGS[@]}") ;;
     *) echo "build.sh: unknown build '$build'" >&2; exit 2 ;;
   esac
   case $build in x64) bash "$PROJECT_ROOT/scripts/build-libbz2.sh" x86_64-w64-mingw32 ;; x86) bash "$PROJECT_ROOT/scripts/build-libbz2.sh" i686-w64-mingw32 ;; esac
@@ -24,5 +26,10 @@ for build in "${builds[@]}"; do
     cmake -S "$PROJECT_ROOT" -B "$dir" -G Ninja "${args[@]}" >/dev/null
   fi
   echo "== build $build"
-  cmake --build "$dir"
+  if [ "$build" = fuzz ]; then
+    # The fuzz programs alone: the tests and tools of the tree are the native build's.
+    cmake --build "$dir" --target fuzz_targets
+  else
+    cmake --build "$dir"
+  fi
 done

@@ -24,24 +24,12 @@ if [ ! -d "$PROJECT_ROOT/fuzz/corpus/$target" ]; then
   exit 2
 fi
 
+# clang with its sanitizer and fuzzer runtimes come with the project's packages; the tree is the
+# one scripts/build.sh makes, built here for the one program.
 bash "$PROJECT_ROOT/scripts/bootstrap.sh"
-# clang and its sanitizer and fuzzer runtimes.
-if ! command -v clang++ >/dev/null ||
-   ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
-  echo "fuzz.sh: installing clang"
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "fuzz.sh: run as root to install clang" >&2
-    exit 1
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends clang >/dev/null
-fi
-
 dir=$BUILD_ROOT/fuzz
 if [ ! -f "$dir/build.ninja" ]; then
-  cmake -S "$PROJECT_ROOT" -B "$dir" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-        -DPROJECT_FUZZING=ON >/dev/null
+  cmake -S "$PROJECT_ROOT" -B "$dir" -G Ninja "${FUZZ_CMAKE_ARGS[@]}" >/dev/null
 fi
 cmake --build "$dir" --target "fuzz_$target"
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the three builds and runs every test: natively under sanitizers,
-# the export tables of the x86 build, and the x64 tests under Wine. Extra arguments go to CTest.
+# the export tables of the x86 build, and the x64 tests under Wine. The fuzz programs are built
+# with clang as well (not run: their corpora run as tests of the native build), so that a change
+# one compiler takes and clang refuses fails here. Extra arguments go to CTest.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -8,7 +10,7 @@ SECONDS=0
 bash "$PROJECT_ROOT/scripts/bootstrap.sh"
 echo "bootstrap: ${SECONDS}s"
 SECONDS=0
-bash "$PROJECT_ROOT/scripts/build.sh" x64 x86 native
+bash "$PROJECT_ROOT/scripts/build.sh" x64 x86 native fuzz
 echo "build: ${SECONDS}s"
 
 SECONDS=0

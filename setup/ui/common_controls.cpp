@@ -403,7 +403,7 @@ void TTreeView::SetSelected(TTreeNode* node)
         return;
     m_selected = node;
     Changed(Aspect::ItemIndex);
-    onChange(this, node);
+    Change(node);
 }
 
 void TTreeView::SetDropHighlight(TTreeNode* node)
@@ -434,7 +434,7 @@ void TTreeView::SelectedFromWindow(TTreeNode* node, bool)
     if (node == m_selected)
         return;
     m_selected = node;
-    onChange(this, node);
+    Change(node);
 }
 
 }  // namespace setup::ui

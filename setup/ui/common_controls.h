@@ -295,6 +295,10 @@ public:
     // Editing in the window ended: with the new text, or none when it was cancelled.
     virtual void EditedFromWindow(TTreeNode* node, const std::string* text);
 
+protected:
+    // The selection moved to the node: runs OnChange.
+    virtual void Change(TTreeNode* node) { onChange(this, node); }
+
 private:
     std::unique_ptr<TTreeNodes> m_items;
     TTreeNode* m_selected = nullptr;

@@ -194,14 +194,15 @@ void TCustomListView::EditedFromWindow(std::int32_t index, const std::string* te
         m_items[index].caption = *text;
 }
 
-void TCustomListView::SelectionFromWindow(std::vector<bool> selected, std::int32_t focused)
+void TCustomListView::SelectionFromWindow(std::vector<bool> selected, std::int32_t focused,
+                                          std::int32_t item)
 {
     selected.resize(m_items.size(), false);
     const bool changed = selected != m_selected || focused != m_focused;
     m_selected = std::move(selected);
     m_focused = focused >= 0 && focused < static_cast<std::int32_t>(m_items.size()) ? focused : -1;
     if (changed)
-        onChange(this);
+        onChange(this, item, ctState);
 }
 
 void TCustomListView::ColumnClickFromWindow(std::int32_t column) {}

@@ -46,6 +46,19 @@ struct TListItem
     bool cut = false;
 };
 
+// What changed of an item.
+enum TItemChange
+{
+    ctText,
+    ctImage,
+    ctState,
+};
+
+// An item changed: its index and what changed of it.
+struct TLVChangeEvent : forms::TEvent<std::int32_t, TItemChange>
+{
+};
+
 class TCustomListView : public TWinControl
 {
 public:
@@ -101,8 +114,10 @@ public:
     // Editing ended: with the new text, or none when it was cancelled.
     virtual void EditedFromWindow(std::int32_t index, const std::string* text);
 
-    // What the user did in the window.
-    virtual void SelectionFromWindow(std::vector<bool> selected, std::int32_t focused);
+    // What the user did in the window: the states of every item after the state of `item`
+    // changed.
+    virtual void SelectionFromWindow(std::vector<bool> selected, std::int32_t focused,
+                                     std::int32_t item);
     virtual void ColumnClickFromWindow(std::int32_t column);
     virtual void OpenFromWindow() {}
     // The user asked for the context menu, at a screen point.
@@ -118,7 +133,7 @@ public:
     // A custom-draw stage of the window; `item` is -1 outside the item stages.
     virtual void CustomDraw(TNsCustomDraw& draw, std::int32_t item) {}
 
-    TNotifyEvent onChange;
+    TLVChangeEvent onChange;
 
 private:
     std::vector<TListColumn> m_columns;
@@ -137,5 +152,7 @@ private:
 }  // namespace setup::ui
 
 UI_ENUM_TYPE(TViewStyle, "vsIcon", "vsSmallIcon", "vsList", "vsReport")
+UI_ENUM_TYPE(TItemChange, "ctText", "ctImage", "ctState")
+UI_EVENT_TYPE(TLVChangeEvent)
 UI_ENUM_TYPE(TNsLvHeaderSortDisplayMode, "ptlvNone", "ptlvLeftAlign", "ptlvRightOfText",
              "ptlvRightAlign")

@@ -111,7 +111,7 @@ public:
                     selected[i] = ::SendMessageA(window, LVM_GETITEMSTATE, i, LVIS_SELECTED) != 0;
                 const auto focused = static_cast<std::int32_t>(
                     ::SendMessageA(window, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
-                view.SelectionFromWindow(std::move(selected), focused);
+                view.SelectionFromWindow(std::move(selected), focused, change.iItem);
                 return true;
             }
             case LVN_BEGINLABELEDITA:

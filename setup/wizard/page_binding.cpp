@@ -218,6 +218,10 @@ void PageBinder::BindMemo(ui::TCustomMemo& memo, bool rich)
         Attach(memo.onChange, m_page, rich ? "RichEdit1Change" : "Memo1Change");
     RecordDialogText(m_runtime, m_pageFile, memo.Name(), memo.Lines()->Text());
     memo.Lines()->SetText(GetDialogText(m_runtime, m_pageFile, memo.Name()));
+    // A rich edit scrolls both ways, so a licence that is wider or longer than the box waits
+    // for the user to scroll to its end.
+    if (rich)
+        memo.SetScrollBars(ui::ssBoth);
     memo.SetReadOnly(memo.Hint().empty());
     if (Bound(memo))
         memo.Lines()->SetText(engine::DecodeNewlines(CollapseBackslashes(Value(memo))));
@@ -324,6 +328,7 @@ void PageBinder::BindTreeView(ui::TTreeView& tree)
 {
     Attach(tree.onChange, m_page, "TreeView1Change");
     tree.readOnly = true;
+    tree.hideSelection = false;
     for (ui::TTreeNode* node : tree.Items()->All())
         node->SetText(m_vars.Expand(node->Text()));
     if (tree.Tag() == 1) {

@@ -485,15 +485,16 @@ void TPoolTemplate::NsShellTree1Change(forms::TObject* sender, ui::TTreeNode*)
     }
 }
 
-void TPoolTemplate::NsShellList1Change(forms::TObject* sender)
+void TPoolTemplate::NsShellList1Change(forms::TObject* sender, std::int32_t, ui::TItemChange change)
 {
-    if (m_runtime.bindingInProgress)
+    if (m_runtime.bindingInProgress || change != ui::ctState)
         return;
     auto* list = dynamic_cast<ui::TNsShellList*>(sender);
-    if (!list || list->ItemIndex() < 0)
+    if (!list || list->SelectedIndexes().empty())
         return;
-    // An item outside the file system names no folder: nothing is written.
-    const std::string path = list->ItemPath(list->ItemIndex());
+    // The first selected item, wherever the focus is; one outside the file system names no
+    // folder: nothing is written.
+    const std::string path = list->ItemPath(static_cast<int>(list->SelectedIndexes().front()));
     if (!path.empty())
         FolderChosen(sender, path, path, "NsShellList1Change");
 }

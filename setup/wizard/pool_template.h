@@ -13,6 +13,7 @@
 #include "setup/ui/common_controls.h"
 #include "setup/ui/form.h"
 #include "setup/ui/form_designer.h"
+#include "setup/ui/list_view.h"
 #include "setup/ui/std_controls.h"
 #include "setup/ui/timer.h"
 #include "setup/wizard/progress/progress_page.h"
@@ -93,9 +94,10 @@ public:
     void FileListBox1Change(forms::TObject* sender);
     void DirectoryListBox1Change(forms::TObject* sender);
     void DriveComboBox1Change(forms::TObject* sender);
-    // The shell tree, list and combo box: the folder chosen into the variable.
+    // The shell tree, list and combo box: the folder chosen into the variable (the list's
+    // selected item, once an item's state changed).
     void NsShellTree1Change(forms::TObject* sender, ui::TTreeNode* node);
-    void NsShellList1Change(forms::TObject* sender);
+    void NsShellList1Change(forms::TObject* sender, std::int32_t item, ui::TItemChange change);
     void NsShellCombo1Change(forms::TObject* sender);
     void Memo1Change(forms::TObject* sender);
     void RichEdit1Change(forms::TObject* sender);

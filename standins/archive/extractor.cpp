@@ -15,6 +15,8 @@ namespace {
 constexpr std::size_t kChunk = 1 << 16;
 // Blocks at least this large are decoded on a thread of their own while their files are written.
 constexpr std::uint64_t kReadAheadFrom = 1 << 20;
+// How much of an encrypted block is decoded twice to check the password by a digest.
+constexpr std::uint64_t kPasswordCheckBytes = 1 << 20;
 
 // Decodes the folders in archive order, restarting a folder only when an entry lies behind the
 // current position (never, for entries taken in order).
@@ -56,9 +58,22 @@ std::u16string ParentOf(std::u16string_view path)
                                              : std::u16string(path.substr(0, last));
 }
 
-// A wrong password shows in the first bytes of an encrypted block, where the decoder meets
-// what cannot be compressed data: found before anything is written, as an archive that cannot
-// be opened with it.
+// The block's first entry with data and a digest: the first one the extraction writes.
+const ArchiveItem* FirstCheckedEntry(const std::vector<ArchiveItem>& items, std::size_t folder)
+{
+    const ArchiveItem* first = nullptr;
+    for (const ArchiveItem& item : items)
+        if (item.folder == folder && item.size != 0 &&
+            (!first || item.offsetInFolder < first->offsetInFolder))
+            first = &item;
+    return first && first->crc ? first : nullptr;
+}
+
+// A wrong password gives bytes that often, but not always, fail the decoder at once: a stored
+// block never fails, and a compressed one may start like a stored chunk. So the block's first
+// entry is decoded and its digest compared, when it lies within the first MiB; otherwise its
+// first bytes are tried. Found before anything is written, as an archive that cannot be opened
+// with the password.
 void CheckPasswords(const SevenZipArchive& archive, const std::vector<bool>& selected)
 {
     const std::vector<ArchiveItem>& items = archive.Items();
@@ -72,11 +87,25 @@ void CheckPasswords(const SevenZipArchive& archive, const std::vector<bool>& sel
         if (!IsEncrypted(folder)) {
             continue;
         }
+        const ArchiveItem* first = FirstCheckedEntry(items, *items[i].folder);
+        const bool whole = first && first->offsetInFolder + first->size <= kPasswordCheckBytes;
         try {
             FolderDecoder decoder(archive.Source(), archive.PackOffset(folder), streams, folder,
                                   archive.Password());
-            std::vector<std::uint8_t> start(4096);
-            decoder.Read(start.data(), start.size());
+            std::vector<std::uint8_t> start(
+                whole ? static_cast<std::size_t>(first->offsetInFolder + first->size) : 4096);
+            std::size_t got = 0;
+            while (got < start.size()) {
+                const std::size_t more = decoder.Read(start.data() + got, start.size() - got);
+                if (more == 0)
+                    break;
+                got += more;
+            }
+            if (whole && (got != start.size() ||
+                          Crc32(start.data() + first->offsetInFolder,
+                                static_cast<std::size_t>(first->size)) != *first->crc)) {
+                throw ArchiveError(ErrorCode::DataCorrupt, "first entry fails its CRC");
+            }
         } catch (const ArchiveError& failure) {
             if (failure.Code() != ErrorCode::DataCorrupt) {
                 throw;
@@ -182,6 +211,15 @@ void ExtractEntries(const SevenZipArchive& archive, const std::vector<bool>& sel
                 throw ArchiveError(ErrorCode::DataCorrupt, "entry data fails its CRC");
             }
             target.CloseFile(item.modified);
+        } catch (const ArchiveError& failure) {
+            target.DiscardFile();
+            // Damage met in an encrypted block past the check is a password that does not open
+            // it, as it is found before: the caller tells the two apart by this code alone.
+            if (failure.Code() == ErrorCode::DataCorrupt && item.folder &&
+                IsEncrypted(archive.Streams().folders.at(*item.folder))) {
+                throw ArchiveError(ErrorCode::CannotOpen, "the password does not open the data");
+            }
+            throw;
         } catch (...) {
             target.DiscardFile();
             throw;

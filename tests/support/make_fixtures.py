@@ -44,6 +44,8 @@ settings = {
     "bcj_lzma2.7z": ["-m0=BCJ", "-m1=LZMA2"],
     "encrypted.7z": ["-m0=LZMA2", "-psecret"],
     "encrypted_header.7z": ["-m0=LZMA2", "-psecret", "-mhe=on"],
+    # Stored and encrypted: a wrong password gives bytes that no decoder refuses.
+    "encrypted_copy.7z": ["-m0=Copy", "-psecret"],
 }
 env = dict(os.environ, LC_ALL="C.UTF-8")
 for archive, switches in settings.items():
@@ -52,6 +54,20 @@ for archive, switches in settings.items():
         os.remove(path)
     subprocess.run([seven_zip, "a", "-t7z", "-bso0", "-bsp0", *switches, path, "."],
                    cwd=source, env=env, check=True)
+
+
+# One stored, encrypted file of more than a MiB: larger than what is decoded twice to check the
+# password.
+big = os.path.join(out_dir, "input_big")
+shutil.rmtree(big, ignore_errors=True)
+os.makedirs(big)
+with open(os.path.join(big, "large.bin"), "wb") as f:
+    f.write(bytes(noise) * 5)
+path = os.path.join(out_dir, "encrypted_big.7z")
+if os.path.exists(path):
+    os.remove(path)
+subprocess.run([seven_zip, "a", "-t7z", "-bso0", "-bsp0", "-m0=Copy", "-psecret", path, "."],
+               cwd=big, env=env, check=True)
 
 
 def damage(archive, damaged_archive, marker):

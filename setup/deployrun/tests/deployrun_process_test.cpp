@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -464,6 +465,9 @@ ShownProgress ProgressShownBy(const std::string& program)
     return shown;
 }
 
+// The page is sampled while a plug-in waits, which publishes no progress of its own: what it
+// shows came from "Set Variable" redrawing it and from the publication between two statements
+// (70 is set by a statement that redraws nothing). Each wait ends once the test saw its value.
 TEST_F(DeployrunProcessTest, AProgressPageOnScreenFollowsTheScriptsProgress)
 {
     const std::string page = BinaryPage(
@@ -480,36 +484,51 @@ TEST_F(DeployrunProcessTest, AProgressPageOnScreenFollowsTheScriptsProgress)
         "    Tag = 1\n    Left = 8\n    Top = 40\n    Width = 300\n    Height = 17\n"
         "  end\n"
         "end\n");
+    const std::string plugin = ReadFile(BinDir() + "setup_probe_plugin.dll");
+    ASSERT_FALSE(plugin.empty());
     const std::vector<std::uint8_t> archive = standins::archive::testing::WriteTiny7z(
-        {{u"Progress.dfm", page}, {u"Progress.dfm.qbrf", ""}});
+        {{u"Progress.dfm", page}, {u"Progress.dfm.qbrf", ""}, {u"setup_probe_plugin.dll", plugin}});
     const std::string archivePath = m_work + "progress.res";
     std::ofstream(archivePath, std::ios::binary)
         .write(reinterpret_cast<const char*>(archive.data()),
                static_cast<std::streamsize>(archive.size()));
 
-    // The page stays up while a program the script waits for runs; then the script goes on.
+    struct Step
+    {
+        int position;
+        std::string release;  // the file that ends the plug-in's wait
+    };
+    const Step steps[] = {{40, m_work + "seen 40"}, {70, m_work + "seen 70"}};
+    const auto wait = [](const std::string& release) {
+        return "Call DLL Function | wait-for:" + release + " | setup_probe_plugin.dll\n";
+    };
     SetupImage image = Image(
         "Display Dialog | Progress | PAGE | FALSE | | |\n"
         "Set Variable | PROGRESSTEXT | Copying the files\n"
-        "Set Variable | PROGRESS | 40\n"
-        "Run Program | " +
-        BinDir() +
-        "setup_launch_probe.exe | TRUE | sleep=6000 | TRUE | CODE\n"
-        "Set Variable | PROGRESS | 70\n"
-        "Run Program | " +
-        BinDir() + "setup_launch_probe.exe | TRUE | sleep=6000 | TRUE | CODE\n");
+        "Set Variable | PROGRESS | 40\n" +
+            wait(steps[0].release) + "Mathematics | 35 | 2 | 2 | PROGRESS\n" +
+            wait(steps[1].release),
+        PluginProject());
     image.resourceArchiveSource = archivePath;
     const std::string program = Write(image);
 
     std::vector<ShownProgress> seen;
     std::atomic<bool> done{false};
     std::thread watcher([&] {
+        std::size_t step = 0;
+        const auto started = std::chrono::steady_clock::now();
         while (!done) {
             const ShownProgress shown = ProgressShownBy(program);
             if (shown.position >= 0 && (seen.empty() || seen.back().position != shown.position ||
                                         seen.back().text != shown.text))
                 seen.push_back(shown);
-            ::Sleep(100);
+            // A value never shown still lets the setup end, a minute on.
+            const bool late = std::chrono::steady_clock::now() - started > std::chrono::minutes(1);
+            if (step < std::size(steps) &&
+                ((shown.text == "Copying the files" && shown.position == steps[step].position) ||
+                 late))
+                std::ofstream(steps[step++].release) << "seen";
+            ::Sleep(50);
         }
     });
     const ProcessResult result = Run(program);

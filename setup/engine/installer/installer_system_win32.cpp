@@ -232,9 +232,10 @@ std::string Win32InstallerSystem::TempFolder()
     return installer::TempFolder();
 }
 
-bool Win32InstallerSystem::BrowseForFolder(const std::string& prompt, std::string& folder)
+bool Win32InstallerSystem::BrowseForFolder(const std::string& prompt, std::uintptr_t owner,
+                                           std::string& folder)
 {
-    const auto [chosen, path] = engine::BrowseForFolder(prompt, "", ::GetForegroundWindow());
+    const auto [chosen, path] = engine::BrowseForFolder(prompt, "", reinterpret_cast<HWND>(owner));
     folder = path;
     return chosen;
 }

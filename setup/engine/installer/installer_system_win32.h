@@ -48,7 +48,8 @@ public:
                          const std::vector<std::string>& progIds) override;
     std::string NewGuid() override;
     std::string TempFolder() override;
-    bool BrowseForFolder(const std::string& prompt, std::string& folder) override;
+    bool BrowseForFolder(const std::string& prompt, std::uintptr_t owner,
+                         std::string& folder) override;
     bool IsWindows2000OrLater() override;
     bool FileExists(const std::string& path) override;
     bool FolderExists(const std::string& path) override;

@@ -62,7 +62,8 @@ struct Installer
             return true;
         while (!Vars().SilentMode) {
             std::string folder;
-            if (!system.BrowseForFolder(Message(kLocateSourcesMessage), folder))
+            if (!system.BrowseForFolder(Message(kLocateSourcesMessage),
+                                        cache.engine.ForegroundDialogWindow, folder))
                 break;
             folder = IncludeBackslash(folder);
             for (const std::string& candidate : {folder, folder + "data\\"}) {

@@ -3,6 +3,7 @@
 // asking for an installed product, a new side-by-side identity and the target platform.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -57,8 +58,9 @@ public:
                                  const std::vector<std::string>& progIds) = 0;
     virtual std::string NewGuid() = 0;
     virtual std::string TempFolder() = 0;
-    // False when the user gave up.
-    virtual bool BrowseForFolder(const std::string& prompt, std::string& folder) = 0;
+    // The folder picker over the owner window (0: none); false when the user gave up.
+    virtual bool BrowseForFolder(const std::string& prompt, std::uintptr_t owner,
+                                 std::string& folder) = 0;
     virtual bool IsWindows2000OrLater() = 0;
 
     virtual bool FileExists(const std::string& path) = 0;

@@ -205,7 +205,7 @@ ExtractMediaResult ExtractMedia(MediaWorkerRun& run, const ExtractMediaJob& job)
     ExtractMediaResult outcome;
     outcome.done = Run(run, [&](const MediaWorkerThread& thread) {
         IMediaFiles& files = Win32MediaFiles();
-        const std::string extraction = IncludeBackslash(job.temporaryFolder) + "tarq\\";
+        const std::string extraction = ExtractionFolderUnder(job.temporaryFolder);
         const std::string base = ExtractFileBaseName(job.archivePath);
         ForceMediaFolder(files, job.dataDir);
         // Leftovers of an earlier run must not reach the data folder with this one's files.

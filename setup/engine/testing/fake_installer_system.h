@@ -31,6 +31,7 @@ public:
     std::vector<std::string> actions;
     std::vector<std::string> browseAnswers;
     int browses = 0;
+    std::uintptr_t browseOwner = 0;
     int guids = 0;
 
     int RunInstall(const InstallRequest& request, std::string& errorText) override
@@ -55,9 +56,10 @@ public:
         return "{0000000" + std::to_string(++guids) + "-abcd-0000-0000-000000000000}";
     }
     std::string TempFolder() override { return "C:\\Temp\\"; }
-    bool BrowseForFolder(const std::string&, std::string& folder) override
+    bool BrowseForFolder(const std::string&, std::uintptr_t owner, std::string& folder) override
     {
         ++browses;
+        browseOwner = owner;
         if (browseAnswers.empty())
             return false;
         folder = browseAnswers.front();

@@ -88,6 +88,9 @@ TEST_F(ArchiveWrapper, FailuresBecomeTheCallersTexts)
     EXPECT_FALSE(testsupport::FileExists(m_scratch / L"escaped.txt"));
 }
 
+// A wrong password is told apart from damage by its own text, whatever the random start of the
+// archive's encryption makes of the decoded bytes: stored blocks decode a wrong password's bytes
+// without complaint, and a compressed one now and then does for its first bytes too.
 TEST_F(ArchiveWrapper, EncryptedArchivesNeedTheirPassword)
 {
     struct Case
@@ -95,16 +98,23 @@ TEST_F(ArchiveWrapper, EncryptedArchivesNeedTheirPassword)
         const char* archive;
         const char* password;
         std::string error;
+        std::vector<const wchar_t*> files;  // extracted exactly when there is no error
     };
     const std::string cannotOpen =
         "The archive cannot be opened: unsupported archive or incorrect password";
+    const std::vector<const wchar_t*> entries = {L"readme.txt", L"docs\\noise.bin"};
     const std::vector<Case> cases = {
-        {"encrypted_header.7z", "secret", ""},
-        {"encrypted.7z", "secret", ""},
+        {"encrypted_header.7z", "secret", "", entries},
+        {"encrypted.7z", "secret", "", entries},
+        {"encrypted_copy.7z", "secret", "", entries},
+        {"encrypted_big.7z", "secret", "", {L"large.bin"}},
         // Encrypted names fail the listing; encrypted data the extraction, before any file.
-        {"encrypted_header.7z", "wrong", cannotOpen},
-        {"encrypted.7z", "wrong", "#1003"},
-        {"encrypted.7z", "", "#1003"},
+        {"encrypted_header.7z", "wrong", cannotOpen, entries},
+        {"encrypted.7z", "wrong", "#1003", entries},
+        {"encrypted.7z", "", "#1003", entries},
+        {"encrypted_copy.7z", "wrong", "#1003", entries},
+        // Past what is checked before writing: the file written is taken back.
+        {"encrypted_big.7z", "wrong", "#1003", {L"large.bin"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.archive) + " " + c.password);
@@ -114,8 +124,8 @@ TEST_F(ArchiveWrapper, EncryptedArchivesNeedTheirPassword)
             ExtractArchiveFiles(FixturePath(c.archive), c.password, folder, true, true, m_error),
             c.error.empty());
         EXPECT_EQ(m_error, c.error);
-        EXPECT_EQ(testsupport::FileExists(target / L"readme.txt"), c.error.empty());
-        EXPECT_EQ(testsupport::FileExists(target / L"docs\\noise.bin"), c.error.empty());
+        for (const wchar_t* file : c.files)
+            EXPECT_EQ(testsupport::FileExists(target / file), c.error.empty());
     }
 }
 

@@ -187,7 +187,7 @@ public:
     }
     bool DragsNodes() const override { return m_options.Has(nstoOleDrag); }
     bool ScrollsForWheel() const override { return true; }
-    DropSpot DropSpotAt(std::intptr_t hit, std::uint32_t keyState, bool dropping) override;
+    DropSpot DropSpotAt(std::intptr_t hit, std::uint32_t keyState, DropStep step) override;
     void Highlight(std::intptr_t spot) override;
     void Dropped() override { RefreshTree(); }
     void RestedOn(std::intptr_t hit) override;
@@ -202,6 +202,9 @@ public:
 
 protected:
     void CreateWnd() override;
+    // Told only of selections the tree does not make for itself while it fills, refreshes or
+    // navigates: those it tells below, once they are settled.
+    void Change(TTreeNode* node) override;
 
 private:
     friend class TNsShellCombo;
@@ -209,6 +212,13 @@ private:
     IShellNamespace* Shell() const { return NamespaceOf(*this); }
     unsigned EnumFlags() const;
     TNsShTreeData* DataOf(const TTreeNode* node) const;
+    // The folder that holds the node's item and the item in it; for the root, the base folder
+    // as an item of its parent (the desktop's empty lists for the desktop). False for a node the
+    // tree did not add.
+    bool ShellItemOf(const TTreeNode* node, IdList& folder, IdList& item) const;
+    // Selects the node without telling, then tells OnChange when the selection is not the one
+    // before, and publishes it to the linked controls.
+    void SelectAndPublish(TTreeNode* node, const TTreeNode* before);
     TTreeNode* NodeOfHit(std::intptr_t hit) const;
     TTreeNode* AddItem(const IdList& parentAbsolute, const IdList& item, TTreeNode* parent);
     void FillNode(TTreeNode* node);
@@ -313,7 +323,7 @@ public:
     {
         return m_options.Has(nsloOleDrop) && !HasState(forms::csDesigning);
     }
-    DropSpot DropSpotAt(std::intptr_t hit, std::uint32_t keyState, bool dropping) override;
+    DropSpot DropSpotAt(std::intptr_t hit, std::uint32_t keyState, DropStep step) override;
     void Highlight(std::intptr_t spot) override { SetDropHighlight(static_cast<std::int32_t>(spot)); }
     bool ScrollsForWheel() const override { return true; }
     // A list of columns moves a column a notch.

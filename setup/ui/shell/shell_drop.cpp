@@ -26,10 +26,10 @@ std::unique_ptr<IShellDropTarget> ShellDrop::TargetOf(DropSpot& spot)
     return m_shell.DropTarget(spot.fallbackFolder, spot.fallbackItem);
 }
 
-std::uint32_t ShellDrop::Ask(std::uint32_t keyState, std::intptr_t hit, TPoint screen,
-                             std::uint32_t effect)
+std::uint32_t ShellDrop::Ask(DropStep step, std::uint32_t keyState, std::intptr_t hit,
+                             TPoint screen, std::uint32_t effect)
 {
-    DropSpot spot = m_site.DropSpotAt(hit, keyState, false);
+    DropSpot spot = m_site.DropSpotAt(hit, keyState, step);
     std::uint32_t answer = 0;
     if (spot.kind == DropSpot::CopyOnly) {
         answer = kDropCopy;
@@ -47,13 +47,13 @@ std::uint32_t ShellDrop::Enter(IDragData& data, std::uint32_t keyState, std::int
 {
     m_data = &data;
     m_buttons = keyState & (kKeyLeftButton | kKeyRightButton);
-    return Ask(keyState, hit, screen, effect);
+    return Ask(DropStep::Enter, keyState, hit, screen, effect);
 }
 
 std::uint32_t ShellDrop::Over(std::uint32_t keyState, std::intptr_t hit, TPoint screen,
                               std::uint32_t effect)
 {
-    return m_data ? Ask(keyState, hit, screen, effect) : 0;
+    return m_data ? Ask(DropStep::Over, keyState, hit, screen, effect) : 0;
 }
 
 void ShellDrop::Leave()
@@ -67,7 +67,7 @@ std::uint32_t ShellDrop::Drop(IDragData& data, std::uint32_t keyState, std::intp
 {
     // The drop reports no buttons: the ones that started the drag tell the folder which it was.
     keyState |= m_buttons;
-    DropSpot spot = m_site.DropSpotAt(hit, keyState, true);
+    DropSpot spot = m_site.DropSpotAt(hit, keyState, DropStep::Drop);
     std::uint32_t done = 0;
     if (auto target = TargetOf(spot)) {
         effect &= m_shell.AllowedEffects(data);

@@ -40,6 +40,14 @@ struct DropSpot
     IdList fallbackItem;
 };
 
+// The step of a drag a drop spot is asked for.
+enum class DropStep
+{
+    Enter,
+    Over,
+    Drop,
+};
+
 // What a control tells the drop of itself.
 class IDropSite
 {
@@ -48,8 +56,8 @@ public:
     // Whether the control takes drops at all.
     virtual bool AcceptsDrops() const = 0;
     // The spot at what the window found under the mouse (a list item's index, a tree node; -1
-    // for none); `dropping` for the drop itself rather than a move over it.
-    virtual DropSpot DropSpotAt(std::intptr_t hit, std::uint32_t keyState, bool dropping) = 0;
+    // for none), at the step of the drag.
+    virtual DropSpot DropSpotAt(std::intptr_t hit, std::uint32_t keyState, DropStep step) = 0;
     virtual void Highlight(std::intptr_t spot) = 0;
     // After a drop went to a folder.
     virtual void Dropped() = 0;
@@ -76,7 +84,7 @@ private:
     std::unique_ptr<IShellDropTarget> TargetOf(DropSpot& spot);
     // What the spot's folder would take, asked as a fresh enter, over and leave; the highlight
     // follows.
-    std::uint32_t Ask(std::uint32_t keyState, std::intptr_t hit, TPoint screen,
+    std::uint32_t Ask(DropStep step, std::uint32_t keyState, std::intptr_t hit, TPoint screen,
                       std::uint32_t effect);
 
     IShellNamespace& m_shell;

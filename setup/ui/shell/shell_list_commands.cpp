@@ -278,7 +278,7 @@ void TNsShellList::BeginDragFromWindow(bool rightButton)
     RunPendingRefresh();
 }
 
-DropSpot TNsShellList::DropSpotAt(std::intptr_t hit, std::uint32_t keyState, bool dropping)
+DropSpot TNsShellList::DropSpotAt(std::intptr_t hit, std::uint32_t keyState, DropStep step)
 {
     const IdList folder = m_folder->GetIdList();
     DropSpot spot;
@@ -299,7 +299,7 @@ DropSpot TNsShellList::DropSpotAt(std::intptr_t hit, std::uint32_t keyState, boo
         // Dropping the list's own items onto it with the left button would do nothing.
         if (!(keyState & kKeyRightButton))
             return {};
-        if (!dropping) {
+        if (step != DropStep::Drop) {
             spot.kind = DropSpot::CopyOnly;
             return spot;
         }

@@ -98,14 +98,14 @@ void TNsDeviceChangeHandler::Broadcast(std::uint32_t event)
     // A control told may go away, or remove another: the list is walked as it was, each still
     // registered one told.
     const auto callbacks = m_callbacks;
-    for (const auto& [callback, control] : callbacks) {
+    for (const auto& told : callbacks) {
         const bool registered =
             std::any_of(m_callbacks.begin(), m_callbacks.end(),
-                        [&](const auto& entry) { return entry.second == control; });
+                        [&](const auto& entry) { return entry.second == told.second; });
         if (!registered)
             continue;
         try {
-            callback(event);
+            told.first(event);
         } catch (const std::exception&) {
             // One control's failure leaves the others to hear.
         }

@@ -149,14 +149,10 @@ void TNsShellTree::FillTree()
     FillNode(root);
     root->expanded = true;
     const IdList selected = m_selectedFolder->GetIdList();
-    if (IdListCount(selected).value_or(0) > 0) {
+    if (IdListCount(selected).value_or(0) > 0)
         NavigateTo(selected);
-    } else {
-        ++m_updating;
-        SetSelected(root);
-        --m_updating;
-        Publish(root);
-    }
+    else
+        SelectAndPublish(root, nullptr);
     if (m_options.Has(nstoDynamicRefresh) && !HasState(forms::csDesigning))
         WatchDrives();
     else if (m_watch)
@@ -310,6 +306,7 @@ void TNsShellTree::NavigateTo(const IdList& absolute)
 {
     if (m_updating > 0 || Items()->Roots().empty())
         return;
+    const TTreeNode* before = Selected();
     TTreeNode* node = Items()->Roots().front().get();
     const std::size_t baseCount = IdListCount(m_base->GetIdList()).value_or(0);
     const std::size_t targetCount = IdListCount(absolute).value_or(0);
@@ -331,10 +328,23 @@ void TNsShellTree::NavigateTo(const IdList& absolute)
         }
         node = child;
     }
+    SelectAndPublish(node, before);
+}
+
+void TNsShellTree::SelectAndPublish(TTreeNode* node, const TTreeNode* before)
+{
     ++m_updating;
     SetSelected(node);
     --m_updating;
+    if (node != before)
+        TTreeView::Change(node);
     Publish(node);
+}
+
+void TNsShellTree::Change(TTreeNode* node)
+{
+    if (m_updating == 0)
+        TTreeView::Change(node);
 }
 
 void TNsShellTree::DeleteNode(TTreeNode* node)
@@ -429,13 +439,14 @@ void TNsShellTree::RefreshTree()
         return;
     }
     onFillStart(this);
-    TTreeNode* selection = Selected();
+    TTreeNode* const before = Selected();
+    TTreeNode* selection = before;
     RefreshNode(Items()->Roots().front().get(), selection);
+    // The window selects the node afresh; the page hears only of a selection that had to move.
     ++m_updating;
     SetSelected(nullptr);
-    SetSelected(selection);
     --m_updating;
-    Publish(selection);
+    SelectAndPublish(selection, before);
     onFillComplete(this);
 }
 

@@ -73,14 +73,25 @@ void TNsShellTree::ContextMenuFromWindow(TTreeNode* node, int x, int y)
         popup->Popup(at.x, at.y);
 }
 
+bool TNsShellTree::ShellItemOf(const TTreeNode* node, IdList& folder, IdList& item) const
+{
+    const TNsShTreeData* data = DataOf(node);
+    if (!data)
+        return false;
+    folder = node->Parent() ? AbsoluteOf(node->Parent()) : IdListParent(m_base->GetIdList(), 1);
+    item = data->relative;
+    return true;
+}
+
 bool TNsShellTree::ShowShellContextMenu(TTreeNode* node, int x, int y)
 {
     IShellNamespace* shell = Shell();
-    const TNsShTreeData* data = DataOf(node);
-    // The root's parent is not shown: the root has no menu here.
-    if (!shell || !data || !node->Parent())
+    IdList folder, item;
+    // The desktop as the root has no folder above it to ask for its menu.
+    if (!shell || !ShellItemOf(node, folder, item) ||
+        IdListCount(AbsoluteOf(node)).value_or(0) == 0)
         return false;
-    auto menu = shell->ContextMenu(AbsoluteOf(node->Parent()), {data->relative}, !readOnly);
+    auto menu = shell->ContextMenu(folder, {item}, !readOnly);
     if (!menu)
         return false;
     const std::uintptr_t owner = Peer() ? Peer()->Handle() : 0;
@@ -93,7 +104,7 @@ bool TNsShellTree::ShowShellContextMenu(TTreeNode* node, int x, int y)
     else if (choice.action == ShellMenuAction::Invoke)
         RefreshTree();
     else if (choice.action == ShellMenuAction::SendTo)
-        shell->SendTo(choice.id, AbsoluteOf(node->Parent()), {data->relative});
+        shell->SendTo(choice.id, folder, {item});
     RunPendingRefresh();
     return true;
 }
@@ -124,16 +135,15 @@ TTreeNode* TNsShellTree::NodeOfHit(std::intptr_t hit) const
     return hit > 0 && DataOf(node) ? node : nullptr;
 }
 
-DropSpot TNsShellTree::DropSpotAt(std::intptr_t hit, std::uint32_t, bool)
+DropSpot TNsShellTree::DropSpotAt(std::intptr_t hit, std::uint32_t, DropStep step)
 {
     TTreeNode* node = NodeOfHit(hit);
-    // The root's folder is the page's base: nothing is dropped into it from here.
-    if (!node || !node->Parent())
-        return {};
     DropSpot spot;
+    // A drag that comes in over the root is answered once the mouse moves on it.
+    if (!node || (step == DropStep::Enter && !node->Parent()) ||
+        !ShellItemOf(node, spot.folder, spot.item))
+        return {};
     spot.kind = DropSpot::Forward;
-    spot.folder = AbsoluteOf(node->Parent());
-    spot.item = DataOf(node)->relative;
     spot.highlight = hit;
     return spot;
 }

@@ -983,13 +983,23 @@ TEST_F(ShellControlsTest, ListContextMenuRunsTheChosenCommandOrRenamesInPlace)
     EXPECT_EQ(shell.menusShown.size(), 4u);
 }
 
-TEST_F(ShellControlsTest, TreeContextMenuServesEveryNodeButTheRoot)
+TEST_F(ShellControlsTest, TreeContextMenuServesEveryNodeButTheDesktop)
 {
     auto* tree = Make<TNsShellTree>();
+    tree->FillTree();
+    tree->ContextMenuFromWindow(Root(*tree), 0, 0);
+    EXPECT_TRUE(shell.menusShown.empty());
+    // A root below the desktop has the menu of its folder; it is still never renamed.
     tree->BaseFolder()->SetPath("C:\\Work");
     TTreeNode* root = Root(*tree);
+    shell.menuChoice = kRenameShellCommand;
     tree->ContextMenuFromWindow(root, 0, 0);
-    EXPECT_TRUE(shell.menusShown.empty());
+    EXPECT_EQ(tree->EditingNode(), nullptr);
+    shell.menuChoice = 1002;
+    tree->ContextMenuFromWindow(root, 0, 0);
+    EXPECT_EQ(shell.menusShown.size(), 2u);
+    EXPECT_EQ(shell.verbs, (std::vector<std::string>{"copy C:\\Work"}));
+    shell.verbs.clear();
 
     TTreeNode* alpha = root->Children()[1].get();
     ASSERT_EQ(alpha->Text(), "alpha");
@@ -1075,7 +1085,7 @@ TEST_F(ShellControlsTest, TheListsOwnItemsDropBackOnlyWithTheRightButton)
     EXPECT_EQ(shell.drags.size(), 1u);
 }
 
-TEST_F(ShellControlsTest, TreeDropsGoToTheNodeUnderTheMouseButNeverTheRoot)
+TEST_F(ShellControlsTest, TreeDropsGoToTheNodeUnderTheMouse)
 {
     shell.Add("C:\\Other\\a.txt", true);
     auto* tree = Make<TNsShellTree>();
@@ -1087,13 +1097,20 @@ TEST_F(ShellControlsTest, TreeDropsGoToTheNodeUnderTheMouseButNeverTheRoot)
     ShellDrop drop(shell, *tree);
     const auto hit = [](TTreeNode* node) { return reinterpret_cast<std::intptr_t>(node); };
 
+    // A drag that comes in over the root is answered once the mouse moves; then the root's
+    // folder, the base, takes the drop.
     EXPECT_EQ(drop.Enter(data, kKeyLeftButton, hit(root), {}, kDropCopy), 0u);
+    EXPECT_EQ(drop.Over(kKeyLeftButton, hit(root), {}, kDropCopy), 1u);
+    EXPECT_EQ(tree->DropHighlight(), root);
     EXPECT_EQ(drop.Over(kKeyLeftButton, 0, {}, kDropCopy), 0u);
     EXPECT_EQ(drop.Over(kKeyLeftButton, hit(beta), {}, kDropCopy), 1u);
     EXPECT_EQ(tree->DropHighlight(), beta);
     EXPECT_EQ(drop.Drop(data, 0, hit(beta), {}, kDropCopy), 1u);
     EXPECT_EQ(tree->DropHighlight(), nullptr);
-    EXPECT_EQ(shell.drops, (std::vector<std::string>{"copy C:\\Other\\a.txt -> C:\\Work\\Beta"}));
+    drop.Enter(data, kKeyLeftButton, hit(beta), {}, kDropCopy);
+    EXPECT_EQ(drop.Drop(data, 0, hit(root), {}, kDropCopy), 1u);
+    EXPECT_EQ(shell.drops, (std::vector<std::string>{"copy C:\\Other\\a.txt -> C:\\Work\\Beta",
+                                                     "copy C:\\Other\\a.txt -> C:\\Work"}));
 
     // Resting on a closed node opens it.
     ASSERT_FALSE(beta->expanded);
@@ -1588,18 +1605,19 @@ TEST_F(ShellControlsTest, TreeNodeMenuHandlerServesWhereTheShellHasNoMenu)
     TTreeNode* root = Root(*tree);
     TTreeNode* alpha = root->Children()[1].get();
 
-    // The root has no shell menu; alpha's takes the handler's place.
+    // The shell menus of the root (the base folder's) and of alpha take the handler's place;
+    // where there is no node, the handler's shows.
     tree->ContextMenuFromWindow(root, 10, 10);
     tree->ContextMenuFromWindow(alpha, 10, 10);
     tree->ContextMenuFromWindow(nullptr, 10, 10);
     EXPECT_EQ(asked, (std::vector<std::string>{"Work", "alpha", "none"}));
-    EXPECT_EQ(presenter.shownAt, (std::vector<TPoint>{{11, 12}, {11, 12}}));
-    EXPECT_EQ(shell.menusShown.size(), 1u);
+    EXPECT_EQ(presenter.shownAt, (std::vector<TPoint>{{11, 12}}));
+    EXPECT_EQ(shell.menusShown.size(), 2u);
 
     SwitchOption(*tree, nstoContextMenus, false);
     tree->ContextMenuFromWindow(alpha, 10, 10);
-    EXPECT_EQ(presenter.shownAt.size(), 3u);
-    EXPECT_EQ(shell.menusShown.size(), 1u);
+    EXPECT_EQ(presenter.shownAt.size(), 2u);
+    EXPECT_EQ(shell.menusShown.size(), 2u);
 
     // The handler is offered the tree's own menu; without a handler that one shows.
     auto* treeMenu = new TPopupMenu(&form);

@@ -443,40 +443,70 @@ TEST(DialogPool, NonModalPagesReturnTheirWindowAndGiveWayToTheNextPage)
     EXPECT_FALSE(finish.Visible());
 }
 
+// The licence in a rich edit whose page file gives it no scroll bars, and a plain tree.
+constexpr const char* kRichLicencePage = R"(object LicencePage: TPoolTemplate
+  Caption = 'Licence'
+  object Licence: TRichEdit
+    Tag = 2
+  end
+  object Parts: TTreeView
+  end
+  object NextButton: TButton
+    Tag = 1
+    Caption = '&Next >'
+    Enabled = False
+  end
+end
+)";
+
 // The licence page bound, its Next enabled by the rule once the licence is marked read.
-TPoolTemplate& PreparedLicencePage(WizardRun& run)
+TPoolTemplate& PreparedLicencePage(WizardRun& run, const char* pageFile = kLicencePage)
 {
     const std::vector<std::string> rules = {
         "IF (Licence.MaxLength = 2147483647)  THEN  NextButton.Enabled := True;"};
     TPoolTemplate& page =
-        LoadDialog(run.runtime, "0", WritePageFile(run.folder, "Licence", kLicencePage, rules));
+        LoadDialog(run.runtime, "0", WritePageFile(run.folder, "Licence", pageFile, rules));
     PrepareDialog(run.runtime, "0");
     return page;
 }
 
+// A memo with a vertical scroll bar, and a rich edit the binding gives both bars.
 TEST(EndOfText, LicenceNextEnablesOnlyOnceTheTextIsReadToTheEnd)
 {
-    WizardRun run;
-    std::ofstream(run.folder / "license.txt") << "line\r\nline\r\nline\r\n";
-    TPoolTemplate& page = PreparedLicencePage(run);
-    auto& licence = dynamic_cast<ui::TMemo&>(*page.FindComponent("Licence"));
-    auto& next = dynamic_cast<ui::TButton&>(*page.FindComponent("NextButton"));
-    EXPECT_EQ(licence.Lines()->Text().substr(0, 4), "line");
-    EXPECT_EQ(licence.MaxLength(), 1048576);
-    EXPECT_EQ(page.trackedMemo.control, &licence);  // the first read-only memo is tracked
-    EXPECT_FALSE(next.Enabled());
-
-    run.system.scroll[&licence] = {0, 99, 20, 0};
-    run.loop.steps.push_back([&] {
-        run.system.watched.at(&licence)(0x0100);  // a key went down: still at the top
+    for (const bool rich : {false, true}) {
+        SCOPED_TRACE(rich ? "rich edit" : "memo");
+        WizardRun run;
+        std::ofstream(run.folder / "license.txt") << "line\r\nline\r\nline\r\n";
+        TPoolTemplate& page = PreparedLicencePage(run, rich ? kRichLicencePage : kLicencePage);
+        auto& licence = dynamic_cast<ui::TCustomMemo&>(*page.FindComponent("Licence"));
+        auto& next = dynamic_cast<ui::TButton&>(*page.FindComponent("NextButton"));
+        EXPECT_EQ(licence.Lines()->Text().substr(0, 4), "line");
+        EXPECT_EQ(licence.MaxLength(), 1048576);
+        // The first read-only memo (or rich edit) is tracked.
+        EXPECT_EQ((rich ? page.trackedRichEdit : page.trackedMemo).control, &licence);
+        EXPECT_EQ(licence.ScrollBars(), rich ? ui::ssBoth : ui::ssVertical);
         EXPECT_FALSE(next.Enabled());
-        run.system.scroll[&licence] = {0, 99, 20, 80};
-        run.system.watched.at(&licence)(0x0100);  // Ctrl+End
-        EXPECT_TRUE(next.Enabled());
-        next.Click();
-    });
-    EXPECT_EQ(ShowDialog(run.runtime, "0", true, false).result, 6);
-    EXPECT_EQ(licence.MaxLength(), 2147483647);
+
+        run.system.scroll[&licence] = {0, 99, 20, 0};
+        run.loop.steps.push_back([&] {
+            run.system.watched.at(&licence)(0x0100);  // a key went down: still at the top
+            EXPECT_FALSE(next.Enabled());
+            run.system.scroll[&licence] = {0, 99, 20, 80};
+            run.system.watched.at(&licence)(0x0100);  // Ctrl+End
+            EXPECT_TRUE(next.Enabled());
+            next.Click();
+        });
+        EXPECT_EQ(ShowDialog(run.runtime, "0", true, false).result, 6);
+        EXPECT_EQ(licence.MaxLength(), 2147483647);
+    }
+}
+
+// A plain tree shows its selection also while another control has the focus.
+TEST(TreeViewBinding, APlainTreeKeepsItsSelectionVisible)
+{
+    WizardRun run;
+    TPoolTemplate& page = PreparedLicencePage(run, kRichLicencePage);
+    EXPECT_FALSE(dynamic_cast<ui::TTreeView&>(*page.FindComponent("Parts")).hideSelection);
 }
 
 TEST(EndOfText, ALicenceThatFitsCountsAsReadWhenShown)

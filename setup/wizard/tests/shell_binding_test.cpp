@@ -106,7 +106,7 @@ TEST_F(ShellBindingTest, ShellControlsShowTheirFolderAndWriteTheOneChosen)
     ASSERT_GE(list.Count(), 2u);
     std::vector<bool> selected(list.Count(), false);
     selected[1] = true;
-    list.SelectionFromWindow(selected, 1);
+    list.SelectionFromWindow(selected, 1, 1);
     EXPECT_EQ(Var("FOLDER"), list.ItemPath(1));
     int drive = -1;
     for (int i = 0; i < static_cast<int>(combo.Items()->Count()); ++i)
@@ -122,6 +122,48 @@ TEST_F(ShellBindingTest, ShellControlsShowTheirFolderAndWriteTheOneChosen)
     tree.SelectedFromWindow(NodeNamed(tree, "Data"));
     EXPECT_EQ(Var("FOLDER"), "C:\\");
     EXPECT_FALSE(tree.readOnly);
+}
+
+// The list's selected item counts, not the one with the focus (a Ctrl+click moves the focus off
+// the selection), and only a change of an item's state.
+TEST_F(ShellBindingTest, TheListWritesItsSelectedItemAfterAStateChange)
+{
+    PrepareDialog(run.runtime, "0");
+    auto& list = Control<ui::TNsShellList>("NsShellList1");
+    ASSERT_GE(list.Count(), 2u);
+    std::vector<bool> selected(list.Count(), false);
+    selected[1] = true;
+    list.SelectionFromWindow(selected, 0, 0);
+    EXPECT_EQ(Var("FOLDER"), list.ItemPath(1));
+    run.engine.Variables.Set("FOLDER", "C:\\Data", "test");
+    page->NsShellList1Change(&list, 0, ui::ctText);
+    EXPECT_EQ(Var("FOLDER"), "C:\\Data");
+    // Nothing selected: nothing written.
+    list.SelectionFromWindow(std::vector<bool>(list.Count(), false), 1, 1);
+    EXPECT_EQ(Var("FOLDER"), "C:\\Data");
+}
+
+// A change on disk refreshes the tree without telling the page, unless the selected folder went
+// and the selection moved to its parent.
+TEST_F(ShellBindingTest, TheTreesRefreshWritesOnlyASelectionThatMoved)
+{
+    PrepareDialog(run.runtime, "0");
+    auto& tree = Control<ui::TNsShellTree>("NsShellTree1");
+    tree.SelectedFromWindow(NodeNamed(tree, "Data"));
+    tree.ExpandNode(tree.Selected());
+    tree.SelectedFromWindow(NodeNamed(tree, "Old"));
+    ASSERT_EQ(Var("FOLDER"), "C:\\Data\\Old");
+    // Another control wrote the variable meanwhile: a refresh leaves it alone.
+    run.engine.Variables.Set("FOLDER", "C:\\Apps", "test");
+    shell.Add("C:\\Data\\Newer");
+    tree.RefreshTree();
+    EXPECT_EQ(Var("FOLDER"), "C:\\Apps");
+    EXPECT_NE(NodeNamed(tree, "Newer"), nullptr);
+    // The selected folder is deleted: the variable follows the selection to its parent.
+    shell.Remove("C:\\Data\\Old");
+    tree.RefreshTree();
+    EXPECT_EQ(tree.GetSelectedPath(), "C:\\Data");
+    EXPECT_EQ(Var("FOLDER"), "C:\\Data");
 }
 
 TEST_F(ShellBindingTest, RefreshingBoundControlsMovesTheShellControlsToo)

@@ -123,7 +123,9 @@ TEST(SevenZipArchive, EncryptedDataCannotBeOpened)
 
 TEST(SevenZipArchive, EncryptedArchivesOpenWithTheirPasswordOnly)
 {
-    for (const std::string fixture : {"encrypted.7z", "encrypted_header.7z"}) {
+    // A stored block decodes a wrong password's bytes without complaint: its first entry's
+    // digest tells, before anything is written.
+    for (const std::string fixture : {"encrypted.7z", "encrypted_header.7z", "encrypted_copy.7z"}) {
         SCOPED_TRACE(fixture);
         MemoryTarget target;
         ASSERT_EQ(ExtractError(fixture, target, u"secret"), ErrorCode::None);
@@ -138,6 +140,20 @@ TEST(SevenZipArchive, EncryptedArchivesOpenWithTheirPasswordOnly)
         EXPECT_TRUE(wrong.files.empty());
         EXPECT_TRUE(wrong.discarded.empty());
     }
+}
+
+// A first entry too large to be decoded twice is checked as it is written: the wrong password
+// still reads as one, and the file is taken back.
+TEST(SevenZipArchive, AWrongPasswordFoundWhileWritingIsStillAWrongPassword)
+{
+    MemoryTarget right;
+    ASSERT_EQ(ExtractError("encrypted_big.7z", right, u"secret"), ErrorCode::None);
+    ASSERT_EQ(right.files.count(u"large.bin"), 1u);
+    EXPECT_GT(right.files[u"large.bin"].size(), 1u << 20);
+    MemoryTarget wrong;
+    EXPECT_EQ(ExtractError("encrypted_big.7z", wrong, u"Secret"), ErrorCode::CannotOpen);
+    EXPECT_TRUE(wrong.files.empty());
+    EXPECT_EQ(wrong.discarded.size(), 1u);
 }
 
 TEST(SevenZipArchive, AesKeysAreStretchedOverSaltPasswordAndCounter)

@@ -319,11 +319,14 @@ TEST_F(InstallerStatementTest, MissingSourcesCancelInMaintenance)
          "COMPLETE",
          "G:\\Copy\\data\\"},
     };
+    // The page on screen owns the folder picker.
+    engine.ForegroundDialogWindow = 0x1234;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SilentMode = c.silent;
         system.requests.clear();
         system.browses = 0;
+        system.browseOwner = 0;
         system.browseAnswers = c.answers;
         system.files = {std::string("G:\\Copy\\data\\") + kProduct};
         state.DataDir = "D:\\Media\\";
@@ -338,6 +341,8 @@ TEST_F(InstallerStatementTest, MissingSourcesCancelInMaintenance)
                   cancelled ? engine.Messages->Text(kSourcesNotFoundMessage) : "");
         if (c.silent) {
             EXPECT_EQ(system.browses, 0);
+        } else {
+            EXPECT_EQ(system.browseOwner, 0x1234u);
         }
     }
 }

@@ -35,6 +35,8 @@ public:
     bool light = true;
     bool markFails = false;
     std::vector<std::string> log;
+    // Each folder made, with " compressed" when asked so.
+    std::vector<std::string> created;
 
     bool FolderExists(const std::string& folder) override { return folders.count(folder) != 0; }
     bool FileExists(const std::string& path) override { return files.count(path) != 0; }
@@ -44,7 +46,11 @@ public:
         folders.erase(folder);
         log.push_back("remove " + folder);
     }
-    void CreateFolder(const std::string& folder, bool) override { folders.insert(folder); }
+    void CreateFolder(const std::string& folder, bool compress) override
+    {
+        folders.insert(folder);
+        created.push_back(folder + (compress ? " compressed" : ""));
+    }
     bool CreateEmptyFile(const std::string& path) override
     {
         log.push_back("mark " + path);
@@ -143,6 +149,28 @@ TEST_F(MediaDriverTest, AnIncompleteBlockIsEmptiedDownloadedExtractedAndMarked)
     EXPECT_EQ(media.log, (std::vector<std::string>{
                              "empty C:\\data\\Core", "grab Downloading Web Media: Core",
                              "extract C:\\data\\Core.7zip", "mark C:\\data\\Core\\{ID}"}));
+}
+
+// The extraction folder is made before each extraction with the cache's compression, so the files
+// moved from it into the data folder stay as the cache asks.
+TEST_F(MediaDriverTest, EachExtractionGoesThroughAFolderCompressedAsTheCache)
+{
+    setting.extractionFolder = "C:\\Temp\\tarq\\";
+    for (const bool compress : {true, false}) {
+        SCOPED_TRACE(compress);
+        media.created.clear();
+        media.folders.clear();
+        media.files.clear();
+        setting.compress = compress;
+        media.grabs = {{true}};
+        media.extractions = {{false, false, true}, {true}};
+        EXPECT_EQ(Acquire(), "true");
+        const std::string as = compress ? " compressed" : "";
+        EXPECT_EQ(media.created,
+                  (std::vector<std::string>{"C:\\data\\Core" + as, "C:\\Temp\\tarq\\" + as,
+                                            "C:\\data\\Core" + as, "C:\\Temp\\tarq\\" + as,
+                                            "C:\\data\\Core" + as}));
+    }
 }
 
 TEST_F(MediaDriverTest, DownloadFailuresAskWithTheFormTheServiceChoosesOrRaiseWhenSilent)

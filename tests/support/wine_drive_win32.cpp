@@ -1,0 +1,106 @@
+#include "tests/support/wine_drive_win32.h"
+
+#include <windows.h>
+
+#include <winioctl.h>
+
+#include <cstring>
+#include <vector>
+
+namespace testsupport {
+
+namespace {
+
+// Wine's mount manager request that defines (or, with no folder, removes) a drive letter; the
+// layout is Wine's own.
+constexpr DWORD kDefineUnixDrive =
+    CTL_CODE(static_cast<DWORD>('m'), 32, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS);
+
+struct UnixDriveRequest
+{
+    ULONG size;
+    ULONG type;
+    ULONG fsType;
+    DWORD serial;
+    ULONGLONG unixDevice;
+    WCHAR letter;
+    USHORT mountPointOffset;
+    USHORT deviceOffset;
+    USHORT labelOffset;
+};
+
+// The host's path of a Windows path; empty outside Wine.
+std::string UnixPathOf(const std::wstring& folder)
+{
+    using UnixName = char*(__cdecl*)(const wchar_t*);
+    const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!unixName)
+        return {};
+    char* name = unixName(folder.c_str());
+    if (!name)
+        return {};
+    std::string path(name);
+    ::HeapFree(::GetProcessHeap(), 0, name);
+    return path;
+}
+
+// The letter behind the host's folder with the type; an empty folder removes the letter.
+bool DefineDrive(wchar_t letter, const std::string& unixFolder, unsigned type)
+{
+    std::vector<char> buffer(sizeof(UnixDriveRequest) + unixFolder.size() + 1, 0);
+    UnixDriveRequest request{};
+    request.size = static_cast<ULONG>(sizeof request);
+    request.type = unixFolder.empty() ? DRIVE_NO_ROOT_DIR : type;
+    request.letter = static_cast<WCHAR>(::towlower(letter));
+    if (!unixFolder.empty()) {
+        request.mountPointOffset = static_cast<USHORT>(sizeof request);
+        request.size = static_cast<ULONG>(buffer.size());
+        std::memcpy(buffer.data() + sizeof request, unixFolder.c_str(), unixFolder.size() + 1);
+    }
+    std::memcpy(buffer.data(), &request, sizeof request);
+    const HANDLE manager =
+        ::CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (manager == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD returned = 0;
+    const BOOL done =
+        ::DeviceIoControl(manager, kDefineUnixDrive, buffer.data(),
+                          static_cast<DWORD>(buffer.size()), nullptr, 0, &returned, nullptr);
+    ::CloseHandle(manager);
+    return done != FALSE;
+}
+
+}  // namespace
+
+WineDrive::WineDrive(wchar_t letter, const std::wstring& folder, unsigned type)
+    : m_letter(static_cast<wchar_t>(::towupper(letter))), m_type(type)
+{
+    if (::GetLogicalDrives() & (1u << (m_letter - L'A')))
+        return;
+    Remap(folder);
+}
+
+WineDrive::~WineDrive()
+{
+    if (m_mapped)
+        DefineDrive(m_letter, {}, DRIVE_NO_ROOT_DIR);
+}
+
+bool WineDrive::Mapped() const
+{
+    return m_mapped && ::GetDriveTypeW(Root().c_str()) == m_type;
+}
+
+bool WineDrive::Remap(const std::wstring& folder)
+{
+    const std::string unixFolder = UnixPathOf(folder);
+    if (unixFolder.empty() || !DefineDrive(m_letter, unixFolder, m_type))
+        return false;
+    // Defined: it goes again with this object, whatever the system now makes of it.
+    m_mapped = true;
+    return ::GetDriveTypeW(Root().c_str()) == m_type;
+}
+
+}  // namespace testsupport

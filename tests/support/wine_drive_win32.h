@@ -1,0 +1,34 @@
+// A drive letter of the Wine prefix the tests run in, pointed at a folder of the test's own for
+// as long as the object lives and given the drive type the test asks for (a removable disc, a CD),
+// through Wine's mount manager, which keeps the letter's link and type in the prefix. The letter
+// goes again with the object. Outside Wine nothing is mapped.
+#pragma once
+
+#include <string>
+
+namespace testsupport {
+
+class WineDrive
+{
+public:
+    // type: DRIVE_REMOVABLE, DRIVE_CDROM, ... A letter already in use is left alone.
+    WineDrive(wchar_t letter, const std::wstring& folder, unsigned type);
+    ~WineDrive();
+    WineDrive(const WineDrive&) = delete;
+    WineDrive& operator=(const WineDrive&) = delete;
+
+    // The letter is there with the type asked for.
+    bool Mapped() const;
+    // The root, such as "R:\".
+    std::wstring Root() const { return std::wstring(1, m_letter) + L":\\"; }
+    // Another folder behind the same letter, as another disc put into the drive; false when the
+    // mount manager refused it.
+    bool Remap(const std::wstring& folder);
+
+private:
+    wchar_t m_letter;
+    unsigned m_type;
+    bool m_mapped = false;
+};
+
+}  // namespace testsupport
