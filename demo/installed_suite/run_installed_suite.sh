@@ -99,8 +99,9 @@ case $step in
     echo "  its log template: $(wine cmd /c dir /b "${folder}Template" "${folder}Template\\img" |
       tr -d '\r' | paste -sd' ')"
     # Each value below a "Vontar Security" key as "key: name = data".
+    # Read in the 64-bit view, whatever the bitness of the build's programs (reg.exe among them).
     values() {
-      wine reg query "$1" /s | tr -d '\r' | awk '
+      wine reg query "$1" /s /reg:64 | tr -d '\r' | awk '
         /^HKEY_/ { key = $0; sub(/^.*\\Vontar Security\\?/, "", key); next }
         match($0, /REG_[A-Z_]+/) {
           name = substr($0, 1, RSTART - 1); sub(/^ +/, "", name); sub(/ +$/, "", name)
@@ -120,9 +121,9 @@ case $step in
     echo "  the user's settings:"
     values 'HKCU\Software\Vontar Security'
     echo "  registered: Explorer menu handler" \
-      "$(wine reg query 'HKCR\*\shellex\ContextMenuHandlers\Vontar Shell Extension' /ve |
+      "$(wine reg query 'HKCR\*\shellex\ContextMenuHandlers\Vontar Shell Extension' /ve /reg:64 |
         tr -d '\r' | sed -n 's/.*REG_SZ *//p'),"
-    echo "    its server $(wine reg query 'HKCR\CLSID\{167A4A27-28EA-4861-8173-963F9900D44C}\InprocServer32' /ve |
+    echo "    its server $(wine reg query 'HKCR\CLSID\{167A4A27-28EA-4861-8173-963F9900D44C}\InprocServer32' /ve /reg:64 |
       tr -d '\r' | sed -n 's/.*REG_SZ *//p')"
     ;;
   recyclebin)

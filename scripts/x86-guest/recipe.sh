@@ -6,7 +6,8 @@ mirror=http://deb.debian.org/debian
 security_mirror=http://deb.debian.org/debian-security
 base_packages=linux-image-amd64,initramfs-tools,kmod,udev,iproute2,procps
 guest_packages=(wine wine64 wine32:i386 libwine libwine:i386 xvfb xauth fonts-liberation2
-                cmake python3 nginx-light tinyproxy microsocks 7zip wixl msitools)
+                cmake python3 python3-cryptography nginx-light tinyproxy microsocks 7zip wixl
+                msitools)
 
 # make_root ROOT DEBS LOGS: the guest's file tree in ROOT, packages cached in DEBS.
 make_root() {

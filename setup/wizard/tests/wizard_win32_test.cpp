@@ -151,9 +151,10 @@ TEST_F(WizardOnScreen, NextBackAndCancelByPostedClicks)
 // page shows it in the pane's region, and its refresh moves on to the next document.
 TEST_F(WizardOnScreen, AnHtmlPageShowsTheDocumentTheBindingChose)
 {
-    // The refresh waits long enough for the first document to be seen on a slow machine too.
+    // The refresh waits long enough for the first document to be seen on a slow machine too; once
+    // it has been, the test shortens the wait.
     std::ofstream(run.folder / "index.htm")
-        << "<title>Index</title><meta http-equiv=refresh content=\"3;url=next.htm\">"
+        << "<title>Index</title><meta http-equiv=refresh content=\"60;url=next.htm\">"
            "<body bgcolor=#00ff00><p><font color=#ff0000 size=7>MMMMMMMM</font></p>";
     std::ofstream(run.folder / "next.htm") << "<title>Next document</title><body bgcolor=#0000ff>";
     const std::string pane =
@@ -180,6 +181,9 @@ TEST_F(WizardOnScreen, AnHtmlPageShowsTheDocumentTheBindingChose)
                 red += shot.ColorAt(x, y) == htmlview::Rgb{255, 0, 0};
         EXPECT_GT(red, 100);
         EXPECT_TRUE(page.metaTimer->Enabled());
+        page.metaTimer->SetEnabled(false);
+        page.metaTimer->SetInterval(200);
+        page.metaTimer->SetEnabled(true);
     });
     When([&] { return viewer.GetDocumentTitle() == "Next document"; },
          [&] {
