@@ -41,7 +41,7 @@ TEST(ResultCodeTexts, EveryResultOfTheShreddingLibrariesHasAText)
          {kShredDone, kShredNotFound, kShredRefused, kShredRenameFailed, kShredRemoveFailed,
           kShredFolderFailed, kShredAborted, kShredNoPauseEvent}},
         {"VNTShredFilePart",
-         L"error_fileshred",
+         L"error_fileshredpart",
          {kShredDone, kRegionBadHandle, kShredRefused, kRegionSeekFailed, kRegionWriteFailed}},
         {"VNTWipeFreeDiskSpace",
          L"error_shredfree",
