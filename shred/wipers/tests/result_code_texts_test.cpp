@@ -46,7 +46,7 @@ TEST(ResultCodeTexts, EveryResultOfTheShreddingLibrariesHasAText)
         {"VNTWipeFreeDiskSpace",
          L"error_shredfree",
          {kFreeSpaceDone, kFreeSpaceFolderFailed, kFreeSpaceQueryFailed, kFreeSpaceAborted,
-          kFreeSpaceNotFilled, kFreeSpaceRefused}},
+          kFreeSpaceNotFilled, kFreeSpaceRefused, kFreeSpaceShredFailed}},
         {"VNTWipeSpecifiedFileSlack",
          L"error_shredfreeslack",
          {kSlackDone, kSlackNotFound, kSlackIsFolder, kSlackNoRoot, kSlackClusterFailed,
