@@ -1,8 +1,10 @@
 // The shell's Recycle Bin under Wine, in the data folder the test run gives it (XDG_DATA_HOME):
-// files deleted with undo show up as entries. Wine keeps neither an entry's former path nor its
-// stored file, so the names are all that can be checked here.
+// files deleted with undo show up as entries. Wine's shell gives an entry's name alone; its
+// stored file lies in the bin's storage folder, where Trashwipe looks for it and nowhere else.
 #include "core/scope_guard.h"
+#include "suite/recyclebin/contents_dialog_win32.h"
 #include "suite/recyclebin/shell_recycle_bin_win32.h"
+#include "suite/recyclebin/tests/trashwipe_test_environment_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 
 #include <gtest/gtest.h>
@@ -25,17 +27,53 @@ bool MoveToRecycleBin(const std::wstring& path)
     return ::SHFileOperationW(&operation) == 0 && !operation.fAnyOperationsAborted;
 }
 
+// Wine's bin, emptied before and after: the data folder the test run gives it, seen from Windows.
+class WineBin
+{
+public:
+    WineBin()
+    {
+        wchar_t dataHome[MAX_PATH] = {};
+        if (::GetEnvironmentVariableW(L"XDG_DATA_HOME", dataHome, MAX_PATH) == 0)
+            return;
+        // The data folder is a host folder: Wine shows the host's root as drive Z:.
+        m_trash = std::wstring(L"Z:") + dataHome + L"/Trash";
+        std::replace(m_trash.begin(), m_trash.end(), L'/', L'\\');
+        Clear();
+    }
+    ~WineBin()
+    {
+        if (Isolated())
+            Clear();
+    }
+    bool Isolated() const { return !m_trash.empty(); }
+    std::wstring Files() const { return m_trash + L"\\files"; }
+
+private:
+    // The bin's own folders stay: Wine's shell makes them once per process.
+    void Clear()
+    {
+        std::error_code ignored;
+        for (const wchar_t* folder : {L"\\files", L"\\info"}) {
+            for (const auto& entry : std::filesystem::directory_iterator(m_trash + folder, ignored))
+                std::filesystem::remove_all(entry.path(), ignored);
+        }
+    }
+    std::wstring m_trash;
+};
+
+bool Listed(const std::vector<RecycleBinEntry>& entries, const std::wstring& name)
+{
+    return std::any_of(entries.begin(), entries.end(), [&](const RecycleBinEntry& entry) {
+        return entry.displayPath.ends_with(name);
+    });
+}
+
 TEST(ShellRecycleBin, EnumeratesWhatWasDeletedWithUndo)
 {
-    wchar_t dataHome[MAX_PATH] = {};
-    if (::GetEnvironmentVariableW(L"XDG_DATA_HOME", dataHome, MAX_PATH) == 0)
+    WineBin wine;
+    if (!wine.Isolated())
         GTEST_SKIP() << "the host's own Recycle Bin is not used by tests";
-    // The data folder is a host folder: Wine shows the host's root as drive Z:.
-    std::wstring trash = std::wstring(L"Z:") + dataHome + L"/Trash";
-    std::replace(trash.begin(), trash.end(), L'/', L'\\');
-    std::error_code ignored;
-    std::filesystem::remove_all(trash, ignored);
-    const auto clean = core::MakeScopeGuard([&] { std::filesystem::remove_all(trash, ignored); });
     testsupport::ScratchFolder scratch;
     scratch.Write("trashwipe-one.txt", "one");
     scratch.Make("trashwipe-folder");
@@ -53,6 +91,73 @@ TEST(ShellRecycleBin, EnumeratesWhatWasDeletedWithUndo)
     EXPECT_TRUE(listed(L"trashwipe-one.txt"));
     EXPECT_TRUE(listed(L"trashwipe-folder"));
     EXPECT_FALSE(testsupport::FileExists(scratch / L"trashwipe-one.txt"));
+}
+
+// The bin gives a deleted file's name alone; a live file of that name in the current folder is
+// not the deleted one. The stored file is looked for where the bin keeps it, and nowhere else.
+TEST(ShellRecycleBin, ABareNameIsLookedForInTheBinsStorageOnly)
+{
+    WineBin wine;
+    if (!wine.Isolated())
+        GTEST_SKIP() << "the host's own Recycle Bin is not used by tests";
+    testsupport::ScratchFolder scratch;
+    scratch.Write("trashwipe-live.txt", "deleted");
+    ASSERT_TRUE(MoveToRecycleBin(scratch / L"trashwipe-live.txt"));
+    scratch.Write("trashwipe-live.txt", "live");
+    wchar_t saved[MAX_PATH] = {};
+    ::GetCurrentDirectoryW(MAX_PATH, saved);
+    ASSERT_TRUE(::SetCurrentDirectoryW(scratch.Path().c_str()));
+    const auto restore = core::MakeScopeGuard([&] { ::SetCurrentDirectoryW(saved); });
+
+    const std::wstring stored = wine.Files() + L"\\trashwipe-live.txt";
+    ASSERT_TRUE(testsupport::FileExists(stored));
+    const auto realPathOf = [](const std::vector<RecycleBinEntry>& entries) {
+        return entries.size() == 1 ? entries[0].realPath : L"<" + std::to_wstring(entries.size());
+    };
+    EXPECT_TRUE(SamePathIgnoringCase(realPathOf(ShellRecycleBin().Enumerate()), stored));
+    EXPECT_EQ(RecycleBinStorageFolder(), wine.Files());
+    // A storage folder without the file: the stored path is unknown, not the live file's.
+    EXPECT_EQ(realPathOf(ShellRecycleBin(nullptr, scratch / L"elsewhere").Enumerate()), L"");
+}
+
+// A whole silent run through the real engine: the live file of the entry's name in the current
+// folder keeps its content whatever the run finds. Where the stored file is found, it is shredded
+// and the bin emptied; where it is not, the entry is reported not shredded and stays in the bin.
+TEST(ShellRecycleBin, ASilentRunNeverShredsALiveFileOfAnEntrysName)
+{
+    for (const bool storageKnown : {true, false}) {
+        SCOPED_TRACE(storageKnown ? "storage known" : "storage without the file");
+        WineBin wine;
+        if (!wine.Isolated())
+            GTEST_SKIP() << "the host's own Recycle Bin is not used by tests";
+        testsupport::ScratchFolder scratch;
+        testing::TestEnvironment test(scratch);
+        scratch.Make("documents");
+        scratch.Write("documents\\trashwipe-report.txt", "deleted report");
+        ASSERT_TRUE(MoveToRecycleBin(scratch / L"documents\\trashwipe-report.txt"));
+        scratch.Write("trashwipe-report.txt", "live report");
+        wchar_t saved[MAX_PATH] = {};
+        ::GetCurrentDirectoryW(MAX_PATH, saved);
+        ASSERT_TRUE(::SetCurrentDirectoryW(scratch.Path().c_str()));
+        const auto restore = core::MakeScopeGuard([&] { ::SetCurrentDirectoryW(saved); });
+
+        ShellRecycleBin bin =
+            storageKnown ? ShellRecycleBin() : ShellRecycleBin(nullptr, scratch / L"elsewhere");
+        TrashwipeEnvironment environment = test.Environment(nullptr, &bin);
+        ContentsDialog dialog(environment, false);
+        const INT_PTR result = dialog.Run();
+        if (result == -1)
+            GTEST_SKIP() << "no dialog without a display";
+
+        ASSERT_TRUE(testsupport::FileExists(scratch / L"trashwipe-report.txt"))
+            << "the live file was shredded";
+        const auto bytes = testsupport::ReadWholeFile(scratch / L"trashwipe-report.txt");
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "live report");
+        const std::wstring stored = wine.Files() + L"\\trashwipe-report.txt";
+        const bool listed = Listed(ShellRecycleBin().Enumerate(), L"trashwipe-report.txt");
+        EXPECT_EQ(testsupport::FileExists(stored), !storageKnown);
+        EXPECT_EQ(listed, !storageKnown);
+    }
 }
 
 }  // namespace
