@@ -1,7 +1,6 @@
 // The shell's Recycle Bin under Wine, in the data folder the test run gives it (XDG_DATA_HOME):
 // files deleted with undo show up as entries. Wine's shell gives an entry's name alone; its
 // stored file lies in the bin's storage folder, where Trashwipe looks for it and nowhere else.
-#include "core/scope_guard.h"
 #include "suite/recyclebin/contents_dialog_win32.h"
 #include "suite/recyclebin/shell_recycle_bin_win32.h"
 #include "suite/recyclebin/tests/trashwipe_test_environment_win32.h"
@@ -104,10 +103,8 @@ TEST(ShellRecycleBin, ABareNameIsLookedForInTheBinsStorageOnly)
     scratch.Write("trashwipe-live.txt", "deleted");
     ASSERT_TRUE(MoveToRecycleBin(scratch / L"trashwipe-live.txt"));
     scratch.Write("trashwipe-live.txt", "live");
-    wchar_t saved[MAX_PATH] = {};
-    ::GetCurrentDirectoryW(MAX_PATH, saved);
-    ASSERT_TRUE(::SetCurrentDirectoryW(scratch.Path().c_str()));
-    const auto restore = core::MakeScopeGuard([&] { ::SetCurrentDirectoryW(saved); });
+    const testsupport::CurrentFolderScope current(scratch.Path());
+    ASSERT_TRUE(current.Entered());
 
     const std::wstring stored = wine.Files() + L"\\trashwipe-live.txt";
     ASSERT_TRUE(testsupport::FileExists(stored));
@@ -136,10 +133,8 @@ TEST(ShellRecycleBin, ASilentRunNeverShredsALiveFileOfAnEntrysName)
         scratch.Write("documents\\trashwipe-report.txt", "deleted report");
         ASSERT_TRUE(MoveToRecycleBin(scratch / L"documents\\trashwipe-report.txt"));
         scratch.Write("trashwipe-report.txt", "live report");
-        wchar_t saved[MAX_PATH] = {};
-        ::GetCurrentDirectoryW(MAX_PATH, saved);
-        ASSERT_TRUE(::SetCurrentDirectoryW(scratch.Path().c_str()));
-        const auto restore = core::MakeScopeGuard([&] { ::SetCurrentDirectoryW(saved); });
+        const testsupport::CurrentFolderScope current(scratch.Path());
+        ASSERT_TRUE(current.Entered());
 
         ShellRecycleBin bin =
             storageKnown ? ShellRecycleBin() : ShellRecycleBin(nullptr, scratch / L"elsewhere");

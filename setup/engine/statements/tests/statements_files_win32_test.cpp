@@ -7,7 +7,6 @@
 #include <atomic>
 #include <thread>
 
-#include "core/scope_guard.h"
 #include "core/unique_handle.h"
 #include "setup/engine/rtl/thread_win32.h"
 #include "setup/engine/statements/statements_registry_win32.h"
@@ -222,10 +221,8 @@ TEST_F(Win32FileStatementTest, RecursiveDeleteLeavesTheRootOfAMappedDriveAlone)
     ::CreateDirectoryA("P:\\Kept", nullptr);
     ::CreateDirectoryA("P:\\Work", nullptr);
     ASSERT_TRUE(write("P:\\root-canary.txt") && write("P:\\Kept\\kept.txt"));
-    char saved[MAX_PATH] = {};
-    ::GetCurrentDirectoryA(MAX_PATH, saved);
-    ASSERT_TRUE(::SetCurrentDirectoryA("P:\\Work"));
-    const auto restore = core::MakeScopeGuard([&] { ::SetCurrentDirectoryA(saved); });
+    const testsupport::CurrentFolderScope work(L"P:\\Work");
+    ASSERT_TRUE(work.Entered());
     char current[MAX_PATH] = {};
     ::GetCurrentDirectoryA(MAX_PATH, current);
     ASSERT_EQ(std::string(current).substr(0, 3), "P:\\");
