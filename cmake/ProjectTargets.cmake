@@ -146,6 +146,28 @@ function(project_test name)
   endforeach()
 endfunction()
 
+# project_test_drive(test LETTER letter [MARKER file])
+# Maps drive LETTER of the build's Wine prefix to a scratch folder of the build tree for the
+# length of the test's run (CTest fixture tests <test>_drive_map and <test>_drive_unmap), with an
+# empty MARKER file in it by which the test knows the drive is that folder. Tests that fill or
+# empty a drive work there, so no real drive is ever touched; without a prefix nothing is mapped.
+function(project_test_drive test)
+  cmake_parse_arguments(ARG "" "LETTER;MARKER" "" ${ARGN})
+  set(folder ${CMAKE_BINARY_DIR}/${test}-drive-${ARG_LETTER})
+  set(dosdevices ${CMAKE_BINARY_DIR}/wine-prefix/dosdevices)
+  set(marker true)
+  if(ARG_MARKER)
+    set(marker "touch '${folder}/${ARG_MARKER}'")
+  endif()
+  add_test(NAME ${test}_drive_map
+           COMMAND sh -c "mkdir -p '${folder}' && ${marker} && if [ -d '${dosdevices}' ]; then ln -sfn '${folder}' '${dosdevices}/${ARG_LETTER}:'; fi")
+  add_test(NAME ${test}_drive_unmap
+           COMMAND sh -c "rm -f '${dosdevices}/${ARG_LETTER}:' && rm -rf '${folder}'")
+  set_tests_properties(${test}_drive_map PROPERTIES FIXTURES_SETUP ${test}_drive)
+  set_tests_properties(${test}_drive_unmap PROPERTIES FIXTURES_CLEANUP ${test}_drive)
+  set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED ${test}_drive)
+endfunction()
+
 # project_check_exports(target EXPECTED file)
 # Compares the DLL's export table (ordinal and name per line) with the expected list.
 function(project_check_exports target)

@@ -1,6 +1,8 @@
 // The recycle-bin shredder's log over any bytes: up to the first zero byte a log template as
 // read from the template folder, then zero-separated row paths whose first byte is a result;
-// language texts are the keys but for the count and date formats, taken from the last part.
+// language texts are the keys but for the count and date formats, taken from the last part. The
+// row paths are also taken as the names a shell gives the bin's entries: a stored path completed
+// from them never lies outside the bin's storage folder.
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "suite/recyclebin/html_log.h"
+#include "suite/recyclebin/recycled_items.h"
 #include "suite/recyclebin/text_format.h"
 
 namespace {
@@ -55,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FixedClock clock;
     trashwipe::HtmlLogPage page({3, 0, 8, L"C:\\Tpl\\", L"PC"}, texts, clock);
     page.Begin(parts.front());
+    std::vector<std::wstring> names;
     for (std::size_t i = 1; i + 1 < parts.size(); ++i) {
         const std::string& row = parts[i];
         const int result = row.empty() ? -1 : -static_cast<int>(static_cast<unsigned char>(row[0]));
@@ -62,6 +66,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t j = 1; j < row.size(); ++j)
             path.push_back(static_cast<wchar_t>(static_cast<unsigned char>(row[j])));
         page.AddRow(result, path, path);
+        names.push_back(path);
+    }
+    const std::wstring storage = L"Z:\\trash\\files";
+    const std::vector<std::wstring> stored =
+        trashwipe::StoredPaths(names, storage, [](const std::wstring&) { return true; });
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (stored[i].empty() || stored[i] == names[i])
+            continue;
+        if (stored[i].rfind(storage + L"\\", 0) != 0 ||
+            stored[i].find_first_of(L"\\/:", storage.size() + 1) != std::wstring::npos)
+            __builtin_trap();
     }
     page.Finish();
     page.PutLogPath(L"C:\\Logs\\run.html");

@@ -72,6 +72,44 @@ std::wstring Folder(int id)
     return path;
 }
 
+// Every value under a key, as "sub key\name", and every sub key that holds nothing.
+void CollectKey(HKEY root, const std::wstring& key, const std::wstring& shown,
+                std::vector<std::wstring>& found)
+{
+    core::UniqueKey opened;
+    if (::RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, opened.Put()) != ERROR_SUCCESS)
+        return;
+    const std::size_t before = found.size();
+    wchar_t name[16384];
+    for (DWORD i = 0;; ++i) {
+        DWORD length = 16384;
+        if (::RegEnumValueW(opened.Get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
+        found.push_back(shown + L"\\" + (length ? name : L"(Default)"));
+    }
+    for (DWORD i = 0;; ++i) {
+        DWORD length = 256;
+        if (::RegEnumKeyExW(opened.Get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
+        CollectKey(root, key + L"\\" + name, shown + L"\\" + name, found);
+    }
+    if (found.size() == before && !shown.empty())
+        found.push_back(shown + L"\\");
+}
+
+// The language the user chose, which every product of the vendor reads and writes.
+bool IsSharedLanguage(const std::wstring& entry)
+{
+    for (const wchar_t* shared :
+         {L"\\Common\\CurrentLanguage", L"\\Tollan60\\TServerForm\\CurrentLanguage",
+          L"\\Vontar70\\Settings\\CurrentLanguage"})
+        if (entry == shared)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 bool RunLeftoversStep()
@@ -82,14 +120,24 @@ bool RunLeftoversStep()
         left += there ? 1 : 0;
     };
     std::printf("  files:\n");
+    const std::wstring vendorFolder = Folder(CSIDL_APPDATA) + L"\\Vontar Security";
     for (const std::wstring& path : {Folder(CSIDL_PROGRAM_FILES) + L"\\Vontar Desktop",
-                                     Folder(CSIDL_APPDATA) + L"\\Vontar Security"})
+                                     vendorFolder + L"\\Vontar Desktop", vendorFolder + L"\\Logs"})
         report(PathExists(path), path);
+    // The vendor's folder goes when nothing else is in it; what the vendor's other products keep
+    // there stays.
+    std::error_code error;
+    bool vendorFolderEmpty = true;
+    for (const auto& entry : fs::directory_iterator(vendorFolder, error)) {
+        std::printf("  %-12s %ls\n", "kept", entry.path().wstring().c_str());
+        vendorFolderEmpty = false;
+    }
+    if (!PathExists(vendorFolder) || vendorFolderEmpty)
+        report(PathExists(vendorFolder), vendorFolder);
 
     // The setup's own cache: the folder named by its cache id with "instance.dat" naming the
     // product, and the "~N" folder a removal moved its running copy to.
     const fs::path programData = Folder(CSIDL_COMMON_APPDATA);
-    std::error_code error;
     for (const auto& entry : fs::directory_iterator(programData, error)) {
         std::ifstream instance(entry.path() / L"instance.dat");
         std::string product;
@@ -111,8 +159,20 @@ bool RunLeftoversStep()
            L"HKLM\\Software\\Vontar Security (64-bit view)");
     report(KeyExists(HKEY_LOCAL_MACHINE, L"Software\\Vontar Security", KEY_WOW64_32KEY),
            L"HKLM\\Software\\Vontar Security (32-bit view)");
-    report(KeyExists(HKEY_CURRENT_USER, L"Software\\Vontar Security"),
-           L"HKCU\\Software\\Vontar Security (language, shredder settings)");
+    std::printf("  the user's settings:\n");
+    for (const wchar_t* key : {L"Vontar Desktop", L"Recycle Bin Shredder"})
+        report(KeyExists(HKEY_CURRENT_USER, std::wstring(L"Software\\Vontar Security\\") + key),
+               std::wstring(L"HKCU\\Software\\Vontar Security\\") + key);
+    // The vendor's key goes when nothing else is in it; the language the user chose, which the
+    // vendor's products share, and the other products' keys stay.
+    std::vector<std::wstring> vendorKey;
+    CollectKey(HKEY_CURRENT_USER, L"Software\\Vontar Security", L"", vendorKey);
+    for (const std::wstring& entry : vendorKey)
+        std::printf("  %-12s HKCU\\Software\\Vontar Security%ls%ls\n", "kept", entry.c_str(),
+                    IsSharedLanguage(entry) ? L" (the language the vendor's products share)" : L"");
+    if (vendorKey.empty())
+        report(KeyExists(HKEY_CURRENT_USER, L"Software\\Vontar Security"),
+               L"HKCU\\Software\\Vontar Security");
 
     std::printf("  registrations:\n");
     const std::wstring menu = L"{167A4A27-28EA-4861-8173-963F9900D44C}";

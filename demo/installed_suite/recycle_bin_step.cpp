@@ -4,8 +4,7 @@
 //
 // Wine's Recycle Bin gives each entry's file name alone where Windows gives the stored file's full
 // path, and keeps the deleted files in a folder of its own (XDG_DATA_HOME\Trash\files, which the
-// demo gives a folder of its own): this program works in that folder, so that the names Trashwipe
-// gets from the shell reach the stored files there.
+// demo gives a folder of its own): Trashwipe looks for each stored file there, and only there.
 #include "demo/html_text.h"
 #include "demo/installed_suite/installed_suite.h"
 #include "suite/recyclebin/resource_ids.h"
@@ -111,7 +110,6 @@ bool RunRecycleBinStep(const std::wstring& screenshots)
         std::printf("  %-30s %ls\n", "deleted to the Recycle Bin", (documents / item.name).c_str());
     }
     fs::remove_all(documents);
-    ::SetCurrentDirectoryW(stored.c_str());
 
     const std::wstring folder = SuiteFolder(L"Trashwipe.dll");
     std::printf("  %-30s %ls\n", "Trashwipe.dll, recorded in", folder.c_str());

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # BUILD_DIR: the suite's setup end to end, as the demo runs it, in folders of the test's own: it
 # installs and repairs the suite, every client works with the shipped texts (the Recycle Bin
-# through Trashwipe, the Explorer menu, the update check), and the removal leaves nothing behind.
-# The setup copy that ran the removal is left for the next restart: the tests share the Wine
-# session, which a restart would disturb.
+# through Trashwipe, the Explorer menu, the update check), and the removal leaves nothing of the
+# suite behind while another product of the vendor keeps its registry value and its file under
+# the vendor's key and folder. The setup copy that ran the removal is left for the next restart:
+# the tests share the Wine session, which a restart would disturb.
 set -euo pipefail
 
 build=$(cd "${1:?usage: test_installed_suite.sh BUILD_DIR}" && pwd)
@@ -11,9 +12,40 @@ here=$(cd "$(dirname "$0")" && pwd)
 export INSTALLED_SUITE_WORK=$build/installed-suite-test
 export INSTALLED_SUITE_SCREENSHOTS=$INSTALLED_SUITE_WORK/screenshots
 export NO_RESTART=1
+wine() { "$build/wine-run" "$@" </dev/null; }
+
+# Another product of the vendor, as the user has it beside the suite: a value under its own key
+# and a file under its own folder, below the vendor's (the folder reached through the prefix).
+other_key='HKCU\Software\Vontar Security\Other Product'
+appdata=$(wine winepath -u "$(wine cmd /c echo %APPDATA% | tr -d '\r')" | tr -d '\r')
+case $appdata in
+  "$build"/wine-prefix/*) ;;
+  *) echo "the user's application data folder is not in the build's prefix: $appdata" >&2; exit 1 ;;
+esac
+other_folder="$appdata/Vontar Security/Other Product"
+plant_other_product() {
+  wine reg add "$other_key\Settings" /v Kept /d 'another product' /f >/dev/null
+  mkdir -p "$other_folder"
+  echo 'another product' >"$other_folder/kept.txt"
+}
+other_product_kept() {
+  local ok=0
+  wine reg query "$other_key\Settings" /v Kept 2>/dev/null | grep -q 'another product' ||
+    { echo "  the other product's registry value went with the suite" >&2; ok=1; }
+  grep -q 'another product' "$other_folder/kept.txt" 2>/dev/null ||
+    { echo "  the other product's file went with the suite" >&2; ok=1; }
+  [ $ok -eq 0 ] && echo "  the other product's registry value and file are still there"
+  return $ok
+}
+remove_other_product() {
+  wine reg delete "$other_key" /f >/dev/null 2>&1 || true
+  rm -rf "$other_folder"
+}
+
 status=0
 for step in install recyclebin explorer update remove; do
   echo "== $step"
+  [ "$step" = remove ] && plant_other_product
   if ! bash "$here/run_installed_suite.sh" "$build" "$step"; then
     echo "FAILED: $step" >&2
     status=1
@@ -21,5 +53,10 @@ for step in install recyclebin explorer update remove; do
     [ "$step" = remove ] || bash "$here/run_installed_suite.sh" "$build" remove >/dev/null 2>&1 || true
     break
   fi
+  if [ "$step" = remove ] && ! other_product_kept; then
+    echo "FAILED: the removal took another product's value or file" >&2
+    status=1
+  fi
 done
+remove_other_product
 exit $status

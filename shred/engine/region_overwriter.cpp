@@ -14,14 +14,17 @@ std::uint64_t ClipRegion(std::uint64_t offset, std::uint64_t length, std::uint64
 }
 
 ShredResult OverwriteRegion(IShredFile* file, const PassList& passes, std::uint64_t offset,
-                            std::uint64_t requested, std::uint32_t seedSeconds)
+                            std::uint64_t requested, RegionEnd end, std::uint32_t seedSeconds)
 {
     if (!file)
         return kRegionBadHandle;
-    std::uint64_t size = 0;
-    if (!file->GetSize(size))
-        return kRegionSeekFailed;
-    const std::uint64_t length = ClipRegion(offset, requested, size);
+    std::uint64_t length = requested;
+    if (end == RegionEnd::ClipToFile) {
+        std::uint64_t size = 0;
+        if (!file->GetSize(size))
+            return kRegionSeekFailed;
+        length = ClipRegion(offset, requested, size);
+    }
     CrtRandom random;
     random.Seed(seedSeconds);
     random.Next();

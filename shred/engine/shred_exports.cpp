@@ -91,7 +91,7 @@ int ExportShredFilePart(const ShredVariant& variant, void* fileHandle, int algor
             return kRegionBadHandle;
         const std::unique_ptr<IShredFile> file = BorrowFileHandle(fileHandle);
         return OverwriteRegion(file.get(), *passes, Join(offsetLow, offsetHigh),
-                               Join(lengthLow, lengthHigh),
+                               Join(lengthLow, lengthHigh), RegionEnd::Extend,
                                static_cast<std::uint32_t>(std::time(nullptr)));
     } catch (const std::exception&) {
         return kRegionWriteFailed;

@@ -208,8 +208,8 @@ void VolumeClusterWiper::OverwriteTempFile(std::uint64_t bytes)
 {
     if (!m_passes || !m_alignedTemp)
         return;
-    const ShredResult result =
-        OverwriteRegion(m_alignedTemp.get(), *m_passes, 0, bytes, m_control.Seconds());
+    const ShredResult result = OverwriteRegion(m_alignedTemp.get(), *m_passes, 0, bytes,
+                                               RegionEnd::ClipToFile, m_control.Seconds());
     Print(result == kShredDone ? "Shredding successfull! %d %d %d\n"
                                : "Error while shredding! %d %d %d\n",
           result, static_cast<int>(bytes & 0xffffffffu), static_cast<int>(bytes >> 32));

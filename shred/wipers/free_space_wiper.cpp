@@ -236,6 +236,9 @@ private:
         m_system.Print(Format("VNTShredFile %d\n", result));
         if (result == kShredRefused)
             return kFreeSpaceRefused;
+        // An abort is the next step's to report.
+        if (result != kShredDone && !(m_abortFlag != nullptr && *m_abortFlag == 1))
+            m_shredFailed = true;
         std::uint64_t totalBytes = 0;
         if (!m_system.FreeSpace(m_plan.folder, m_freeBytes, totalBytes))
             return kFreeSpaceQueryFailed;
@@ -268,6 +271,10 @@ private:
         // A filler the engine could not remove would keep the drive full.
         if (m_system.Exists(m_plan.folder))
             m_system.DeleteTree(m_plan.folder);
+        // Space that a filler held and the engine did not overwrite was not wiped: the run is
+        // not done, whatever else went well.
+        if (m_shredFailed || result != kShredDone)
+            return kFreeSpaceShredFailed;
         return m_notFilled ? kFreeSpaceNotFilled : kFreeSpaceDone;
     }
 
@@ -285,6 +292,7 @@ private:
     std::uint64_t m_fillerSize = 0;
     int m_count = 0;
     bool m_notFilled = false;
+    bool m_shredFailed = false;
 };
 
 }  // namespace

@@ -22,6 +22,9 @@ inline constexpr int kFreeSpaceAborted = -3;
 inline constexpr int kFreeSpaceNotFilled = -4;
 // The engine refuses the algorithm: nothing could be overwritten, so nothing is filled.
 inline constexpr int kFreeSpaceRefused = -5;
+// The engine could not overwrite every filler (a write failed, a filler could not be opened, the
+// first filler's start-up shred failed): the space those fillers held was not wiped.
+inline constexpr int kFreeSpaceShredFailed = -6;
 
 // The caller's notice of the filler count plus one and the free space measured last.
 using WipeInitCallback = void(SHRED_CALLBACK*)(int fillerCount, unsigned long freeLow,

@@ -1,5 +1,6 @@
 #include "suite/recyclebin/recycled_items.h"
 
+#include <algorithm>
 #include <cwctype>
 
 namespace trashwipe {
@@ -28,6 +29,51 @@ bool NamesDrive(std::wstring_view path)
 bool IsAbsolutePath(std::wstring_view path)
 {
     return NamesDrive(path) || path.starts_with(L"\\\\");
+}
+
+bool IsFullyQualifiedPath(std::wstring_view path)
+{
+    return (NamesDrive(path) && path.size() >= 3 && path[2] == L'\\') || path.starts_with(L"\\\\");
+}
+
+namespace {
+
+// A plain file name: no folder, drive or stream in it, and not one of the folder's own entries.
+bool IsBareName(std::wstring_view name)
+{
+    return !name.empty() && name != L"." && name != L".." &&
+           name.find_first_of(L"\\/:") == std::wstring_view::npos;
+}
+
+}  // namespace
+
+std::vector<std::wstring> StoredPaths(const std::vector<std::wstring>& parsingNames,
+                                      std::wstring_view storageFolder,
+                                      const std::function<bool(const std::wstring&)>& exists)
+{
+    std::vector<std::wstring> paths;
+    paths.reserve(parsingNames.size());
+    for (const std::wstring& name : parsingNames) {
+        if (IsFullyQualifiedPath(name)) {
+            paths.push_back(name);
+            continue;
+        }
+        const auto sameName = [&](const std::wstring& other) {
+            return SamePathIgnoringCase(other, name);
+        };
+        std::wstring path;
+        if (IsBareName(name) && IsFullyQualifiedPath(storageFolder) &&
+            std::count_if(parsingNames.begin(), parsingNames.end(), sameName) == 1) {
+            path = std::wstring(storageFolder);
+            if (path.back() != L'\\')
+                path.push_back(L'\\');
+            path += name;
+            if (!exists(path))
+                path.clear();
+        }
+        paths.push_back(std::move(path));
+    }
+    return paths;
 }
 
 std::wstring FormerPath(std::wstring_view displayName, std::wstring_view originalFolder)

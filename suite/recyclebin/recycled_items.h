@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +59,21 @@ bool NamesDrive(std::wstring_view path);
 
 // Whether a path is absolute: on a drive ("C:...") or on a server ("\\server\...").
 bool IsAbsolutePath(std::wstring_view path);
+
+// Whether a path is fully qualified: a drive, its colon and a backslash ("C:\..."), or a server
+// ("\\server\..."). A drive's current folder ("C:name") is not.
+bool IsFullyQualifiedPath(std::wstring_view path);
+
+// The stored file or folder of each entry, from the parsing name the shell gave it (same order).
+// Windows gives the stored path whole, and a fully qualified name is taken as given. A bin that
+// gives a bare name (Wine's) has it completed inside the bin's own storage folder, only when no
+// other entry has the same name (which stored file is whose could not be told) and the name is
+// there. Anything else stays unknown (empty): the engine then reports the entry not shredded and
+// it stays in the bin, instead of a file of that name elsewhere (in the current folder, say)
+// being shredded in its place.
+std::vector<std::wstring> StoredPaths(const std::vector<std::wstring>& parsingNames,
+                                      std::wstring_view storageFolder,
+                                      const std::function<bool(const std::wstring&)>& exists);
 
 // The path the user sees for an entry, its former location. Windows gives it as the entry's
 // display name; a bin that gives the bare name (Wine's) has it joined to the folder its

@@ -1,6 +1,7 @@
 #include "suite/recyclebin/shell_recycle_bin_win32.h"
 
 #include "core/scope_guard.h"
+#include "core/text_convert.h"
 #include "suite/recyclebin/recycled_items.h"
 
 #include <shellapi.h>
@@ -39,20 +40,47 @@ std::wstring OriginalFolder(IShellFolder* bin, LPCITEMIDLIST item)
     return text;
 }
 
-// The stored file's path. Windows gives it whole; a bin that gives the bare name (Wine's) gets it
-// completed from the current folder, which is where the shred engine would look for it anyway, so
-// that the engine's reports name the same path as the entry.
-std::wstring StoredPath(IShellFolder* bin, LPCITEMIDLIST item)
+std::wstring EnvironmentValue(const wchar_t* name)
 {
-    std::wstring path = DisplayName(bin, item, SHGDN_FORPARSING);
-    if (path.empty() || IsAbsolutePath(path))
-        return path;
-    wchar_t full[MAX_PATH] = {};
-    const DWORD length = ::GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
-    return length > 0 && length < MAX_PATH ? std::wstring(full) : path;
+    std::wstring value(32767, L'\0');
+    const DWORD length = ::GetEnvironmentVariableW(name, value.data(), 32767);
+    value.resize(length < 32767 ? length : 0);
+    return value;
+}
+
+bool Exists(const std::wstring& path)
+{
+    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace
+
+std::wstring RecycleBinStorageFolder()
+{
+    // Wine's kernel32 converts a host path to its Windows name; Windows has no such export.
+    using DosFileName = WCHAR*(CDECL*)(const char*);
+    const HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
+    const auto dosFileName = reinterpret_cast<DosFileName>(
+        kernel ? ::GetProcAddress(kernel, "wine_get_dos_file_name") : nullptr);
+    if (!dosFileName)
+        return {};
+    // As Wine's shell finds the trash: an absolute XDG_DATA_HOME, else the home folder's.
+    const std::wstring dataHome = EnvironmentValue(L"XDG_DATA_HOME");
+    if (dataHome.empty() || dataHome.front() != L'/') {
+        std::wstring home = EnvironmentValue(L"WINEHOMEDIR");  // "\??\Z:\home\user"
+        if (home.starts_with(L"\\??\\"))
+            home.erase(0, 4);
+        return IsFullyQualifiedPath(home) ? home + L"\\.local\\share\\Trash\\files"
+                                          : std::wstring();
+    }
+    WCHAR* const folder =
+        dosFileName((core::WideToAnsi(dataHome, CP_UTF8) + "/Trash/files").c_str());
+    if (!folder)
+        return {};
+    std::wstring result(folder);
+    ::HeapFree(::GetProcessHeap(), 0, folder);
+    return result;
+}
 
 std::vector<RecycleBinEntry> ShellRecycleBin::Enumerate()
 {
@@ -82,14 +110,19 @@ std::vector<RecycleBinEntry> ShellRecycleBin::Enumerate()
             !items.Get())
             return entries;
         LPITEMIDLIST item = nullptr;
+        std::vector<std::wstring> parsingNames;
         while (items->Next(1, &item, nullptr) == S_OK) {
             RecycleBinEntry entry;
             entry.displayPath = FormerPath(DisplayName(bin.Get(), item, SHGDN_NORMAL),
                                            OriginalFolder(bin.Get(), item));
-            entry.realPath = StoredPath(bin.Get(), item);
+            parsingNames.push_back(DisplayName(bin.Get(), item, SHGDN_FORPARSING));
             ::CoTaskMemFree(item);
             entries.push_back(std::move(entry));
         }
+        const std::wstring storage = m_storageFolder ? *m_storageFolder : RecycleBinStorageFolder();
+        const std::vector<std::wstring> stored = StoredPaths(parsingNames, storage, &Exists);
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            entries[i].realPath = stored[i];
     }
     return entries;
 }

@@ -1,7 +1,8 @@
 // Rows that follow the whole table, so every earlier row keeps its number: messages for results the
 // libraries return beyond the table's first families (a refused algorithm and an abort as the
-// shred engine reports them, the free-space wiper's partial fill and refusal), and the names of
-// the shred engine's algorithms beyond 12, which a stored method may name.
+// shred engine reports them, the free-space wiper's partial fill, refusal and failed shred, the
+// region overwrite's family), and the names of the shred engine's algorithms beyond 12, which a
+// stored method may name.
 #include "support/language/language_rows.h"
 
 namespace language::rows {
@@ -16,6 +17,18 @@ std::span<const LanguageRow> LaterResultCodes() noexcept
          L"gelöscht."},
         {L"error_shredfree-5",
          L"Der Löschalgorithmus ist ungültig. Der freie Speicherplatz wurde nicht gelöscht."},
+        {L"error_shredfree-6",
+         L"Nicht alle Fülldateien konnten überschrieben werden. Der freie Speicherplatz wurde "
+         L"nicht vollständig gelöscht."},
+        {L"error_fileshredpart-100", L"Der Bereich der Datei wurde überschrieben."},
+        {L"error_fileshredpart-1", L"Das Dateihandle ist ungültig."},
+        {L"error_fileshredpart-2", L"Der Löschalgorithmus ist ungültig."},
+        {L"error_fileshredpart-3",
+         L"Die Position in der Datei konnte nicht angesteuert werden. Der Bereich wurde nicht "
+         L"vollständig überschrieben."},
+        {L"error_fileshredpart-4",
+         L"In die Datei konnte nicht geschrieben werden. Der Bereich wurde nicht vollständig "
+         L"überschrieben."},
     };
     return kRows;
 }

@@ -132,4 +132,18 @@ std::string TestProgramFolder()
     return program.substr(0, program.find_last_of('\\') + 1);
 }
 
+CurrentFolderScope::CurrentFolderScope(const std::wstring& folder)
+{
+    wchar_t saved[MAX_PATH] = {};
+    const DWORD length = ::GetCurrentDirectoryW(MAX_PATH, saved);
+    m_saved.assign(saved, length < MAX_PATH ? length : 0);
+    m_entered = ::SetCurrentDirectoryW(folder.c_str()) != FALSE;
+}
+
+CurrentFolderScope::~CurrentFolderScope()
+{
+    if (m_entered && !m_saved.empty())
+        ::SetCurrentDirectoryW(m_saved.c_str());
+}
+
 }  // namespace testsupport

@@ -39,6 +39,23 @@ void WriteWholeFile(const std::wstring& path, const std::vector<std::uint8_t>& b
 // Names in a folder, "." and ".." left out.
 std::vector<std::wstring> FolderNames(const std::wstring& folder);
 
+// A folder made the current one for the length of a scope; the one before comes back after.
+class CurrentFolderScope
+{
+public:
+    explicit CurrentFolderScope(const std::wstring& folder);
+    ~CurrentFolderScope();
+    CurrentFolderScope(const CurrentFolderScope&) = delete;
+    CurrentFolderScope& operator=(const CurrentFolderScope&) = delete;
+
+    // Whether the folder did become the current one.
+    bool Entered() const { return m_entered; }
+
+private:
+    std::wstring m_saved;
+    bool m_entered = false;
+};
+
 // The folder of the running test program, with a trailing '\'.
 std::string TestProgramFolder();
 

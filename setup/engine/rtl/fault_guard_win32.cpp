@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <mutex>
-
 namespace setup::rtl {
 namespace {
 
@@ -11,72 +9,163 @@ namespace {
 struct GuardFrame
 {
     void* jump[5] = {};
-    GuardFrame* outer = nullptr;
 };
 
-thread_local GuardFrame* t_innermost = nullptr;
-LPTOP_LEVEL_EXCEPTION_FILTER g_previousFilter = nullptr;
-std::once_flag g_filterInstalled;
-
-// Windows asks the top-level filter only for an exception that no frame handled: that is the
-// one the guard takes. The thread jumps straight back into the guard from here, leaving the
-// dispatcher's frames and the called code's behind; resuming instead would not do for a
-// non-continuable exception, which another compiler's C++ throw is.
-LONG WINAPI GuardFilter(EXCEPTION_POINTERS* info) noexcept
+// The guard is an exception handler of the guard's own stack frame, between the caller and the
+// called code: Windows offers it every exception that the called code's own frames leave
+// unhandled, before any process-wide filter, and no library can remove or replace it. It jumps
+// straight back into the guard, leaving the dispatcher's frames and the called code's behind;
+// resuming instead would not do for a non-continuable exception, which another compiler's C++
+// throw is. Unwinding passes (a handler further in settling an exception) are none of its
+// business.
+[[noreturn]] void JumpBack(GuardFrame* frame) noexcept
 {
-    GuardFrame* frame = t_innermost;
-    if (frame == nullptr)
-        return g_previousFilter ? g_previousFilter(info) : EXCEPTION_CONTINUE_SEARCH;
     __builtin_longjmp(frame->jump, 1);
 }
 
-#ifndef _WIN64
-// The x86 chain of exception registrations: frames of the called code stay in it after a jump.
-void* ExceptionChainHead() noexcept
+}  // namespace
+}  // namespace setup::rtl
+
+#ifdef _WIN64
+// x64 finds a frame's handler in its function's unwind data, so the guard's frame is a small
+// function of its own that names the handler there. It keeps the guard's frame in its stack
+// slot at 32 (above the callee's home space), where the handler finds it from the frame address
+// Windows hands it. The nop keeps the return address of the call out of the epilogue, where
+// Windows would not ask the handler.
+extern "C" void setup_rtl_CallWithGuard(void (*body)(void*), void* context, void* frame);
+asm(R"(
+    .text
+    .p2align 4
+    .globl setup_rtl_CallWithGuard
+    .def setup_rtl_CallWithGuard; .scl 2; .type 32; .endef
+    .seh_proc setup_rtl_CallWithGuard
+setup_rtl_CallWithGuard:
+    subq $40, %rsp
+    .seh_stackalloc 40
+    .seh_endprologue
+    .seh_handler setup_rtl_GuardHandler, @except
+    movq %r8, 32(%rsp)
+    movq %rcx, %rax
+    movq %rdx, %rcx
+    callq *%rax
+    nop
+    addq $40, %rsp
+    ret
+    .seh_endproc
+)");
+
+extern "C" __attribute__((used)) EXCEPTION_DISPOSITION setup_rtl_GuardHandler(
+    EXCEPTION_RECORD* record, void* establisherFrame, CONTEXT*, void*) noexcept
 {
-    return reinterpret_cast<NT_TIB*>(::NtCurrentTeb())->ExceptionList;
-}
-void SetExceptionChainHead(void* head) noexcept
-{
-    reinterpret_cast<NT_TIB*>(::NtCurrentTeb())->ExceptionList =
-        static_cast<EXCEPTION_REGISTRATION_RECORD*>(head);
+    if (IS_UNWINDING(record->ExceptionFlags))
+        return ExceptionContinueSearch;
+    void* const frame = *reinterpret_cast<void**>(static_cast<char*>(establisherFrame) + 32);
+    setup::rtl::JumpBack(static_cast<setup::rtl::GuardFrame*>(frame));
 }
 #endif
+
+namespace setup::rtl {
+namespace {
+
+// The chain of exception registrations headed in the thread's information block. x86 Windows
+// finds frame handlers through it; Wine keeps its dispatcher's own records there on x64 too. A
+// jump back out of a handler leaves records of frames that are gone, so the guard puts the head
+// back as it was.
+EXCEPTION_REGISTRATION_RECORD* ExceptionChainHead() noexcept
+{
+#ifdef _WIN64
+    return reinterpret_cast<EXCEPTION_REGISTRATION_RECORD*>(__readgsqword(0));
+#else
+    return reinterpret_cast<EXCEPTION_REGISTRATION_RECORD*>(__readfsdword(0));
+#endif
+}
+
+void SetExceptionChainHead(EXCEPTION_REGISTRATION_RECORD* head) noexcept
+{
+#ifdef _WIN64
+    __writegsqword(0, reinterpret_cast<DWORD64>(head));
+#else
+    __writefsdword(0, reinterpret_cast<DWORD>(head));
+#endif
+}
+
+#ifndef _WIN64
+// On x86 the guard pushes a record of its own frame onto that chain for the length of the call.
+// Windows hands the handler the record's address, which leads to the guard's frame.
+struct GuardRegistration
+{
+    EXCEPTION_REGISTRATION_RECORD record;  // first: its address is the registration's
+    GuardFrame* frame;
+};
+
+EXCEPTION_DISPOSITION NTAPI GuardHandler(EXCEPTION_RECORD* record, void* establisherFrame, CONTEXT*,
+                                         void*) noexcept
+{
+    if (IS_UNWINDING(record->ExceptionFlags))
+        return ExceptionContinueSearch;
+    JumpBack(static_cast<GuardRegistration*>(establisherFrame)->frame);
+}
+#endif
+
+struct GuardedBody
+{
+    const std::function<void()>* call;
+    bool returned;
+};
+
+// Runs inside the guard's frame; a C++ exception ends here, before it reaches the guard.
+void RunBody(void* context) noexcept
+{
+    auto& body = *static_cast<GuardedBody*>(context);
+    try {
+        (*body.call)();
+        body.returned = true;
+    } catch (...) {
+        body.returned = false;
+    }
+}
 
 // Kept out of line so that its locals live in a frame of their own that the jump returns to.
 __attribute__((noinline)) bool RunInFrame(GuardFrame& frame,
                                           const std::function<void()>& call) noexcept
 {
-#ifndef _WIN64
-    void* const chain = ExceptionChainHead();
-#endif
-    frame.outer = t_innermost;
+    GuardedBody body{&call, false};
+#ifdef _WIN64
+    EXCEPTION_REGISTRATION_RECORD* const chain = ExceptionChainHead();
     if (__builtin_setjmp(frame.jump) != 0) {
-#ifndef _WIN64
         SetExceptionChainHead(chain);
-#endif
-        t_innermost = frame.outer;
         return false;
     }
-    t_innermost = &frame;
-    bool returned = true;
-    try {
-        call();
-    } catch (...) {
-        returned = false;
+    setup_rtl_CallWithGuard(&RunBody, &body, &frame);
+#else
+    GuardRegistration registration{};
+    registration.record.Next = ExceptionChainHead();
+    registration.record.Handler = &GuardHandler;
+    registration.frame = &frame;
+    if (__builtin_setjmp(frame.jump) != 0) {
+        // The records of the called code's frames and of the dispatcher go with them.
+        SetExceptionChainHead(registration.record.Next);
+        return false;
     }
-    t_innermost = frame.outer;
-    return returned;
+    SetExceptionChainHead(&registration.record);
+    RunBody(&body);
+    SetExceptionChainHead(registration.record.Next);
+#endif
+    return body.returned;
 }
 
 }  // namespace
 
 bool CallGuarded(const std::function<void()>& call) noexcept
 {
-    std::call_once(g_filterInstalled,
-                   [] { g_previousFilter = ::SetUnhandledExceptionFilter(&GuardFilter); });
+    // A library may make itself the process's last-chance filter and be unloaded after the call:
+    // the filter of before the call is put back, so no later fault is sent into unloaded code.
+    const LPTOP_LEVEL_EXCEPTION_FILTER before = ::SetUnhandledExceptionFilter(nullptr);
+    ::SetUnhandledExceptionFilter(before);
     GuardFrame frame;
-    return RunInFrame(frame, call);
+    const bool returned = RunInFrame(frame, call);
+    ::SetUnhandledExceptionFilter(before);
+    return returned;
 }
 
 }  // namespace setup::rtl

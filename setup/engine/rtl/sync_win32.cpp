@@ -184,14 +184,25 @@ HANDLE SyncSignal()
     return State().signal.Get();
 }
 
+namespace {
+
+// One message, waiting for one when none is queued; false when none came (only sent messages
+// arrived, and the peek delivered them).
+bool NextMessage(MSG& message)
+{
+    if (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        return true;
+    ::WaitMessage();
+    return ::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE;
+}
+
+}  // namespace
+
 bool HandleMessage()
 {
     MSG message;
-    if (!::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        ::WaitMessage();
-        if (!::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-            return true;  // only sent messages arrived; they were delivered by the peek
-    }
+    if (!NextMessage(message))
+        return true;
     if (message.message == WM_QUIT) {
         ::PostQuitMessage(static_cast<int>(message.wParam));
         return false;
@@ -199,6 +210,19 @@ bool HandleMessage()
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
     return true;
+}
+
+void HandleMessageHoldingQuit(std::optional<int>& quit)
+{
+    MSG message;
+    if (!NextMessage(message))
+        return;
+    if (message.message == WM_QUIT) {
+        quit = static_cast<int>(message.wParam);
+        return;
+    }
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
 }
 
 void ProcessMessages()

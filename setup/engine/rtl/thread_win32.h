@@ -9,6 +9,7 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/unique_handle.h"
@@ -27,6 +28,9 @@ bool CheckSynchronize();
 // Lets the GUI thread handle one window message, waiting for one when none is queued. False once
 // WM_QUIT was seen (it is posted again for outer loops).
 bool HandleMessage();
+// The same, but a WM_QUIT is taken off the queue with its exit code kept in `quit`, for a wait
+// that must outlast the loops around it; the waiter posts it again when it is done.
+void HandleMessageHoldingQuit(std::optional<int>& quit);
 // Handles every queued message without waiting.
 void ProcessMessages();
 // Wakes a GUI thread that waits for a message (a null message to the synchronisation window).

@@ -4,6 +4,7 @@
 
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/script/variables.h"
+#include "setup/engine/system/removal_target.h"
 
 namespace setup::engine {
 namespace {
@@ -164,6 +165,9 @@ std::string JoinFoundPaths(const std::vector<std::string>& paths)
 
 void DeleteFilesRecursive(IFileSystemView& fs, const std::string& folderAndMask)
 {
+    // The empty path, a drive's or share's root and the current folder are never emptied.
+    if (!IsRemovableFolder(ExtractFilePath(folderAndMask)))
+        return;
     std::vector<FoundEntry> entries = FindAllEntries(fs, folderAndMask, true, true);
     while (!entries.empty()) {
         const std::size_t count = entries.size();

@@ -2,6 +2,7 @@
 
 #include "setup/engine/rtl/exceptions.h"
 #include "setup/engine/script/path_text.h"
+#include "setup/engine/system/removal_target.h"
 
 namespace setup::engine {
 namespace {
@@ -101,6 +102,8 @@ std::vector<std::string> ListSubFolders(IFileSystemView& fs, const std::string& 
 
 void DeleteFolderTree(IFileSystemView& fs, const std::string& folder, bool recurse)
 {
+    if (!IsRemovableFolder(folder))
+        return;
     const std::string base = IncludeBackslash(folder);
     for (const FileEntry& entry : fs.List(base + "*.*")) {
         if (IsDotEntry(entry))

@@ -22,7 +22,8 @@ std::vector<std::string> FindFiles(IFileSystemView& fs, const std::string& folde
 std::vector<std::string> ListSubFolders(IFileSystemView& fs, const std::string& folder,
                                         bool recurse);
 // Deletes the folder's files (attributes reset first); with recurse empties and removes each
-// sub-folder too. The folder itself stays. Links are removed, never followed.
+// sub-folder too. The folder itself stays. Links are removed, never followed. A folder that is
+// not removable (the empty path, a drive's or share's root, the current folder) is left alone.
 void DeleteFolderTree(IFileSystemView& fs, const std::string& folder, bool recurse);
 // Creates the folder and its missing parents, appending each created folder (outermost first)
 // to the list. An empty path raises EInOutError "Unable to create directory" (code 3).

@@ -123,9 +123,16 @@ int RunMSIThreadOnProgressPage(InstallerBridge& bridge, std::string& errorText)
     engine::IWorkerReport& report = RunReport(bridge.settings);
     report.SetFinished(false);
     dialogs.StartInstallThread(true);
-    if (!SilentWait(bridge.settings))
-        while (!report.Finished() && rtl::HandleMessage()) {
-        }
+    if (!SilentWait(bridge.settings)) {
+        // A quit message ends the waits for input around this one, not the wait for the install:
+        // the thread runs on, and only its end says how the install went. The quit is passed on
+        // once the thread has finished.
+        std::optional<int> quit;
+        while (!report.Finished())
+            rtl::HandleMessageHoldingQuit(quit);
+        if (quit)
+            ::PostQuitMessage(*quit);
+    }
     dialogs.StartInstallThread(false);
     errorText = bridge.outcome.errorText;
     return RunResult(bridge.outcome);

@@ -64,7 +64,8 @@ TEST(OverwriteRegion, WritesEveryPassOverTheWholeRange)
         SCOPED_TRACE(c.name);
         RecordingFile file;
         const PassList passes = Passes(c.algorithm);
-        EXPECT_EQ(OverwriteRegion(&file, passes, c.offset, c.length, 1000), kShredDone);
+        EXPECT_EQ(OverwriteRegion(&file, passes, c.offset, c.length, RegionEnd::Extend, 1000),
+                  kShredDone);
         EXPECT_EQ(file.seeks, std::vector<std::uint64_t>(passes.size(), c.offset));
         EXPECT_EQ(file.writes.size(), c.writes);
         if (!file.writes.empty()) {
@@ -74,7 +75,9 @@ TEST(OverwriteRegion, WritesEveryPassOverTheWholeRange)
     }
 }
 
-TEST(OverwriteRegion, IsClippedToTheFileAndNeverExtendsIt)
+// A caller's range is written whole, past the file's end too (the file grows); the cluster
+// wiper's own use keeps its temporary file at its size.
+TEST(OverwriteRegion, ExtendsTheFileOrIsClippedToItAsAsked)
 {
     struct Case
     {
@@ -82,40 +85,57 @@ TEST(OverwriteRegion, IsClippedToTheFileAndNeverExtendsIt)
         std::uint64_t size;
         std::uint64_t offset;
         std::uint64_t length;
-        std::uint64_t written;  // per pass
+        std::uint64_t extended;  // written per pass
+        std::uint64_t clipped;   // written per pass
     };
     const std::vector<Case> cases{
-        {"inside", 1000, 100, 500, 500},
-        {"whole file", 1000, 0, 1000, 1000},
-        {"longer than the file", 1000, 0, 5000, 1000},
-        {"runs past the end", 1000, 900, 500, 100},
-        {"starts at the end", 1000, 1000, 10, 0},
-        {"starts far beyond", 1000, 100ull << 20, 10, 0},
-        {"length wraps around", 1000, 10, ~0ull, 990},
-        {"empty file", 0, 0, 4096, 0},
+        {"inside", 1000, 100, 500, 500, 500},
+        {"whole file", 1000, 0, 1000, 1000, 1000},
+        {"longer than the file", 1000, 0, 5000, 5000, 1000},
+        {"runs past the end", 1000, 900, 500, 500, 100},
+        {"starts at the end", 1000, 1000, 10, 10, 0},
+        {"starts far beyond", 1000, 100ull << 20, 10, 10, 0},
+        {"length wraps around", 1000, 10, ~0ull, 0, 990},  // extended: see below
+        {"empty file", 0, 0, 4096, 4096, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ClipRegion(c.offset, c.length, c.size), c.written);
-        RecordingFile file;
-        file.size = c.size;
-        const PassList passes = Passes(2);
-        EXPECT_EQ(OverwriteRegion(&file, passes, c.offset, c.length, 1000), kShredDone);
-        std::uint64_t total = 0;
-        for (std::uint32_t w : file.writes)
-            total += w;
-        EXPECT_EQ(total, c.written * passes.size());
+        EXPECT_EQ(ClipRegion(c.offset, c.length, c.size), c.clipped);
+        for (const RegionEnd end : {RegionEnd::Extend, RegionEnd::ClipToFile}) {
+            if (end == RegionEnd::Extend && c.extended == 0)
+                continue;
+            RecordingFile file;
+            file.size = c.size;
+            const PassList passes = Passes(2);
+            EXPECT_EQ(OverwriteRegion(&file, passes, c.offset, c.length, end, 1000), kShredDone);
+            std::uint64_t total = 0;
+            for (std::uint32_t w : file.writes)
+                total += w;
+            EXPECT_EQ(total, (end == RegionEnd::Extend ? c.extended : c.clipped) * passes.size());
+            EXPECT_EQ(file.seeks, std::vector<std::uint64_t>(passes.size(), c.offset));
+        }
     }
+    // A range no disk can hold is written until the disk refuses.
+    RecordingFile endless;
+    endless.failWriteAt = 100;
+    EXPECT_EQ(OverwriteRegion(&endless, Passes(2), 10, ~0ull, RegionEnd::Extend, 1000),
+              kRegionWriteFailed);
+    EXPECT_EQ(endless.writes.size(), 100u);
+
+    // Only the clipped overwrite needs the size.
     RecordingFile unknownSize;
     unknownSize.failSize = true;
-    EXPECT_EQ(OverwriteRegion(&unknownSize, Passes(1), 0, 10, 1000), kRegionSeekFailed);
+    EXPECT_EQ(OverwriteRegion(&unknownSize, Passes(1), 0, 10, RegionEnd::ClipToFile, 1000),
+              kRegionSeekFailed);
     EXPECT_TRUE(unknownSize.writes.empty());
+    EXPECT_EQ(OverwriteRegion(&unknownSize, Passes(1), 0, 10, RegionEnd::Extend, 1000), kShredDone);
+    EXPECT_EQ(unknownSize.writes, std::vector<std::uint32_t>(Passes(1).size(), 10));
 }
 
 TEST(OverwriteRegion, PassesArriveInOrder)
 {
     RecordingFile file;
-    ASSERT_EQ(OverwriteRegion(&file, Passes(7), 0, 10, 1000), kShredDone);
+    ASSERT_EQ(OverwriteRegion(&file, Passes(7), 0, 10, RegionEnd::Extend, 1000), kShredDone);
     EXPECT_EQ(file.firstBytes, (std::vector<std::uint8_t>{0x00, 0xFF, 0x00, 0x61}));
 }
 
@@ -123,14 +143,17 @@ TEST(OverwriteRegion, FailuresStopAtOnce)
 {
     RecordingFile seekFails;
     seekFails.failSeek = true;
-    EXPECT_EQ(OverwriteRegion(&seekFails, Passes(1), 0, 10, 1000), kRegionSeekFailed);
+    EXPECT_EQ(OverwriteRegion(&seekFails, Passes(1), 0, 10, RegionEnd::Extend, 1000),
+              kRegionSeekFailed);
     EXPECT_TRUE(seekFails.writes.empty());
 
     RecordingFile writeFails;
     writeFails.failWriteAt = 1;
-    EXPECT_EQ(OverwriteRegion(&writeFails, Passes(1), 0, 10, 1000), kRegionWriteFailed);
+    EXPECT_EQ(OverwriteRegion(&writeFails, Passes(1), 0, 10, RegionEnd::Extend, 1000),
+              kRegionWriteFailed);
     EXPECT_EQ(writeFails.writes.size(), 1u);
-    EXPECT_EQ(OverwriteRegion(nullptr, Passes(1), 0, 10, 1000), kRegionBadHandle);
+    EXPECT_EQ(OverwriteRegion(nullptr, Passes(1), 0, 10, RegionEnd::Extend, 1000),
+              kRegionBadHandle);
 }
 
 }  // namespace

@@ -188,21 +188,24 @@ TEST_F(ShredFormsTest, EveryFormShredsExactlyItsTargetAndEverySuccessIsTrue)
     }
 }
 
-TEST(ShredFilePart, NeverExtendsARealFile)
+// A range that reaches past the end of a real file extends it: every byte of the range holds
+// the last pass, what lies before the range stays, a gap before it reads as zeros.
+TEST(ShredFilePart, WritesTheWholeRangeAndExtendsARealFile)
 {
     struct Case
     {
         const char* name;
-        unsigned long offsetLow;
-        long offsetHigh;
+        int algorithm;
+        unsigned long offset;
         unsigned long length;
-        std::size_t zeros;  // leading bytes overwritten
+        std::uint8_t lastPass;
     };
     const std::vector<Case> cases{
-        {"past the end", 0, 0, 5000, 1000},
-        {"100 MB in", 100u << 20, 0, 10, 0},
-        {"above 4 GiB", 0, 1, 10, 0},
-        {"inside", 0, 0, 400, 400},
+        {"inside", 0, 0, 400, 0x00},
+        {"from the start past the end", 0, 0, 5000, 0x00},
+        {"over the end", 0, 900, 500, 0x00},
+        {"beyond the end", 0, 3000, 10, 0x00},
+        {"slack of a cluster, seven passes", 7, 1000, 3096, 0x61},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,12 +214,16 @@ TEST(ShredFilePart, NeverExtendsARealFile)
         backing.MakeFile(path, Original(1000));
         void* handle = ExportCreateFileHandle(path.c_str());
         ASSERT_NE(handle, nullptr);
-        EXPECT_EQ(ExportShredFilePart(kFilewipe, handle, 0, c.offsetLow, c.offsetHigh, c.length, 0),
+        EXPECT_EQ(ExportShredFilePart(kFilewipe, handle, c.algorithm, c.offset, 0, c.length, 0),
                   kShredDone);
         EXPECT_EQ(ExportCloseFileHandle(handle), 1);
         std::vector<std::uint8_t> expected = Original(1000);
-        std::fill_n(expected.begin(), c.zeros, 0);
-        EXPECT_EQ(backing.Read(path), expected);
+        expected.resize(std::max<std::size_t>(expected.size(), c.offset + c.length), 0);
+        std::fill_n(expected.begin() + c.offset, c.length, c.lastPass);
+        const auto bytes = backing.Read(path);
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_EQ(bytes->size(), expected.size());
+        EXPECT_TRUE(*bytes == expected);
     }
 }
 

@@ -344,7 +344,7 @@ TEST(SectorAlignedFile, MakesPatternChunksAcceptableToUnbufferedFiles)
         ASSERT_TRUE(file->Seek(300 * 512) && file->SetEndOfFile());
         SectorAlignedFile alignedFile(*file, 512);
         IShredFile* target = aligned ? static_cast<IShredFile*>(&alignedFile) : file.get();
-        EXPECT_EQ(OverwriteRegion(target, gutmann, 0, 300 * 512, 1000),
+        EXPECT_EQ(OverwriteRegion(target, gutmann, 0, 300 * 512, RegionEnd::ClipToFile, 1000),
                   aligned ? kShredDone : kRegionWriteFailed)
             << aligned;
         EXPECT_EQ(volume.refusedWrites == 0, aligned) << aligned;

@@ -145,7 +145,7 @@ int RecordingShredder::Shred(const std::wstring& path, int algorithmId, void* ct
         std::erase(m_volume.folders, path);
     if (afterCall)
         afterCall(calls.back());
-    return result;
+    return resultFor ? resultFor(calls.back()) : result;
 }
 
 }  // namespace shred::wipers::testing

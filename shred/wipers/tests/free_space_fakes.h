@@ -71,6 +71,8 @@ public:
     // Progress steps the engine reports per file before its last (percent 200) step.
     int chunksPerFile = 2;
     int result = -100;
+    // The result of one call, when given; otherwise `result`.
+    std::function<int(const ShredCallRecord&)> resultFor;
     bool removesFolder = true;  // false: the engine fails and leaves every filler behind
     int progressSteps = 0;
     std::function<void(const ShredCallRecord&)> afterCall;

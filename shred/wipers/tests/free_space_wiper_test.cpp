@@ -274,12 +274,44 @@ TEST_F(FreeSpaceFixture, LastFillersThatNeverShrinkTheFreeSpaceEndTheRun)
     EXPECT_TRUE(FolderGone());
 }
 
-TEST_F(FreeSpaceFixture, FolderLeftByAFailedFinalShredIsStillRemoved)
+// A filler the engine did not overwrite leaves its space unwiped: the run says so, whichever
+// shred failed and however, and the fillers still go.
+TEST_F(FreeSpaceFixture, FailedShredOfAnyFillerIsNotReportedDone)
 {
+    struct Case
+    {
+        const char* name;
+        std::uint64_t freeBytes;
+        int firstFillerResult;  // the start-up shred of S0 (large drives only)
+        int folderResult;       // the final shred of the working folder
+        bool removesFolder;
+    };
+    const Case cases[] = {
+        {"a filler could not be opened", 100 * kMiB, kShredDone, kShredNotFound, false},
+        {"a filler could not be removed", 100 * kMiB, kShredDone, kShredRemoveFailed, false},
+        {"the folder was left holding fillers", 100 * kMiB, kShredDone, kShredFolderFailed, false},
+        {"the first filler's start-up shred failed", 100 * kGiB, kShredNotFound, kShredDone, true},
+        {"both failed", 100 * kGiB, kShredNotFound, kShredNotFound, false},
+    };
+    for (const Case& c : cases) {
+        SimulatedVolume run;
+        run.capacity = c.freeBytes + 10 * kGiB;
+        run.used = 10 * kGiB;
+        RecordingShredder failing{run};
+        failing.removesFolder = c.removesFolder;
+        failing.resultFor = [&](const ShredCallRecord& call) {
+            return call.keepFile ? c.firstFillerResult : c.folderResult;
+        };
+        EXPECT_EQ(WipeFreeDiskSpace(request, run, progressSystem, failing.Function()),
+                  kFreeSpaceShredFailed)
+            << c.name;
+        EXPECT_TRUE(run.folders.empty() && run.files.empty()) << c.name;
+    }
+    // The engine's result is still printed.
     Volume(100 * kMiB);
     shredder.removesFolder = false;
-    shredder.result = -5;
-    EXPECT_EQ(Run(), kFreeSpaceDone);  // the engine's result is printed, not returned
+    shredder.result = kShredFolderFailed;
+    EXPECT_EQ(Run(), kFreeSpaceShredFailed);
     EXPECT_THAT(volume.printed, HasSubstr("VNTShredFile -5\n"));
     EXPECT_TRUE(FolderGone());
 }

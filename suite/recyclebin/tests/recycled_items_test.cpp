@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <string>
+#include <vector>
 
 namespace trashwipe {
 namespace {
@@ -87,6 +89,49 @@ TEST(RecycledItems, FormerPathJoinsABareNameToAnAbsoluteOriginalFolder)
         EXPECT_TRUE(NamesDrive(path));
     for (const wchar_t* path : {L"1:\\g", L"Quarterly.txt", L"\\\\server\\share", L""})
         EXPECT_FALSE(NamesDrive(path));
+}
+
+// The stored file is looked for in the bin's storage folder only: never in the current folder,
+// never for a name two entries share, never outside the folder.
+TEST(RecycledItems, StoredPathsOfBareNamesLieInTheStorageFolderOnly)
+{
+    const std::wstring storage = L"Z:\\home\\u\\.local\\share\\Trash\\files";
+    const auto there = [&](const std::wstring& path) {
+        return path == storage + L"\\one.txt" || path == storage + L"\\Photos" ||
+               path == storage + L"\\same.txt" || path == storage + L"\\..\\files";
+    };
+    struct Case
+    {
+        std::vector<std::wstring> names;
+        std::wstring folder;
+        std::vector<std::wstring> stored;
+    };
+    const Case cases[] = {
+        // Windows gives the stored paths whole.
+        {{L"C:\\$Recycle.Bin\\S-1-5-21\\$RAB12.txt", L"\\\\server\\share\\$R1"},
+         L"",
+         {L"C:\\$Recycle.Bin\\S-1-5-21\\$RAB12.txt", L"\\\\server\\share\\$R1"}},
+        // Wine gives bare names: completed where the bin keeps them.
+        {{L"one.txt", L"Photos"}, storage, {storage + L"\\one.txt", storage + L"\\Photos"}},
+        {{L"one.txt"}, storage + L"\\", {storage + L"\\one.txt"}},
+        // Not in the storage folder, or no storage folder known: unknown.
+        {{L"gone.txt"}, storage, {L""}},
+        {{L"one.txt"}, L"", {L""}},
+        {{L"one.txt"}, L"files", {L""}},
+        // Two entries of one name: which stored file is whose cannot be told.
+        {{L"same.txt", L"one.txt", L"SAME.TXT"}, storage, {L"", storage + L"\\one.txt", L""}},
+        // Names that are not plain file names never lead anywhere else.
+        {{L"..", L".", L"..\\files", L"sub/one.txt", L"C:one.txt", L"one.txt:stream", L""},
+         storage,
+         {L"", L"", L"", L"", L"", L"", L""}},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(StoredPaths(cases[i].names, cases[i].folder, there), cases[i].stored)
+            << "case " << i;
+    for (const wchar_t* path : {L"C:\\x", L"c:\\", L"\\\\server\\share"})
+        EXPECT_TRUE(IsFullyQualifiedPath(path));
+    for (const wchar_t* path : {L"C:", L"C:x", L"x", L"\\x", L""})
+        EXPECT_FALSE(IsFullyQualifiedPath(path));
 }
 
 }  // namespace

@@ -133,7 +133,8 @@ public:
         logFolder = scratch / L"logs";
     }
 
-    TrashwipeEnvironment Environment(IShredEngine* otherEngine = nullptr)
+    TrashwipeEnvironment Environment(IShredEngine* otherEngine = nullptr,
+                                     IRecycleBinSource* otherBin = nullptr)
     {
         return {module.Get(),
                 texts,
@@ -141,7 +142,7 @@ public:
                 settings,
                 ui,
                 locator,
-                bin,
+                otherBin ? *otherBin : bin,
                 otherEngine ? *otherEngine : engine,
                 clock,
                 version,

@@ -68,6 +68,15 @@ std::span<const LanguageRow> LaterResultCodes() noexcept
          L"The free space could not be filled completely and was wiped only in part."},
         {L"error_shredfree-5",
          L"The shredding algorithm is not valid. The free space was not wiped."},
+        {L"error_shredfree-6",
+         L"Not every filler file could be overwritten. The free space was not wiped completely."},
+        {L"error_fileshredpart-100", L"The range of the file was overwritten."},
+        {L"error_fileshredpart-1", L"The file handle is not valid."},
+        {L"error_fileshredpart-2", L"The shredding algorithm is not valid."},
+        {L"error_fileshredpart-3",
+         L"Seeking in the file failed. The range was not overwritten completely."},
+        {L"error_fileshredpart-4",
+         L"Writing to the file failed. The range was not overwritten completely."},
     };
     return kRows;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "setup/engine/rtl/exceptions.h"
@@ -224,6 +225,128 @@ TEST_F(FileStatementTest, RecursiveDeleteNormalisesItsPathOnly)
     EXPECT_FALSE(fs.Exists("C:\\X\\a.tmp"));
     EXPECT_TRUE(fs.Exists("C:\\X\\b.txt"));
     EXPECT_EQ(wow64.calls, (std::vector<std::string>{"disable", "revert"}));
+}
+
+// The fake file system seen through Windows' path rules, on a machine whose current folder is
+// C:\: either slash, doubled separators, the "\\?\" prefix, a path rooted on the current drive,
+// a drive's current folder, a relative path and "." and ".." all reach the entry they name.
+class WindowsPathsView final : public IFileSystemView
+{
+public:
+    explicit WindowsPathsView(FakeFileSystem& fs) : m_fs(fs) {}
+    std::vector<FileEntry> List(const std::string& pattern) override
+    {
+        return m_fs.List(Resolve(pattern));
+    }
+    bool FolderExists(const std::string& path) override { return m_fs.FolderExists(Resolve(path)); }
+    bool CreateFolder(const std::string& path) override { return m_fs.CreateFolder(Resolve(path)); }
+    bool SetAttributes(const std::string& path, std::uint32_t attributes) override
+    {
+        return m_fs.SetAttributes(Resolve(path), attributes);
+    }
+    bool RemoveFile(const std::string& path) override { return m_fs.RemoveFile(Resolve(path)); }
+    bool RemoveFolder(const std::string& path) override { return m_fs.RemoveFolder(Resolve(path)); }
+
+    static std::string Resolve(std::string path)
+    {
+        std::replace(path.begin(), path.end(), '/', '\\');
+        if (path.rfind("\\\\?\\", 0) == 0 || path.rfind("\\\\.\\", 0) == 0)
+            path.erase(0, 4);
+        std::string root = "C:";
+        if (path.rfind("\\\\", 0) == 0) {
+            const std::size_t share = path.find('\\', path.find('\\', 2) + 1);
+            root = path.substr(0, share);
+            path = share == std::string::npos ? "" : path.substr(share);
+        } else if (path.size() >= 2 && path[1] == ':') {
+            root = path.substr(0, 2);
+            path.erase(0, 2);
+        }
+        std::vector<std::string> parts;
+        std::size_t start = 0;
+        while (start <= path.size()) {
+            std::size_t end = path.find('\\', start);
+            if (end == std::string::npos)
+                end = path.size();
+            const std::string part = path.substr(start, end - start);
+            if (part == "..") {
+                if (!parts.empty())
+                    parts.pop_back();
+            } else if (!part.empty() && part != ".") {
+                parts.push_back(part);
+            }
+            start = end + 1;
+        }
+        std::string resolved = root;
+        for (const std::string& part : parts)
+            resolved += "\\" + part;
+        // A bare name is "C:\" + name; a bare drive or share its root.
+        return parts.empty() ? resolved + "\\" : resolved;
+    }
+
+private:
+    FakeFileSystem& m_fs;
+};
+
+// A removal of a drive's or share's root, in any spelling, or of a path whose variables expanded
+// to nothing in front, removes nothing and reports nothing; the same statement still empties a
+// folder it names properly.
+TEST_F(FileStatementTest, RecursiveDeleteNeverEmptiesARootOrTheCurrentFolder)
+{
+    const auto makeMachine = [this] {
+        fs = FakeFileSystem();
+        fs.AddFolder("C:");
+        fs.AddFile("C:\\boot.ini");
+        fs.AddFolder("C:\\Data");
+        fs.AddFile("C:\\Data\\keep.txt");
+        fs.AddFolder("C:\\Data\\Empty");
+        fs.AddFolder("\\\\server\\share");
+        fs.AddFile("\\\\server\\share\\doc.txt");
+    };
+    WindowsPathsView view(fs);
+    services.fs = &view;
+    RegisterFileStatements(handlers, services);
+    SetVariable("EMPTY", "", "test");
+    SetVariable("ALSOEMPTY", "", "test");
+    SetVariable("DATA", "C:\\Data", "test");
+    const char* const refused[] = {
+        "$EMPTY$\\*.*",
+        "$EMPTY$*.*",
+        "$EMPTY$",
+        "$EMPTY$$ALSOEMPTY$\\Data\\*.*",
+        "$EMPTY$Data\\*.*",
+        "",
+        "*.*",
+        "\\*.*",
+        "C:\\*.*",
+        "C:\\",
+        "C:",
+        "C:*.*",
+        "c:/*.*",
+        // The folder ends at the last backslash or colon: "c:", the drive's current folder.
+        "c:/data/*.*",
+        "C:\\\\*.*",
+        "C:\\Data\\..\\*.*",
+        "C:\\.\\*.*",
+        "\\\\?\\C:\\*.*",
+        "\\\\server\\share\\*.*",
+        "//server/share/*.*",
+        "\\\\server\\share",
+    };
+    for (const char* path : refused) {
+        makeMachine();
+        Run({std::string("Delete Files Recursive|") + path});
+        EXPECT_TRUE(fs.log.empty()) << path << ": " << ::testing::PrintToString(fs.log);
+        EXPECT_TRUE(fs.Exists("C:\\boot.ini") && fs.Exists("C:\\Data\\keep.txt") &&
+                    fs.Exists("\\\\server\\share\\doc.txt"))
+            << path;
+    }
+    for (const char* path : {"C:\\Data\\*.*", "$DATA$\\*.*"}) {
+        makeMachine();
+        Run({std::string("Delete Files Recursive|") + path});
+        EXPECT_FALSE(fs.Exists("C:\\Data\\keep.txt")) << path;
+        EXPECT_FALSE(fs.Exists("C:\\Data\\Empty")) << path;
+        EXPECT_TRUE(fs.Exists("C:\\Data") && fs.Exists("C:\\boot.ini")) << path;
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <thread>
 
+#include "core/unique_handle.h"
 #include "setup/engine/rtl/thread_win32.h"
 #include "setup/engine/statements/statements_registry_win32.h"
 #include "setup/engine/testing/fake_file_system.h"
@@ -199,6 +200,48 @@ TEST_F(Win32FileStatementTest, RecursiveDeleteEmptiesNestedFoldersAndKeepsTheRoo
          "Does File/Folder Exist|ROOT|$DIR$\\X|FALSE"});
     EXPECT_EQ(GetVariable("LEFT"), "");
     EXPECT_EQ(GetVariable("ROOT"), "TRUE");
+}
+
+// Drive P: of the test prefix is a scratch folder holding a marker (the tests' fixture maps it):
+// were the refusal missing, these removals would empty that folder and nothing else. The current
+// folder is on P: too, so a path rooted on the current drive, or relative to the current
+// folder, lands there as well.
+TEST_F(Win32FileStatementTest, RecursiveDeleteLeavesTheRootOfAMappedDriveAlone)
+{
+    if (::GetFileAttributesA("P:\\statements-drive-p.marker") == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "drive P: is not mapped to a scratch folder";
+    const auto write = [](const char* path) {
+        const core::UniqueFile file(::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+        return static_cast<bool>(file);
+    };
+    const auto exists = [](const char* path) {
+        return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+    };
+    ::CreateDirectoryA("P:\\Kept", nullptr);
+    ::CreateDirectoryA("P:\\Work", nullptr);
+    ASSERT_TRUE(write("P:\\root-canary.txt") && write("P:\\Kept\\kept.txt"));
+    const testsupport::CurrentFolderScope work(L"P:\\Work");
+    ASSERT_TRUE(work.Entered());
+    char current[MAX_PATH] = {};
+    ::GetCurrentDirectoryA(MAX_PATH, current);
+    ASSERT_EQ(std::string(current).substr(0, 3), "P:\\");
+    SetVariable("EMPTY", "", "test");
+
+    for (const char* path :
+         {"P:\\*.*", "P:\\", "p:/*.*", "P:", "P:*.*", "\\\\?\\P:\\*.*", "P:\\Work\\..\\*.*",
+          "\\*.*", "$EMPTY$\\*.*", "$EMPTY$*.*", "*.*", ""}) {
+        ASSERT_TRUE(write("P:\\Work\\work.tmp"));
+        Run({std::string("Delete Files Recursive|") + path});
+        EXPECT_TRUE(exists("P:\\root-canary.txt")) << path;
+        EXPECT_TRUE(exists("P:\\Kept\\kept.txt")) << path;
+        EXPECT_TRUE(exists("P:\\Work\\work.tmp")) << path;
+        EXPECT_TRUE(exists("P:\\statements-drive-p.marker")) << path;
+    }
+    // Named properly, the same folder is emptied.
+    Run({"Delete Files Recursive|P:\\Work\\*.*"});
+    EXPECT_FALSE(exists("P:\\Work\\work.tmp"));
+    EXPECT_TRUE(exists("P:\\root-canary.txt"));
 }
 
 }  // namespace

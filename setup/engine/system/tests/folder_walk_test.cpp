@@ -79,6 +79,24 @@ TEST(FolderWalk, DeleteFolderTreeWithoutRecurseKeepsSubFolders)
     EXPECT_TRUE(fs.Exists("R:\\root\\sub1\\deep\\c.txt"));
 }
 
+// The support folder's, the installer cache's and the media folders' clean-ups empty a folder
+// the run computed; one that came out as a drive's root, a share's root or nothing is left alone.
+TEST(FolderWalk, DeleteFolderTreeLeavesRootsAndTheCurrentFolderAlone)
+{
+    for (const char* folder : {"R:", "R:\\", "r:/", "", "\\", "R:\\root\\..", "."}) {
+        FakeFileSystem fs = MakeTree();
+        DeleteFolderTree(fs, folder, true);
+        EXPECT_TRUE(fs.log.empty()) << folder << ": " << ::testing::PrintToString(fs.log);
+    }
+    FakeFileSystem share;
+    share.AddFolder("\\\\server\\share");
+    share.AddFile("\\\\server\\share\\doc.txt");
+    for (const char* folder : {"\\\\server\\share", "\\\\server\\share\\"}) {
+        DeleteFolderTree(share, folder, true);
+        EXPECT_TRUE(share.Exists("\\\\server\\share\\doc.txt")) << folder;
+    }
+}
+
 TEST(FolderWalk, ForceFoldersRecordedListsCreatedFoldersOutermostFirst)
 {
     struct Case

@@ -50,12 +50,35 @@ TEST_F(PluginCallTest, ResultsComeBackAsCommaText)
         {"fault", "A,1,B,two"},
         {"throw", "A,1,B,two"},
         {"throw-foreign", "A,1,B,two"},
+        // Whatever the plug-in does to the process's exception filter.
+        {"own-filter-fault", "A,1,B,two"},
         // The length was answered, the text never came: an empty result.
         {"fault-later", ""},
     };
     for (bool silent : {false, true})
         for (const auto& c : cases)
             EXPECT_EQ(Run(c.parameters, silent), c.result) << c.parameters << " silent " << silent;
+}
+
+// A plug-in that makes itself the process's last-chance filter is unloaded after its call: its
+// filter goes with it, so a later fault of the setup is never sent into the unloaded library,
+// and the next plug-in's fault still only fails its call.
+TEST_F(PluginCallTest, APlugInsOwnFilterDoesNotOutliveItsCall)
+{
+    const auto currentFilter = [] {
+        const LPTOP_LEVEL_EXCEPTION_FILTER filter = ::SetUnhandledExceptionFilter(nullptr);
+        ::SetUnhandledExceptionFilter(filter);
+        return filter;
+    };
+    const LPTOP_LEVEL_EXCEPTION_FILTER before = currentFilter();
+    for (bool silent : {false, true}) {
+        EXPECT_EQ(Run("own-filter", silent), "A,1,B,two,PROBE,seen");
+        EXPECT_EQ(currentFilter(), before);
+        EXPECT_EQ(Run("fault", silent), "A,1,B,two");
+        EXPECT_EQ(Run("own-filter-fault", silent), "A,1,B,two");
+        EXPECT_EQ(currentFilter(), before);
+        EXPECT_EQ(Run("echo", silent), "A,1,B,two,PROBE,seen");
+    }
 }
 
 TEST_F(PluginCallTest, MissingLibraryOrExportGivesMinusOne)

@@ -12,6 +12,9 @@
 //   "fault-later"  answers the length, then faults while writing the text
 //   "throw"        lets a C++ exception leave the call
 //   "throw-foreign" raises the exception another compiler's C++ throw raises
+//   "own-filter"   makes itself the process's unhandled-exception filter (which ends the
+//                  process), then echoes
+//   "own-filter-fault" the same, then writes through a null pointer
 #include <windows.h>
 
 #include <cstring>
@@ -24,9 +27,17 @@ namespace {
 
 using Progress = BOOL(WINAPI*)(int, const char*);
 
+// What many crash reporters do: end the process at the first fault nobody handled.
+LONG WINAPI EndingFilter(EXCEPTION_POINTERS*)
+{
+    ::TerminateProcess(::GetCurrentProcess(), 3);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
 std::string Answer(const std::string& variables, const std::string& parameters, Progress progress)
 {
-    if (parameters == "echo" || parameters == "progress" || parameters == "until-cancel") {
+    if (parameters == "echo" || parameters == "progress" || parameters == "until-cancel" ||
+        parameters == "own-filter") {
         if (parameters == "progress")
             progress(50, "half way");
         if (parameters == "until-cancel")
@@ -84,7 +95,10 @@ extern "C" __declspec(dllexport) int WINAPI
     const std::string request = parameters ? parameters : "";
     if (request == "fail")
         return -1;
-    if (request == "fault" || (request == "fault-later" && output)) {
+    if (request == "own-filter" || request == "own-filter-fault")
+        ::SetUnhandledExceptionFilter(&EndingFilter);
+    if (request == "fault" || request == "own-filter-fault" ||
+        (request == "fault-later" && output)) {
         volatile int* nowhere = nullptr;
         *nowhere = 1;
     }

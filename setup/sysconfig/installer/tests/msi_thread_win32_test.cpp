@@ -152,10 +152,13 @@ public:
     bool HasActivePage() override { return !activePage.empty(); }
     void StartInstallThread(bool start) override
     {
+        if (start && onStart)
+            onStart();
         if (start)
             StartMSIThread(*bridge);
     }
     std::string activePage;
+    std::function<void()> onStart;
     std::vector<bool> busyChanges;
     InstallerBridge* bridge = nullptr;
 };
@@ -607,6 +610,35 @@ TEST_F(MsiThreadTest, TheProgressPageRunsTheThreadItStarts)
     HandOverScriptValues();
     EXPECT_EQ(RunMSIThreadOnProgressPage(m_bridge, error), 2);
     EXPECT_EQ(m_msi.commandLines.size(), 1u);
+    m_bridge.thread.reset();
+}
+
+// A quit message that arrives while the install runs (the application is asked to close) ends
+// the loops around the wait, not the wait: the page reports how the install really ended, and
+// the quit is still there for the loops outside.
+TEST_F(MsiThreadTest, QuitDuringTheInstallWaitsForTheThreadsRealOutcome)
+{
+    m_dialogs.activePage = "PROGRESS";
+    m_dialogs.onStart = [] { ::PostQuitMessage(7); };
+    m_bridge.parameters = MsiRunParameters();
+    m_bridge.parameters.packagePath = m_package;
+    m_bridge.parameters.productCode = kFakeProduct;
+    m_bridge.parameters.dataFolder = m_folder;
+    m_variables.Store().Update("TARQ_thCancelled", "FALSE");
+    m_msi.results = {ERROR_INSTALL_FAILURE};
+    m_msi.duringInstall = [](ScriptedMsi&) { ::Sleep(300); };
+    SetMsiApi(&m_msi);
+    HandOverScriptValues();
+    std::string error;
+    EXPECT_EQ(RunMSIThreadOnProgressPage(m_bridge, error), -1);
+    ASSERT_TRUE(m_bridge.thread);
+    m_bridge.thread->WaitFor();
+    EXPECT_EQ(m_msi.commandLines.size(), 1u);
+    MSG message{};
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) && message.message != WM_QUIT)
+        ::DispatchMessageW(&message);  // the thread's wake-up comes before it
+    EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(message.wParam, 7u);
     m_bridge.thread.reset();
 }
 

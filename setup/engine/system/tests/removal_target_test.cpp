@@ -1,0 +1,75 @@
+#include "setup/engine/system/removal_target.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace setup::engine {
+namespace {
+
+TEST(RemovalTarget, RootsInEverySpellingAndTheCurrentFolderAreRefused)
+{
+    const struct
+    {
+        const char* folder;
+        bool removable;
+    } cases[] = {
+        // Nothing, or what a path of variables that expanded to nothing leaves.
+        {"", false},
+        {"\\", false},
+        {"/", false},
+        {"\\\\", false},
+        // A drive's root.
+        {"C:", false},
+        {"C:\\", false},
+        {"c:\\", false},
+        {"C:/", false},
+        {"C:\\\\", false},
+        {"C:\\.", false},
+        {"C:\\ ", false},
+        {"C:\\...", false},
+        {"C:\\X\\..", false},
+        {"C:\\X\\..\\", false},
+        {"C:\\..", false},
+        {"C:\\X\\..\\..\\Y", false},
+        {"\\\\?\\C:\\", false},
+        {"\\\\?\\c:", false},
+        {"\\\\.\\C:\\", false},
+        {"\\??\\C:\\", false},
+        {"//?/C:/", false},
+        {"\\\\?\\Volume{0b1c2d3e-0000-0000-0000-100000000000}\\", false},
+        {"\\\\.\\PhysicalDrive0", false},
+        // A network share's root.
+        {"\\\\server\\share", false},
+        {"\\\\server\\share\\", false},
+        {"//server/share/", false},
+        {"\\\\server", false},
+        {"\\\\server\\share\\X\\..", false},
+        {"\\\\?\\UNC\\server\\share\\", false},
+        {"\\\\?\\unc\\server", false},
+        // The current folder, or above it.
+        {".", false},
+        {"..", false},
+        {"X\\..", false},
+        {"X\\..\\..\\Y", false},
+        {"C:.", false},
+        // Folders beneath a root, or beneath the current folder.
+        {"C:\\X", true},
+        {"C:\\X\\", true},
+        {"c:/x/y", true},
+        {"C:\\X\\..\\Y", true},
+        {"C:\\Documents and Settings\\U\\Application Data\\Vontar Security", true},
+        {"\\\\?\\C:\\X", true},
+        {"\\\\server\\share\\X", true},
+        {"\\\\?\\UNC\\server\\share\\X", true},
+        {"\\X", true},
+        {"X", true},
+        {".\\X", true},
+        {"C:X", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsRemovableFolder(c.folder), c.removable) << c.folder;
+}
+
+}  // namespace
+}  // namespace setup::engine
