@@ -86,8 +86,8 @@ const forms::ClassInfo& PoolTray::StaticClass()
     return info;
 }
 
-PoolTray::PoolTray(forms::TComponent* owner, DialogRuntime& runtime,
-                   IDialogWindowControl& windows, ITrayPlatform* platform)
+PoolTray::PoolTray(forms::TComponent* owner, DialogRuntime& runtime, IDialogWindowControl& windows,
+                   ITrayPlatform* platform)
     : TComponent(owner), m_runtime(runtime), m_windows(windows), m_platform(platform)
 {
     runtime.tray = this;
