@@ -8,8 +8,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 winpath() { echo "Z:${1//\//\\}"; }
 program=$("$build/wine-run" "$build/bin/startup_bench.exe" write "$(winpath "$work/setup")" | tr -d '\r')
-# What the setup loads, static imports and libraries bound at run time alike.
-WINEDEBUG=+loaddll "$build/wine-run" "$program" /qn 2>&1 >/dev/null |
+# What the setup loads, static imports and libraries bound at run time alike; only its own
+# process's: a desktop process that the trial run starts loads libraries of its own.
+name=${program##*\\}
+WINEDEBUG=+pid,+loaddll "$build/wine-run" "$program" /qn 2>&1 >/dev/null |
+  awk -F: -v name="$name\"" 'index($0, "Loaded L\"") && index($0, name) && !pid { pid = $1 }
+    pid && $1 == pid' |
   sed -n 's/.*Loaded L"\([^"]*\)".*/\1/p' | sed 's/.*\\//' | sort -u > "$work/libraries.txt"
 echo "the setup loads $(wc -l < "$work/libraries.txt") libraries"
 "$build/wine-run" "$build/bin/startup_bench.exe" time "$program" "$(winpath "$work/libraries.txt")" "$rounds" | tr -d '\r'

@@ -101,6 +101,11 @@ public:
     {
         return tally.Run("DriveCurrentFolder", [&] { return m_inner.DriveCurrentFolder(drive); });
     }
+    bool VolumeHasNamedStreams(const std::wstring& path) override
+    {
+        return tally.Run("VolumeHasNamedStreams",
+                         [&] { return m_inner.VolumeHasNamedStreams(path); });
+    }
     bool IsNtFamily() override
     {
         return tally.Run("IsNtFamily", [&] { return m_inner.IsNtFamily(); });
@@ -178,6 +183,14 @@ private:
         bool Flush() override
         {
             return m_tally.Run("file.Flush", [&] { return m_inner->Flush(); });
+        }
+        bool MoveTo(const std::wstring& to) override
+        {
+            return m_tally.Run("file.MoveTo", [&] { return m_inner->MoveTo(to); });
+        }
+        bool DeleteOnClose() override
+        {
+            return m_tally.Run("file.DeleteOnClose", [&] { return m_inner->DeleteOnClose(); });
         }
 
     private:

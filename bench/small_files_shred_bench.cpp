@@ -199,7 +199,7 @@ int main(int argc, char** argv)
             plainAgain * 1000 / count, wholeFolder * 1000 / count, plainAgain / wholeFolder);
     }
     PrintRatios("a call per file", perFileRatios, 0.5, count, kibibytes);
-    PrintRatios("one call on the folder", folderRatios, 0.8, count, kibibytes);
+    PrintRatios("one call on the folder", folderRatios, 0.6, count, kibibytes);
 
     // Calls per file, through the engine linked in (the same code as Filewipe's).
     shred::Win32ShredSystem win32(true);

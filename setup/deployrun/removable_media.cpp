@@ -4,7 +4,9 @@ namespace setup::deployrun {
 
 bool IsRemovableMediaGone(IRemovableMediaSystem& system, const std::string& exeDir)
 {
-    return !exeDir.empty() && !system.IsOnFixedDrive(exeDir) && !system.FolderExists(exeDir);
+    // Asking for the drive's type can reach another process (the mount manager under Wine) and
+    // costs far more than looking for the folder, which is there on nearly every run.
+    return !exeDir.empty() && !system.FolderExists(exeDir) && !system.IsOnFixedDrive(exeDir);
 }
 
 void EndAfterMediaRemoved(IRemovableMediaSystem& system, const std::string& supportDir,

@@ -44,7 +44,7 @@ void WizardDialogs::Close()
 {
     wizard::FreeDialogPool(m_runtime);
     try {
-        m_tray.Tray().SetVisible(false);
+        m_tray.SetTrayIcon(false, std::string());
     } catch (const std::exception&) {
         // An icon the shell lost already is gone all the same.
     }

@@ -79,8 +79,12 @@ void Win32MessageLoop::DisableOtherWindows(TCustomForm& modal, bool disable)
     m_disabled.push_back(std::move(search.found));
 }
 
-Win32TimerService::Win32TimerService()
+// The window is made with the first timer, on the thread that starts it (the GUI thread): most
+// silent runs start none.
+HWND Win32TimerService::Window()
 {
+    if (m_window)
+        return m_window.Get();
     static const bool registered = [] {
         WNDCLASSEXA windowClass{};
         windowClass.cbSize = sizeof(windowClass);
@@ -93,12 +97,13 @@ Win32TimerService::Win32TimerService()
     m_window.Reset(::CreateWindowExA(0, "SetupUiTimers", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                      ::GetModuleHandleA(nullptr), nullptr));
     ::SetWindowLongPtrA(m_window.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    return m_window.Get();
 }
 
 std::uintptr_t Win32TimerService::StartTimer(unsigned milliseconds, std::function<void()> callback)
 {
     const std::uintptr_t id = m_nextId++;
-    if (!::SetTimer(m_window.Get(), id, milliseconds, nullptr))
+    if (!::SetTimer(Window(), id, milliseconds, nullptr))
         return 0;
     m_callbacks[id] = std::move(callback);
     return id;
@@ -106,7 +111,8 @@ std::uintptr_t Win32TimerService::StartTimer(unsigned milliseconds, std::functio
 
 void Win32TimerService::StopTimer(std::uintptr_t id)
 {
-    ::KillTimer(m_window.Get(), id);
+    if (m_window)
+        ::KillTimer(m_window.Get(), id);
     m_callbacks.erase(id);
 }
 

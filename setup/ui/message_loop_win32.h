@@ -34,11 +34,11 @@ private:
 class Win32TimerService final : public ITimerService
 {
 public:
-    Win32TimerService();
     std::uintptr_t StartTimer(unsigned milliseconds, std::function<void()> callback) override;
     void StopTimer(std::uintptr_t id) override;
 
 private:
+    HWND Window();
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam,
                                        LPARAM lParam) noexcept;
     core::UniqueWindow m_window;

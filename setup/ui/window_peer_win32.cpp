@@ -656,19 +656,21 @@ LRESULT WindowPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-Win32PeerFactory::Win32PeerFactory()
-{
-    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_PROGRESS_CLASS |
-                                                        ICC_BAR_CLASSES | ICC_TAB_CLASSES |
-                                                        ICC_TREEVIEW_CLASSES | ICC_UPDOWN_CLASS |
-                                                        ICC_ANIMATE_CLASS};
-    ::InitCommonControlsEx(&controls);
-    // The rich edit's window class comes with its library; it stays loaded for the process.
-    ::LoadLibraryA("riched20.dll");
-}
-
 std::unique_ptr<IControlPeer> Win32PeerFactory::CreatePeer(TWinControl& control)
 {
+    // The common controls' and the rich edit's window classes, once for the process, when the
+    // first window is made: a run without windows never needs them.
+    static const bool classesReady = [] {
+        INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_PROGRESS_CLASS |
+                                                            ICC_BAR_CLASSES | ICC_TAB_CLASSES |
+                                                            ICC_TREEVIEW_CLASSES |
+                                                            ICC_UPDOWN_CLASS | ICC_ANIMATE_CLASS};
+        ::InitCommonControlsEx(&controls);
+        // The rich edit's window class comes with its library; it stays loaded for the process.
+        ::LoadLibraryA("riched20.dll");
+        return true;
+    }();
+    (void)classesReady;
     HWND parent = control.Parent() ? WindowOf(*control.Parent()) : nullptr;
     if (auto* pane = dynamic_cast<THtmlPane*>(&control))
         return CreateHtmlPanePeer(*pane, parent);

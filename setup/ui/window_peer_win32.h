@@ -14,7 +14,6 @@ namespace setup::ui {
 class Win32PeerFactory final : public IPeerFactory
 {
 public:
-    Win32PeerFactory();
     std::unique_ptr<IControlPeer> CreatePeer(TWinControl& control) override;
 };
 

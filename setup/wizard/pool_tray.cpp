@@ -86,21 +86,42 @@ const forms::ClassInfo& PoolTray::StaticClass()
     return info;
 }
 
-PoolTray::PoolTray(forms::TComponent* owner, DialogRuntime& runtime,
-                   IDialogWindowControl& windows, ITrayPlatform* platform)
-    : TComponent(owner), m_runtime(runtime), m_windows(windows), m_platform(platform),
-      m_tray(new TTrayIcon(this)), m_trayEx(new TSxTrayIcon(this))
+PoolTray::PoolTray(forms::TComponent* owner, DialogRuntime& runtime, IDialogWindowControl& windows,
+                   ITrayPlatform* platform)
+    : TComponent(owner), m_runtime(runtime), m_windows(windows), m_platform(platform)
 {
-    m_tray->SetName("Tray");
-    m_trayEx->SetName("TrayEx");
-    if (platform) {
-        m_tray->SetPlatform(platform);
-        m_trayEx->SetPlatform(platform);
-    }
     runtime.tray = this;
-    static_cast<forms::TMethod&>(m_tray->onClick) = {StaticClass().FindMethod("TrayClick"), this};
-    static_cast<forms::TMethod&>(m_tray->onDblClick) = {StaticClass().FindMethod("TrayDblClick"),
-                                                        this};
+}
+
+TTrayIcon& PoolTray::Tray()
+{
+    if (!m_tray) {
+        m_tray = new TTrayIcon(this);
+        m_tray->SetName("Tray");
+        if (m_platform)
+            m_tray->SetPlatform(m_platform);
+        static_cast<forms::TMethod&>(m_tray->onClick) = {StaticClass().FindMethod("TrayClick"),
+                                                         this};
+        static_cast<forms::TMethod&>(m_tray->onDblClick) = {
+            StaticClass().FindMethod("TrayDblClick"), this};
+    }
+    return *m_tray;
+}
+
+TSxTrayIcon& PoolTray::TrayEx()
+{
+    if (!m_trayEx) {
+        m_trayEx = new TSxTrayIcon(this);
+        m_trayEx->SetName("TrayEx");
+        if (m_platform)
+            m_trayEx->SetPlatform(m_platform);
+    }
+    return *m_trayEx;
+}
+
+bool PoolTray::IconShown() const
+{
+    return m_tray && m_tray->Visible();
 }
 
 PoolTray::~PoolTray()
@@ -111,24 +132,29 @@ PoolTray::~PoolTray()
 
 void PoolTray::PageMinimized()
 {
-    if (m_tray->Visible())
+    if (IconShown())
         MinimizeToTray(m_runtime, m_windows, ForegroundWindow(m_runtime));
 }
 
 void PoolTray::CloseRefused()
 {
-    RestoreFromTray(m_runtime, m_windows, !m_tray->Visible());
+    RestoreFromTray(m_runtime, m_windows, !IconShown());
 }
 
 void PoolTray::SetTrayIcon(bool visible, const std::string& hint)
 {
+    // An icon never made was never shown: hiding it asks nothing of the shell.
+    if (!visible && !m_tray)
+        return;
+    TTrayIcon& tray = Tray();
     if (visible)
-        m_tray->SetHint(hint);
-    m_tray->SetVisible(visible);
+        tray.SetHint(hint);
+    tray.SetVisible(visible);
 }
 
 void PoolTray::ShowBalloon(const engine::TrayBalloon& balloon)
 {
+    Tray();
     m_tray->SetBalloonHint(balloon.text);
     m_tray->SetBalloonTitle(balloon.title);
     if (balloon.kind >= 1 && balloon.kind <= 3)
@@ -144,6 +170,7 @@ void PoolTray::ShowBalloon(const engine::TrayBalloon& balloon)
         m_tray->ShowBalloonTip();
         return;
     }
+    TrayEx();
     m_trayEx->infoText = balloon.text;
     m_trayEx->SetInfoTitle(balloon.title);
     m_trayEx->infoTimeout = static_cast<std::int32_t>(balloon.timeoutMs);

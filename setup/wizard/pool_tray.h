@@ -43,13 +43,21 @@ public:
              ui::tray::ITrayPlatform* platform = nullptr);
     ~PoolTray() override;
 
-    ui::tray::TTrayIcon& Tray() { return *m_tray; }
-    ui::tray::TSxTrayIcon& TrayEx() { return *m_trayEx; }
+    // The icons and their hidden windows are made when first asked for: most runs never show
+    // one, and making them costs a window each at every start.
+    ui::tray::TTrayIcon& Tray();
+    ui::tray::TSxTrayIcon& TrayEx();
+    bool IconShown() const;
 
     // Raise ui::tray::EOutOfResources when the shell refuses the icon.
     void SetTrayIcon(bool visible, const std::string& hint);
     void ShowBalloon(const engine::TrayBalloon& balloon);
-    void Minimize(std::uintptr_t window) { MinimizeToTray(m_runtime, m_windows, window); }
+    // The icon is what brings the setup back, so it is made first.
+    void Minimize(std::uintptr_t window)
+    {
+        Tray();
+        MinimizeToTray(m_runtime, m_windows, window);
+    }
     void Restore() { RestoreFromTray(m_runtime, m_windows, true); }
     // A page was minimized by the user: with the icon showing, the setup goes into the tray.
     void PageMinimized();
@@ -64,8 +72,8 @@ private:
     DialogRuntime& m_runtime;
     IDialogWindowControl& m_windows;
     ui::tray::ITrayPlatform* m_platform;
-    ui::tray::TTrayIcon* m_tray;
-    ui::tray::TSxTrayIcon* m_trayEx;
+    ui::tray::TTrayIcon* m_tray = nullptr;
+    ui::tray::TSxTrayIcon* m_trayEx = nullptr;
 };
 
 }  // namespace setup::wizard

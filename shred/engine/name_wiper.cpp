@@ -2,6 +2,9 @@
 
 #include "shred/engine/shred_target.h"
 
+#include <memory>
+#include <optional>
+
 namespace shred {
 namespace {
 
@@ -14,60 +17,24 @@ std::wstring FolderPart(const std::wstring& path)
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
 }
 
-// Every successful move makes the new name current; a failed one leaves the object where it was,
-// so that a later step never acts on a name that belongs to somebody else.
-void MoveToLongName(IShredSystem& system, std::wstring& current)
+// Moves the object being removed: through the handle that holds it when there is one (one
+// request, no look-up of either name), else by path.
+class Mover
 {
-    const std::wstring folder = FolderPart(current);
-    if (folder.size() >= kLongNameDotIndex)
-        return;  // no room for even one 'a': the step is skipped
-    const std::wstring longName =
-        folder + std::wstring(kLongNameDotIndex - folder.size(), L'a') + L".aaa";
-    if (system.Move(current, longName))
-        current = longName;
-}
-
-void MoveToOneLetterName(IShredSystem& system, std::wstring& current)
-{
-    const std::wstring folder = FolderPart(current);
-    for (wchar_t letter = L'a'; letter <= L'z'; ++letter) {
-        // The system drops the trailing dot: the object is named by the letter alone. A move
-        // never replaces an object, so a letter somebody else holds makes it fail and the next
-        // letter is tried: asking first whether the name is free would only repeat that answer.
-        const std::wstring candidate = folder + letter + L".";
-        if (system.Move(current, candidate)) {
-            current = candidate;
-            return;
-        }
-    }
-}
-
-// Only an empty folder goes: whatever is still inside was never overwritten.
-ShredResult RemoveFolderObject(IShredSystem& system, const std::wstring& current)
-{
-    if (system.RemoveFolder(current) || system.RemoveFile(current))
-        return kShredDone;
-    return kShredFolderFailed;
-}
-
-ShredResult RemoveFileObject(IShredSystem& system, const std::wstring& current)
-{
+public:
+    Mover(IShredSystem& system, IShredFile* file) : m_system(system), m_file(file) {}
+    bool Move(const std::wstring& from, const std::wstring& to)
     {
-        std::unique_ptr<IShredFile> file = system.Open(current, OpenOptions{false, false});
-        if (!file)
-            return kShredRemoveFailed;
-        // The length and the times only hide what the file was; the data is already overwritten,
-        // so a failure here does not stop the deletion.
-        file->Seek(0);
-        file->SetEndOfFile();
-        file->SetTimes(kDosEpochFileTime);
+        return m_file ? m_file->MoveTo(to) : m_system.Move(from, to);
     }
-    return system.RemoveFile(current) ? kShredDone : kShredRemoveFailed;
-}
+    IShredSystem& System() { return m_system; }
 
-}  // namespace
+private:
+    IShredSystem& m_system;
+    IShredFile* m_file;
+};
 
-bool MoveToRandomName(IShredSystem& system, CrtRandom& random, const std::wstring& path,
+bool MoveToRandomName(Mover& mover, CrtRandom& random, const std::wstring& path,
                       std::wstring& current)
 {
     const std::size_t slash = path.find_last_of(L'\\');
@@ -78,7 +45,7 @@ bool MoveToRandomName(IShredSystem& system, CrtRandom& random, const std::wstrin
     const std::size_t keep = dot != std::wstring::npos && dot >= start ? dot : std::wstring::npos;
 
     // One seed per name: reseeding within the same second would draw the same name again.
-    random.Seed(system.Seconds());
+    random.Seed(mover.System().Seconds());
     random.Next();
     std::wstring candidate = path;
     for (int draw = 0; draw < kMaxRandomNameDraws; ++draw) {
@@ -88,14 +55,110 @@ bool MoveToRandomName(IShredSystem& system, CrtRandom& random, const std::wstrin
         }
         // A move never replaces an object, so the move itself tells a free name: only a failed
         // one needs the question whether the name was taken (draw again) or the move is refused.
-        if (system.Move(path, candidate)) {
+        if (mover.Move(path, candidate)) {
             current = candidate;
             return true;
         }
-        if (!system.Facts(candidate).exists)
+        if (!mover.System().Facts(candidate).exists)
             return false;
     }
     return false;
+}
+
+// Every successful move makes the new name current; a failed one leaves the object where it was,
+// so that a later step never acts on a name that belongs to somebody else.
+void MoveToLongName(Mover& mover, std::wstring& current)
+{
+    const std::wstring folder = FolderPart(current);
+    if (folder.size() >= kLongNameDotIndex)
+        return;  // no room for even one 'a': the step is skipped
+    const std::wstring longName =
+        folder + std::wstring(kLongNameDotIndex - folder.size(), L'a') + L".aaa";
+    if (mover.Move(current, longName))
+        current = longName;
+}
+
+void MoveToOneLetterName(Mover& mover, std::wstring& current)
+{
+    const std::wstring folder = FolderPart(current);
+    for (wchar_t letter = L'a'; letter <= L'z'; ++letter) {
+        // The system drops the trailing dot: the object is named by the letter alone. A move
+        // never replaces an object, so a letter somebody else holds makes it fail and the next
+        // letter is tried: asking first whether the name is free would only repeat that answer.
+        const std::wstring candidate = folder + letter + L".";
+        if (mover.Move(current, candidate)) {
+            current = candidate;
+            return;
+        }
+    }
+}
+
+// The random, long and one-letter names in turn; false when the first move failed.
+bool MoveThroughNames(Mover& mover, const std::wstring& path, std::wstring& current)
+{
+    CrtRandom random;
+    current = path;
+    if (!MoveToRandomName(mover, random, path, current))
+        return false;
+    if (mover.System().IsNtFamily()) {
+        MoveToLongName(mover, current);
+        MoveToOneLetterName(mover, current);
+    }
+    return true;
+}
+
+// Only an empty folder goes: whatever is still inside was never overwritten.
+ShredResult RemoveFolderObject(IShredSystem& system, const std::wstring& current)
+{
+    if (system.RemoveFolder(current) || system.RemoveFile(current))
+        return kShredDone;
+    return kShredFolderFailed;
+}
+
+// The file's length and times only hide what it was; its data is already overwritten, so a
+// failure here does not stop the deletion.
+void CutAndRedate(IShredFile& file)
+{
+    file.Seek(0);
+    file.SetEndOfFile();
+    file.SetTimes(kDosEpochFileTime);
+}
+
+ShredResult RemoveFileObject(IShredSystem& system, const std::wstring& current)
+{
+    {
+        std::unique_ptr<IShredFile> file = system.Open(current, OpenOptions{false, false});
+        if (!file)
+            return kShredRemoveFailed;
+        CutAndRedate(*file);
+    }
+    return system.RemoveFile(current) ? kShredDone : kShredRemoveFailed;
+}
+
+// The file is held from its first new name to its deletion, opened as the reopen before the
+// deletion is (unshared, write-through) and with leave to rename and delete: each step is then
+// one request on the handle, where a move by path finds, opens and closes the file each time.
+// Nothing when it cannot be opened so (somebody else holds it): the steps then go by path.
+std::optional<ShredResult> RemoveHeldFile(IShredSystem& system, const std::wstring& path)
+{
+    std::unique_ptr<IShredFile> file = system.Open(path, OpenOptions{false, false, true});
+    if (!file)
+        return std::nullopt;
+    Mover mover(system, file.get());
+    std::wstring current;
+    if (!MoveThroughNames(mover, path, current))
+        return kShredRenameFailed;
+    CutAndRedate(*file);
+    return file->DeleteOnClose() ? kShredDone : kShredRemoveFailed;
+}
+
+}  // namespace
+
+bool MoveToRandomName(IShredSystem& system, CrtRandom& random, const std::wstring& path,
+                      std::wstring& current)
+{
+    Mover mover(system, nullptr);
+    return MoveToRandomName(mover, random, path, current);
 }
 
 ShredResult WipeNameAndRemove(IShredSystem& system, const std::wstring& path)
@@ -106,14 +169,14 @@ ShredResult WipeNameAndRemove(IShredSystem& system, const std::wstring& path)
 ShredResult WipeNameAndRemove(IShredSystem& system, const std::wstring& path,
                               const ObjectFacts& facts)
 {
-    CrtRandom random;
-    std::wstring current = path;
-    if (!MoveToRandomName(system, random, path, current))
-        return kShredRenameFailed;
-    if (system.IsNtFamily()) {
-        MoveToLongName(system, current);
-        MoveToOneLetterName(system, current);
+    if (!facts.isFolder && !facts.isLink) {
+        if (const std::optional<ShredResult> result = RemoveHeldFile(system, path))
+            return *result;
     }
+    Mover mover(system, nullptr);
+    std::wstring current;
+    if (!MoveThroughNames(mover, path, current))
+        return kShredRenameFailed;
     if (facts.isLink) {
         // Only the link goes; whatever it points to is not ours.
         const bool removed =

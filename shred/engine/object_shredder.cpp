@@ -148,6 +148,20 @@ void PrintTiming(IShredSystem& system, std::int64_t start, std::int64_t readCost
     system.Print(line);
 }
 
+// Whether a file's named streams are looked for. Asking the volume costs about as much as
+// listing one file's streams, so only a walk with more than one file asks, once; a volume that
+// keeps no named streams spares every file of the walk its listing.
+bool ListsStreams(const ShredWalk& walk, const std::wstring& path)
+{
+    if (!walk.variant.shredsNamedStreams)
+        return false;
+    if (!walk.volume || walk.fileCount <= 1)
+        return true;
+    if (!walk.volume->namedStreams)
+        walk.volume->namedStreams = walk.system.VolumeHasNamedStreams(path);
+    return *walk.volume->namedStreams;
+}
+
 ShredResult ShredObjectOrThrow(const std::wstring& path, const ObjectFacts* knownFacts,
                                const ShredWalk& walk)
 {
@@ -165,7 +179,7 @@ ShredResult ShredObjectOrThrow(const std::wstring& path, const ObjectFacts* know
     // A link is removed as a name only: overwriting it would overwrite whatever it points to.
     if (!facts.isFolder && !facts.isLink) {
         std::vector<std::wstring> streams;
-        if (walk.variant.shredsNamedStreams)
+        if (ListsStreams(walk, path))
             streams = ListAlternateStreams(system, path);
         for (std::size_t i = 0; i <= streams.size(); ++i) {
             if (i > 0)

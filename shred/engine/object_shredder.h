@@ -6,9 +6,17 @@
 #include "shred/engine/shred_system.h"
 #include "shred/engine/shred_types.h"
 
+#include <optional>
 #include <string>
 
 namespace shred {
+
+// What the volume of one walk said of named streams, asked once for the walk: a walk stays on the
+// volume it starts on, since links (mount points among them) are removed, never entered.
+struct WalkVolume
+{
+    std::optional<bool> namedStreams;
+};
 
 // The state one walk shares with every object it hands over.
 struct ShredWalk
@@ -24,6 +32,7 @@ struct ShredWalk
     void* ctx = nullptr;
     ShredProgressCallback progress = nullptr;
     bool keepFile = false;
+    WalkVolume* volume = nullptr;  // null: the volume is never asked, streams always listed
 };
 
 // -100, -1 (cannot open or write; also when memory runs out), -3, -4, -5 or -6.

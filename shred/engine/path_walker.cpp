@@ -161,7 +161,8 @@ private:
                          m_call.abortFlag,
                          m_call.ctx,
                          m_call.progress,
-                         m_call.keepFile};
+                         m_call.keepFile,
+                         &m_volume};
     }
 
     bool Aborted() const
@@ -189,6 +190,7 @@ private:
     WalkCounters& m_counters;
     const ShredCall& m_call;
     IShredSystem& m_system;
+    mutable WalkVolume m_volume;
 };
 
 }  // namespace

@@ -34,6 +34,7 @@ struct OpenOptions
 {
     bool shareReadWrite = true;  // false: nobody else may open the file meanwhile
     bool notContentIndexed = false;
+    bool forRemoval = false;  // the handle may also rename and delete the file
 };
 
 // An open file or named stream; closing is the destructor's job.
@@ -60,6 +61,11 @@ public:
     virtual bool SetEndOfFile() = 0;
     virtual bool SetTimes(std::uint64_t fileTime) = 0;  // creation, last access and last write
     virtual bool Flush() = 0;
+    // A file opened for removal: gives it another full path as IShredSystem::Move does (never
+    // replacing an object) without a second look-up of either name. Files that cannot refuse.
+    virtual bool MoveTo(const std::wstring&) { return false; }
+    // A file opened for removal: it goes when this handle closes. False: it stays.
+    virtual bool DeleteOnClose() { return false; }
 
 private:
     bool m_startedOk = false;
@@ -110,6 +116,8 @@ public:
     virtual std::wstring DriveCurrentFolder(wchar_t drive) = 0;
 
     // Volume and platform.
+    // Whether the volume that holds path keeps named data streams; true when it cannot be told.
+    virtual bool VolumeHasNamedStreams(const std::wstring& path) = 0;
     virtual bool IsNtFamily() = 0;
 
     // Clock.

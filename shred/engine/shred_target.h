@@ -38,4 +38,9 @@ bool HasWildcard(std::wstring_view name);
 
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
 
+// The system's own form of a full path (what the system's full-path call returns), for calls
+// that take no other: "\??\" before a drive path, "\??\UNC\" before a share, and a "\\?\" or
+// "\\.\" prefix written as "\??\".
+std::wstring NtFormOfFullPath(std::wstring_view fullPath);
+
 }  // namespace shred

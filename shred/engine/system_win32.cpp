@@ -2,11 +2,16 @@
 
 #include "core/unique_handle.h"
 #include "shred/engine/background_writer.h"
+#include "shred/engine/shred_target.h"
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <vector>
 
 namespace shred {
 namespace {
@@ -18,6 +23,21 @@ bool IsLink(const WIN32_FIND_DATAW& data)
 {
     return (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
            IsReparseTagNameSurrogate(data.dwReserved0);
+}
+
+// What the path-based calls do to a path before they reach the system: the full path with the
+// trailing dots and spaces of its names dropped; empty when it cannot be made.
+std::wstring SystemPathOf(const std::wstring& path)
+{
+    const DWORD needed = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0)
+        return std::wstring();
+    std::wstring full(needed, L'\0');
+    const DWORD length = ::GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed)
+        return std::wstring();
+    full.resize(length);
+    return NtFormOfFullPath(full);
 }
 
 class Win32File : public IShredFile
@@ -87,6 +107,31 @@ public:
 
     bool Flush() override { return ::FlushFileBuffers(m_handle) != FALSE; }
 
+    // One request to the system where a move by path opens, renames and closes the file.
+    bool MoveTo(const std::wstring& to) override
+    {
+        const std::wstring target = SystemPathOf(to);
+        if (target.empty())
+            return false;
+        const std::size_t nameBytes = target.size() * sizeof(wchar_t);
+        std::vector<std::byte> buffer(offsetof(FILE_RENAME_INFO, FileName) + nameBytes +
+                                      sizeof(wchar_t));
+        auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+        info->ReplaceIfExists = FALSE;
+        info->RootDirectory = nullptr;
+        info->FileNameLength = static_cast<DWORD>(nameBytes);
+        std::memcpy(info->FileName, target.c_str(), nameBytes + sizeof(wchar_t));
+        return ::SetFileInformationByHandle(m_handle, FileRenameInfo, info,
+                                            static_cast<DWORD>(buffer.size())) != FALSE;
+    }
+
+    bool DeleteOnClose() override
+    {
+        FILE_DISPOSITION_INFO disposition{TRUE};
+        return ::SetFileInformationByHandle(m_handle, FileDispositionInfo, &disposition,
+                                            sizeof disposition) != FALSE;
+    }
+
 private:
     core::UniqueFile m_owner;
     HANDLE m_handle;
@@ -137,12 +182,13 @@ std::unique_ptr<IShredFile> Win32ShredSystem::Open(const std::wstring& path,
                                                    const OpenOptions& options)
 {
     const DWORD share = options.shareReadWrite ? FILE_SHARE_READ | FILE_SHARE_WRITE : 0;
+    const DWORD access = GENERIC_READ | GENERIC_WRITE | (options.forRemoval ? DELETE : 0);
     DWORD flags = FILE_FLAG_WRITE_THROUGH | FILE_ATTRIBUTE_NORMAL;
     if (options.notContentIndexed)
         flags |= FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
     const auto open = [&](DWORD extraFlags) {
-        return core::UniqueFile(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share,
-                                              nullptr, OPEN_EXISTING, flags | extraFlags, nullptr));
+        return core::UniqueFile(::CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING,
+                                              flags | extraFlags, nullptr));
     };
     // Opened first without following links: a link that appeared since the object was examined
     // is refused rather than written through. Other reparse points (deduplicated or placeholder
@@ -274,6 +320,17 @@ std::wstring Win32ShredSystem::DriveCurrentFolder(wchar_t drive)
         return std::wstring();
     folder.resize(length);
     return folder;
+}
+
+bool Win32ShredSystem::VolumeHasNamedStreams(const std::wstring& path)
+{
+    std::wstring root(std::max<std::size_t>(path.size() + 2, MAX_PATH + 1), L'\0');
+    if (!::GetVolumePathNameW(path.c_str(), root.data(), static_cast<DWORD>(root.size())))
+        return true;
+    DWORD flags = 0;
+    if (!::GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, nullptr, &flags, nullptr, 0))
+        return true;
+    return (flags & FILE_NAMED_STREAMS) != 0;
 }
 
 bool Win32ShredSystem::IsNtFamily()

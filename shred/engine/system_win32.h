@@ -32,6 +32,7 @@ public:
     std::wstring LongPath(const std::wstring& path) override;
     std::wstring CurrentFolder() override;
     std::wstring DriveCurrentFolder(wchar_t drive) override;
+    bool VolumeHasNamedStreams(const std::wstring& path) override;
     bool IsNtFamily() override;
     std::int64_t Counter() override;
     std::int64_t CounterFrequency() override;

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -97,7 +96,9 @@ struct RunningProcess::State
     core::UniqueProcess process;
     core::UniqueThread mainThread;
     Watch watch;
-    std::atomic<bool> done{false};
+    // Set when the process has ended: the watcher stops at once instead of finishing its pause,
+    // so that Wait returns when the process does (the start-up benchmark times it).
+    core::UniqueEvent done{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
     std::thread watcher;
     bool started = false;
 };
@@ -126,11 +127,10 @@ RunningProcess::RunningProcess(const std::string& program, const ProcessOptions&
     state.mainThread.Reset(info.hThread);
     state.watch.processId = info.dwProcessId;
     state.watcher = std::thread([&state] {
-        while (!state.done) {
+        // A box answered stays listed until it closes; give it time to go between rounds.
+        do {
             ::EnumWindows(AnswerMessageBox, reinterpret_cast<LPARAM>(&state.watch));
-            // A box answered stays listed until it closes; give it time to go.
-            ::Sleep(150);
-        }
+        } while (::WaitForSingleObject(state.done.Get(), 150) == WAIT_TIMEOUT);
     });
 }
 
@@ -154,7 +154,7 @@ ProcessResult RunningProcess::Wait()
         ::TerminateProcess(state.process.Get(), 0xDEAD);
         ::WaitForSingleObject(state.process.Get(), INFINITE);
     }
-    state.done = true;
+    ::SetEvent(state.done.Get());
     if (state.watcher.joinable())
         state.watcher.join();
     DWORD exitCode = 0;

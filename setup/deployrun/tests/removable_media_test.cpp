@@ -15,6 +15,7 @@ class FakeMediaSystem : public IRemovableMediaSystem
 public:
     bool IsOnFixedDrive(const std::string& folder) override
     {
+        ++driveQuestions;
         return fixedDrives.count(folder.substr(0, 2)) != 0;
     }
     bool FolderExists(const std::string& folder) override { return folders.count(folder) != 0; }
@@ -30,6 +31,7 @@ public:
     std::set<std::string> fixedDrives{"C:"};
     std::set<std::string> folders;
     std::vector<std::string> steps;
+    int driveQuestions = 0;
 };
 
 TEST(RemovableMedia, GoneOnlyWhenTheProgramsFolderLeftADriveThatIsNoFixedDisk)
@@ -51,6 +53,8 @@ TEST(RemovableMedia, GoneOnlyWhenTheProgramsFolderLeftADriveThatIsNoFixedDisk)
         if (c.exists)
             system.folders.insert(c.exeDir);
         EXPECT_EQ(IsRemovableMediaGone(system, c.exeDir), c.gone) << c.exeDir << " " << c.exists;
+        // The drive is asked about only when the folder is gone: every other run is spared it.
+        EXPECT_EQ(system.driveQuestions, !c.exists && *c.exeDir ? 1 : 0) << c.exeDir;
     }
 }
 

@@ -13,10 +13,7 @@ UINT_PTR TimerId(MediaWorkerKind kind)
 
 }  // namespace
 
-WindowTimerWatchdog::WindowTimerWatchdog(unsigned milliseconds)
-    : m_milliseconds(milliseconds),
-      m_window(net::CreateMessageWindow(L"SetupWorkerWatchdog", &WindowProc, this))
-{}
+WindowTimerWatchdog::WindowTimerWatchdog(unsigned milliseconds) : m_milliseconds(milliseconds) {}
 
 WindowTimerWatchdog::~WindowTimerWatchdog()
 {
@@ -27,13 +24,18 @@ WindowTimerWatchdog::~WindowTimerWatchdog()
 
 void WindowTimerWatchdog::Enable(MediaWorkerKind kind, std::function<void()> end)
 {
+    // The window is made with the first timer, on the thread that waits for the worker: most runs
+    // never cancel one.
+    if (!m_window)
+        m_window = net::CreateMessageWindow(L"SetupWorkerWatchdog", &WindowProc, this);
     m_ends[TimerId(kind) - 1] = std::move(end);
     ::SetTimer(m_window.Get(), TimerId(kind), m_milliseconds, nullptr);
 }
 
 void WindowTimerWatchdog::Disable(MediaWorkerKind kind)
 {
-    ::KillTimer(m_window.Get(), TimerId(kind));
+    if (m_window)
+        ::KillTimer(m_window.Get(), TimerId(kind));
     m_ends[TimerId(kind) - 1] = nullptr;
 }
 

@@ -100,6 +100,25 @@ TEST_F(PoolTrayTest, AClickOnTheIconBringsTheSetupBack)
     EXPECT_EQ(windows.events, (Events{"show 77", "foreground 77"}));
 }
 
+// Most runs never show an icon: until one is asked for, the pool makes no window for it and asks
+// nothing of the shell, and a refused close still brings the setup back.
+TEST_F(PoolTrayTest, NoIconIsMadeUntilOneIsAskedFor)
+{
+    tray->SetTrayIcon(false, "Product");
+    tray->PageMinimized();
+    run.engine.ForegroundDialogWindow = 55;
+    tray->CloseRefused();
+    EXPECT_EQ(windows.events, (Events{"show 55", "restore 55", "foreground 55"}));
+    EXPECT_FALSE(run.runtime.minimizedToTray);
+    EXPECT_TRUE(shell.procedures.empty());
+    EXPECT_TRUE(shell.calls.empty());
+    EXPECT_FALSE(tray->IconShown());
+
+    tray->SetTrayIcon(true, "Product");
+    EXPECT_EQ(shell.procedures.size(), 1u);
+    EXPECT_TRUE(tray->IconShown());
+}
+
 TEST_F(PoolTrayTest, StatementsShowTheIconOnceAndTheirBalloons)
 {
     tray->SetTrayIcon(true, "Product");

@@ -46,8 +46,16 @@ bool StartsWith(const std::wstring& text, const std::wstring& prefix)
 class MemoryFile : public IShredFile
 {
 public:
-    explicit MemoryFile(std::shared_ptr<std::vector<std::uint8_t>> data) : m_data(std::move(data))
+    // A file opened for removal knows its system and its path, which its moves change.
+    MemoryFile(std::shared_ptr<std::vector<std::uint8_t>> data, MemorySystem* system,
+               std::wstring path)
+        : m_data(std::move(data)), m_system(system), m_path(std::move(path))
     {}
+    ~MemoryFile() override
+    {
+        if (m_deleteOnClose)
+            m_system->RemoveFile(m_path);
+    }
     bool GetSize(std::uint64_t& size) override
     {
         size = m_data->size();
@@ -74,10 +82,25 @@ public:
     }
     bool SetTimes(std::uint64_t) override { return true; }
     bool Flush() override { return true; }
+    bool MoveTo(const std::wstring& to) override
+    {
+        if (!m_system || !m_system->Move(m_path, to))
+            return false;
+        m_path = to;
+        return true;
+    }
+    bool DeleteOnClose() override
+    {
+        m_deleteOnClose = m_system != nullptr;
+        return m_deleteOnClose;
+    }
 
 private:
     std::shared_ptr<std::vector<std::uint8_t>> m_data;
     std::uint64_t m_position = 0;
+    MemorySystem* m_system;  // null: not opened for removal
+    std::wstring m_path;
+    bool m_deleteOnClose = false;
 };
 
 class MemoryBackupStream : public IBackupStream
@@ -213,14 +236,14 @@ std::vector<std::wstring> MemorySystem::Children(const std::wstring& folder) con
     return names;
 }
 
-std::unique_ptr<IShredFile> MemorySystem::Open(const std::wstring& path, const OpenOptions&)
+std::unique_ptr<IShredFile> MemorySystem::Open(const std::wstring& path, const OpenOptions& options)
 {
     const Node* node = Find(path);
     if (node && !node->linkTarget.empty())
         node = Find(node->linkTarget);
     if (!node || node->isFolder)
         return nullptr;
-    return std::make_unique<MemoryFile>(node->data);
+    return std::make_unique<MemoryFile>(node->data, options.forRemoval ? this : nullptr, path);
 }
 
 std::unique_ptr<IBackupStream> MemorySystem::OpenBackupRead(const std::wstring& path)

@@ -36,6 +36,7 @@ public:
 
     std::uint32_t seconds = 1000;
     bool ntFamily = true;
+    bool namedStreams = true;  // what the volume says of itself
     std::wstring currentFolder = L"C:\\work";
     std::map<wchar_t, std::wstring> driveFolders;  // others: the drive's root
     std::vector<ShredEventRecord> events;
@@ -58,6 +59,7 @@ public:
         const auto it = driveFolders.find(drive);
         return it != driveFolders.end() ? it->second : std::wstring{drive, L':', L'\\'};
     }
+    bool VolumeHasNamedStreams(const std::wstring&) override { return namedStreams; }
     bool IsNtFamily() override { return ntFamily; }
     std::int64_t Counter() override { return m_counter += 10; }
     std::int64_t CounterFrequency() override { return 1000000; }

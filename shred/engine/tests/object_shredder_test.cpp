@@ -332,6 +332,52 @@ TYPED_TEST(ShredObjectTest, RenamesWalkRandomLongAndOneLetterNamesAndLeaveNoneBe
     EXPECT_THAT(this->m_backing.Names(root), ::testing::IsEmpty());
 }
 
+// The renames, the cut, the new dates and the deletion are requests on one handle, opened as the
+// reopen before the deletion is and with leave to rename and delete. A file that handle cannot be
+// had for (somebody else holds it) takes the same steps by path.
+TYPED_TEST(ShredObjectTest, TheNameWipeGoesThroughOneHandleOrElseByPath)
+{
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "by path" : "through the handle");
+        TypeParam backing;
+        ScriptedSystem system(backing.System());
+        const std::wstring root = backing.Root();
+        const std::wstring path = root + L"\\held.txt";
+        backing.MakeFile(path, Original(100));
+        std::vector<OpenOptions> opens;
+        system.failOpen = [&](const std::wstring&, const OpenOptions& options) {
+            opens.push_back(options);
+            return refused && options.forRemoval;
+        };
+        int percent = 0;
+        const int fileIndex = 1;
+        const PassList passes = Passes(0);
+        const ShredWalk walk{system, kVolumewipe, passes, &percent, &fileIndex, 1};
+
+        EXPECT_EQ(ShredObject(path, walk), kShredDone);
+
+        EXPECT_THAT(backing.Names(root), ::testing::IsEmpty());
+        ASSERT_EQ(system.moves.size(), 3u);
+        EXPECT_EQ(system.moves.back().second, root + L"\\a.");
+        EXPECT_EQ(system.movesThroughFile, refused ? 0 : 3);
+        EXPECT_EQ(system.removalsThroughFile, refused ? 0 : 1);
+        // The overwrite's open, then the one for the removal (and, refused, the reopen by path).
+        ASSERT_EQ(opens.size(), refused ? 3u : 2u);
+        EXPECT_FALSE(opens[0].forRemoval);
+        EXPECT_TRUE(opens[1].forRemoval);
+        EXPECT_FALSE(opens[1].shareReadWrite);
+        if (refused) {
+            EXPECT_FALSE(opens[2].forRemoval);
+            EXPECT_FALSE(opens[2].shareReadWrite);
+        }
+        const auto& calls = system.calls;
+        ASSERT_GE(calls.size(), 3u);
+        EXPECT_EQ(calls[calls.size() - 3], L"truncate");
+        EXPECT_EQ(calls[calls.size() - 2], L"times 119600064000000000");
+        EXPECT_EQ(calls.back(), L"remove " + root + L"\\a.");
+    }
+}
+
 TYPED_TEST(ShredObjectTest, NamesThatBelongToOthersAreNeverTaken)
 {
     enum class Taken

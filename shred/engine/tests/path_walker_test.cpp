@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 
 namespace shred::testing {
 namespace {
@@ -110,6 +111,53 @@ TEST_F(ShredWalkTest, FolderIsShreddedDepthFirstWithEveryObjectReported)
     EXPECT_EQ(m_memory.Children(L"C:\\work"), std::vector<std::wstring>{L"canary.txt"});
     EXPECT_EQ(m_memory.Read(L"C:\\work\\canary.txt"), kCanary);
     EXPECT_EQ(m_system.printed.substr(0, 13), "VNTShredFile\n");
+}
+
+// A volume that keeps no named streams spares every file of a walk the listing of its streams.
+// The volume is asked once a walk, and not at all for a walk of one file, whose listing costs no
+// more than the question.
+TEST(ShredWalkVolume, IsAskedOnceAndSparesTheStreamListings)
+{
+    struct Case
+    {
+        const wchar_t* path;
+        bool namedStreams;
+        int questions;
+        int listings;
+    };
+    const Case cases[] = {
+        {L"C:\\work\\tree", false, 1, 0},
+        {L"C:\\work\\tree", true, 1, 3},
+        {L"C:\\work\\tree\\*.bin", false, 1, 0},
+        {L"C:\\work\\tree\\a.bin", false, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path, c.path + std::wcslen(c.path)));
+        MemorySystem memory;
+        memory.namedStreams = c.namedStreams;
+        memory.AddFolder(L"C:");
+        memory.AddFolder(L"C:\\work");
+        memory.AddFolder(L"C:\\work\\tree");
+        memory.AddFile(L"C:\\work\\tree\\a.bin", Original(70));
+        memory.AddFile(L"C:\\work\\tree\\b.bin", Original(20));
+        memory.AddFolder(L"C:\\work\\tree\\sub");
+        memory.AddFile(L"C:\\work\\tree\\sub\\c.txt", Original(5));
+        ScriptedSystem system(memory);
+        const FakeEventLog log;
+        ShredRequest request;
+        request.path = c.path;
+
+        EXPECT_EQ(ShredWithAlgorithm(
+                      system, kFilewipe, log, 0, [] { return kShredCharForTests; }, request),
+                  kShredDone);
+
+        EXPECT_EQ(system.volumeQuestions, c.questions);
+        EXPECT_EQ(
+            std::count_if(system.calls.begin(), system.calls.end(),
+                          [](const std::wstring& call) { return call.starts_with(L"backup "); }),
+            c.listings);
+        EXPECT_FALSE(memory.Exists(L"C:\\work\\tree\\a.bin"));
+    }
 }
 
 TEST_F(ShredWalkTest, FailedChildKeepsItsFolderAndFailsTheCall)

@@ -8,8 +8,8 @@ namespace {
 class ScriptedFile : public IShredFile
 {
 public:
-    ScriptedFile(ScriptedSystem& owner, std::unique_ptr<IShredFile> inner)
-        : m_owner(owner), m_inner(std::move(inner))
+    ScriptedFile(ScriptedSystem& owner, std::unique_ptr<IShredFile> inner, std::wstring path)
+        : m_owner(owner), m_inner(std::move(inner)), m_path(std::move(path))
     {}
     bool GetSize(std::uint64_t& size) override { return m_inner->GetSize(size); }
     bool Seek(std::uint64_t offset) override { return m_inner->Seek(offset); }
@@ -36,10 +36,34 @@ public:
         return m_inner->SetTimes(fileTime);
     }
     bool Flush() override { return m_inner->Flush(); }
+    // Recorded and refused as the table's moves and removals are, under the file's current path.
+    bool MoveTo(const std::wstring& to) override
+    {
+        m_owner.calls.push_back(L"move " + m_path + L" -> " + to);
+        if (m_owner.failMove && m_owner.failMove(m_path, to))
+            return false;
+        if (!m_inner->MoveTo(to))
+            return false;
+        m_owner.moves.emplace_back(m_path, to);
+        ++m_owner.movesThroughFile;
+        m_path = to;
+        return true;
+    }
+    bool DeleteOnClose() override
+    {
+        m_owner.calls.push_back(L"remove " + m_path);
+        if (m_owner.failRemove && m_owner.failRemove(m_path))
+            return false;
+        if (!m_inner->DeleteOnClose())
+            return false;
+        ++m_owner.removalsThroughFile;
+        return true;
+    }
 
 private:
     ScriptedSystem& m_owner;
     std::unique_ptr<IShredFile> m_inner;
+    std::wstring m_path;
 };
 
 }  // namespace
@@ -63,7 +87,7 @@ std::unique_ptr<IShredFile> ScriptedSystem::Open(const std::wstring& path,
     std::unique_ptr<IShredFile> file = m_inner.Open(path, options);
     if (!file)
         return nullptr;
-    return std::make_unique<ScriptedFile>(*this, std::move(file));
+    return std::make_unique<ScriptedFile>(*this, std::move(file), path);
 }
 
 std::unique_ptr<IBackupStream> ScriptedSystem::OpenBackupRead(const std::wstring& path)

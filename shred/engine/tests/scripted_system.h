@@ -34,12 +34,16 @@ public:
     std::function<std::optional<std::vector<FolderEntry>>(const std::wstring& pattern)>
         matchesOverride;
 
-    // Records: "open P", "move A -> B", "remove P", "rmdir P", "truncate", "times T", "backup P".
+    // Records: "open P", "move A -> B", "remove P", "rmdir P", "truncate", "times T", "backup P";
+    // a move or removal through an open file is recorded as the table's own.
     std::vector<std::wstring> calls;
     std::vector<std::pair<std::wstring, std::wstring>> moves;  // successful ones
     std::vector<std::wstring> attributesCleared;
     int writes = 0;
     int waits = 0;
+    int volumeQuestions = 0;
+    int movesThroughFile = 0;     // successful ones, also in `moves`
+    int removalsThroughFile = 0;  // files that go when their handle closes
     std::vector<ShredEventRecord> events;
     std::string printed;
 
@@ -79,6 +83,12 @@ public:
     std::wstring DriveCurrentFolder(wchar_t drive) override
     {
         return m_inner.DriveCurrentFolder(drive);
+    }
+    // Named streams supplied here are on a volume that has them.
+    bool VolumeHasNamedStreams(const std::wstring& path) override
+    {
+        ++volumeQuestions;
+        return streamNames.has_value() || m_inner.VolumeHasNamedStreams(path);
     }
     bool IsNtFamily() override { return m_inner.IsNtFamily(); }
     std::int64_t Counter() override { return m_inner.Counter(); }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+
 namespace shred::testing {
 namespace {
 
@@ -114,6 +116,19 @@ TEST(ResolveShredTarget, TakesTheLongFolderOnlyWhenItIsTheSameFolder)
         ResolveShredTarget(system, L"C:\\Program Files\\Vontar\\x.txt");
     ASSERT_TRUE(target.has_value());
     EXPECT_EQ(target->folder, L"C:\\Program Files\\Vontar");
+}
+
+TEST(NtFormOfFullPath, EveryFullFormGetsTheSystemsPrefix)
+{
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"C:\\dir\\a", L"\\??\\C:\\dir\\a"},
+        {L"\\\\server\\share\\a", L"\\??\\UNC\\server\\share\\a"},
+        {L"\\\\?\\C:\\dir\\a.", L"\\??\\C:\\dir\\a."},
+        {L"\\\\?\\UNC\\server\\share\\a", L"\\??\\UNC\\server\\share\\a"},
+        {L"\\\\.\\C:\\a", L"\\??\\C:\\a"},
+    };
+    for (const auto& [full, nt] : cases)
+        EXPECT_EQ(NtFormOfFullPath(full), nt) << std::string(full, full + std::wcslen(full));
 }
 
 TEST(IsLiteralName, RefusesNamesTheSystemWouldReadAsSomethingElse)
