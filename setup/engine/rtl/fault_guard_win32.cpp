@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <csignal>
+
 namespace setup::rtl {
 namespace {
 
@@ -105,6 +107,40 @@ EXCEPTION_DISPOSITION NTAPI GuardHandler(EXCEPTION_RECORD* record, void* establi
         return ExceptionContinueSearch;
     JumpBack(static_cast<GuardRegistration*>(establisherFrame)->frame);
 }
+
+// A library built with g++ for x86 unwinds its C++ exceptions through tables of its own, which
+// end at its own frames: an exception it does not catch never becomes a Windows exception but ends
+// in its runtime's abort, which raises the C runtime's abort signal on the same thread first. For
+// the length of a guarded call that signal jumps back into the innermost guard of the thread, as
+// a fault would.
+thread_local GuardFrame* t_innermostGuard = nullptr;
+
+void OnAbortSignal(int) noexcept
+{
+    if (t_innermostGuard != nullptr)
+        JumpBack(t_innermostGuard);
+}
+
+// Installs the abort signal's jump and the thread's innermost guard; puts both back when the call
+// ends, either way.
+class AbortSignalGuard
+{
+public:
+    explicit AbortSignalGuard(GuardFrame& frame) noexcept
+        : m_outer(t_innermostGuard), m_handler(std::signal(SIGABRT, &OnAbortSignal))
+    {
+        t_innermostGuard = &frame;
+    }
+    void Restore() noexcept
+    {
+        t_innermostGuard = m_outer;
+        std::signal(SIGABRT, m_handler == SIG_ERR ? SIG_DFL : m_handler);
+    }
+
+private:
+    GuardFrame* m_outer;
+    void (*m_handler)(int);
+};
 #endif
 
 struct GuardedBody
@@ -142,14 +178,17 @@ __attribute__((noinline)) bool RunInFrame(GuardFrame& frame,
     registration.record.Next = ExceptionChainHead();
     registration.record.Handler = &GuardHandler;
     registration.frame = &frame;
+    AbortSignalGuard abortSignal(frame);
     if (__builtin_setjmp(frame.jump) != 0) {
         // The records of the called code's frames and of the dispatcher go with them.
         SetExceptionChainHead(registration.record.Next);
+        abortSignal.Restore();
         return false;
     }
     SetExceptionChainHead(&registration.record);
     RunBody(&body);
     SetExceptionChainHead(registration.record.Next);
+    abortSignal.Restore();
 #endif
     return body.returned;
 }
