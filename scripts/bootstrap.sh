@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, as root on a Debian machine, every package the builds, the tests and the demo need,
-# 32-bit Wine (i386) beside the 64-bit one so that the shipped 32-bit programs run under WOW64.
+# 32-bit Wine (i386) beside the 64-bit one, and the emulator that runs the shipped 32-bit programs
+# under WOW64 in a 64-bit guest (scripts/x86-guest.sh).
 # A no-op when all of them are present.
 set -euo pipefail
 
@@ -15,6 +16,7 @@ packages=(
   clang lld libclang-rt-dev
   liblzma-dev dpkg-dev zlib1g-dev libjpeg62-turbo-dev libjpeg-turbo-progs libssl-dev
   nginx-light tinyproxy microsocks
+  qemu-system-x86 qemu-utils debootstrap e2fsprogs
 )
 
 missing=()
