@@ -78,15 +78,9 @@ probe_kvm() {
   [ "$(cat "$marker")" = ok ]
 }
 
+# The emulator and debootstrap come with the project's other packages.
 host_packages() {
-  local missing=()
-  for p in qemu-system-x86 qemu-utils debootstrap e2fsprogs; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return
-  echo "x86-guest: installing ${missing[*]}"
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" \
-    >/dev/null
+  bash "$PROJECT_ROOT/scripts/bootstrap.sh"
 }
 
 make_image() {
