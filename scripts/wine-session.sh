@@ -46,6 +46,15 @@ start_session() {
     copy=$WINE_PREFIX_TEMPLATE-copies/$(printf '%s' "$WINEPREFIX" | tr / _)
     mkdir -p "$(dirname "$copy")"
     cp -al "$WINE_PREFIX_TEMPLATE" "$copy"
+    # WINE_USERS_ROOT: the users' folders (temp, documents) go there, onto the file system of
+    # the trees the tests work in. Wine's Recycle Bin is one folder on the host, and a folder
+    # cannot be moved into it from another file system: it would be deleted instead.
+    if [ -n "${WINE_USERS_ROOT:-}" ]; then
+      mkdir -p "$WINE_USERS_ROOT/$1"
+      cp -a "$copy/drive_c/users/." "$WINE_USERS_ROOT/$1/"
+      rm -rf "${copy:?}/drive_c/users"
+      ln -s "$WINE_USERS_ROOT/$1" "$copy/drive_c/users"
+    fi
     ln -s "$copy" "$WINEPREFIX"
     touch "$WINEPREFIX/.project-ready"
   fi
@@ -66,6 +75,14 @@ start_session() {
     $wineserver -w </dev/null >/dev/null 2>&1 || true
     $wineserver -p </dev/null >/dev/null 2>&1 || true
   fi
+  # No window manager runs on the test screens, and Wine waits two seconds for one to confirm
+  # each managed window it hides: every closed message box or dialog would cost that. Windows
+  # are left to Wine itself (they look the same; Wine draws their frames either way).
+  $wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+  # A program that crashes ends with Wine's backtrace on its error stream, instead of waiting
+  # for someone to close the crash dialog (which looks like a hang at its exit).
+  $wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+    </dev/null >/dev/null 2>&1
   # Start the services and the desktop process now, detached from the caller's streams: a test
   # that needs them later would otherwise start them itself and they would hold CTest's pipes.
   $wine wineboot </dev/null >/dev/null 2>&1
