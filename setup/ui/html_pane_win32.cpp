@@ -597,7 +597,8 @@ THtmlPane* PaneOfWindow(void* window)
 {
     const auto handle = static_cast<HWND>(window);
     char name[32] = {};
-    if (!handle || !::GetClassNameA(handle, name, sizeof(name)) || std::string(name) != kPaneClass)
+    if (!IsWindowOfThisProcess(handle) || !::GetClassNameA(handle, name, sizeof(name)) ||
+        std::string(name) != kPaneClass)
         return nullptr;
     auto* peer = reinterpret_cast<HtmlPanePeer*>(::GetWindowLongPtrA(handle, GWLP_USERDATA));
     return peer ? &peer->Pane() : nullptr;

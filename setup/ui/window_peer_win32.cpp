@@ -105,7 +105,10 @@ private:
 
 WindowPeer* PeerOf(HWND window)
 {
-    return window ? static_cast<WindowPeer*>(::GetPropA(window, kPeerProperty)) : nullptr;
+    // A window under the mouse or named in a message may be another program's.
+    return IsWindowOfThisProcess(window)
+               ? static_cast<WindowPeer*>(::GetPropA(window, kPeerProperty))
+               : nullptr;
 }
 
 LRESULT CALLBACK OwnWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
@@ -706,6 +709,13 @@ TShiftState KeyShift()
     if (::GetKeyState(VK_MENU) < 0)
         shift.Include(ssAlt);
     return shift;
+}
+
+bool IsWindowOfThisProcess(HWND window)
+{
+    DWORD process = 0;
+    return window && ::GetWindowThreadProcessId(window, &process) != 0 &&
+           process == ::GetCurrentProcessId();
 }
 
 TWinControl* ControlOfWindow(HWND window)

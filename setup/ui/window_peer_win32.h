@@ -19,8 +19,10 @@ public:
 
 // The window of a control that has one, else null.
 HWND WindowOf(const TWinControl& control);
-// The control a window of the library stands for, else null.
+// The control a window of the library stands for, else null (also for another process's window).
 TWinControl* ControlOfWindow(HWND window);
+// Whether this process made the window: only then do its properties hold our addresses.
+bool IsWindowOfThisProcess(HWND window);
 // The shift state a mouse message's key flags carry.
 TShiftState ShiftOfMouseKeys(WPARAM keys);
 // Shift, Ctrl and Alt as the keyboard holds them now.

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "core/module_path.h"
 #include "core/text_convert.h"
 #include "setup/ui/capture_win32.h"
 #include "setup/ui/shell/change_watch_win32.h"
@@ -592,6 +593,74 @@ TEST_F(WatchedShellTest, TheWheelScrollsTheShellControlUnderTheMouse)
     TurnWheel(app, listWindow, CentreOf(listWindow));
     EXPECT_GT(::GetScrollPos(listWindow, SB_HORZ), column);
     EXPECT_EQ(::GetScrollPos(treeWindow, SB_VERT), static_cast<int>(lines));
+}
+
+// A window of another process at the given screen rectangle that looks like one of the library's
+// (foreign_window_helper_win32.cpp), closed at the end of the test.
+class ForeignWindow
+{
+public:
+    ForeignWindow(int left, int top, int width, int height)
+    {
+        const auto program = std::filesystem::path(core::ModulePath(nullptr)).parent_path() /
+                             "foreign_window_helper.exe";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        std::wstring commandLine = L"\"" + program.wstring() + L"\" " + std::to_wstring(left) +
+                                   L" " + std::to_wstring(top) + L" " + std::to_wstring(width) +
+                                   L" " + std::to_wstring(height);
+        if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                              nullptr, nullptr, &startup, &m_process))
+            return;
+        for (int tries = 0; tries < 200 && !m_window; ++tries) {
+            ::Sleep(50);
+            m_window = ::FindWindowA("SetupHtmlPane", "Foreign window");
+        }
+    }
+    ~ForeignWindow()
+    {
+        if (m_window)
+            ::PostMessageA(m_window, WM_CLOSE, 0, 0);
+        if (m_process.hProcess) {
+            if (::WaitForSingleObject(m_process.hProcess, 5000) != WAIT_OBJECT_0)
+                ::TerminateProcess(m_process.hProcess, 1);
+            ::CloseHandle(m_process.hProcess);
+            ::CloseHandle(m_process.hThread);
+        }
+    }
+    HWND Window() const { return m_window; }
+
+private:
+    PROCESS_INFORMATION m_process{};
+    HWND m_window = nullptr;
+};
+
+// The wheel with the mouse over another program's window that carries what looks like the
+// library's data: that data means nothing in this process, so the focused list scrolls itself.
+TEST_F(WatchedShellTest, TheWheelOverAnotherProgramsWindowScrollsTheFocusedControl)
+{
+    for (int i = 0; i < 40; ++i)
+        scratch.Make("Work\\Folder" + std::to_string(100 + i));
+    auto* list = Add<TNsShellList>();
+    list->SetBounds(0, 0, 200, 150);
+    list->Folder()->SetPath(root);
+    list->SetViewStyle(vsReport);
+    Show();
+    const HWND listWindow = WindowOf(*list);
+    ::SetFocus(listWindow);
+    RECT bounds{};
+    ::GetWindowRect(listWindow, &bounds);
+    const ForeignWindow foreign(bounds.right + 20, bounds.top, 100, 100);
+    ASSERT_NE(foreign.Window(), nullptr);
+    const POINT over{bounds.right + 70, bounds.top + 50};
+    if (::WindowFromPoint(over) != foreign.Window())
+        GTEST_SKIP() << "another window lies over the helper's";
+    const auto top = ::SendMessageW(listWindow, LVM_GETTOPINDEX, 0, 0);
+
+    UINT lines = 3;
+    ::SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+    TurnWheel(app, listWindow, over);
+    EXPECT_EQ(::SendMessageW(listWindow, LVM_GETTOPINDEX, 0, 0), top + lines);
 }
 
 TEST_F(WatchedShellTest, ADriveArrivingRefreshesTheTreeAtOnce)
