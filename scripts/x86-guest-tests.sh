@@ -13,6 +13,9 @@ out=${2:?usage: x86-guest-tests.sh BUILD_ROOT OUT [CTEST ARGS]}
 shift 2
 
 export WINE_PREFIX_TEMPLATE=/opt/vontar/wine-prefix
+# The shares are mounted apart from the machine's own disk, which holds the prefix; the tests'
+# Recycle Bin folders are in the build tree.
+export WINE_USERS_ROOT=$build_root/x86/guest-users
 SECONDS=0
 bash "$PROJECT_ROOT/scripts/wine-session.sh" start "$build_root/x86"
 # The x64 tree's programs run in the same 64-bit prefix, on the same screen, as they would on
