@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "setup/engine/components/statements_components.h"
-#include "setup/engine/rtl/code_page.h"
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/script/text_lines.h"
 #include "setup/engine/script/variables.h"
+#include "setup/rtl/code_page.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::engine {
 

@@ -3,11 +3,11 @@
 #include <optional>
 
 #include "setup/engine/interpreter/statements_support.h"
-#include "setup/engine/rtl/code_page.h"
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/script/script_check.h"
 #include "setup/engine/script/setup_messages.h"
 #include "setup/engine/script/variables.h"
+#include "setup/rtl/code_page.h"
 
 namespace setup::engine {
 

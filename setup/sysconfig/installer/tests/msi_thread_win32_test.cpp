@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "core/unique_handle.h"
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/engine/script/variables.h"
 #include "setup/engine/testing/installer_test_packages_win32.h"
+#include "setup/rtl/exceptions.h"
 #include "setup/sysconfig/installer/installer_bridge_win32.h"
 #include "setup/sysconfig/installer/msi_api.h"
 #include "setup/sysconfig/installer/package_edits_win32.h"

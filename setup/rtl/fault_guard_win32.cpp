@@ -1,4 +1,4 @@
-#include "setup/engine/rtl/fault_guard_win32.h"
+#include "setup/rtl/fault_guard_win32.h"
 
 #include <windows.h>
 

@@ -1,11 +1,11 @@
-#include "setup/engine/rtl/thread_win32.h"
+#include "setup/rtl/thread_win32.h"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "setup/engine/rtl/exceptions.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::rtl {
 namespace {

@@ -1,6 +1,6 @@
-#include "setup/engine/rtl/thread_win32.h"
+#include "setup/rtl/thread_win32.h"
 
-#include "setup/engine/rtl/exceptions.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::rtl {
 

@@ -1,11 +1,11 @@
-#include "setup/engine/rtl/string_list.h"
+#include "setup/rtl/string_list.h"
 
 #include <random>
 
 #include <gtest/gtest.h>
 
-#include "setup/engine/rtl/exceptions.h"
-#include "setup/engine/rtl/int_text.h"
+#include "setup/rtl/exceptions.h"
+#include "setup/rtl/int_text.h"
 
 namespace setup::rtl {
 namespace {

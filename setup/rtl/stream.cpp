@@ -1,9 +1,9 @@
-#include "setup/engine/rtl/stream.h"
+#include "setup/rtl/stream.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "setup/engine/rtl/exceptions.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::rtl {
 

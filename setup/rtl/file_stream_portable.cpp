@@ -1,8 +1,8 @@
 // Off Windows a C stream stands in for the Win32 file; sharing modes do not exist there.
 #include <cstdio>
 
-#include "setup/engine/rtl/exceptions.h"
-#include "setup/engine/rtl/stream.h"
+#include "setup/rtl/exceptions.h"
+#include "setup/rtl/stream.h"
 
 namespace setup::rtl {
 namespace {

@@ -1,6 +1,6 @@
-#include "setup/engine/rtl/string_list.h"
+#include "setup/rtl/string_list.h"
 
-#include "setup/engine/rtl/code_page.h"
+#include "setup/rtl/code_page.h"
 
 namespace setup::rtl {
 namespace {

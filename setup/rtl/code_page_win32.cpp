@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "setup/engine/rtl/code_page.h"
+#include "setup/rtl/code_page.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "setup/engine/rtl/code_page.h"
+#include "setup/rtl/code_page.h"
 
 namespace setup::rtl {
 

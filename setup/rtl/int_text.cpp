@@ -1,6 +1,6 @@
-#include "setup/engine/rtl/int_text.h"
+#include "setup/rtl/int_text.h"
 
-#include "setup/engine/rtl/exceptions.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::rtl {
 

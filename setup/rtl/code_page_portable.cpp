@@ -1,5 +1,5 @@
 // Off Windows there is no ANSI code page: ASCII rules stand in for it.
-#include "setup/engine/rtl/code_page.h"
+#include "setup/rtl/code_page.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/unique_handle.h"
-#include "setup/engine/rtl/exceptions.h"
-#include "setup/engine/rtl/stream.h"
+#include "setup/rtl/exceptions.h"
+#include "setup/rtl/stream.h"
 
 namespace setup::rtl {
 namespace {

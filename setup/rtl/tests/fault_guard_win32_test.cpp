@@ -1,6 +1,6 @@
 // The guard around code the setup does not own, under what such code may do: fault, throw,
 // raise another compiler's exception, handle its own, replace the process's exception filter.
-#include "setup/engine/rtl/fault_guard_win32.h"
+#include "setup/rtl/fault_guard_win32.h"
 
 #include <windows.h>
 
