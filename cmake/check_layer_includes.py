@@ -7,7 +7,8 @@ import sys
 
 # What tests may use besides their layer: the test support and the built-in statement table that
 # scripts under test run with.
-TEST_SUPPORT = ["setup/engine/testing", "setup/engine/builtin", "tests/support"]
+TEST_SUPPORT = ["setup/engine/testing", "setup/engine/builtin", "setup/sysconfig/testing",
+                "tests/support"]
 ROW = re.compile(r"^\| `([^`]+)` \| `([^`]+)` \|(.*)\|$")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 

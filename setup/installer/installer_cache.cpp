@@ -1,4 +1,4 @@
-#include "setup/engine/installer/installer_cache.h"
+#include "setup/installer/installer_cache.h"
 
 #include <algorithm>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "setup/engine/installer/installer_system_win32.h"
+#include "setup/installer/installer_system_win32.h"
 
 #include <windows.h>
 

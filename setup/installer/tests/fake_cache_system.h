@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/engine/installer/installer_cache.h"
+#include "setup/installer/installer_cache.h"
 
 namespace setup::engine::testing {
 

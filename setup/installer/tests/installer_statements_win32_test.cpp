@@ -1,4 +1,4 @@
-#include "setup/engine/installer/installer_system_win32.h"
+#include "setup/installer/installer_system_win32.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include "setup/engine/script/script_check.h"
 #include "setup/engine/script/variables.h"
 #include "setup/engine/testing/fake_statement_host.h"
-#include "setup/engine/testing/installer_test_packages_win32.h"
 #include "setup/rtl/thread_win32.h"
 #include "setup/sysconfig/installer/installer_bridge_win32.h"
 #include "setup/sysconfig/installer/msi_api.h"
+#include "setup/sysconfig/testing/installer_test_packages_win32.h"
 #include "tests/support/compiled_script_builder.h"
 #include "tests/support/scratch_removal_win32.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "setup/engine/installer/statements_installer.h"
 #include "setup/engine/script/path_text.h"
+#include "setup/installer/statements_installer.h"
 
 namespace setup::engine::testing {
 

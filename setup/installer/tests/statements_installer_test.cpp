@@ -1,4 +1,4 @@
-#include "setup/engine/installer/statements_installer.h"
+#include "setup/installer/statements_installer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/script/script_check.h"
 #include "setup/engine/script/setup_messages.h"
-#include "setup/engine/testing/fake_cache_system.h"
-#include "setup/engine/testing/fake_installer_system.h"
 #include "setup/engine/testing/memory_state_file_store.h"
 #include "setup/engine/testing/statements_test_support.h"
+#include "setup/installer/tests/fake_cache_system.h"
+#include "setup/installer/tests/fake_installer_system.h"
 
 namespace setup::engine::testing {
 namespace {

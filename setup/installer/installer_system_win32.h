@@ -3,8 +3,8 @@
 // thread, for the engine's detection and statements.
 #pragma once
 
-#include "setup/engine/installer/installer_cache.h"
-#include "setup/engine/installer/statements_installer.h"
+#include "setup/installer/installer_cache.h"
+#include "setup/installer/statements_installer.h"
 
 namespace setup::sysconfig::installer {
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "setup/engine/installer/installer_cache.h"
-#include "setup/engine/installer/installer_system_win32.h"
-#include "setup/engine/installer/statements_installer.h"
 #include "setup/engine/workers/worker_protocol.h"
+#include "setup/installer/installer_cache.h"
+#include "setup/installer/installer_system_win32.h"
+#include "setup/installer/statements_installer.h"
 #include "setup/sysconfig/installer/installer_bridge_win32.h"
 
 namespace setup::sysconfig::installer {

@@ -1,4 +1,4 @@
-#include "setup/engine/installer/statements_installer.h"
+#include "setup/installer/statements_installer.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "setup/engine/installer/installer_cache.h"
+#include "setup/installer/installer_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include "setup/engine/components/statements_components.h"
 #include "setup/engine/script/variables.h"
 #include "setup/engine/statements/statements_variables.h"
-#include "setup/engine/testing/fake_cache_system.h"
 #include "setup/engine/testing/interpreter_fake_host.h"
 #include "setup/engine/testing/interpreter_script_builder.h"
 #include "setup/engine/testing/memory_state_file_store.h"
 #include "setup/engine/testing/variable_names.h"
+#include "setup/installer/tests/fake_cache_system.h"
 
 namespace setup::engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "setup/engine/installer/installer_cache_host_win32.h"
+#include "setup/installer/installer_cache_host_win32.h"
 
 #include "setup/engine/components/components_system.h"
 #include "setup/engine/script/path_text.h"

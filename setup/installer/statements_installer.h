@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "setup/engine/installer/installer_cache.h"
 #include "setup/engine/interpreter/interpreter_statements.h"
 #include "setup/engine/interpreter/statements_package.h"
+#include "setup/installer/installer_cache.h"
 #include "setup/sysconfig/installer/progress_handler.h"
 #include "setup/sysconfig/installer/script_values.h"
 
