@@ -5,10 +5,10 @@ import os
 import re
 import sys
 
-# What tests may use besides their layer: the test support and the built-in statement table that
-# scripts under test run with.
-TEST_SUPPORT = ["setup/engine/testing", "setup/engine/builtin", "setup/sysconfig/testing",
-                "tests/support"]
+# What tests may use besides their layer: the test support and the built-in statements (the
+# engine's and the system configuration's) that scripts under test run with.
+TEST_SUPPORT = ["setup/engine/testing", "setup/engine/builtin", "setup/sysconfig/builtin",
+                "setup/sysconfig/testing", "tests/support"]
 ROW = re.compile(r"^\| `([^`]+)` \| `([^`]+)` \|(.*)\|$")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 
