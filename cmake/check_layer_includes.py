@@ -5,9 +5,11 @@ import os
 import re
 import sys
 
-# What tests may use besides their layer: the test support and the built-in statement table that
-# scripts under test run with.
+# What tests may use besides their layer: the test support and the engine's built-in statement
+# table that scripts under test run with; the tests of layers that see the system configuration
+# also its test support and its statements as the setup program registers them.
 TEST_SUPPORT = ["setup/engine/testing", "setup/engine/builtin", "tests/support"]
+SYSCONFIG_TEST_SUPPORT = ["setup/sysconfig/builtin", "setup/sysconfig/testing"]
 ROW = re.compile(r"^\| `([^`]+)` \| `([^`]+)` \|(.*)\|$")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 
@@ -46,6 +48,8 @@ def main():
                 allowed = {folder, *rules[folder]}
                 if "/tests/" in path[len(folder):] + "/":
                     allowed.update(TEST_SUPPORT)
+                    if any(used.startswith("setup/sysconfig") for used in allowed):
+                        allowed.update(SYSCONFIG_TEST_SUPPORT)
                 with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
                     included = INCLUDE.findall(source.read())
                 for header in included:

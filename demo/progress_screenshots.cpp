@@ -14,11 +14,11 @@
 #include <string>
 
 #include "setup/engine/media/media_workers_win32.h"
-#include "setup/engine/rtl/thread_win32.h"
 #include "setup/engine/script/variables.h"
 #include "setup/engine/workers/worker_protocol.h"
 #include "setup/forms/component_reader.h"
 #include "setup/forms/text_form.h"
+#include "setup/rtl/thread_win32.h"
 #include "setup/ui/application.h"
 #include "setup/ui/capture_win32.h"
 #include "setup/ui/message_loop_win32.h"

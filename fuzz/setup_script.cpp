@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/engine/script/script_check.h"
 #include "setup/engine/script/setup_script.h"
+#include "setup/rtl/exceptions.h"
 
 namespace engine = setup::engine;
 

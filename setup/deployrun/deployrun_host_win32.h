@@ -7,7 +7,6 @@
 
 #include "setup/deployrun/removable_media_win32.h"
 #include "setup/deployrun/wizard_dialogs.h"
-#include "setup/engine/installer/installer_cache_host_win32.h"
 #include "setup/engine/interpreter/interpreter_host_win32.h"
 #include "setup/engine/interpreter/interpreter_state.h"
 #include "setup/engine/interpreter/statements_package.h"
@@ -15,6 +14,7 @@
 #include "setup/engine/statements/statements_registry_win32.h"
 #include "setup/engine/statements/statements_variables.h"
 #include "setup/engine/workers/plugin_statement.h"
+#include "setup/installer/installer_cache_host_win32.h"
 #include "setup/wizard/progress/bridge_install_thread_win32.h"
 #include "setup/wizard/progress/page_installer_dialogs.h"
 #include "setup/wizard/progress/progress_runtime.h"

@@ -11,7 +11,7 @@
 #include "setup/deployrun/wizard_dialogs.h"
 #include "setup/engine/media/media_prompts.h"
 #include "setup/engine/media/worker_watchdog_win32.h"
-#include "setup/engine/rtl/thread_win32.h"
+#include "setup/rtl/thread_win32.h"
 #include "setup/ui/application.h"
 #include "setup/ui/file_lister_win32.h"
 #include "setup/ui/flash/flash_system_win32.h"

@@ -9,6 +9,7 @@
 #include "setup/engine/statements/statements_registry_win32.h"
 #include "setup/engine/statements/statements_variables.h"
 #include "setup/engine/statements/system_facts_win32.h"
+#include "setup/sysconfig/builtin/sysconfig_statements_win32.h"
 
 namespace setup::deployrun {
 
@@ -38,6 +39,7 @@ int Win32ScriptRunner::RunScript(engine::SetupScript& script, const StartupFacts
     DeployrunInterpreterHost host(script, engine, m_dialogs, packagePath,
                                   engine::ProcessSystemFacts());
     engine::StatementHandlerTable handlers = engine::BuiltInStatementHandlers();
+    sysconfig::RegisterSystemConfigurationStatements(handlers);
     // The statements that need a web media block acquire it through the host.
     engine::RegisterPackageStatements(
         handlers,

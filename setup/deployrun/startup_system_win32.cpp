@@ -6,13 +6,13 @@
 
 #include "core/unique_handle.h"
 #include "setup/deployrun/removable_media_win32.h"
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/engine/script/image_overlay.h"
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/system/file_utils_win32.h"
 #include "setup/engine/system/setup_messages_win32.h"
 #include "setup/engine/system/support_folder.h"
 #include "setup/engine/system/system_helpers_win32.h"
+#include "setup/rtl/exceptions.h"
 #include "setup/sysconfig/trace_log.h"
 
 namespace setup::deployrun {

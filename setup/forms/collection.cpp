@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/forms/class_builder.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::forms {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/forms/persistent.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::forms {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "setup/engine/rtl/exceptions.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::forms {
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/forms/type_info.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::forms {
 namespace {

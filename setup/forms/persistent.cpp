@@ -1,7 +1,7 @@
 #include "setup/forms/persistent.h"
 
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/forms/class_builder.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::forms {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/forms/component.h"
 #include "setup/forms/format_settings.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::forms {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "setup/engine/rtl/exceptions.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::forms {
 namespace {

@@ -1,8 +1,8 @@
 #include "setup/forms/strings.h"
 
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/forms/class_builder.h"
 #include "setup/forms/type_info.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::forms {
 

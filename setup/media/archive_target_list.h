@@ -2,8 +2,8 @@
 // copy per name in its own buffer, all freed when the list goes.
 #pragma once
 
-#include "setup/engine/rtl/string_list.h"
 #include "setup/media/archive_library.h"
+#include "setup/rtl/string_list.h"
 
 #include <memory>
 #include <vector>

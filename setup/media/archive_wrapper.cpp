@@ -1,8 +1,8 @@
 #include "setup/media/archive_wrapper.h"
 
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/media/archive_target_list.h"
 #include "setup/media/archive_time_text_win32.h"
+#include "setup/rtl/exceptions.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,8 +2,8 @@
 // failures come back as a Boolean and an error text, nothing is shown to the user.
 #pragma once
 
-#include "setup/engine/rtl/string_list.h"
 #include "setup/media/archive_library.h"
+#include "setup/rtl/string_list.h"
 
 #include <string>
 

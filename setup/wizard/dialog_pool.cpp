@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
-#include "setup/engine/rtl/code_page.h"
-#include "setup/engine/rtl/exceptions.h"
-#include "setup/engine/rtl/string_list.h"
 #include "setup/engine/workers/worker_protocol.h"
+#include "setup/rtl/code_page.h"
+#include "setup/rtl/exceptions.h"
+#include "setup/rtl/string_list.h"
 #include "setup/ui/page_classes.h"
 #include "setup/ui/flash/flash_frame.h"
 #include "setup/ui/vista_glass.h"

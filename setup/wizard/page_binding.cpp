@@ -6,9 +6,9 @@
 
 #include "setup/engine/components/component_controls.h"
 #include "setup/engine/components/statements_components.h"
-#include "setup/engine/rtl/code_page.h"
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/script/setup_messages.h"
+#include "setup/rtl/code_page.h"
 #include "setup/ui/containers.h"
 #include "setup/ui/control_rules.h"
 #include "setup/ui/file_controls.h"

@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "setup/engine/rtl/code_page.h"
 #include "setup/engine/script/path_text.h"
 #include "setup/htmlview/util/reference_path.h"
+#include "setup/rtl/code_page.h"
 
 namespace setup::wizard {
 

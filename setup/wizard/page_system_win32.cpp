@@ -9,8 +9,8 @@
 #include <iterator>
 
 #include "core/unique_handle.h"
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/engine/system/file_utils_win32.h"
+#include "setup/rtl/exceptions.h"
 #include "setup/ui/control_windows_win32.h"
 #include "setup/ui/window_peer_win32.h"
 #include "setup/wizard/pool_template.h"

@@ -6,11 +6,11 @@
 
 #include "setup/engine/components/component_controls.h"
 #include "setup/engine/components/statements_components.h"
-#include "setup/engine/rtl/code_page.h"
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/script/setup_messages.h"
 #include "setup/forms/class_builder.h"
+#include "setup/rtl/code_page.h"
+#include "setup/rtl/exceptions.h"
 #include "setup/ui/control_rules.h"
 #include "setup/ui/file_controls.h"
 #include "setup/ui/html_pane.h"

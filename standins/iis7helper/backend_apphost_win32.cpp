@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/engine/rtl/string_list.h"
+#include "setup/rtl/string_list.h"
 #include "setup/sysconfig/webserver/automation_win32.h"
 #include "standins/iis7helper/helper_backend.h"
 

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "setup/engine/rtl/string_list.h"
 #include "setup/forms/binary_form.h"
 #include "setup/forms/text_form.h"
+#include "setup/rtl/string_list.h"
 #include "tests/support/scratch_removal_win32.h"
 
 namespace setup::deployrun::testing {

@@ -22,9 +22,9 @@
 
 #include "core/unique_handle.h"
 #include "setup/deployrun/tests/deployrun_fixture.h"
-#include "setup/engine/rtl/string_list.h"
 #include "setup/forms/binary_form.h"
 #include "setup/forms/text_form.h"
+#include "setup/rtl/string_list.h"
 #include "tests/support/compiled_script_builder.h"
 #include "tests/support/loopback_http_server_win32.h"
 #include "tests/support/process_runner_win32.h"

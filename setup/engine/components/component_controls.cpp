@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "setup/engine/rtl/code_page.h"
+#include "setup/rtl/code_page.h"
 
 namespace setup::engine {
 namespace {

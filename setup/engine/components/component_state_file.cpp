@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "setup/engine/rtl/code_page.h"
 #include "setup/engine/script/text_lines.h"
 #include "setup/engine/script/variables.h"
+#include "setup/rtl/code_page.h"
 
 namespace setup::engine {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "setup/engine/rtl/code_page.h"
-#include "setup/engine/rtl/int_text.h"
 #include "setup/engine/script/variables.h"
+#include "setup/rtl/code_page.h"
+#include "setup/rtl/int_text.h"
 
 namespace setup::engine {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "setup/engine/rtl/string_list.h"
 #include "setup/engine/script/setup_messages.h"
 #include "setup/engine/script/variables.h"
+#include "setup/rtl/string_list.h"
 
 // Windows still defines the 16-bit GetFreeSpace as a macro; the model's own member takes the name.
 #ifdef GetFreeSpace

@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "setup/engine/components/components_system.h"
-#include "setup/engine/rtl/exceptions.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::engine {
 namespace {

@@ -1,9 +1,9 @@
 #include <windows.h>
 
 #include "setup/engine/components/components_system.h"
-#include "setup/engine/rtl/exceptions.h"
-#include "setup/engine/rtl/stream.h"
 #include "setup/engine/system/file_utils_win32.h"
+#include "setup/rtl/exceptions.h"
+#include "setup/rtl/stream.h"
 
 namespace setup::engine {
 namespace {

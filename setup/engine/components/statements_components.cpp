@@ -4,9 +4,9 @@
 
 #include "setup/engine/components/components_system.h"
 #include "setup/engine/interpreter/statements_support.h"
-#include "setup/engine/rtl/code_page.h"
-#include "setup/engine/rtl/int_text.h"
 #include "setup/engine/script/variables.h"
+#include "setup/rtl/code_page.h"
+#include "setup/rtl/int_text.h"
 
 namespace setup::engine {
 namespace {

@@ -7,12 +7,12 @@
 #include "setup/engine/interpreter/interpreter_flow.h"
 #include "setup/engine/interpreter/interpreter_steps.h"
 #include "setup/engine/interpreter/statements_package.h"
-#include "setup/engine/rtl/code_page.h"
-#include "setup/engine/rtl/exceptions.h"
-#include "setup/engine/rtl/int_text.h"
 #include "setup/engine/script/script_check.h"
 #include "setup/engine/script/setup_messages.h"
 #include "setup/engine/script/variables.h"
+#include "setup/rtl/code_page.h"
+#include "setup/rtl/exceptions.h"
+#include "setup/rtl/int_text.h"
 
 namespace setup::engine {
 

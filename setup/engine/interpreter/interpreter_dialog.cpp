@@ -2,8 +2,8 @@
 
 #include "setup/engine/interpreter/interpreter_statements.h"
 #include "setup/engine/interpreter/statements_support.h"
-#include "setup/engine/rtl/code_page.h"
 #include "setup/engine/script/variables.h"
+#include "setup/rtl/code_page.h"
 
 namespace setup::engine {
 

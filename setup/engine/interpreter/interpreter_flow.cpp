@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "setup/engine/rtl/code_page.h"
-#include "setup/engine/rtl/int_text.h"
+#include "setup/rtl/code_page.h"
+#include "setup/rtl/int_text.h"
 
 namespace setup::engine {
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "core/unique_handle.h"
-#include "setup/engine/rtl/exceptions.h"
-#include "setup/engine/rtl/stream.h"
-#include "setup/engine/rtl/thread_win32.h"
 #include "setup/engine/system/file_utils_win32.h"
+#include "setup/rtl/exceptions.h"
+#include "setup/rtl/stream.h"
+#include "setup/rtl/thread_win32.h"
 
 namespace setup::engine {
 

@@ -5,7 +5,7 @@
 
 #include "setup/engine/interpreter/interpreter_statements.h"
 #include "setup/engine/interpreter/statements_support.h"
-#include "setup/engine/rtl/exceptions.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::engine {
 

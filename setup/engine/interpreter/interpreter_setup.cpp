@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "setup/engine/interpreter/interpreter_steps.h"
-#include "setup/engine/rtl/code_page.h"
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/script/variables.h"
+#include "setup/rtl/code_page.h"
 
 namespace setup::engine {
 

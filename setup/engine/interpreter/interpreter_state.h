@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "setup/engine/rtl/string_list.h"
 #include "setup/engine/script/run_parts.h"
 #include "setup/engine/script/setup_messages.h"
 #include "setup/engine/script/setup_script.h"
 #include "setup/engine/script/variables.h"
+#include "setup/rtl/string_list.h"
 
 namespace setup::engine {
 

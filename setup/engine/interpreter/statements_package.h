@@ -7,7 +7,7 @@
 
 #include "setup/engine/interpreter/interpreter_statements.h"
 #include "setup/engine/interpreter/statements_platform_view.h"
-#include "setup/engine/rtl/string_list.h"
+#include "setup/rtl/string_list.h"
 
 namespace setup::engine {
 

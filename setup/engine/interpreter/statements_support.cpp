@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "setup/engine/rtl/exceptions.h"
-#include "setup/engine/rtl/int_text.h"
 #include "setup/engine/script/variables.h"
+#include "setup/rtl/exceptions.h"
+#include "setup/rtl/int_text.h"
 
 namespace setup::engine {
 

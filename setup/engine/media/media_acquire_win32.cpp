@@ -10,10 +10,10 @@
 #include "setup/engine/media/media_workers_win32.h"
 #include "setup/engine/media/transfer_folder.h"
 #include "setup/engine/media/worker_watchdog_win32.h"
-#include "setup/engine/rtl/code_page.h"
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/system/file_utils_win32.h"
 #include "setup/engine/system/folder_walk.h"
+#include "setup/rtl/code_page.h"
 
 namespace setup::engine {
 

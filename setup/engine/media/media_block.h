@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "setup/engine/rtl/string_list.h"
 #include "setup/media/download/download_driver.h"
+#include "setup/rtl/string_list.h"
 
 namespace setup::engine {
 

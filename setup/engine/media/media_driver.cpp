@@ -1,7 +1,7 @@
 #include "setup/engine/media/media_driver.h"
 
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/engine/script/path_text.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::engine {
 

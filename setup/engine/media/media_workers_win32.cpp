@@ -5,7 +5,6 @@
 
 #include "setup/engine/media/media_files_win32.h"
 #include "setup/engine/media/transfer_folder.h"
-#include "setup/engine/rtl/thread_win32.h"
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/script/variable_manager.h"
 #include "setup/engine/system/folder_walk.h"
@@ -15,6 +14,7 @@
 #include "setup/media/download/download_progress.h"
 #include "setup/media/download/http_transfer_win32.h"
 #include "setup/media/download/light_downloader_win32.h"
+#include "setup/rtl/thread_win32.h"
 
 namespace setup::engine {
 

@@ -1,9 +1,9 @@
 #include "setup/engine/media/transfer_folder.h"
 
-#include "setup/engine/rtl/exceptions.h"
-#include "setup/engine/rtl/string_list.h"
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/system/folder_walk.h"
+#include "setup/rtl/exceptions.h"
+#include "setup/rtl/string_list.h"
 
 namespace setup::engine {
 

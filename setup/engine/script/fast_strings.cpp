@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "setup/engine/rtl/exceptions.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::engine {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "setup/engine/rtl/code_page.h"
+#include "setup/rtl/code_page.h"
 
 namespace setup::engine {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "setup/engine/rtl/code_page.h"
-#include "setup/engine/rtl/exceptions.h"
+#include "setup/rtl/code_page.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::engine {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "setup/engine/rtl/stream.h"
+#include "setup/rtl/stream.h"
 
 namespace setup::engine {
 

@@ -1,6 +1,6 @@
 #include "setup/engine/script/hashed_string_list.h"
 
-#include "setup/engine/rtl/code_page.h"
+#include "setup/rtl/code_page.h"
 
 namespace setup::engine {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "setup/engine/rtl/stream.h"
+#include "setup/rtl/stream.h"
 
 namespace setup::engine {
 namespace {

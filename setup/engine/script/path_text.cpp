@@ -1,6 +1,6 @@
 #include "setup/engine/script/path_text.h"
 
-#include "setup/engine/rtl/code_page.h"
+#include "setup/rtl/code_page.h"
 
 namespace setup::engine {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "setup/engine/rtl/code_page.h"
+#include "setup/rtl/code_page.h"
 
 namespace setup::engine {
 

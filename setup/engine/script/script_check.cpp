@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "setup/engine/rtl/code_page.h"
 #include "setup/engine/script/condition.h"
 #include "setup/engine/script/setup_script.h"
 #include "setup/engine/script/variables.h"
+#include "setup/rtl/code_page.h"
 
 namespace setup::engine {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "setup/engine/rtl/string_list.h"
 #include "setup/engine/script/hashed_string_list.h"
 #include "setup/engine/script/variables.h"
+#include "setup/rtl/string_list.h"
 
 namespace setup::engine {
 

@@ -4,8 +4,8 @@
 #include <sstream>
 #include <vector>
 
-#include "setup/engine/rtl/code_page.h"
 #include "setup/engine/script/text_lines.h"
+#include "setup/rtl/code_page.h"
 
 namespace setup::engine {
 namespace {

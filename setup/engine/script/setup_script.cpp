@@ -1,10 +1,10 @@
 #include "setup/engine/script/setup_script.h"
 
-#include "setup/engine/rtl/code_page.h"
-#include "setup/engine/rtl/exceptions.h"
-#include "setup/engine/rtl/int_text.h"
 #include "setup/engine/script/fast_strings.h"
 #include "setup/engine/script/text_lines.h"
+#include "setup/rtl/code_page.h"
+#include "setup/rtl/exceptions.h"
+#include "setup/rtl/int_text.h"
 
 namespace setup::engine {
 namespace {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "setup/engine/rtl/string_list.h"
 #include "setup/engine/script/hashed_string_list.h"
+#include "setup/rtl/string_list.h"
 
 namespace setup::engine {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "setup/engine/rtl/string_list.h"
+#include "setup/rtl/string_list.h"
 
 namespace setup::engine {
 

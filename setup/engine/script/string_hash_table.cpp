@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "setup/engine/rtl/exceptions.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::engine {
 namespace {

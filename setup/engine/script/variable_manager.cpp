@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "setup/engine/rtl/code_page.h"
+#include "setup/rtl/code_page.h"
 
 namespace setup::engine {
 namespace {

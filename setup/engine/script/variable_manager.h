@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "setup/engine/rtl/string_list.h"
 #include "setup/engine/script/string_hash_table.h"
+#include "setup/rtl/string_list.h"
 
 namespace setup::engine {
 

@@ -1,8 +1,8 @@
 #include "setup/engine/script/variables.h"
 
-#include "setup/engine/rtl/code_page.h"
-#include "setup/engine/rtl/int_text.h"
 #include "setup/engine/script/fast_strings.h"
+#include "setup/rtl/code_page.h"
+#include "setup/rtl/int_text.h"
 
 namespace setup::engine {
 

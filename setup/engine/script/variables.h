@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "setup/engine/rtl/string_list.h"
 #include "setup/engine/script/variable_manager.h"
+#include "setup/rtl/string_list.h"
 
 namespace setup::engine {
 

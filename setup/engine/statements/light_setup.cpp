@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "setup/engine/rtl/stream.h"
 #include "setup/engine/script/image_overlay.h"
+#include "setup/rtl/stream.h"
 
 namespace setup::engine {
 

@@ -7,10 +7,10 @@
 #include "core/scope_guard.h"
 #include "core/text_convert.h"
 #include "core/unique_handle.h"
-#include "setup/engine/rtl/exceptions.h"
-#include "setup/engine/rtl/fault_guard_win32.h"
 #include "setup/engine/statements/launch_plan.h"
 #include "setup/engine/system/file_utils_win32.h"
+#include "setup/rtl/exceptions.h"
+#include "setup/rtl/fault_guard_win32.h"
 
 namespace setup::engine {
 

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "core/unique_handle.h"
-#include "setup/engine/rtl/exceptions.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::engine {
 

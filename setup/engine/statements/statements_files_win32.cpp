@@ -4,8 +4,8 @@
 
 #include <atomic>
 
-#include "setup/engine/rtl/thread_win32.h"
 #include "setup/engine/system/file_system_win32.h"
+#include "setup/rtl/thread_win32.h"
 
 namespace setup::engine {
 namespace {

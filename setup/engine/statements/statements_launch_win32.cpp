@@ -6,13 +6,13 @@
 #include <string>
 
 #include "setup/engine/interpreter/statements_support.h"
-#include "setup/engine/rtl/thread_win32.h"
 #include "setup/engine/script/variables.h"
 #include "setup/engine/statements/launch_plan.h"
 #include "setup/engine/statements/launch_win32.h"
 #include "setup/engine/statements/light_setup.h"
 #include "setup/engine/statements/register_server_win32.h"
 #include "setup/engine/workers/worker_wait_win32.h"
+#include "setup/rtl/thread_win32.h"
 
 namespace setup::engine {
 

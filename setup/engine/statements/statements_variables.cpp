@@ -1,10 +1,10 @@
 #include "setup/engine/statements/statements_variables.h"
 
 #include "setup/engine/interpreter/statements_support.h"
-#include "setup/engine/rtl/int_text.h"
 #include "setup/engine/script/condition.h"
 #include "setup/engine/script/fast_strings.h"
 #include "setup/engine/script/variables.h"
+#include "setup/rtl/int_text.h"
 
 namespace setup::engine {
 

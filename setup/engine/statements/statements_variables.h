@@ -7,8 +7,8 @@
 #include <string>
 
 #include "setup/engine/interpreter/interpreter_statements.h"
-#include "setup/engine/rtl/code_page.h"
-#include "setup/engine/rtl/string_list.h"
+#include "setup/rtl/code_page.h"
+#include "setup/rtl/string_list.h"
 
 namespace setup::engine {
 

@@ -9,10 +9,10 @@
 #include "core/scope_guard.h"
 #include "core/text_convert.h"
 #include "core/unique_handle.h"
-#include "setup/engine/rtl/code_page.h"
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/system/file_system_win32.h"
 #include "setup/engine/system/folder_walk.h"
+#include "setup/rtl/code_page.h"
 
 namespace setup::engine {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "setup/engine/rtl/string_list.h"
+#include "setup/rtl/string_list.h"
 
 namespace setup::engine {
 

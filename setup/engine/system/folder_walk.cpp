@@ -1,8 +1,8 @@
 #include "setup/engine/system/folder_walk.h"
 
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/system/removal_target.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::engine {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "setup/engine/rtl/string_list.h"
 #include "setup/engine/system/file_system_view.h"
+#include "setup/rtl/string_list.h"
 
 namespace setup::engine {
 

@@ -1,7 +1,7 @@
 #include "setup/engine/system/resource_file_win32.h"
 
 #include "core/unique_handle.h"
-#include "setup/engine/rtl/exceptions.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::engine {
 

@@ -1,6 +1,6 @@
 #include "setup/engine/testing/interpreter_fake_host.h"
 
-#include "setup/engine/rtl/exceptions.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::engine::testing {
 

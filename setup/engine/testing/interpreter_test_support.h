@@ -9,13 +9,13 @@
 
 #include "setup/engine/builtin/builtin_statements.h"
 #include "setup/engine/interpreter/interpreter.h"
-#include "setup/engine/rtl/code_page.h"
-#include "setup/engine/rtl/exceptions.h"
-#include "setup/engine/rtl/int_text.h"
 #include "setup/engine/script/variables.h"
 #include "setup/engine/testing/interpreter_fake_host.h"
 #include "setup/engine/testing/interpreter_script_builder.h"
 #include "setup/engine/testing/variable_names.h"
+#include "setup/rtl/code_page.h"
+#include "setup/rtl/exceptions.h"
+#include "setup/rtl/int_text.h"
 
 namespace setup::engine::testing {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "setup/engine/components/component_state_file.h"
-#include "setup/engine/rtl/exceptions.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::engine::testing {
 

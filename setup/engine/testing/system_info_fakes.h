@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "setup/engine/rtl/code_page.h"
 #include "setup/engine/statements/statements_system_info.h"
+#include "setup/rtl/code_page.h"
 
 namespace setup::engine::testing {
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "core/unique_handle.h"
-#include "setup/engine/rtl/fault_guard_win32.h"
-#include "setup/engine/rtl/thread_win32.h"
 #include "setup/engine/workers/worker_protocol.h"
 #include "setup/engine/workers/worker_wait_win32.h"
+#include "setup/rtl/fault_guard_win32.h"
+#include "setup/rtl/thread_win32.h"
 
 namespace setup::engine {
 namespace {

@@ -1,9 +1,9 @@
 #include "setup/engine/workers/plugin_statement.h"
 
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/script/setup_messages.h"
 #include "setup/engine/script/variables.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::engine {
 

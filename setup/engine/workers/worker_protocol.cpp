@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "setup/engine/rtl/int_text.h"
 #include "setup/engine/script/variable_manager.h"
+#include "setup/rtl/int_text.h"
 
 namespace setup::engine {
 

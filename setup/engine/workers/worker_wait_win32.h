@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "setup/engine/rtl/thread_win32.h"
 #include "setup/engine/script/variables.h"
 #include "setup/engine/workers/worker_protocol.h"
+#include "setup/rtl/thread_win32.h"
 
 namespace setup::engine {
 

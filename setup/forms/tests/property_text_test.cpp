@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/forms/tests/test_classes.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::forms {
 namespace {

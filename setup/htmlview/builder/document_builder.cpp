@@ -1,6 +1,7 @@
 #include "setup/htmlview/builder/document_builder.h"
 
 #include "setup/htmlview/builder/head_elements.h"
+#include "setup/htmlview/builder/open_element.h"
 #include "setup/htmlview/builder/presentational.h"
 #include "setup/htmlview/builder/tag_kinds.h"
 #include "setup/htmlview/forms/form.h"
@@ -23,46 +24,7 @@
 
 namespace htmlview {
 
-struct DocumentBuilder::Open
-{
-    Sym symbol = Sym::Eof;
-    Properties properties;
-    Block* block = nullptr;  // the block whose cell takes the content, when this opened one
-    int itemNumber = 0;      // lists: the next item's number
-    char typeLetter = 0;
-    bool plain = false;
-    bool inlineBorder = false;
-    std::unique_ptr<TableSection> table;  // until its end tag hands it to the enclosing cell
-    int savedListLevel = 0;
-    int savedNoBreak = 0;
-    bool noWrap = false;  // a NOWRAP cell: its text does not break
-    CellAlign rowAlign = CellAlign::Middle;
-    std::uint32_t rowBackground = kNoneColor;
-    std::string rowImage;         // a TR's BACKGROUND, for its cells without one
-    ColumnFormat columnDefaults;  // of the open COLGROUP
-};
-
-struct DocumentBuilder::PendingOption
-{
-    std::u16string text;
-    bool selected = false;
-    std::string value;  // its VALUE attribute
-};
-
 namespace {
-
-std::u16string TrimmedText(const std::u16string& text)
-{
-    const auto space = [](char16_t c) {
-        return c == u' ' || c == u'\r' || c == u'\n' || c == u'\t';
-    };
-    std::size_t from = 0, to = text.size();
-    while (from < to && space(text[from]))
-        ++from;
-    while (to > from && space(text[to - 1]))
-        --to;
-    return text.substr(from, to - from);
-}
 
 SectionStyle StyleOf(Properties& p, const ElementFont& font, const IFontCatalog& fonts)
 {
@@ -273,53 +235,6 @@ void DocumentBuilder::BodyTag()
     m_document.cell.Add(std::move(block));
 }
 
-Form& DocumentBuilder::CurrentForm()
-{
-    // A control outside any FORM gets a form of its own, without attributes.
-    if (!m_form) {
-        m_document.forms.push_back(std::make_unique<Form>(*m_document.controlHost, nullptr,
-                                                          m_document.fonts.PixelsPerInch()));
-        m_form = m_document.forms.back().get();
-    }
-    return *m_form;
-}
-
-void DocumentBuilder::FormControlTag(Sym symbol)
-{
-    if (!m_document.controlHost || m_stack.size() >= kMaxDepth)
-        return;
-    const AttributeList& attributes = m_tokenizer->Attributes();
-    const int position = m_tokenizer->TagPosition();
-    Form& form = CurrentForm();
-    const std::size_t before = form.controls.size();
-    if (symbol == Sym::Input)
-        form.AddInput(attributes);
-    else if (symbol == Sym::Select)
-        m_select = &form.AddSelect(attributes);
-    else
-        form.AddTextArea(attributes, m_tokenizer->ReadTextArea());
-    TextSection& section = Section();  // in the font around the control
-    Properties& p = Push(symbol, symbol == Sym::Input    ? "input"
-                                 : symbol == Sym::Select ? "select"
-                                                         : "textarea");
-    for (std::size_t i = before; i < form.controls.size(); ++i) {
-        FormControl& control = *form.controls[i];
-        control.ApplyStyle(p);
-        control.ResetToInitial();
-        if (auto* button = dynamic_cast<ImageButtonControl*>(&control)) {
-            // An image button is its picture.
-            InlineImage& image = InsertPicture(section);
-            image.ApplyStyle(p);
-            image.clickTarget = button;
-        } else if (!control.IsHidden()) {
-            section.InsertControl(control, AttributeList(), position);
-        }
-        if (!control.IsHidden())
-            m_document.tabStops.push_back({&control, -1, control.tabIndex});
-    }
-    m_stack.pop_back();
-}
-
 void DocumentBuilder::AddNamedAnchor()
 {
     const Attribute* name = m_tokenizer->Attributes().Find(Sym::Name);
@@ -338,21 +253,6 @@ InlineImage& DocumentBuilder::InsertPicture(TextSection& section)
     InlineImage& image = section.InsertImage(attributes, m_tokenizer->TagPosition());
     image.alt = MultiByteToWide(m_codePages, m_tokenizer->CodePage(), attributes.Text(Sym::Alt));
     return image;
-}
-
-void DocumentBuilder::FinishOption()
-{
-    if (m_select && m_option)
-        m_select->AddOption(TrimmedText(m_option->text), m_option->selected, m_option->value);
-    m_option.reset();
-}
-
-void DocumentBuilder::FinishSelect()
-{
-    FinishOption();
-    if (m_select)
-        m_select->ResetToInitial();
-    m_select = nullptr;
 }
 
 void DocumentBuilder::Pop(std::size_t index)
@@ -402,145 +302,6 @@ void DocumentBuilder::Pop(std::size_t index)
             inLink = inLink || open->symbol == Sym::A;
         if (!inLink && m_section->fonts.back()->IsLink())
             m_section->SetLink(UrlTarget(), nullptr);
-    }
-}
-
-void DocumentBuilder::TableTag(Sym s)
-{
-    if (m_stack.size() >= kMaxDepth)
-        return;
-    const AttributeList& attributes = m_tokenizer->Attributes();
-    if (s == Sym::Table) {
-        // Deeper tables are flattened: their rows and cells go to the table around them.
-        if (m_tableDepth >= kMaxTableDepth)
-            return;
-        EndSection();
-        Push(Sym::Table, "table");
-        Open& opened = *m_stack.back();
-        opened.table = std::make_unique<TableSection>(m_document, attributes);
-        // A picture of the table's style wins over BACKGROUND.
-        if (!BackgroundImageOf(opened.properties).empty())
-            opened.table->backgroundImage.clear();
-        opened.savedListLevel = m_listLevel;
-        opened.savedNoBreak = m_noBreak;
-        m_listLevel = 0;
-        m_noBreak = 0;
-        ++m_tableDepth;
-        return;
-    }
-    std::size_t tableIndex = 0, rowIndex = 0;
-    for (std::size_t i = m_stack.size(); i-- > 1 && tableIndex == 0;) {
-        if (m_stack[i]->symbol == Sym::Table)
-            tableIndex = i;
-        else if (m_stack[i]->symbol == Sym::Tr && rowIndex == 0)
-            rowIndex = i;
-    }
-    if (tableIndex == 0)
-        return;    // row and cell tags outside a table are skipped
-    EndSection();  // text before the first cell is shown before the table
-    TableSection& table = *m_stack[tableIndex]->table;
-    if (s == Sym::Col || s == Sym::Colgroup) {
-        // Columns are described before the first row only.
-        if (!table.rows.empty())
-            return;
-        Open& owner = *m_stack[tableIndex];
-        int span = 1;
-        const ColumnFormat format = ColumnFormatOf(attributes, owner.columnDefaults, span);
-        if (s == Sym::Colgroup)
-            owner.columnDefaults = format;
-        else
-            table.AddColumns(format, span);
-        return;
-    }
-    if (s == Sym::Caption) {
-        // The cell ends; the row stays open for the cells after the caption.
-        Pop((rowIndex != 0 ? rowIndex : tableIndex) + 1);
-        const Attribute* align = attributes.Find(Sym::Align);
-        const bool onTop = !align || LowerAscii(Trim(align->value)) != "bottom";
-        Properties& p = Push(Sym::Caption, "caption");
-        FontFor(p);
-        m_stack.back()->block = &table.CaptionBlock(p, onTop);
-        return;
-    }
-    if (s == Sym::Tr || rowIndex == 0) {
-        Pop(tableIndex + 1);
-        table.StartRow(s == Sym::Tr ? &attributes : nullptr);
-        Properties& row = Push(Sym::Tr, "tr");
-        if (s == Sym::Tr) {
-            ApplyBlockAlign(row, attributes);
-            m_stack.back()->rowAlign = VerticalAlignOf(attributes, CellAlign::Middle);
-            if (const Attribute* color = attributes.Find(Sym::Bgcolor))
-                m_stack.back()->rowBackground =
-                    ParseColor(color->value, false).value_or(kNoneColor);
-            // The row's style colour wins over its BGCOLOR, as a cell's does.
-            if (const std::uint32_t styled = BackgroundColorOf(row); styled != kNoColor)
-                m_stack.back()->rowBackground = styled;
-            if (const Attribute* image = attributes.Find(Sym::Background))
-                m_stack.back()->rowImage = Trim(image->value);
-        }
-        rowIndex = m_stack.size() - 1;
-        if (s == Sym::Tr)
-            return;
-    }
-    Pop(rowIndex + 1);
-    CellAlign vAlign = VerticalAlignOf(attributes, m_stack[rowIndex]->rowAlign);
-    Properties& p = Push(s, s == Sym::Th ? "th" : "td");
-    // A described column's alignment wins over the cell's own.
-    if (const int column = table.columnFormats.empty() ? -1 : table.FreeColumnOfOpenRow();
-        column >= 0) {
-        const ColumnFormat& format = table.columnFormats[column];
-        if (!format.align.empty())
-            p.AssignPresentational(TextAlign, format.align);
-        if (format.vAlign)
-            vAlign = *format.vAlign;
-    }
-    ApplyBlockAlign(p, attributes);
-    p.AssignPresentational(TextAlign, std::string(s == Sym::Th ? "center" : "left"));
-    const bool framed = ApplyCellAttributes(p, attributes, table.cellPadding, table.border > 0);
-    // Without a colour of its own a cell shows its row's, else its table's; not the table's
-    // under a table picture, which shows through the cells instead.
-    const bool tablePicture = !table.backgroundImage.empty() ||
-                              !BackgroundImageOf(m_stack[tableIndex]->properties).empty();
-    for (const std::uint32_t color :
-         {m_stack[rowIndex]->rowBackground, tablePicture ? kNoneColor : table.background})
-        if (color != kNoneColor && color != kNoColor)
-            p.AssignPresentational(BackgroundColor, static_cast<int>(color));
-    // A cell's BACKGROUND picture, else its row's; the style's own picture wins over both.
-    const Attribute* image = attributes.Find(Sym::Background);
-    const std::string picture =
-        image ? std::string(Trim(image->value)) : m_stack[rowIndex]->rowImage;
-    if (!picture.empty())
-        p.AssignPresentational(BackgroundImage, "url(" + picture + ")");
-    // The style's vertical-align wins over VALIGN.
-    if (const std::string* align = p.Text(VerticalAlign); align && p.IsExplicit(VerticalAlign)) {
-        const std::string a = LowerAscii(Trim(*align));
-        if (a == "top" || a == "text-top")
-            vAlign = CellAlign::Top;
-        else if (a == "middle")
-            vAlign = CellAlign::Middle;
-        else if (a == "bottom" || a == "text-bottom")
-            vAlign = CellAlign::Bottom;
-    }
-    FontFor(p);
-    // A width in percent in the cell's style is its column's percentage (below 100), as WIDTH
-    // gives one; the cell's content fills the cell.
-    const std::optional<int> percent = CellWidthPercentOf(p, m_document.fonts);
-    if (percent)
-        p.SetValue(Width, std::string("auto"));
-    auto block = std::make_unique<Block>(m_document, p);
-    Block* raw = block.get();
-    TableCell& cell = table.AddCell(std::move(block), attributes, vAlign);
-    cell.framed = framed;
-    if (percent && *percent > 0 && *percent < 100) {
-        cell.widthAttr = *percent * 10;
-        cell.isPercent = true;
-    }
-    m_stack.back()->block = raw;
-    // NOWRAP keeps the cell's text on one line, unless the cell is given a width in pixels.
-    const Attribute* width = attributes.Find(Sym::Width);
-    if (attributes.Find(Sym::Nowrap) && (!width || width->value.find('%') != std::string::npos)) {
-        m_stack.back()->noWrap = true;
-        ++m_noBreak;
     }
 }
 
@@ -791,47 +552,6 @@ bool DocumentBuilder::MapSymbol(Sym symbol)
     return true;
 }
 
-void DocumentBuilder::Text(const std::u16string& text, const std::vector<int>& positions)
-{
-    if (m_select) {
-        // Text inside a SELECT is option text; outside its options it is dropped.
-        if (m_option)
-            m_option->text += text;
-        return;
-    }
-    std::u16string cleaned;
-    std::vector<int> cleanedPositions;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char16_t c = text[i];
-        if (m_pre && (c == u'\n' || c == u'\r')) {
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                continue;
-            c = kBreakMark;
-        } else if (!m_pre && (c == u'\n' || c == u'\r' || c == u'\t')) {
-            c = u' ';
-        }
-        cleaned.push_back(c);
-        cleanedPositions.push_back(i < positions.size() ? positions[i] : 0);
-    }
-    AppendStyledText(cleaned, cleanedPositions);
-}
-
-void DocumentBuilder::PreText()
-{
-    // Preformatted text keeps its spaces and line ends (entities are left as written here).
-    std::u16string text;
-    std::vector<int> positions;
-    while (m_tokenizer->Ch() != '<' && m_tokenizer->Ch() != '\0') {
-        const char c = m_tokenizer->Ch();
-        text.push_back(c == '\r' ? kBreakMark
-                                 : static_cast<char16_t>(static_cast<unsigned char>(c)));
-        positions.push_back(m_tokenizer->Position());
-        m_tokenizer->ReadChar();
-    }
-    if (!text.empty())
-        Section().AppendText(text, positions, true, 0);
-}
-
 void DocumentBuilder::OpenBody()
 {
     auto root = std::make_unique<Open>();
@@ -844,41 +564,6 @@ void DocumentBuilder::OpenBody()
     Block* raw = body.get();
     m_document.cell.Add(std::move(body));
     m_stack.back()->block = raw;
-}
-
-void DocumentBuilder::BuildText(const std::string& text)
-{
-    Tokenizer tokenizer(std::string(), m_codePages);  // for the empty attribute list only
-    m_tokenizer = &tokenizer;
-    OpenBody();
-    Push(Sym::Pre, "pre");
-    m_pre = true;
-    const int codePage = m_codePages.AnsiCodePage();
-    std::u16string shown;
-    std::vector<int> positions;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::u16string line =
-            m_codePages.ToWide(codePage, std::string_view(text).substr(start, end - start));
-        shown += line;
-        for (std::size_t i = 0; i < line.size(); ++i)
-            positions.push_back(static_cast<int>(start + i));
-        if (end < text.size()) {
-            shown.push_back(kBreakMark);
-            positions.push_back(static_cast<int>(end));
-        }
-        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n')
-            ++end;
-        start = end + 1;
-    }
-    Section().AppendText(shown, positions, true, 0);
-    EndSection();
-    m_pre = false;
-    Pop(1);
-    m_tokenizer = nullptr;
 }
 
 void DocumentBuilder::Build(const std::string& html)

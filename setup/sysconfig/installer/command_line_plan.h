@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "setup/engine/rtl/code_page.h"
+#include "setup/rtl/code_page.h"
 
 namespace setup::sysconfig::installer {
 

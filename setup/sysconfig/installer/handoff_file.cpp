@@ -3,8 +3,8 @@
 #include <cctype>
 #include <vector>
 
-#include "setup/engine/rtl/string_list.h"
 #include "setup/engine/script/fast_strings.h"
+#include "setup/rtl/string_list.h"
 #include "setup/sysconfig/installer/standard_properties.h"
 
 namespace setup::sysconfig::installer {

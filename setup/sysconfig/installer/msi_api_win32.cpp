@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "core/unique_handle.h"
-#include "setup/engine/rtl/exceptions.h"
+#include "setup/rtl/exceptions.h"
 #include "setup/sysconfig/installer/msi_api.h"
 
 namespace setup::sysconfig::installer {

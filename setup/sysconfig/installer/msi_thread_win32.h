@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "setup/engine/rtl/thread_win32.h"
 #include "setup/engine/workers/worker_protocol.h"
+#include "setup/rtl/thread_win32.h"
 #include "setup/sysconfig/installer/dialog_runtime.h"
 #include "setup/sysconfig/installer/install_outcome.h"
 #include "setup/sysconfig/installer/progress_handler.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/engine/rtl/exceptions.h"
+#include "setup/rtl/exceptions.h"
 #include "setup/sysconfig/tasks/task_service.h"
 
 namespace setup::sysconfig::tasks {

@@ -3,9 +3,9 @@
 #include <limits>
 
 #include "core/scope_guard.h"
-#include "setup/engine/rtl/code_page.h"
-#include "setup/engine/rtl/int_text.h"
-#include "setup/engine/rtl/string_list.h"
+#include "setup/rtl/code_page.h"
+#include "setup/rtl/int_text.h"
+#include "setup/rtl/string_list.h"
 
 namespace setup::sysconfig::webserver {
 

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "setup/engine/interpreter/statements_support.h"
-#include "setup/engine/rtl/code_page.h"
 #include "setup/engine/script/variables.h"
+#include "setup/rtl/code_page.h"
 #include "setup/sysconfig/webserver/site_admin.h"
 
 namespace setup::sysconfig::webserver {

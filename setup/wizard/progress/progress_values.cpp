@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "setup/engine/rtl/int_text.h"
+#include "setup/rtl/int_text.h"
 
 namespace setup::wizard {
 

@@ -4,9 +4,9 @@
 #include <iterator>
 #include <random>
 
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/forms/binary_form.h"
 #include "setup/forms/text_form.h"
+#include "setup/rtl/exceptions.h"
 #include "setup/wizard/dialog_pool.h"
 #include "tests/support/scratch_removal.h"
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/engine/script/variables.h"
 #include "setup/engine/statements/statements_variables.h"
 #include "setup/engine/testing/memory_state_file_store.h"
 #include "setup/engine/testing/variable_names.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::engine {
 namespace {

@@ -9,12 +9,12 @@
 #include <sstream>
 
 #include "core/text_convert.h"
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/script/variables.h"
 #include "setup/engine/statements/statements_variables.h"
 #include "setup/engine/system/file_utils_win32.h"
 #include "setup/engine/testing/variable_names.h"
+#include "setup/rtl/exceptions.h"
 #include "tests/support/scratch_folder_win32.h"
 
 namespace setup::engine {

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "setup/engine/interpreter/statements_package.h"
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/engine/script/script_check.h"
 #include "setup/engine/testing/interpreter_test_support.h"
 #include "setup/engine/testing/statements_test_support.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::engine::testing {
 namespace {

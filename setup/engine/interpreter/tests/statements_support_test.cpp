@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "setup/engine/interpreter/statements_support.h"
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/engine/testing/statements_test_support.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::engine::testing {
 namespace {

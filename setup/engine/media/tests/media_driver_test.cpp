@@ -6,7 +6,7 @@
 #include <deque>
 #include <functional>
 
-#include "setup/engine/rtl/exceptions.h"
+#include "setup/rtl/exceptions.h"
 
 namespace {
 

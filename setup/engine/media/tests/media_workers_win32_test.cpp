@@ -9,8 +9,8 @@
 
 #include "setup/engine/media/media_workers_win32.h"
 #include "setup/engine/media/worker_watchdog_win32.h"
-#include "setup/engine/rtl/thread_win32.h"
 #include "setup/engine/script/variables.h"
+#include "setup/rtl/thread_win32.h"
 #include "tests/support/fixture_files.h"
 #include "tests/support/loopback_http_server_win32.h"
 #include "tests/support/scratch_folder_win32.h"

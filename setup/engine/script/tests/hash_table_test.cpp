@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "setup/engine/rtl/exceptions.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::engine {
 namespace {

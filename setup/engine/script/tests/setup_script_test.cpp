@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "setup/engine/rtl/exceptions.h"
+#include "setup/rtl/exceptions.h"
 #include "tests/support/compiled_script_builder.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/engine/testing/variable_names.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::engine {
 namespace {

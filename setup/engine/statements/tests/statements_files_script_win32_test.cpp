@@ -3,9 +3,9 @@
 
 #include <windows.h>
 
-#include "setup/engine/rtl/thread_win32.h"
 #include "setup/engine/statements/statements_text_files.h"
 #include "setup/engine/testing/interpreter_test_support.h"
+#include "setup/rtl/thread_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 
 namespace setup::engine::testing {

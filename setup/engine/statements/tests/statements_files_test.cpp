@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <map>
 
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/engine/testing/fake_file_system.h"
 #include "setup/engine/testing/statements_test_support.h"
 #include "setup/engine/workers/worker_protocol.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::engine::testing {
 namespace {

@@ -8,10 +8,10 @@
 #include <thread>
 
 #include "core/unique_handle.h"
-#include "setup/engine/rtl/thread_win32.h"
 #include "setup/engine/statements/statements_registry_win32.h"
 #include "setup/engine/testing/fake_file_system.h"
 #include "setup/engine/testing/statements_test_support.h"
+#include "setup/rtl/thread_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 
 namespace setup::engine::testing {

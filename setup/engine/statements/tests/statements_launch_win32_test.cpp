@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "core/unique_handle.h"
-#include "setup/engine/rtl/exceptions.h"
-#include "setup/engine/rtl/thread_win32.h"
 #include "setup/engine/statements/launch_plan.h"
 #include "setup/engine/statements/statements_launch_win32.h"
 #include "setup/engine/statements/statements_registry_win32.h"
 #include "setup/engine/statements/system_facts_win32.h"
 #include "setup/engine/testing/statements_test_support.h"
 #include "setup/engine/workers/worker_wait_win32.h"
+#include "setup/rtl/exceptions.h"
+#include "setup/rtl/thread_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 #include "tests/support/scratch_removal_win32.h"
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/engine/statements/statements_system_info.h"
 #include "setup/engine/testing/statements_test_support.h"
 #include "setup/engine/testing/system_info_fakes.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::engine::testing {
 namespace {

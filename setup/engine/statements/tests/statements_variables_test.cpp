@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/engine/statements/statements_variables.h"
 #include "setup/engine/testing/statements_test_support.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::engine::testing {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <windows.h>
 
-#include "setup/engine/rtl/thread_win32.h"
 #include "setup/engine/testing/interpreter_test_support.h"
+#include "setup/rtl/thread_win32.h"
 
 namespace setup::engine::testing {
 namespace {

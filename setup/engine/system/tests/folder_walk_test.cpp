@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/engine/testing/fake_file_system.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::engine {
 namespace {

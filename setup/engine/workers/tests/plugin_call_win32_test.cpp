@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "setup/engine/rtl/thread_win32.h"
 #include "setup/engine/script/variables.h"
 #include "setup/engine/testing/variable_names.h"
 #include "setup/engine/workers/worker_protocol.h"
+#include "setup/rtl/thread_win32.h"
 
 namespace {
 

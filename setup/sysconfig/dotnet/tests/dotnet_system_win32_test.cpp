@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/text_convert.h"
-#include "setup/engine/testing/installer_test_packages_win32.h"
 #include "setup/sysconfig/dotnet/dotnet_system_win32.h"
+#include "setup/sysconfig/testing/installer_test_packages_win32.h"
 #include "tests/support/process_runner_win32.h"
 #include "tests/support/program_folder_win32.h"
 #include "tests/support/scratch_removal_win32.h"

@@ -6,14 +6,14 @@
 #include <functional>
 
 #include "core/unique_handle.h"
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/engine/script/variables.h"
-#include "setup/engine/testing/installer_test_packages_win32.h"
+#include "setup/rtl/exceptions.h"
 #include "setup/sysconfig/installer/installer_bridge_win32.h"
 #include "setup/sysconfig/installer/msi_api.h"
 #include "setup/sysconfig/installer/package_edits_win32.h"
 #include "setup/sysconfig/installer/system_queries_win32.h"
 #include "setup/sysconfig/installer/thread_progress.h"
+#include "setup/sysconfig/testing/installer_test_packages_win32.h"
 #include "setup/sysconfig/trace_log.h"
 #include "tests/support/scratch_removal_win32.h"
 

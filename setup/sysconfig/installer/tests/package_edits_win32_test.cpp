@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "setup/engine/testing/installer_test_packages_win32.h"
+#include "setup/sysconfig/testing/installer_test_packages_win32.h"
 #include "tests/support/scratch_removal_win32.h"
 
 namespace setup::sysconfig::installer {

@@ -8,6 +8,7 @@
 
 #include "core/text_convert.h"
 #include "setup/engine/testing/interpreter_test_support.h"
+#include "setup/sysconfig/builtin/sysconfig_statements_win32.h"
 #include "setup/sysconfig/security/os_record_win32.h"
 #include "setup/sysconfig/security/security_api_win32.h"
 #include "setup/sysconfig/security/security_object.h"
@@ -119,6 +120,13 @@ TEST(CurrentOs, DescribesTheRunningWindows)
 
 class SetAccessControlScriptTest : public engine::testing::InterpreterTest
 {
+protected:
+    void SetUp() override
+    {
+        InterpreterTest::SetUp();
+        // The table the setup program runs scripts with.
+        RegisterSystemConfigurationStatements(handlers);
+    }
 };
 
 TEST_F(SetAccessControlScriptTest, ScriptGrantsEveryoneFullAccessOnAKey)

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/engine/testing/statements_test_support.h"
 #include "setup/engine/testing/system_info_fakes.h"
+#include "setup/rtl/exceptions.h"
 #include "setup/sysconfig/tasks/statements_tasks.h"
 #include "setup/sysconfig/tasks/tests/fake_task_service.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "setup/engine/testing/interpreter_test_support.h"
+#include "setup/sysconfig/builtin/sysconfig_statements_win32.h"
 #include "setup/sysconfig/tasks/task_scheduler.h"
 #include "setup/sysconfig/tasks/task_service_win32.h"
 
@@ -94,6 +95,13 @@ TEST(TaskSchedulerWin32, CreatesReadsEnumeratesAndDeletesATask)
 
 class TaskScriptTest : public engine::testing::InterpreterTest
 {
+protected:
+    void SetUp() override
+    {
+        InterpreterTest::SetUp();
+        // The table the setup program runs scripts with.
+        RegisterSystemConfigurationStatements(handlers);
+    }
 };
 
 TEST_F(TaskScriptTest, ScriptSchedulesAndDeletesATask)

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/engine/rtl/exceptions.h"
+#include "setup/rtl/exceptions.h"
 #include "setup/sysconfig/webserver/iis7_bridge.h"
 
 namespace setup::sysconfig::webserver::testing {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/engine/rtl/exceptions.h"
+#include "setup/rtl/exceptions.h"
 #include "setup/sysconfig/webserver/site_admin.h"
 #include "setup/sysconfig/webserver/tests/fake_iis7_platform.h"
 #include "setup/sysconfig/webserver/tests/fake_metabase.h"
