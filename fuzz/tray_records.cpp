@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "setup/ui/tray/ico_directory.h"
+#include "setup/ui/framework/ico_directory.h"
 #include "setup/ui/tray/taskbar.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "setup/ui/control.h"
+#include "setup/ui/framework/control.h"
 #include "setup/ui/designer/design_geometry.h"
 
 namespace setup::ui {

@@ -5,7 +5,7 @@
 
 #include "setup/forms/class_builder.h"
 #include "setup/forms/strings.h"
-#include "setup/ui/form.h"
+#include "setup/ui/framework/form.h"
 #include "setup/ui/inspector/inspector_system.h"
 
 namespace setup::ui {

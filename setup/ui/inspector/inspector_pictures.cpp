@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "setup/ui/inspector/inspector_system.h"
-#include "setup/ui/picture.h"
+#include "setup/ui/framework/picture.h"
 #include "setup/ui/skin/blits.h"
 
 namespace setup::ui::inspector_pictures {

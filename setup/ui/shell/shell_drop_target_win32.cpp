@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/com_object_win32.h"
-#include "setup/ui/control.h"
+#include "setup/ui/framework/control.h"
 #include "setup/ui/shell/shell_drop.h"
 
 namespace setup::ui {

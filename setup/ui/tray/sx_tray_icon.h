@@ -10,7 +10,7 @@
 
 #include "setup/engine/rtl/stream.h"
 #include "setup/forms/component.h"
-#include "setup/ui/control.h"
+#include "setup/ui/framework/control.h"
 #include "setup/ui/tray/balloon_manager.h"
 #include "setup/ui/tray/tray_icon.h"
 #include "setup/ui/tray/tray_platform.h"

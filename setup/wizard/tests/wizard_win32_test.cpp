@@ -10,12 +10,12 @@
 #include <functional>
 #include <sstream>
 
-#include "setup/ui/application.h"
-#include "setup/ui/capture_win32.h"
-#include "setup/ui/html_pane.h"
-#include "setup/ui/message_loop_win32.h"
-#include "setup/ui/std_controls.h"
-#include "setup/ui/window_peer_win32.h"
+#include "setup/ui/framework/application.h"
+#include "setup/ui/framework/capture_win32.h"
+#include "setup/ui/htmlpane/html_pane.h"
+#include "setup/ui/framework/message_loop_win32.h"
+#include "setup/ui/controls/std_controls.h"
+#include "setup/ui/framework/window_peer_win32.h"
 #include "core/unique_handle.h"
 #include "setup/wizard/dialog_pool.h"
 #include "setup/wizard/image_list_pool.h"
