@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "setup/ui/framework/control.h"
 #include "setup/ui/controls/custom_draw.h"
+#include "setup/ui/framework/control.h"
 
 namespace setup::ui {
 

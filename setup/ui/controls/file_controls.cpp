@@ -4,8 +4,8 @@
 #include <cctype>
 
 #include "setup/forms/class_builder.h"
-#include "setup/ui/framework/application.h"
 #include "setup/ui/controls/std_controls.h"
+#include "setup/ui/framework/application.h"
 
 namespace setup::ui {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "setup/ui/framework/geometry.h"
 #include "setup/ui/controls/list_view.h"
+#include "setup/ui/framework/geometry.h"
 
 namespace setup::ui {
 

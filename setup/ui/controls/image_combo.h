@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "setup/ui/framework/geometry.h"
 #include "setup/ui/controls/list_controls.h"
+#include "setup/ui/framework/geometry.h"
 
 namespace setup::ui {
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "setup/ui/framework/form.h"
-#include "setup/ui/framework/gdi_canvas_win32.h"
 #include "setup/ui/controls/header_sort.h"
 #include "setup/ui/controls/image_combo.h"
 #include "setup/ui/controls/list_view.h"
-#include "setup/ui/shell/shell_drop_target_win32.h"
 #include "setup/ui/controls/system_images_win32.h"
+#include "setup/ui/framework/form.h"
+#include "setup/ui/framework/gdi_canvas_win32.h"
+#include "setup/ui/shell/shell_drop_target_win32.h"
 
 namespace setup::ui {
 namespace {

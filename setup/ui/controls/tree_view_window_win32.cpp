@@ -10,11 +10,11 @@
 #include "core/text_convert.h"
 #include "core/unique_handle.h"
 #include "setup/ui/controls/common_controls.h"
+#include "setup/ui/controls/list_view_window_win32.h"
+#include "setup/ui/controls/system_images_win32.h"
 #include "setup/ui/framework/gdi_canvas_win32.h"
 #include "setup/ui/framework/image_list.h"
-#include "setup/ui/controls/list_view_window_win32.h"
 #include "setup/ui/shell/shell_drop_target_win32.h"
-#include "setup/ui/controls/system_images_win32.h"
 
 namespace setup::ui {
 

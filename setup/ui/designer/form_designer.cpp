@@ -9,10 +9,10 @@
 #include "setup/forms/class_builder.h"
 #include "setup/forms/component_writer.h"
 #include "setup/forms/text_form.h"
-#include "setup/ui/framework/application.h"
 #include "setup/ui/designer/alignment_palette.h"
 #include "setup/ui/designer/component_container.h"
 #include "setup/ui/designer/grab_handles.h"
+#include "setup/ui/framework/application.h"
 #include "setup/ui/framework/menus.h"
 
 namespace setup::ui {

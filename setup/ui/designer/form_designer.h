@@ -15,10 +15,10 @@
 #include "setup/forms/component.h"
 #include "setup/forms/component_reader.h"
 #include "setup/forms/strings.h"
+#include "setup/htmlview/images/pixel_image.h"
 #include "setup/ui/designer/design_message.h"
 #include "setup/ui/designer/design_rules.h"
 #include "setup/ui/designer/design_surface.h"
-#include "setup/htmlview/images/pixel_image.h"
 #include "setup/ui/framework/form.h"
 
 namespace setup::ui {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "setup/htmlview/viewer/html_viewer.h"
-#include "setup/ui/framework/control.h"
 #include "setup/ui/controls/std_controls.h"
+#include "setup/ui/framework/control.h"
 
 namespace setup::ui {
 

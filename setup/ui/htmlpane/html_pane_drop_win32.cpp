@@ -7,8 +7,8 @@
 
 #include "core/com_object_win32.h"
 #include "core/text_convert.h"
-#include "setup/ui/htmlpane/html_pane.h"
 #include "setup/ui/framework/window_peer_win32.h"
+#include "setup/ui/htmlpane/html_pane.h"
 
 namespace setup::ui {
 namespace {

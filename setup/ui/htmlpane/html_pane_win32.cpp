@@ -12,9 +12,9 @@
 #include "setup/htmlview/layout/canvas_win32.h"
 #include "setup/htmlview/util/platform_win32.h"
 #include "setup/htmlview/viewer/cursor_shapes.h"
+#include "setup/ui/framework/window_peer_win32.h"
 #include "setup/ui/htmlpane/html_pane.h"
 #include "setup/ui/htmlpane/html_pane_drop_win32.h"
-#include "setup/ui/framework/window_peer_win32.h"
 
 namespace setup::ui {
 

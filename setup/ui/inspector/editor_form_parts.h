@@ -7,8 +7,8 @@
 
 #include "setup/forms/class_info.h"
 #include "setup/ui/controls/containers.h"
-#include "setup/ui/framework/form.h"
 #include "setup/ui/controls/std_controls.h"
+#include "setup/ui/framework/form.h"
 
 namespace setup::ui {
 

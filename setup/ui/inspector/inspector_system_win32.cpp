@@ -10,12 +10,12 @@
 #include <cstring>
 
 #include "setup/ui/controls/common_controls.h"
+#include "setup/ui/controls/list_controls.h"
 #include "setup/ui/framework/form.h"
 #include "setup/ui/framework/gdi_canvas_win32.h"
-#include "setup/ui/inspector/editor_models.h"
-#include "setup/ui/controls/list_controls.h"
 #include "setup/ui/framework/resource_pictures_win32.h"
 #include "setup/ui/framework/window_peer_win32.h"
+#include "setup/ui/inspector/editor_models.h"
 
 namespace setup::ui {
 namespace {

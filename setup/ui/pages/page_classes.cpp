@@ -6,15 +6,15 @@
 #include "setup/ui/controls/containers.h"
 #include "setup/ui/controls/file_controls.h"
 #include "setup/ui/controls/graphic_controls.h"
-#include "setup/ui/htmlpane/html_pane.h"
 #include "setup/ui/controls/list_controls.h"
+#include "setup/ui/controls/std_controls.h"
 #include "setup/ui/flash/flash_frame.h"
 #include "setup/ui/glass/vista_glass.h"
+#include "setup/ui/htmlpane/html_pane.h"
 #include "setup/ui/shell/shell_controls.h"
 #include "setup/ui/skin/bmp_button.h"
 #include "setup/ui/skin/form_shape.h"
 #include "setup/ui/skin/glyph_buttons.h"
-#include "setup/ui/controls/std_controls.h"
 
 namespace setup::ui {
 

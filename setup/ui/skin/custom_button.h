@@ -5,8 +5,8 @@
 #pragma once
 
 #include "setup/ui/framework/control.h"
-#include "setup/ui/skin/colors.h"
 #include "setup/ui/framework/ui_types.h"
+#include "setup/ui/skin/colors.h"
 
 namespace setup::ui::skin {
 

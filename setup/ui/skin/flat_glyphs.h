@@ -6,8 +6,8 @@
 
 #include "setup/htmlview/images/pixel_image.h"
 #include "setup/ui/framework/geometry.h"
-#include "setup/ui/skin/colors.h"
 #include "setup/ui/framework/ui_types.h"
+#include "setup/ui/skin/colors.h"
 
 namespace setup::ui::skin {
 

@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "setup/htmlview/images/pixel_image.h"
-#include "setup/ui/framework/actions.h"
 #include "setup/ui/controls/list_controls.h"
+#include "setup/ui/framework/actions.h"
 #include "setup/ui/framework/picture.h"
 #include "setup/ui/skin/custom_button.h"
 #include "setup/ui/skin/flat_glyphs.h"

@@ -9,9 +9,9 @@
 
 #include "setup/engine/rtl/string_list.h"
 #include "setup/forms/property_list.h"
+#include "setup/ui/controls/std_controls.h"
 #include "setup/ui/designer/form_designer.h"
 #include "setup/ui/pages/page_classes.h"
-#include "setup/ui/controls/std_controls.h"
 #include "setup/ui/tests/test_page.h"
 #include "tests/support/scratch_removal.h"
 

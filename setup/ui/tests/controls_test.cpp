@@ -3,17 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "setup/engine/rtl/exceptions.h"
-#include "setup/ui/framework/application.h"
 #include "setup/ui/controls/common_controls.h"
 #include "setup/ui/controls/containers.h"
 #include "setup/ui/controls/graphic_controls.h"
 #include "setup/ui/controls/list_controls.h"
-#include "setup/ui/skin/glyph_buttons.h"
 #include "setup/ui/controls/std_controls.h"
+#include "setup/ui/framework/application.h"
+#include "setup/ui/framework/timer.h"
+#include "setup/ui/skin/glyph_buttons.h"
 #include "setup/ui/tests/graphic_files.h"
 #include "setup/ui/tests/recording_fakes.h"
 #include "setup/ui/tests/test_page.h"
-#include "setup/ui/framework/timer.h"
 
 namespace setup::ui::testing {
 namespace {

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "setup/ui/controls/containers.h"
+#include "setup/ui/controls/std_controls.h"
 #include "setup/ui/designer/alignment.h"
 #include "setup/ui/designer/design_geometry.h"
 #include "setup/ui/designer/design_rules.h"
 #include "setup/ui/designer/key_table.h"
 #include "setup/ui/framework/form.h"
-#include "setup/ui/controls/std_controls.h"
 
 namespace setup::ui::testing {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "setup/ui/framework/form.h"
 #include "setup/ui/controls/std_controls.h"
+#include "setup/ui/framework/form.h"
 
 namespace setup::ui {
 namespace {

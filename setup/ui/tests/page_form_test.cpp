@@ -9,8 +9,8 @@
 #include "setup/ui/controls/containers.h"
 #include "setup/ui/controls/graphic_controls.h"
 #include "setup/ui/controls/list_controls.h"
-#include "setup/ui/pages/page_classes.h"
 #include "setup/ui/controls/std_controls.h"
+#include "setup/ui/pages/page_classes.h"
 #include "setup/ui/tests/test_page.h"
 
 namespace setup::ui::testing {

@@ -11,10 +11,10 @@
 
 #include "setup/ui/controls/file_lister_win32.h"
 #include "setup/ui/framework/message_loop_win32.h"
-#include "setup/ui/skin/skin_display_win32.h"
-#include "setup/ui/tests/test_page.h"
 #include "setup/ui/framework/timer.h"
 #include "setup/ui/framework/window_peer_win32.h"
+#include "setup/ui/skin/skin_display_win32.h"
+#include "setup/ui/tests/test_page.h"
 
 namespace setup::ui::testing {
 

@@ -14,10 +14,12 @@
 
 #include "core/text_convert.h"
 #include "setup/ui/framework/capture_win32.h"
-#include "setup/ui/shell/change_watch_win32.h"
 #include "setup/ui/framework/control_binding_win32.h"
-#include "setup/ui/shell/folder_watch_win32.h"
 #include "setup/ui/framework/message_loop_win32.h"
+#include "setup/ui/framework/timer.h"
+#include "setup/ui/framework/window_peer_win32.h"
+#include "setup/ui/shell/change_watch_win32.h"
+#include "setup/ui/shell/folder_watch_win32.h"
 #include "setup/ui/shell/send_to_win32.h"
 #include "setup/ui/shell/shell_controls.h"
 #include "setup/ui/shell/shell_data_object_win32.h"
@@ -25,8 +27,6 @@
 #include "setup/ui/shell/shell_transfer.h"
 #include "setup/ui/tests/shell_test_texts.h"
 #include "setup/ui/tests/test_page.h"
-#include "setup/ui/framework/timer.h"
-#include "setup/ui/framework/window_peer_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 
 namespace setup::ui::testing {

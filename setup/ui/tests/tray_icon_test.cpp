@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "setup/forms/class_builder.h"
-#include "setup/ui/framework/application.h"
 #include "setup/ui/controls/graphic_controls.h"
+#include "setup/ui/controls/std_controls.h"
+#include "setup/ui/framework/application.h"
+#include "setup/ui/framework/ico_directory.h"
 #include "setup/ui/framework/image_list.h"
 #include "setup/ui/framework/picture.h"
-#include "setup/ui/controls/std_controls.h"
 #include "setup/ui/tests/graphic_files.h"
 #include "setup/ui/tests/recording_fakes.h"
 #include "setup/ui/tests/tray_fakes.h"
 #include "setup/ui/tray/balloon_forms.h"
-#include "setup/ui/framework/ico_directory.h"
 #include "setup/ui/tray/sx_tray_icon.h"
 #include "setup/ui/tray/tray_icon.h"
 

@@ -10,14 +10,14 @@
 #include "setup/engine/rtl/exceptions.h"
 #include "setup/forms/class_builder.h"
 #include "setup/ui/controls/graphic_controls.h"
-#include "setup/ui/framework/message_loop_win32.h"
 #include "setup/ui/controls/std_controls.h"
+#include "setup/ui/framework/message_loop_win32.h"
+#include "setup/ui/framework/window_peer_win32.h"
 #include "setup/ui/tray/balloon_forms.h"
 #include "setup/ui/tray/balloon_window_win32.h"
 #include "setup/ui/tray/sx_tray_icon.h"
 #include "setup/ui/tray/taskbar_win32.h"
 #include "setup/ui/tray/tray_platform_win32.h"
-#include "setup/ui/framework/window_peer_win32.h"
 
 namespace setup::ui::testing {
 namespace {

@@ -6,9 +6,9 @@
 #include "setup/forms/class_builder.h"
 #include "setup/ui/controls/common_controls.h"
 #include "setup/ui/controls/containers.h"
-#include "setup/ui/framework/form.h"
 #include "setup/ui/controls/graphic_controls.h"
 #include "setup/ui/controls/std_controls.h"
+#include "setup/ui/framework/form.h"
 #include "setup/ui/glass/vista_glass.h"
 
 namespace setup::ui {

@@ -2,12 +2,12 @@
 
 #include "setup/ui/controls/common_controls.h"
 #include "setup/ui/controls/containers.h"
-#include "setup/ui/framework/form.h"
 #include "setup/ui/controls/graphic_controls.h"
+#include "setup/ui/controls/std_controls.h"
+#include "setup/ui/framework/form.h"
+#include "setup/ui/framework/timer.h"
 #include "setup/ui/skin/bmp_button.h"
 #include "setup/ui/skin/glyph_buttons.h"
-#include "setup/ui/controls/std_controls.h"
-#include "setup/ui/framework/timer.h"
 #include "setup/wizard/progress/progress_page_cycle.h"
 #include "setup/wizard/progress/progress_values.h"
 

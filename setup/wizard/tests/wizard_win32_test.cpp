@@ -10,13 +10,13 @@
 #include <functional>
 #include <sstream>
 
+#include "core/unique_handle.h"
+#include "setup/ui/controls/std_controls.h"
 #include "setup/ui/framework/application.h"
 #include "setup/ui/framework/capture_win32.h"
-#include "setup/ui/htmlpane/html_pane.h"
 #include "setup/ui/framework/message_loop_win32.h"
-#include "setup/ui/controls/std_controls.h"
 #include "setup/ui/framework/window_peer_win32.h"
-#include "core/unique_handle.h"
+#include "setup/ui/htmlpane/html_pane.h"
 #include "setup/wizard/dialog_pool.h"
 #include "setup/wizard/image_list_pool.h"
 #include "setup/wizard/language_form.h"
