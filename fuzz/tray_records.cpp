@@ -13,6 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace setup::ui::tray;
+    using setup::ui::PickIcoImage;
     const std::string_view file(reinterpret_cast<const char*>(data), size);
     for (const int side : {16, 32}) {
         if (const auto image = PickIcoImage(file, side)) {

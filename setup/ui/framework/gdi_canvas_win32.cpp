@@ -160,7 +160,7 @@ void GdiCanvasDevice::DrawIconData(const TRect& dest, const std::string& icon)
 {
     // The file's image that fits the size best (the system's directory lookup reads resource
     // directories, whose entries are laid out otherwise than a file's).
-    const std::optional<tray::IcoImage> image = tray::PickIcoImage(icon, dest.Width());
+    const std::optional<IcoImage> image = PickIcoImage(icon, dest.Width());
     if (!image)
         return;
     auto* bytes = reinterpret_cast<BYTE*>(const_cast<char*>(icon.data() + image->offset));

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace setup::ui::tray {
+namespace setup::ui {
 
 namespace {
 
@@ -50,4 +50,4 @@ std::optional<IcoImage> PickIcoImage(std::string_view file, int side)
     return best;
 }
 
-}  // namespace setup::ui::tray
+}  // namespace setup::ui

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-namespace setup::ui::tray {
+namespace setup::ui {
 
 struct IcoImage
 {
@@ -21,4 +21,4 @@ struct IcoImage
 // directory is malformed or an entry reaches past the file.
 std::optional<IcoImage> PickIcoImage(std::string_view file, int side);
 
-}  // namespace setup::ui::tray
+}  // namespace setup::ui

@@ -256,7 +256,7 @@ TEST(IcoDirectory, PicksTheNearestSizeAndRefusesEntriesPastTheEnd)
         {"not an icon", Le16(0) + Le16(2) + Le16(1), 16, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
-        const auto image = tray::PickIcoImage(c.file, c.side);
+        const auto image = PickIcoImage(c.file, c.side);
         ASSERT_EQ(image.has_value(), c.width.has_value()) << c.name;
         if (!image)
             continue;
