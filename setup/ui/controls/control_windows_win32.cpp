@@ -18,7 +18,6 @@
 #include "setup/ui/controls/list_view.h"
 #include "setup/ui/controls/list_view_window_win32.h"
 #include "setup/ui/controls/std_controls.h"
-#include "setup/ui/controls/system_images_win32.h"
 #include "setup/ui/controls/tree_view_window_win32.h"
 #include "setup/ui/framework/form.h"
 #include "setup/ui/framework/gdi_canvas_win32.h"
@@ -26,6 +25,7 @@
 #include "setup/ui/glass/glass_frame_win32.h"
 #include "setup/ui/inspector/inspector_grid.h"
 #include "setup/ui/inspector/inspector_window_win32.h"
+#include "setup/ui/shell/shell_controls.h"
 #include "setup/ui/shell/shell_drop_target_win32.h"
 #include "setup/ui/skin/bmp_button.h"
 #include "setup/ui/skin/glyph_buttons.h"
@@ -825,12 +825,14 @@ const ControlBinding& BindingFor(const TWinControl& control)
         {&TCustomListBox::StaticClass(), &listBox},
         {&TNsCustomImageCombo::StaticClass(), &ImageComboBinding()},
         {&TCustomComboBox::StaticClass(), &comboBox},
+        {&TNsShellList::StaticClass(), &ShellListBinding()},
         {&TCustomListView::StaticClass(), &ListViewBinding()},
         {&TPageControl::StaticClass(), &pageControl},
         {&TTrackBar::StaticClass(), &trackBar},
         {&TProgressBar::StaticClass(), &progressBar},
         {&TUpDown::StaticClass(), &upDown},
         {&TAnimate::StaticClass(), &animate},
+        {&TNsShellTree::StaticClass(), &ShellTreeBinding()},
         {&TTreeView::StaticClass(), &TreeViewBinding()},
         {&TCustomInspector::StaticClass(), &InspectorGridBinding()},
     };

@@ -15,7 +15,6 @@
 #include "setup/ui/controls/system_images_win32.h"
 #include "setup/ui/framework/form.h"
 #include "setup/ui/framework/gdi_canvas_win32.h"
-#include "setup/ui/shell/shell_drop_target_win32.h"
 
 namespace setup::ui {
 namespace {
@@ -23,7 +22,12 @@ namespace {
 class ListViewWindow final : public ControlBinding
 {
 public:
-    void Destroying(HWND window) const override { RevokeShellDropTarget(window); }
+    explicit ListViewWindow(const IViewDropTarget* drops) : m_drops(drops) {}
+    void Destroying(HWND window) const override
+    {
+        if (m_drops)
+            m_drops->Revoke(window);
+    }
     WindowParams Params(TWinControl& control) const override
     {
         auto& view = static_cast<TCustomListView&>(control);
@@ -81,11 +85,13 @@ public:
                 }
                 break;
             case Aspect::DragDrop:
-                SyncShellDropTarget(window, control, [window](POINT client) -> std::intptr_t {
-                    LVHITTESTINFO hit{};
-                    hit.pt = client;
-                    return ::SendMessageA(window, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
-                });
+                if (m_drops)
+                    m_drops->Sync(window, control, [window](POINT client) -> std::intptr_t {
+                        LVHITTESTINFO hit{};
+                        hit.pt = client;
+                        return ::SendMessageA(window, LVM_HITTEST, 0,
+                                              reinterpret_cast<LPARAM>(&hit));
+                    });
                 break;
             case Aspect::EditLabel:
                 if (view.EditingItem() >= 0) {
@@ -161,7 +167,8 @@ public:
         auto& view = static_cast<TCustomListView&>(control);
         // Also when the window goes with its parent's.
         if (message == WM_DESTROY) {
-            RevokeShellDropTarget(window);
+            if (m_drops)
+                m_drops->Revoke(window);
             // An edit box that goes with the window never reports its end.
             view.EditingFromWindow(-1);
             return false;
@@ -221,6 +228,8 @@ public:
 private:
     static constexpr UINT kEdited = WM_APP + 41;
     static constexpr UINT kGetShellBrowser = WM_USER + 7;
+
+    const IViewDropTarget* m_drops;
 
     // The process's Explorer instance as a browser; the asker takes no reference, the instance
     // keeps its own.
@@ -545,8 +554,13 @@ LRESULT FinishCustomDraw(TNsCustomDraw& draw, HDC dc, COLORREF& textColor, COLOR
 
 const ControlBinding& ListViewBinding()
 {
-    static const ListViewWindow binding;
+    static const ListViewWindow binding(nullptr);
     return binding;
+}
+
+std::unique_ptr<const ControlBinding> MakeListViewBinding(const IViewDropTarget& drops)
+{
+    return std::make_unique<ListViewWindow>(&drops);
 }
 
 const ControlBinding& ImageComboBinding()

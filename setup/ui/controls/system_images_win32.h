@@ -1,5 +1,6 @@
-// The system's image lists of file icons, which the shell controls share: no control destroys
-// them. The shell's shared and shortcut marks are made their overlays 1 and 2 on first use.
+// The system's image lists of file icons, which the list and tree views that show files share
+// (the shell controls' among them): no control destroys them. The shell's shared and shortcut
+// marks are made their overlays 1 and 2 on first use.
 #pragma once
 
 #include <windows.h>

@@ -1,5 +1,5 @@
 // The window of the tree view: the system's tree view with its nodes, caption edits, custom draw
-// and shell drops.
+// and the drops its drop target takes.
 #include "setup/ui/controls/tree_view_window_win32.h"
 
 #include <commctrl.h>
@@ -14,7 +14,6 @@
 #include "setup/ui/controls/system_images_win32.h"
 #include "setup/ui/framework/gdi_canvas_win32.h"
 #include "setup/ui/framework/image_list.h"
-#include "setup/ui/shell/shell_drop_target_win32.h"
 
 namespace setup::ui {
 
@@ -46,7 +45,12 @@ namespace {
 class TreeViewWindow final : public ControlBinding
 {
 public:
-    void Destroying(HWND window) const override { RevokeShellDropTarget(window); }
+    explicit TreeViewWindow(const IViewDropTarget* drops) : m_drops(drops) {}
+    void Destroying(HWND window) const override
+    {
+        if (m_drops)
+            m_drops->Revoke(window);
+    }
     WindowParams Params(TWinControl& control) const override
     {
         auto& tree = static_cast<TTreeView&>(control);
@@ -85,13 +89,14 @@ public:
             ::SetWindowLongPtrA(
                 window, GWL_STYLE,
                 tree.DragsNodes() ? style & ~TVS_DISABLEDRAGDROP : style | TVS_DISABLEDRAGDROP);
-            SyncShellDropTarget(window, control, [window](POINT client) -> std::intptr_t {
-                TVHITTESTINFO hit{};
-                hit.pt = client;
-                return reinterpret_cast<std::intptr_t>(
-                    NodeOf(window, reinterpret_cast<HTREEITEM>(::SendMessageA(
-                                       window, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)))));
-            });
+            if (m_drops)
+                m_drops->Sync(window, control, [window](POINT client) -> std::intptr_t {
+                    TVHITTESTINFO hit{};
+                    hit.pt = client;
+                    return reinterpret_cast<std::intptr_t>(NodeOf(
+                        window, reinterpret_cast<HTREEITEM>(::SendMessageA(
+                                    window, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)))));
+                });
         }
         if (aspect == Aspect::Nodes) {
             m_filling = true;
@@ -190,7 +195,8 @@ public:
                 ::SendMessageA(window, TVM_SETIMAGELIST, TVSIL_NORMAL, 0);
             else
                 ReplaceImages(window, nullptr);
-            RevokeShellDropTarget(window);
+            if (m_drops)
+                m_drops->Revoke(window);
             // An edit box that goes with the window never reports its end.
             static_cast<TTreeView&>(control).EditingFromWindow(nullptr);
             return false;
@@ -335,14 +341,21 @@ private:
     static HTREEITEM Find(HWND window, const TTreeNode* node) { return TreeItemOf(window, node); }
     // Selection changes while the items are rebuilt are the window's, not the user's.
     inline static thread_local bool m_filling = false;
+
+    const IViewDropTarget* m_drops;
 };
 
 }  // namespace
 
 const ControlBinding& TreeViewBinding()
 {
-    static const TreeViewWindow binding;
+    static const TreeViewWindow binding(nullptr);
     return binding;
+}
+
+std::unique_ptr<const ControlBinding> MakeTreeViewBinding(const IViewDropTarget& drops)
+{
+    return std::make_unique<TreeViewWindow>(&drops);
 }
 
 }  // namespace setup::ui
