@@ -13,7 +13,7 @@
 #include "setup/ui/framework/application.h"
 #include "setup/ui/framework/capture_win32.h"
 #include "setup/ui/framework/message_loop_win32.h"
-#include "setup/ui/framework/window_peer_win32.h"
+#include "setup/ui/pages/page_windows_win32.h"
 #include "setup/ui/tray/balloon_forms.h"
 #include "setup/ui/tray/balloon_window_win32.h"
 #include "setup/ui/tray/taskbar_win32.h"

@@ -11,7 +11,7 @@
 #include "core/unique_handle.h"
 #include "setup/engine/rtl/exceptions.h"
 #include "setup/engine/system/file_utils_win32.h"
-#include "setup/ui/framework/control_binding_win32.h"
+#include "setup/ui/controls/tree_view_window_win32.h"
 #include "setup/ui/framework/window_peer_win32.h"
 #include "setup/wizard/pool_template.h"
 

@@ -1,43 +1,19 @@
-#include "setup/ui/framework/control_binding_win32.h"
+#include "setup/ui/controls/control_windows_win32.h"
 
 #include <commctrl.h>
 #include <richedit.h>
 
-#include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/text_convert.h"
-#include "core/unique_handle.h"
-#include "setup/ui/controls/common_controls.h"
-#include "setup/ui/controls/containers.h"
 #include "setup/ui/controls/file_controls.h"
-#include "setup/ui/controls/image_combo.h"
 #include "setup/ui/controls/list_controls.h"
-#include "setup/ui/controls/list_view.h"
-#include "setup/ui/controls/list_view_window_win32.h"
 #include "setup/ui/controls/std_controls.h"
-#include "setup/ui/controls/tree_view_window_win32.h"
-#include "setup/ui/framework/form.h"
 #include "setup/ui/framework/gdi_canvas_win32.h"
-#include "setup/ui/framework/image_list.h"
-#include "setup/ui/glass/glass_frame_win32.h"
-#include "setup/ui/inspector/inspector_grid.h"
-#include "setup/ui/inspector/inspector_window_win32.h"
-#include "setup/ui/shell/shell_controls.h"
-#include "setup/ui/shell/shell_drop_target_win32.h"
-#include "setup/ui/skin/bmp_button.h"
-#include "setup/ui/skin/glyph_buttons.h"
 
 namespace setup::ui {
 namespace {
-
-template <class T>
-T& As(TWinControl& control)
-{
-    return static_cast<T&>(control);
-}
 
 std::string WindowText(HWND window)
 {
@@ -46,105 +22,6 @@ std::string WindowText(HWND window)
         ::GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
     return text;
 }
-
-// The library's own window: the control paints itself and its windowless children.
-class OwnWindow : public ControlBinding
-{
-public:
-    WindowParams Params(TWinControl& control) const override { return {}; }
-};
-
-class FormWindow final : public ControlBinding
-{
-public:
-    WindowParams Params(TWinControl& control) const override
-    {
-        auto& form = As<TCustomForm>(control);
-        WindowParams params;
-        const TBorderIcons icons = form.BorderIcons();
-        DWORD system = icons.Has(biSystemMenu) ? WS_SYSMENU : 0;
-        switch (form.BorderStyle()) {
-            case TFormBorderStyle::bsNone:
-                params.style = WS_POPUP;
-                system = 0;
-                break;
-            case TFormBorderStyle::bsSingle:
-                params.style = WS_CAPTION | (icons.Has(biMinimize) ? WS_MINIMIZEBOX : 0) |
-                               (icons.Has(biMaximize) ? WS_MAXIMIZEBOX : 0);
-                break;
-            case TFormBorderStyle::bsDialog:
-                params.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
-                params.exStyle = WS_EX_DLGMODALFRAME;
-                break;
-            case TFormBorderStyle::bsToolWindow:
-                params.style = WS_CAPTION;
-                params.exStyle = WS_EX_TOOLWINDOW;
-                break;
-            case TFormBorderStyle::bsSizeToolWin:
-                params.style = WS_CAPTION | WS_THICKFRAME;
-                params.exStyle = WS_EX_TOOLWINDOW;
-                break;
-            case TFormBorderStyle::bsSizeable:
-                params.style = WS_CAPTION | WS_THICKFRAME |
-                               (icons.Has(biMinimize) ? WS_MINIMIZEBOX : 0) |
-                               (icons.Has(biMaximize) ? WS_MAXIMIZEBOX : 0);
-                break;
-        }
-        params.style |= system;
-        params.exStyle |= form.ExtraExStyle();
-        if (form.FormStyle() == TFormStyle::fsStayOnTop)
-            params.exStyle |= WS_EX_TOPMOST;
-        return params;
-    }
-    void Push(HWND window, TWinControl& control, Aspect aspect) const override
-    {
-        auto& form = As<TCustomForm>(control);
-        if (aspect == Aspect::State) {
-            static constexpr int kShow[] = {SW_RESTORE, SW_MINIMIZE, SW_MAXIMIZE};
-            if (form.Visible())
-                ::ShowWindow(window, kShow[static_cast<int>(form.WindowState())]);
-        }
-        if (aspect == Aspect::Style)
-            ::SetWindowPos(
-                window, form.FormStyle() == TFormStyle::fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST,
-                0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        if (aspect == Aspect::Shape)
-            ApplyRegion(window, form.WindowRegion());
-        if (aspect == Aspect::Glass)
-            ApplyGlassFrame(window, form.GlassFrame());
-        if (aspect == Aspect::UserMove) {
-            ::ReleaseCapture();
-            // SC_MOVE with the caption's hit code: the system's own move loop.
-            ::SendMessageA(window, WM_SYSCOMMAND, SC_MOVE + 2, 0);
-        }
-    }
-    void PushAll(HWND window, TWinControl& control) const override
-    {
-        if (As<TCustomForm>(control).WindowRegion())
-            Push(window, control, Aspect::Shape);
-        if (As<TCustomForm>(control).GlassFrame().enabled)
-            Push(window, control, Aspect::Glass);
-    }
-
-private:
-    static void ApplyRegion(HWND window, const std::optional<std::vector<TRect>>& rects)
-    {
-        HRGN region = nullptr;
-        if (rects)
-            for (const TRect& r : *rects) {
-                HRGN part = ::CreateRectRgn(r.left, r.top, r.right, r.bottom);
-                if (!region) {
-                    region = part;
-                    continue;
-                }
-                ::CombineRgn(region, region, part, RGN_OR);
-                ::DeleteObject(part);
-            }
-        // The window owns the region from here on.
-        if (!::SetWindowRgn(window, region, TRUE) && region)
-            ::DeleteObject(region);
-    }
-};
 
 class EditWindow : public ControlBinding
 {
@@ -283,57 +160,6 @@ public:
             ::InflateRect(&focus, -1, -1);
             ::DrawFocusRect(item.hDC, &focus);
         }
-        return true;
-    }
-};
-
-// The skinned check box and radio button: the library's own window, drawn by the control, with
-// the button's check query answered and Enter turned into Tab when the control asks for it.
-class SkinnedCheckWindow final : public ControlBinding
-{
-public:
-    WindowParams Params(TWinControl& control) const override { return {}; }
-    void Push(HWND window, TWinControl& control, Aspect aspect) const override
-    {
-        // A radio button is a tab stop only while checked.
-        if (aspect != Aspect::State)
-            return;
-        const LONG_PTR style = ::GetWindowLongPtrA(window, GWL_STYLE);
-        ::SetWindowLongPtrA(window, GWL_STYLE,
-                            control.TabStop() ? style | WS_TABSTOP : style & ~LONG_PTR{WS_TABSTOP});
-    }
-    bool OwnMessage(HWND window, TWinControl& control, UINT message, WPARAM wParam, LPARAM lParam,
-                    LRESULT& result) const override
-    {
-        auto& button = As<skin::TSkCustomGlyphButton>(control);
-        if (message == BM_GETCHECK) {
-            auto* box = dynamic_cast<skin::TSkCustomCheckBox*>(&button);
-            result = box ? box->State() : button.Checked() ? BST_CHECKED : BST_UNCHECKED;
-            return true;
-        }
-        if (message == BM_CLICK) {
-            button.Accelerator();
-            return true;
-        }
-        if (message == WM_KEYDOWN && wParam == VK_RETURN && button.tabOnEnter) {
-            ::PostMessageA(window, WM_KEYDOWN, VK_TAB, 0);
-            return true;
-        }
-        return message == WM_KEYUP && wParam == VK_RETURN && button.tabOnEnter;
-    }
-};
-
-// The skinned bitmap button: drawn by the control; dialog navigation's click is its accelerator.
-class SkinnedButtonWindow final : public ControlBinding
-{
-public:
-    WindowParams Params(TWinControl& control) const override { return {}; }
-    bool OwnMessage(HWND window, TWinControl& control, UINT message, WPARAM wParam, LPARAM lParam,
-                    LRESULT& result) const override
-    {
-        if (message != BM_CLICK)
-            return false;
-        As<skin::TSkBmpButton>(control).Accelerator();
         return true;
     }
 };
@@ -554,234 +380,6 @@ public:
     }
 };
 
-class PageControlWindow final : public ControlBinding
-{
-public:
-    WindowParams Params(TWinControl& control) const override
-    {
-        auto& pages = As<TPageControl>(control);
-        WindowParams params{WC_TABCONTROLA, WS_CLIPCHILDREN, 0};
-        if (pages.multiLine)
-            params.style |= TCS_MULTILINE;
-        if (pages.TabPosition() == tpBottom)
-            params.style |= TCS_BOTTOM;
-        else if (pages.TabPosition() == tpLeft)
-            params.style |= TCS_VERTICAL | TCS_MULTILINE;
-        else if (pages.TabPosition() == tpRight)
-            params.style |= TCS_VERTICAL | TCS_RIGHT | TCS_MULTILINE;
-        return params;
-    }
-    void PushAll(HWND window, TWinControl& control) const override
-    {
-        Push(window, control, Aspect::Pages);
-    }
-    void Push(HWND window, TWinControl& control, Aspect aspect) const override
-    {
-        auto& pages = As<TPageControl>(control);
-        if (aspect == Aspect::Pages) {
-            ::SendMessageA(window, TCM_DELETEALLITEMS, 0, 0);
-            int index = 0;
-            for (TTabSheet* sheet : pages.Pages()) {
-                if (!sheet->TabVisible())
-                    continue;
-                TCITEMA item{};
-                item.mask = TCIF_TEXT;
-                item.pszText = const_cast<char*>(sheet->Caption().c_str());
-                ::SendMessageA(window, TCM_INSERTITEMA, index++, reinterpret_cast<LPARAM>(&item));
-            }
-        }
-        if (aspect == Aspect::Pages || aspect == Aspect::ItemIndex) {
-            const int tab = pages.ActivePage() ? pages.ActivePage()->TabIndex() : -1;
-            ::SendMessageA(window, TCM_SETCURSEL, static_cast<WPARAM>(tab), 0);
-        }
-    }
-    bool Notify(HWND window, TWinControl& control, NMHDR& header, LRESULT& result) const override
-    {
-        if (header.code != static_cast<UINT>(TCN_SELCHANGE))
-            return false;
-        As<TPageControl>(control).TabIndexFromWindow(
-            static_cast<int>(::SendMessageA(window, TCM_GETCURSEL, 0, 0)));
-        return true;
-    }
-};
-
-class TrackBarWindow final : public ControlBinding
-{
-public:
-    WindowParams Params(TWinControl& control) const override
-    {
-        auto& bar = As<TTrackBar>(control);
-        WindowParams params{TRACKBAR_CLASSA, 0, 0};
-        params.style |= bar.orientation == trVertical ? TBS_VERT : TBS_HORZ;
-        if (bar.tickStyle == tsNone)
-            params.style |= TBS_NOTICKS;
-        else if (bar.tickStyle == tsAuto)
-            params.style |= TBS_AUTOTICKS;
-        if (bar.tickMarks == tmBoth)
-            params.style |= TBS_BOTH;
-        else if (bar.tickMarks == tmTopLeft)
-            params.style |= TBS_TOP;
-        return params;
-    }
-    void PushAll(HWND window, TWinControl& control) const override
-    {
-        auto& bar = As<TTrackBar>(control);
-        ::SendMessageA(window, TBM_SETLINESIZE, 0, bar.lineSize);
-        ::SendMessageA(window, TBM_SETPAGESIZE, 0, bar.pageSize);
-        Push(window, control, Aspect::Range);
-    }
-    void Push(HWND window, TWinControl& control, Aspect aspect) const override
-    {
-        auto& bar = As<TTrackBar>(control);
-        if (aspect == Aspect::Range) {
-            ::SendMessageA(window, TBM_SETRANGEMIN, FALSE, bar.Min());
-            ::SendMessageA(window, TBM_SETRANGEMAX, FALSE, bar.Max());
-            ::SendMessageA(window, TBM_SETTICFREQ, static_cast<WPARAM>(bar.frequency), 0);
-        }
-        if (aspect == Aspect::Range || aspect == Aspect::Position)
-            ::SendMessageA(window, TBM_SETPOS, TRUE, bar.Position());
-    }
-    bool Scroll(HWND window, TWinControl& control) const override
-    {
-        As<TTrackBar>(control).PositionFromWindow(
-            static_cast<std::int32_t>(::SendMessageA(window, TBM_GETPOS, 0, 0)));
-        return true;
-    }
-};
-
-class ProgressBarWindow final : public ControlBinding
-{
-public:
-    WindowParams Params(TWinControl& control) const override
-    {
-        auto& bar = As<TProgressBar>(control);
-        WindowParams params{PROGRESS_CLASSA, 0, 0};
-        if (bar.smooth)
-            params.style |= PBS_SMOOTH;
-        if (bar.orientation == pbVertical)
-            params.style |= PBS_VERTICAL;
-        if (bar.Style() == pbstMarquee)
-            params.style |= PBS_MARQUEE;
-        return params;
-    }
-    void PushAll(HWND window, TWinControl& control) const override
-    {
-        Push(window, control, Aspect::Range);
-        Push(window, control, Aspect::Style);
-    }
-    void Push(HWND window, TWinControl& control, Aspect aspect) const override
-    {
-        auto& bar = As<TProgressBar>(control);
-        if (aspect == Aspect::Range)
-            ::SendMessageA(window, PBM_SETRANGE32, static_cast<WPARAM>(bar.Min()), bar.Max());
-        if (aspect == Aspect::Range || aspect == Aspect::Position)
-            ::SendMessageA(window, PBM_SETPOS, static_cast<WPARAM>(bar.Position()), 0);
-        if (aspect == Aspect::Style) {
-            const bool marquee = bar.Style() == pbstMarquee;
-            LONG_PTR style = ::GetWindowLongPtrA(window, GWL_STYLE);
-            style = marquee ? style | PBS_MARQUEE : style & ~static_cast<LONG_PTR>(PBS_MARQUEE);
-            ::SetWindowLongPtrA(window, GWL_STYLE, style);
-            ::SendMessageA(window, PBM_SETMARQUEE, marquee, bar.marqueeInterval);
-        }
-    }
-};
-
-class UpDownWindow final : public ControlBinding
-{
-public:
-    WindowParams Params(TWinControl& control) const override
-    {
-        auto& spin = As<TUpDown>(control);
-        WindowParams params{UPDOWN_CLASSA, 0, 0};
-        if (spin.orientation == udHorizontal)
-            params.style |= UDS_HORZ;
-        if (spin.wrap)
-            params.style |= UDS_WRAP;
-        if (spin.arrowKeys)
-            params.style |= UDS_ARROWKEYS;
-        return params;
-    }
-    void PushAll(HWND window, TWinControl& control) const override
-    {
-        Push(window, control, Aspect::Range);
-    }
-    void Push(HWND window, TWinControl& control, Aspect aspect) const override
-    {
-        auto& spin = As<TUpDown>(control);
-        if (aspect == Aspect::Range)
-            ::SendMessageA(window, UDM_SETRANGE32, static_cast<WPARAM>(spin.Min()), spin.Max());
-        if (aspect == Aspect::Range || aspect == Aspect::Position)
-            ::SendMessageA(window, UDM_SETPOS32, 0, spin.Position());
-    }
-    bool Notify(HWND window, TWinControl& control, NMHDR& header, LRESULT& result) const override
-    {
-        if (header.code != static_cast<UINT>(UDN_DELTAPOS))
-            return false;
-        const auto& delta = reinterpret_cast<NMUPDOWN&>(header);
-        // The control moves the position itself: the arrows' step, wrapping and the associate
-        // are the control's.
-        As<TUpDown>(control).StepFromWindow(delta.iDelta);
-        result = 1;
-        ::SendMessageA(window, UDM_SETPOS32, 0, As<TUpDown>(control).Position());
-        return true;
-    }
-};
-
-class AnimateWindow final : public ControlBinding
-{
-public:
-    WindowParams Params(TWinControl& control) const override
-    {
-        auto& animation = As<TAnimate>(control);
-        WindowParams params{ANIMATE_CLASSA, 0, 0};
-        if (animation.center)
-            params.style |= ACS_CENTER;
-        if (animation.transparent)
-            params.style |= ACS_TRANSPARENT;
-        if (animation.timers)
-            params.style |= ACS_TIMER;
-        // The common animations are resources of the shell's library.
-        if (animation.commonAVI != aviNone)
-            params.instance = ::GetModuleHandleA("shell32.dll");
-        return params;
-    }
-    void PushAll(HWND window, TWinControl& control) const override
-    {
-        auto& animation = As<TAnimate>(control);
-        static constexpr int kResources[] = {0, 150, 151, 152, 160, 161, 162, 163, 164};
-        // A missing clip or resource leaves the control empty; pages go on without it.
-        if (animation.commonAVI != aviNone)
-            ::SendMessageA(
-                window, ACM_OPENA, 0,
-                reinterpret_cast<LPARAM>(MAKEINTRESOURCEA(kResources[animation.commonAVI])));
-        else if (!animation.fileName.empty())
-            ::SendMessageA(window, ACM_OPENA, 0,
-                           reinterpret_cast<LPARAM>(animation.fileName.c_str()));
-        Push(window, control, Aspect::State);
-    }
-    void Push(HWND window, TWinControl& control, Aspect aspect) const override
-    {
-        auto& animation = As<TAnimate>(control);
-        if (aspect != Aspect::State)
-            return;
-        if (animation.Active()) {
-            const UINT repeat =
-                animation.repetitions > 0 ? animation.repetitions : static_cast<UINT>(-1);
-            const int from = animation.startFrame > 0 ? animation.startFrame - 1 : 0;
-            const int to = animation.stopFrame > 0 ? animation.stopFrame - 1 : -1;
-            ::SendMessageA(window, ACM_PLAY, repeat, MAKELONG(from, to));
-        } else {
-            ::SendMessageA(window, ACM_STOP, 0, 0);
-        }
-    }
-};
-
-struct Entry
-{
-    const forms::ClassInfo* info;
-    const ControlBinding* binding;
-};
-
 }  // namespace
 
 std::string* NewEditedText(const char* text, bool wide)
@@ -792,54 +390,52 @@ std::string* NewEditedText(const char* text, bool wide)
                                 : std::string(text));
 }
 
-const ControlBinding& BindingFor(const TWinControl& control)
+const ControlBinding& EditBinding()
 {
-    static const FormWindow form;
-    static const OwnWindow own;
-    static const EditWindow edit;
-    static const MemoWindow memo(false);
-    static const MemoWindow rich(true);
-    static const ButtonWindow button;
-    static const SkinnedCheckWindow skinnedCheck;
-    static const SkinnedButtonWindow skinnedButton;
-    static const StaticTextWindow staticText;
-    static const ListBoxWindow listBox;
-    static const CheckListBoxWindow checkList;
-    static const ComboBoxWindow comboBox;
-    static const PageControlWindow pageControl;
-    static const TrackBarWindow trackBar;
-    static const ProgressBarWindow progressBar;
-    static const UpDownWindow upDown;
-    static const AnimateWindow animate;
-    // The most derived class first: the first entry the control's class inherits from wins.
-    static const Entry entries[] = {
-        {&TCustomForm::StaticClass(), &form},
-        {&TRichEdit::StaticClass(), &rich},
-        {&TCustomMemo::StaticClass(), &memo},
-        {&TCustomEdit::StaticClass(), &edit},
-        {&TButton::StaticClass(), &button},
-        {&skin::TSkCustomGlyphButton::StaticClass(), &skinnedCheck},
-        {&skin::TSkBmpButton::StaticClass(), &skinnedButton},
-        {&TStaticText::StaticClass(), &staticText},
-        {&TCheckListBox::StaticClass(), &checkList},
-        {&TCustomListBox::StaticClass(), &listBox},
-        {&TNsCustomImageCombo::StaticClass(), &ImageComboBinding()},
-        {&TCustomComboBox::StaticClass(), &comboBox},
-        {&TNsShellList::StaticClass(), &ShellListBinding()},
-        {&TCustomListView::StaticClass(), &ListViewBinding()},
-        {&TPageControl::StaticClass(), &pageControl},
-        {&TTrackBar::StaticClass(), &trackBar},
-        {&TProgressBar::StaticClass(), &progressBar},
-        {&TUpDown::StaticClass(), &upDown},
-        {&TAnimate::StaticClass(), &animate},
-        {&TNsShellTree::StaticClass(), &ShellTreeBinding()},
-        {&TTreeView::StaticClass(), &TreeViewBinding()},
-        {&TCustomInspector::StaticClass(), &InspectorGridBinding()},
-    };
-    for (const Entry& entry : entries)
-        if (control.InheritsFrom(*entry.info))
-            return *entry.binding;
-    return own;
+    static const EditWindow binding;
+    return binding;
+}
+
+const ControlBinding& MemoBinding()
+{
+    static const MemoWindow binding(false);
+    return binding;
+}
+
+const ControlBinding& RichEditBinding()
+{
+    static const MemoWindow binding(true);
+    return binding;
+}
+
+const ControlBinding& ButtonBinding()
+{
+    static const ButtonWindow binding;
+    return binding;
+}
+
+const ControlBinding& StaticTextBinding()
+{
+    static const StaticTextWindow binding;
+    return binding;
+}
+
+const ControlBinding& ListBoxBinding()
+{
+    static const ListBoxWindow binding;
+    return binding;
+}
+
+const ControlBinding& CheckListBoxBinding()
+{
+    static const CheckListBoxWindow binding;
+    return binding;
+}
+
+const ControlBinding& ComboBoxBinding()
+{
+    static const ComboBoxWindow binding;
+    return binding;
 }
 
 }  // namespace setup::ui

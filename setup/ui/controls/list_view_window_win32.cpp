@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "setup/ui/controls/control_windows_win32.h"
 #include "setup/ui/controls/header_sort.h"
 #include "setup/ui/controls/image_combo.h"
 #include "setup/ui/controls/list_view.h"

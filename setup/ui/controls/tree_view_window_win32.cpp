@@ -10,6 +10,7 @@
 #include "core/text_convert.h"
 #include "core/unique_handle.h"
 #include "setup/ui/controls/common_controls.h"
+#include "setup/ui/controls/control_windows_win32.h"
 #include "setup/ui/controls/list_view_window_win32.h"
 #include "setup/ui/controls/system_images_win32.h"
 #include "setup/ui/framework/gdi_canvas_win32.h"

@@ -12,4 +12,8 @@ const ControlBinding& TreeViewBinding();
 // The tree view's window with a drop target.
 std::unique_ptr<const ControlBinding> MakeTreeViewBinding(const IViewDropTarget& drops);
 
+class TTreeNode;
+// The item of a tree view's window that carries the node; null when none does.
+HTREEITEM TreeItemOf(HWND window, const TTreeNode* node);
+
 }  // namespace setup::ui

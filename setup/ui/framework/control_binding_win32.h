@@ -5,8 +5,6 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <string>
-
 #include "setup/ui/framework/control.h"
 
 namespace setup::ui {
@@ -51,14 +49,11 @@ public:
     }
 };
 
-const ControlBinding& BindingFor(const TWinControl& control);
-
-// The text an ended caption edit reports, on the heap to be posted to the control once the edit
-// box is gone; none when the edit was cancelled.
-std::string* NewEditedText(const char* text, bool wide);
-
-class TTreeNode;
-// The item of a tree view's window that carries the node; null when none does.
-HTREEITEM TreeItemOf(HWND window, const TTreeNode* node);
+// The control a binding serves, as the class the binding was chosen for.
+template <class T>
+T& As(TWinControl& control)
+{
+    return static_cast<T&>(control);
+}
 
 }  // namespace setup::ui

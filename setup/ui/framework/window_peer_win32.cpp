@@ -11,14 +11,13 @@
 #include "setup/ui/framework/control_binding_win32.h"
 #include "setup/ui/framework/form.h"
 #include "setup/ui/framework/gdi_canvas_win32.h"
-#include "setup/ui/htmlpane/html_pane.h"
-#include "setup/ui/htmlpane/html_pane_win32.h"
 
 namespace setup::ui {
 namespace {
 
 constexpr char kWindowClass[] = "SetupUiWindow";
 constexpr char kPeerProperty[] = "SetupUiPeer";
+constexpr char kControlProperty[] = "SetupUiControl";
 
 LRESULT CALLBACK OwnWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
@@ -57,7 +56,7 @@ void RegisterOwnClass()
 class WindowPeer final : public IControlPeer
 {
 public:
-    WindowPeer(TWinControl& control, HWND parent);
+    WindowPeer(TWinControl& control, HWND parent, const ControlBinding& binding);
     ~WindowPeer() override;
 
     void Update(Aspect aspect) override;
@@ -139,8 +138,8 @@ LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     }
 }
 
-WindowPeer::WindowPeer(TWinControl& control, HWND parent)
-    : m_control(control), m_binding(BindingFor(control)), m_params(m_binding.Params(control))
+WindowPeer::WindowPeer(TWinControl& control, HWND parent, const ControlBinding& binding)
+    : m_control(control), m_binding(binding), m_params(m_binding.Params(control))
 {
     DWORD style = m_params.style;
     if (parent)
@@ -656,7 +655,7 @@ LRESULT WindowPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-std::unique_ptr<IControlPeer> Win32PeerFactory::CreatePeer(TWinControl& control)
+std::unique_ptr<IControlPeer> WindowPeerFactory::CreatePeer(TWinControl& control)
 {
     // The common controls' and the rich edit's window classes, once for the process, when the
     // first window is made: a run without windows never needs them.
@@ -672,9 +671,9 @@ std::unique_ptr<IControlPeer> Win32PeerFactory::CreatePeer(TWinControl& control)
     }();
     (void)classesReady;
     HWND parent = control.Parent() ? WindowOf(*control.Parent()) : nullptr;
-    if (auto* pane = dynamic_cast<THtmlPane*>(&control))
-        return CreateHtmlPanePeer(*pane, parent);
-    return std::make_unique<WindowPeer>(control, parent);
+    if (std::unique_ptr<IControlPeer> other = CreateOtherPeer(control, parent))
+        return other;
+    return std::make_unique<WindowPeer>(control, parent, m_lookup(control));
 }
 
 HWND WindowOf(const TWinControl& control)
@@ -712,8 +711,16 @@ TWinControl* ControlOfWindow(HWND window)
 {
     WindowPeer* peer = PeerOf(window);
     if (!peer)
-        return PaneOfWindow(window);
+        return window ? static_cast<TWinControl*>(::GetPropA(window, kControlProperty)) : nullptr;
     return &peer->Control();
+}
+
+void SetControlOfWindow(HWND window, TWinControl* control)
+{
+    if (control)
+        ::SetPropA(window, kControlProperty, control);
+    else
+        ::RemovePropA(window, kControlProperty);
 }
 
 }  // namespace setup::ui

@@ -56,4 +56,32 @@ bool ApplyGlassFrame(HWND window, const TGlassFrame& glass)
     return applied;
 }
 
+namespace {
+
+class GlassFormWindow final : public FormWindow
+{
+public:
+    void Push(HWND window, TWinControl& control, Aspect aspect) const override
+    {
+        if (aspect == Aspect::Glass)
+            ApplyGlassFrame(window, As<TCustomForm>(control).GlassFrame());
+        else
+            FormWindow::Push(window, control, aspect);
+    }
+    void PushAll(HWND window, TWinControl& control) const override
+    {
+        FormWindow::PushAll(window, control);
+        if (As<TCustomForm>(control).GlassFrame().enabled)
+            Push(window, control, Aspect::Glass);
+    }
+};
+
+}  // namespace
+
+const ControlBinding& GlassFormBinding()
+{
+    static const GlassFormWindow binding;
+    return binding;
+}
+
 }  // namespace setup::ui

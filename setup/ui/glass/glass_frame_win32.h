@@ -5,10 +5,14 @@
 #include <windows.h>
 
 #include "setup/ui/framework/form.h"
+#include "setup/ui/framework/form_window_win32.h"
 
 namespace setup::ui {
 
 // True when the frame took the setting (false without composition).
 bool ApplyGlassFrame(HWND window, const TGlassFrame& glass);
+
+// A form's window that also carries the form's glass frame.
+const ControlBinding& GlassFormBinding();
 
 }  // namespace setup::ui

@@ -169,6 +169,7 @@ public:
         m_pane.AttachWindow(nullptr);
         if (m_window && ::IsWindow(m_window)) {
             ::SetWindowLongPtrA(m_window, GWLP_USERDATA, 0);
+            SetControlOfWindow(m_window, nullptr);
             ::DestroyWindow(m_window);
         }
     }
@@ -573,6 +574,7 @@ LRESULT CALLBACK PaneWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         auto* peer =
             static_cast<HtmlPanePeer*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
         ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(peer));
+        SetControlOfWindow(window, &peer->Pane());
         peer->Attach(window);
     }
     auto* peer = reinterpret_cast<HtmlPanePeer*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
@@ -591,16 +593,6 @@ LRESULT CALLBACK PaneWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 std::unique_ptr<HtmlPanePlatform> MakeHtmlPanePlatform()
 {
     return std::make_unique<PlatformWin32>();
-}
-
-THtmlPane* PaneOfWindow(void* window)
-{
-    const auto handle = static_cast<HWND>(window);
-    char name[32] = {};
-    if (!handle || !::GetClassNameA(handle, name, sizeof(name)) || std::string(name) != kPaneClass)
-        return nullptr;
-    auto* peer = reinterpret_cast<HtmlPanePeer*>(::GetWindowLongPtrA(handle, GWLP_USERDATA));
-    return peer ? &peer->Pane() : nullptr;
 }
 
 std::unique_ptr<IControlPeer> CreateHtmlPanePeer(THtmlPane& pane, void* parentWindow)

@@ -8,7 +8,7 @@
 #include "setup/ui/designer/form_designer.h"
 #include "setup/ui/framework/message_loop_win32.h"
 #include "setup/ui/framework/timer.h"
-#include "setup/ui/framework/window_peer_win32.h"
+#include "setup/ui/pages/page_windows_win32.h"
 
 namespace setup::ui::testing {
 

@@ -12,7 +12,7 @@
 #include "setup/ui/controls/file_lister_win32.h"
 #include "setup/ui/framework/message_loop_win32.h"
 #include "setup/ui/framework/timer.h"
-#include "setup/ui/framework/window_peer_win32.h"
+#include "setup/ui/pages/page_windows_win32.h"
 #include "setup/ui/skin/skin_display_win32.h"
 #include "setup/ui/tests/test_page.h"
 

@@ -13,11 +13,11 @@
 #include <functional>
 
 #include "core/text_convert.h"
+#include "setup/ui/controls/tree_view_window_win32.h"
 #include "setup/ui/framework/capture_win32.h"
-#include "setup/ui/framework/control_binding_win32.h"
 #include "setup/ui/framework/message_loop_win32.h"
 #include "setup/ui/framework/timer.h"
-#include "setup/ui/framework/window_peer_win32.h"
+#include "setup/ui/pages/page_windows_win32.h"
 #include "setup/ui/shell/change_watch_win32.h"
 #include "setup/ui/shell/folder_watch_win32.h"
 #include "setup/ui/shell/send_to_win32.h"

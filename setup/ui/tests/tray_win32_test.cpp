@@ -12,7 +12,7 @@
 #include "setup/ui/controls/graphic_controls.h"
 #include "setup/ui/controls/std_controls.h"
 #include "setup/ui/framework/message_loop_win32.h"
-#include "setup/ui/framework/window_peer_win32.h"
+#include "setup/ui/pages/page_windows_win32.h"
 #include "setup/ui/tray/balloon_forms.h"
 #include "setup/ui/tray/balloon_window_win32.h"
 #include "setup/ui/tray/sx_tray_icon.h"

@@ -4,7 +4,7 @@
 
 #include "setup/engine/testing/interpreter_test_support.h"
 #include "setup/ui/framework/message_loop_win32.h"
-#include "setup/ui/framework/window_peer_win32.h"
+#include "setup/ui/pages/page_windows_win32.h"
 #include "setup/ui/tray/tray_platform_win32.h"
 #include "setup/wizard/page_system_win32.h"
 #include "setup/wizard/pool_tray.h"

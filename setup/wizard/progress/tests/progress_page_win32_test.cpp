@@ -16,8 +16,8 @@
 #include "setup/ui/controls/graphic_controls.h"
 #include "setup/ui/controls/std_controls.h"
 #include "setup/ui/framework/message_loop_win32.h"
-#include "setup/ui/framework/window_peer_win32.h"
 #include "setup/ui/pages/page_classes.h"
+#include "setup/ui/pages/page_windows_win32.h"
 #include "setup/wizard/progress/tests/progress_fixture.h"
 
 namespace setup::wizard::testing {
