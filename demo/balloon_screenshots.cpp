@@ -7,16 +7,16 @@
 #include <string>
 
 #include "setup/forms/class_builder.h"
-#include "setup/ui/application.h"
-#include "setup/ui/capture_win32.h"
-#include "setup/ui/common_controls.h"
-#include "setup/ui/graphic_controls.h"
-#include "setup/ui/message_loop_win32.h"
-#include "setup/ui/std_controls.h"
+#include "setup/ui/controls/common_controls.h"
+#include "setup/ui/controls/graphic_controls.h"
+#include "setup/ui/controls/std_controls.h"
+#include "setup/ui/framework/application.h"
+#include "setup/ui/framework/capture_win32.h"
+#include "setup/ui/framework/message_loop_win32.h"
+#include "setup/ui/pages/page_windows_win32.h"
 #include "setup/ui/tray/balloon_forms.h"
 #include "setup/ui/tray/balloon_window_win32.h"
 #include "setup/ui/tray/taskbar_win32.h"
-#include "setup/ui/window_peer_win32.h"
 
 namespace {
 

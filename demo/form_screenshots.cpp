@@ -16,8 +16,8 @@
 #include "setup/forms/component_reader.h"
 #include "setup/forms/form_errors.h"
 #include "setup/forms/text_form.h"
-#include "setup/ui/application.h"
-#include "setup/ui/capture_win32.h"
+#include "setup/ui/framework/application.h"
+#include "setup/ui/framework/capture_win32.h"
 #include "setup/ui/shell/shell_controls.h"
 
 #include "page_application_win32.h"

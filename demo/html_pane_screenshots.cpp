@@ -12,8 +12,8 @@
 
 #include "setup/forms/component_reader.h"
 #include "setup/forms/text_form.h"
-#include "setup/ui/capture_win32.h"
-#include "setup/ui/html_pane.h"
+#include "setup/ui/framework/capture_win32.h"
+#include "setup/ui/htmlpane/html_pane.h"
 
 #include "page_application_win32.h"
 

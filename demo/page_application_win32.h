@@ -3,13 +3,13 @@
 #pragma once
 
 #include "setup/forms/class_info.h"
-#include "setup/ui/application.h"
-#include "setup/ui/file_lister_win32.h"
-#include "setup/ui/message_loop_win32.h"
-#include "setup/ui/page_classes.h"
+#include "setup/ui/controls/file_lister_win32.h"
+#include "setup/ui/framework/application.h"
+#include "setup/ui/framework/message_loop_win32.h"
+#include "setup/ui/pages/page_classes.h"
+#include "setup/ui/pages/page_windows_win32.h"
 #include "setup/ui/shell/shell_namespace_win32.h"
 #include "setup/ui/skin/skin_display_win32.h"
-#include "setup/ui/window_peer_win32.h"
 
 struct PageApplication
 {

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "setup/forms/property_list.h"
-#include "setup/ui/control_rules.h"
-#include "setup/ui/form.h"
-#include "setup/ui/list_controls.h"
-#include "setup/ui/std_controls.h"
+#include "setup/ui/controls/list_controls.h"
+#include "setup/ui/controls/std_controls.h"
+#include "setup/ui/framework/form.h"
+#include "setup/ui/pages/control_rules.h"
 
 namespace ui = setup::ui;
 

@@ -10,11 +10,11 @@
 #include "setup/forms/component_reader.h"
 #include "setup/forms/component_writer.h"
 #include "setup/forms/form_errors.h"
-#include "setup/ui/edit_mask.h"
-#include "setup/ui/form.h"
-#include "setup/ui/graphic_controls.h"
-#include "setup/ui/page_classes.h"
-#include "setup/ui/std_controls.h"
+#include "setup/ui/controls/edit_mask.h"
+#include "setup/ui/controls/graphic_controls.h"
+#include "setup/ui/controls/std_controls.h"
+#include "setup/ui/framework/form.h"
+#include "setup/ui/pages/page_classes.h"
 
 namespace forms = setup::forms;
 namespace ui = setup::ui;

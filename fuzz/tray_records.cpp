@@ -7,12 +7,13 @@
 #include <span>
 #include <string_view>
 
-#include "setup/ui/tray/ico_directory.h"
+#include "setup/ui/framework/ico_directory.h"
 #include "setup/ui/tray/taskbar.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace setup::ui::tray;
+    using setup::ui::PickIcoImage;
     const std::string_view file(reinterpret_cast<const char*>(data), size);
     for (const int side : {16, 32}) {
         if (const auto image = PickIcoImage(file, side)) {

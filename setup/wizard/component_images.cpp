@@ -1,6 +1,6 @@
 #include "setup/wizard/component_images.h"
 
-#include "setup/ui/image_list.h"
+#include "setup/ui/framework/image_list.h"
 
 namespace setup::wizard {
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "setup/engine/components/component_controls.h"
-#include "setup/ui/common_controls.h"
-#include "setup/ui/list_controls.h"
+#include "setup/ui/controls/common_controls.h"
+#include "setup/ui/controls/list_controls.h"
 
 namespace setup::wizard {
 

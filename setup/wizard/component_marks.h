@@ -4,7 +4,7 @@
 #pragma once
 
 #include "setup/engine/components/components.h"
-#include "setup/ui/common_controls.h"
+#include "setup/ui/controls/common_controls.h"
 
 namespace setup::wizard {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "setup/ui/form.h"
+#include "setup/ui/framework/form.h"
 
 namespace setup::wizard {
 

@@ -14,9 +14,9 @@
 
 #include "setup/engine/interpreter/interpreter_state.h"
 #include "setup/forms/class_info.h"
-#include "setup/ui/application.h"
-#include "setup/ui/common_controls.h"
-#include "setup/ui/std_controls.h"
+#include "setup/ui/controls/common_controls.h"
+#include "setup/ui/controls/std_controls.h"
+#include "setup/ui/framework/application.h"
 #include "setup/wizard/page_decisions.h"
 #include "setup/wizard/progress/progress_page.h"
 

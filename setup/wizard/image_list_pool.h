@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <functional>
 
-#include "setup/ui/common_controls.h"
-#include "setup/ui/form.h"
-#include "setup/ui/image_list.h"
-#include "setup/ui/menus.h"
-#include "setup/ui/timer.h"
+#include "setup/ui/controls/common_controls.h"
+#include "setup/ui/framework/form.h"
+#include "setup/ui/framework/image_list.h"
+#include "setup/ui/framework/menus.h"
+#include "setup/ui/framework/timer.h"
 
 namespace setup::wizard {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "setup/forms/class_builder.h"
-#include "setup/ui/application.h"
+#include "setup/ui/framework/application.h"
 #include "setup/wizard/language_icons.h"
 
 namespace setup::wizard {

@@ -7,10 +7,10 @@
 
 #include "setup/engine/interpreter/interpreter_host.h"
 #include "setup/engine/script/setup_messages.h"
-#include "setup/ui/form.h"
-#include "setup/ui/graphic_controls.h"
-#include "setup/ui/list_controls.h"
-#include "setup/ui/std_controls.h"
+#include "setup/ui/controls/graphic_controls.h"
+#include "setup/ui/controls/list_controls.h"
+#include "setup/ui/controls/std_controls.h"
+#include "setup/ui/framework/form.h"
 
 namespace setup::wizard {
 

@@ -1,8 +1,8 @@
 #include "setup/wizard/media_retry_forms.h"
 
 #include "setup/forms/class_builder.h"
-#include "setup/ui/application.h"
-#include "setup/ui/graphics.h"
+#include "setup/ui/framework/application.h"
+#include "setup/ui/framework/graphics.h"
 #include "setup/wizard/dialog_runtime.h"
 #include "setup/wizard/pool_template.h"
 

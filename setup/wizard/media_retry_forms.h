@@ -10,11 +10,11 @@
 #include "setup/engine/media/media_prompts.h"
 #include "setup/engine/script/setup_messages.h"
 #include "setup/forms/class_info.h"
-#include "setup/ui/containers.h"
-#include "setup/ui/form.h"
+#include "setup/ui/controls/containers.h"
+#include "setup/ui/controls/std_controls.h"
+#include "setup/ui/framework/form.h"
+#include "setup/ui/framework/timer.h"
 #include "setup/ui/skin/glyph_buttons.h"
-#include "setup/ui/std_controls.h"
-#include "setup/ui/timer.h"
 
 namespace setup::wizard {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "setup/ui/control.h"
+#include "setup/ui/framework/control.h"
 
 namespace setup::wizard {
 

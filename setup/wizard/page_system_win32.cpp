@@ -11,8 +11,8 @@
 #include "core/unique_handle.h"
 #include "setup/engine/system/file_utils_win32.h"
 #include "setup/rtl/exceptions.h"
-#include "setup/ui/control_windows_win32.h"
-#include "setup/ui/window_peer_win32.h"
+#include "setup/ui/controls/tree_view_window_win32.h"
+#include "setup/ui/framework/window_peer_win32.h"
 #include "setup/wizard/pool_template.h"
 
 namespace setup::wizard {

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "setup/forms/class_info.h"
-#include "setup/ui/common_controls.h"
-#include "setup/ui/form.h"
-#include "setup/ui/form_designer.h"
-#include "setup/ui/list_view.h"
-#include "setup/ui/std_controls.h"
-#include "setup/ui/timer.h"
+#include "setup/ui/controls/common_controls.h"
+#include "setup/ui/controls/list_view.h"
+#include "setup/ui/controls/std_controls.h"
+#include "setup/ui/designer/form_designer.h"
+#include "setup/ui/framework/form.h"
+#include "setup/ui/framework/timer.h"
 #include "setup/wizard/progress/progress_page.h"
 #include "setup/wizard/progress/progress_page_cycle.h"
 

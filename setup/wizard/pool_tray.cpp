@@ -1,7 +1,7 @@
 #include "setup/wizard/pool_tray.h"
 
 #include "setup/forms/class_builder.h"
-#include "setup/ui/control.h"
+#include "setup/ui/framework/control.h"
 #include "setup/wizard/pool_template.h"
 
 namespace setup::wizard {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "setup/ui/geometry.h"
+#include "setup/ui/framework/geometry.h"
 
 namespace setup::ui {
 

@@ -1,9 +1,9 @@
 #include "setup/ui/designer/alignment_palette.h"
 
 #include "setup/forms/class_builder.h"
-#include "setup/ui/form_designer.h"
-#include "setup/ui/menus.h"
-#include "setup/ui/std_controls.h"
+#include "setup/ui/controls/std_controls.h"
+#include "setup/ui/designer/form_designer.h"
+#include "setup/ui/framework/menus.h"
 
 namespace setup::ui {
 namespace {

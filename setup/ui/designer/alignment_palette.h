@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "setup/ui/form.h"
+#include "setup/ui/framework/form.h"
 
 namespace setup::ui {
 

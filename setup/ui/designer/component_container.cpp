@@ -3,10 +3,10 @@
 #include <cctype>
 
 #include "setup/forms/class_builder.h"
-#include "setup/ui/form_designer.h"
-#include "setup/ui/menus.h"
+#include "setup/ui/controls/std_controls.h"
+#include "setup/ui/designer/form_designer.h"
+#include "setup/ui/framework/menus.h"
 #include "setup/ui/skin/blits.h"
-#include "setup/ui/std_controls.h"
 
 namespace setup::ui {
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "setup/ui/control.h"
-#include "setup/ui/picture.h"
+#include "setup/ui/framework/control.h"
+#include "setup/ui/framework/picture.h"
 
 namespace setup::ui {
 

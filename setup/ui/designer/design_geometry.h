@@ -4,7 +4,7 @@
 #pragma once
 
 #include "setup/forms/property_types.h"
-#include "setup/ui/geometry.h"
+#include "setup/ui/framework/geometry.h"
 
 namespace setup::ui {
 

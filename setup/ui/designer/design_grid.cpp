@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "setup/ui/form.h"
+#include "setup/ui/framework/form.h"
 
 namespace setup::ui {
 

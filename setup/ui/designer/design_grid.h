@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "setup/htmlview/images/pixel_image.h"
-#include "setup/ui/geometry.h"
-#include "setup/ui/graphics.h"
+#include "setup/ui/framework/geometry.h"
+#include "setup/ui/framework/graphics.h"
 
 namespace setup::ui {
 

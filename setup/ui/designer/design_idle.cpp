@@ -1,9 +1,9 @@
 // What the designer does between messages: the idle pass over the form's controls, the grid
 // painted behind them and the timed component hint.
-#include "setup/ui/application.h"
 #include "setup/ui/designer/design_grid.h"
+#include "setup/ui/designer/form_designer.h"
 #include "setup/ui/designer/grab_handles.h"
-#include "setup/ui/form_designer.h"
+#include "setup/ui/framework/application.h"
 #include "setup/ui/skin/skin_display.h"
 
 namespace setup::ui {

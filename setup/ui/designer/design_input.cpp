@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "setup/ui/containers.h"
+#include "setup/ui/controls/containers.h"
 #include "setup/ui/designer/component_container.h"
+#include "setup/ui/designer/form_designer.h"
 #include "setup/ui/designer/grab_handles.h"
 #include "setup/ui/designer/key_table.h"
-#include "setup/ui/form_designer.h"
-#include "setup/ui/menus.h"
+#include "setup/ui/framework/menus.h"
 
 namespace setup::ui {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "setup/ui/control.h"
-#include "setup/ui/geometry.h"
+#include "setup/ui/framework/control.h"
+#include "setup/ui/framework/geometry.h"
 
 namespace setup::ui {
 

@@ -5,8 +5,8 @@
 #include "setup/ui/designer/alignment.h"
 #include "setup/ui/designer/alignment_palette.h"
 #include "setup/ui/designer/component_container.h"
+#include "setup/ui/designer/form_designer.h"
 #include "setup/ui/designer/grab_handles.h"
-#include "setup/ui/form_designer.h"
 
 namespace setup::ui {
 

@@ -1,7 +1,7 @@
 #include "setup/ui/designer/design_rules.h"
 
-#include "setup/ui/control.h"
-#include "setup/ui/form.h"
+#include "setup/ui/framework/control.h"
+#include "setup/ui/framework/form.h"
 
 namespace setup::ui {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "setup/ui/designer/design_geometry.h"
-#include "setup/ui/geometry.h"
+#include "setup/ui/framework/geometry.h"
 
 namespace setup::ui {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "setup/ui/application.h"
+#include "setup/ui/designer/form_designer.h"
 #include "setup/ui/designer/grab_handles.h"
-#include "setup/ui/form_designer.h"
-#include "setup/ui/gdi_canvas_win32.h"
-#include "setup/ui/resource_pictures_win32.h"
-#include "setup/ui/window_peer_win32.h"
+#include "setup/ui/framework/application.h"
+#include "setup/ui/framework/gdi_canvas_win32.h"
+#include "setup/ui/framework/resource_pictures_win32.h"
+#include "setup/ui/framework/window_peer_win32.h"
 
 namespace setup::ui {
 namespace {

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "setup/ui/designer/design_surface.h"
-#include "setup/ui/form.h"
+#include "setup/ui/framework/form.h"
 
 namespace setup::ui {
 

@@ -1,7 +1,7 @@
 #include "setup/ui/designer/grab_handles.h"
 
 #include "setup/forms/class_builder.h"
-#include "setup/ui/form_designer.h"
+#include "setup/ui/designer/form_designer.h"
 
 namespace setup::ui {
 

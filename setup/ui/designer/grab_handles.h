@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "setup/ui/control.h"
 #include "setup/ui/designer/design_geometry.h"
+#include "setup/ui/framework/control.h"
 
 namespace setup::ui {
 

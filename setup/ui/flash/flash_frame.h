@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/ui/containers.h"
+#include "setup/ui/controls/containers.h"
 
 namespace setup::ui {
 

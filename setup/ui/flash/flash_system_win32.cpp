@@ -5,8 +5,8 @@
 #include <oleauto.h>
 
 #include "core/unique_handle.h"
-#include "setup/engine/rtl/fault_guard_win32.h"
-#include "setup/ui/window_peer_win32.h"
+#include "setup/rtl/fault_guard_win32.h"
+#include "setup/ui/framework/window_peer_win32.h"
 
 namespace setup::ui {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "setup/ui/form_designer.h"
+#include "setup/ui/designer/form_designer.h"
 #include "setup/ui/inspector/component_inspector_model.h"
 #include "setup/ui/inspector/inspector_grid.h"
 #include "setup/ui/inspector/property_rows.h"

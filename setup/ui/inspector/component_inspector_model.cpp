@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "setup/ui/menus.h"
-#include "setup/ui/picture.h"
+#include "setup/ui/framework/menus.h"
+#include "setup/ui/framework/picture.h"
 
 namespace setup::ui {
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "setup/forms/class_info.h"
-#include "setup/ui/containers.h"
-#include "setup/ui/form.h"
-#include "setup/ui/std_controls.h"
+#include "setup/ui/controls/containers.h"
+#include "setup/ui/controls/std_controls.h"
+#include "setup/ui/framework/form.h"
 
 namespace setup::ui {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "setup/forms/collection.h"
-#include "setup/ui/geometry.h"
-#include "setup/ui/menus.h"
+#include "setup/ui/framework/geometry.h"
+#include "setup/ui/framework/menus.h"
 
 namespace setup::ui {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "setup/ui/control.h"
+#include "setup/ui/controls/list_controls.h"
+#include "setup/ui/controls/std_controls.h"
+#include "setup/ui/framework/control.h"
 #include "setup/ui/inspector/inspector_layout.h"
 #include "setup/ui/inspector/inspector_pictures.h"
-#include "setup/ui/list_controls.h"
-#include "setup/ui/std_controls.h"
 
 namespace setup::ui {
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "setup/ui/geometry.h"
+#include "setup/ui/framework/geometry.h"
 
 namespace setup::ui {
 

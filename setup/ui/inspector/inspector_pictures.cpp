@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "setup/ui/framework/picture.h"
 #include "setup/ui/inspector/inspector_system.h"
-#include "setup/ui/picture.h"
 #include "setup/ui/skin/blits.h"
 
 namespace setup::ui::inspector_pictures {

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "setup/htmlview/images/pixel_image.h"
-#include "setup/ui/canvas.h"
+#include "setup/ui/framework/canvas.h"
 #include "setup/ui/inspector/inspector_layout.h"
 
 namespace setup::ui {

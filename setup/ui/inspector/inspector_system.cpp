@@ -1,6 +1,6 @@
 #include "setup/ui/inspector/inspector_system.h"
 
-#include "setup/ui/form.h"
+#include "setup/ui/framework/form.h"
 
 namespace setup::ui {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "setup/ui/geometry.h"
-#include "setup/ui/graphics.h"
+#include "setup/ui/framework/geometry.h"
+#include "setup/ui/framework/graphics.h"
 
 namespace setup::ui {
 

@@ -9,13 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "setup/ui/common_controls.h"
-#include "setup/ui/form.h"
-#include "setup/ui/gdi_canvas_win32.h"
+#include "setup/ui/controls/common_controls.h"
+#include "setup/ui/controls/list_controls.h"
+#include "setup/ui/framework/form.h"
+#include "setup/ui/framework/gdi_canvas_win32.h"
+#include "setup/ui/framework/resource_pictures_win32.h"
+#include "setup/ui/framework/window_peer_win32.h"
 #include "setup/ui/inspector/editor_models.h"
-#include "setup/ui/list_controls.h"
-#include "setup/ui/resource_pictures_win32.h"
-#include "setup/ui/window_peer_win32.h"
 
 namespace setup::ui {
 namespace {

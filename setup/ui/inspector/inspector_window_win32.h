@@ -2,7 +2,7 @@
 // the grid's rows and scrolls them.
 #pragma once
 
-#include "setup/ui/control_windows_win32.h"
+#include "setup/ui/framework/control_binding_win32.h"
 
 namespace setup::ui {
 

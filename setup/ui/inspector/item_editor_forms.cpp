@@ -3,10 +3,10 @@
 #include <functional>
 
 #include "setup/forms/class_builder.h"
+#include "setup/ui/controls/splitter.h"
 #include "setup/ui/inspector/component_inspector.h"
 #include "setup/ui/inspector/editor_form_parts.h"
 #include "setup/ui/inspector/inspector_system.h"
-#include "setup/ui/splitter.h"
 
 namespace setup::ui {
 

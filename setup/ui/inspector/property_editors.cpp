@@ -7,8 +7,8 @@
 
 #include "setup/forms/class_builder.h"
 #include "setup/forms/strings.h"
-#include "setup/ui/application.h"
-#include "setup/ui/containers.h"
+#include "setup/ui/controls/containers.h"
+#include "setup/ui/framework/application.h"
 #include "setup/ui/inspector/component_inspector.h"
 #include "setup/ui/inspector/editor_form_parts.h"
 #include "setup/ui/inspector/inspector_system.h"

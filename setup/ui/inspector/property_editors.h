@@ -6,15 +6,15 @@
 #include <memory>
 
 #include "setup/forms/property_list.h"
-#include "setup/ui/common_controls.h"
-#include "setup/ui/containers.h"
-#include "setup/ui/form.h"
-#include "setup/ui/graphic_controls.h"
+#include "setup/ui/controls/common_controls.h"
+#include "setup/ui/controls/containers.h"
+#include "setup/ui/controls/graphic_controls.h"
+#include "setup/ui/controls/list_controls.h"
+#include "setup/ui/controls/std_controls.h"
+#include "setup/ui/framework/form.h"
+#include "setup/ui/framework/picture.h"
 #include "setup/ui/inspector/editor_models.h"
 #include "setup/ui/inspector/property_rows.h"
-#include "setup/ui/list_controls.h"
-#include "setup/ui/picture.h"
-#include "setup/ui/std_controls.h"
 
 namespace setup::ui {
 

@@ -2,9 +2,9 @@
 
 #include "setup/forms/collection.h"
 #include "setup/forms/strings.h"
-#include "setup/ui/graphics.h"
-#include "setup/ui/menus.h"
-#include "setup/ui/picture.h"
+#include "setup/ui/framework/graphics.h"
+#include "setup/ui/framework/menus.h"
+#include "setup/ui/framework/picture.h"
 
 namespace setup::ui {
 namespace {

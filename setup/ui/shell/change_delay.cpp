@@ -1,6 +1,6 @@
 #include "setup/ui/shell/change_delay.h"
 
-#include "setup/ui/application.h"
+#include "setup/ui/framework/application.h"
 #include "setup/ui/shell/shell_namespace.h"
 
 namespace setup::ui {

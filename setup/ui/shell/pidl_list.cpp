@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "setup/engine/rtl/exceptions.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::ui {
 

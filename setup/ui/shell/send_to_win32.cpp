@@ -6,8 +6,8 @@
 
 #include "core/text_convert.h"
 #include "core/unique_handle.h"
-#include "setup/ui/gdi_canvas_win32.h"
-#include "setup/ui/shell/system_images_win32.h"
+#include "setup/ui/controls/system_images_win32.h"
+#include "setup/ui/framework/gdi_canvas_win32.h"
 
 namespace setup::ui {
 namespace {

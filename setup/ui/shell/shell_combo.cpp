@@ -1,8 +1,8 @@
 #include <algorithm>
 
 #include "core/scope_guard.h"
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/forms/class_builder.h"
+#include "setup/rtl/exceptions.h"
 #include "setup/ui/shell/shell_controls.h"
 
 namespace setup::ui {

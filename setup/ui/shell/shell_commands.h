@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "setup/ui/control.h"
+#include "setup/ui/framework/control.h"
 
 namespace setup::ui {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "setup/ui/controls/common_controls.h"
+#include "setup/ui/controls/image_combo.h"
+#include "setup/ui/controls/list_view.h"
 #include "setup/ui/shell/change_delay.h"
-#include "setup/ui/common_controls.h"
-#include "setup/ui/image_combo.h"
-#include "setup/ui/list_view.h"
 #include "setup/ui/shell/shell_drop.h"
 #include "setup/ui/shell/shell_locator.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "setup/ui/geometry.h"
+#include "setup/ui/framework/geometry.h"
 #include "setup/ui/shell/shell_namespace.h"
 
 namespace setup::ui {

@@ -5,7 +5,8 @@
 #include <memory>
 
 #include "core/com_object_win32.h"
-#include "setup/ui/control.h"
+#include "setup/ui/controls/tree_view_window_win32.h"
+#include "setup/ui/framework/control.h"
 #include "setup/ui/shell/shell_drop.h"
 
 namespace setup::ui {
@@ -153,6 +154,38 @@ void SyncShellDropTarget(HWND window, TWinControl& control, DropHitTest hitTest)
         RegisterShellDropTarget(window, control, std::move(hitTest));
     else
         RevokeShellDropTarget(window);
+}
+
+namespace {
+
+class ShellViewDrops final : public IViewDropTarget
+{
+public:
+    void Sync(HWND window, TWinControl& control, DropHitTest hitTest) const override
+    {
+        SyncShellDropTarget(window, control, std::move(hitTest));
+    }
+    void Revoke(HWND window) const override { RevokeShellDropTarget(window); }
+};
+
+const ShellViewDrops& ViewDrops()
+{
+    static const ShellViewDrops drops;
+    return drops;
+}
+
+}  // namespace
+
+const ControlBinding& ShellTreeBinding()
+{
+    static const auto binding = MakeTreeViewBinding(ViewDrops());
+    return *binding;
+}
+
+const ControlBinding& ShellListBinding()
+{
+    static const auto binding = MakeListViewBinding(ViewDrops());
+    return *binding;
 }
 
 }  // namespace setup::ui

@@ -5,11 +5,9 @@
 
 #include <windows.h>
 
-#include <cstdint>
-#include <functional>
-
 #include <objidl.h>
 
+#include "setup/ui/controls/list_view_window_win32.h"
 #include "setup/ui/shell/shell_namespace.h"
 
 namespace setup::ui {
@@ -24,14 +22,15 @@ public:
     IDataObject& object;
 };
 
-// What the window shows under a client point: a list item's index, a tree node; -1 for none.
-using DropHitTest = std::function<std::intptr_t(POINT client)>;
-
 // Registers the window when its control is a drop site that takes drops; the window revokes it
 // as it goes.
 void RegisterShellDropTarget(HWND window, TWinControl& control, DropHitTest hitTest);
 void RevokeShellDropTarget(HWND window);
 // Registers or revokes as the control now takes drops or not.
 void SyncShellDropTarget(HWND window, TWinControl& control, DropHitTest hitTest);
+
+// The windows of the shell's tree and list: the tree and list views' windows with this target.
+const ControlBinding& ShellTreeBinding();
+const ControlBinding& ShellListBinding();
 
 }  // namespace setup::ui

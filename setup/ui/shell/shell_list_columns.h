@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/ui/list_view.h"
+#include "setup/ui/controls/list_view.h"
 #include "setup/ui/shell/shell_namespace.h"
 
 namespace setup::ui {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "setup/ui/menus.h"
+#include "setup/ui/framework/menus.h"
 #include "setup/ui/shell/shell_commands.h"
 #include "setup/ui/shell/shell_controls.h"
 #include "setup/ui/shell/shell_transfer.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <exception>
 
-#include "setup/ui/application.h"
-#include "setup/ui/form.h"
+#include "setup/ui/framework/application.h"
+#include "setup/ui/framework/form.h"
 
 namespace setup::ui {
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "core/text_convert.h"
-#include "setup/engine/rtl/exceptions.h"
+#include "setup/rtl/exceptions.h"
 #include "setup/ui/shell/send_to_win32.h"
 #include "setup/ui/shell/shell_context_menu_win32.h"
 #include "setup/ui/shell/shell_data_object_win32.h"

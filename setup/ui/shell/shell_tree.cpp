@@ -1,7 +1,7 @@
 #include "core/scope_guard.h"
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/forms/class_builder.h"
-#include "setup/ui/menus.h"
+#include "setup/rtl/exceptions.h"
+#include "setup/ui/framework/menus.h"
 #include "setup/ui/shell/pidl_list.h"
 #include "setup/ui/shell/shell_controls.h"
 

@@ -1,6 +1,6 @@
 // What the user does with the tree's nodes: key commands, the shell's verbs and context menu,
 // renaming, and dragging nodes out or shell items in.
-#include "setup/ui/menus.h"
+#include "setup/ui/framework/menus.h"
 #include "setup/ui/shell/shell_commands.h"
 #include "setup/ui/shell/shell_controls.h"
 #include "setup/ui/shell/shell_transfer.h"

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "setup/htmlview/images/pixel_image.h"
-#include "setup/ui/canvas.h"
-#include "setup/ui/geometry.h"
+#include "setup/ui/framework/canvas.h"
+#include "setup/ui/framework/geometry.h"
 #include "setup/ui/skin/colors.h"
 
 namespace setup::ui::skin {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "setup/forms/class_builder.h"
-#include "setup/ui/form.h"
+#include "setup/ui/framework/form.h"
 #include "setup/ui/skin/blits.h"
 #include "setup/ui/skin/flat_glyphs.h"
 #include "setup/ui/skin/glyph_buttons.h"

@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "setup/htmlview/images/pixel_image.h"
-#include "setup/ui/picture.h"
-#include "setup/ui/std_controls.h"
-#include "setup/ui/ui_types.h"
+#include "setup/ui/controls/std_controls.h"
+#include "setup/ui/framework/picture.h"
+#include "setup/ui/framework/ui_types.h"
 
 namespace setup::ui::skin {
 

@@ -4,9 +4,9 @@
 // styles.
 #pragma once
 
-#include "setup/ui/control.h"
+#include "setup/ui/framework/control.h"
+#include "setup/ui/framework/ui_types.h"
 #include "setup/ui/skin/colors.h"
-#include "setup/ui/ui_types.h"
 
 namespace setup::ui::skin {
 

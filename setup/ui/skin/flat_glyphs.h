@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "setup/htmlview/images/pixel_image.h"
-#include "setup/ui/geometry.h"
+#include "setup/ui/framework/geometry.h"
+#include "setup/ui/framework/ui_types.h"
 #include "setup/ui/skin/colors.h"
-#include "setup/ui/ui_types.h"
 
 namespace setup::ui::skin {
 

@@ -1,8 +1,8 @@
 #include "setup/ui/skin/form_shape.h"
 
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/forms/class_builder.h"
-#include "setup/ui/form.h"
+#include "setup/rtl/exceptions.h"
+#include "setup/ui/framework/form.h"
 #include "setup/ui/skin/flat_glyphs.h"
 
 namespace setup::ui::skin {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "setup/htmlview/images/pixel_image.h"
-#include "setup/ui/graphic_controls.h"
+#include "setup/ui/controls/graphic_controls.h"
 #include "setup/ui/skin/colors.h"
 
 namespace setup::ui::skin {

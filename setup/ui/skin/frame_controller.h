@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "setup/forms/component.h"
-#include "setup/ui/graphics.h"
-#include "setup/ui/ui_types.h"
+#include "setup/ui/framework/graphics.h"
+#include "setup/ui/framework/ui_types.h"
 
 namespace setup::ui::skin {
 

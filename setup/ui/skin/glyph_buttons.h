@@ -10,9 +10,9 @@
 #include <memory>
 
 #include "setup/htmlview/images/pixel_image.h"
-#include "setup/ui/actions.h"
-#include "setup/ui/list_controls.h"
-#include "setup/ui/picture.h"
+#include "setup/ui/controls/list_controls.h"
+#include "setup/ui/framework/actions.h"
+#include "setup/ui/framework/picture.h"
 #include "setup/ui/skin/custom_button.h"
 #include "setup/ui/skin/flat_glyphs.h"
 #include "setup/ui/skin/frame_controller.h"

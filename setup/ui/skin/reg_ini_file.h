@@ -6,7 +6,7 @@
 #include <string>
 
 #include "setup/forms/component.h"
-#include "setup/ui/ui_types.h"
+#include "setup/ui/framework/ui_types.h"
 
 namespace setup::ui::skin {
 

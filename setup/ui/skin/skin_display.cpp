@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "setup/ui/application.h"
-#include "setup/ui/form.h"
+#include "setup/ui/framework/application.h"
+#include "setup/ui/framework/form.h"
 
 namespace setup::ui::skin {
 

@@ -1,4 +1,4 @@
-#include "setup/ui/control_rules.h"
+#include "setup/ui/pages/control_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "setup/engine/rtl/string_list.h"
 #include "setup/forms/property_list.h"
-#include "setup/ui/form_designer.h"
-#include "setup/ui/page_classes.h"
-#include "setup/ui/std_controls.h"
+#include "setup/rtl/string_list.h"
+#include "setup/ui/controls/std_controls.h"
+#include "setup/ui/designer/form_designer.h"
+#include "setup/ui/pages/page_classes.h"
 #include "setup/ui/tests/test_page.h"
 #include "tests/support/scratch_removal.h"
 

@@ -2,18 +2,18 @@
 // existing window, events from the window, modal show, timers and painting.
 #include <gtest/gtest.h>
 
-#include "setup/engine/rtl/exceptions.h"
-#include "setup/ui/application.h"
-#include "setup/ui/common_controls.h"
-#include "setup/ui/containers.h"
-#include "setup/ui/graphic_controls.h"
-#include "setup/ui/list_controls.h"
+#include "setup/rtl/exceptions.h"
+#include "setup/ui/controls/common_controls.h"
+#include "setup/ui/controls/containers.h"
+#include "setup/ui/controls/graphic_controls.h"
+#include "setup/ui/controls/list_controls.h"
+#include "setup/ui/controls/std_controls.h"
+#include "setup/ui/framework/application.h"
+#include "setup/ui/framework/timer.h"
 #include "setup/ui/skin/glyph_buttons.h"
-#include "setup/ui/std_controls.h"
 #include "setup/ui/tests/graphic_files.h"
 #include "setup/ui/tests/recording_fakes.h"
 #include "setup/ui/tests/test_page.h"
-#include "setup/ui/timer.h"
 
 namespace setup::ui::testing {
 namespace {

@@ -5,10 +5,10 @@
 #include <windows.h>
 
 #include "setup/ui/designer/design_surface_win32.h"
-#include "setup/ui/form_designer.h"
-#include "setup/ui/message_loop_win32.h"
-#include "setup/ui/timer.h"
-#include "setup/ui/window_peer_win32.h"
+#include "setup/ui/designer/form_designer.h"
+#include "setup/ui/framework/message_loop_win32.h"
+#include "setup/ui/framework/timer.h"
+#include "setup/ui/pages/page_windows_win32.h"
 
 namespace setup::ui::testing {
 

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "setup/ui/containers.h"
+#include "setup/ui/controls/containers.h"
+#include "setup/ui/controls/std_controls.h"
 #include "setup/ui/designer/alignment_palette.h"
 #include "setup/ui/designer/component_container.h"
+#include "setup/ui/designer/form_designer.h"
 #include "setup/ui/designer/grab_handles.h"
-#include "setup/ui/form_designer.h"
-#include "setup/ui/menus.h"
-#include "setup/ui/page_classes.h"
-#include "setup/ui/std_controls.h"
+#include "setup/ui/framework/menus.h"
+#include "setup/ui/framework/timer.h"
+#include "setup/ui/glass/vista_glass.h"
+#include "setup/ui/pages/page_classes.h"
 #include "setup/ui/tests/graphic_files.h"
 #include "setup/ui/tests/recording_fakes.h"
-#include "setup/ui/timer.h"
-#include "setup/ui/vista_glass.h"
 #include "tests/support/scratch_removal.h"
 
 namespace setup::ui::testing {

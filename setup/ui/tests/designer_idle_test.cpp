@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "setup/ui/application.h"
+#include "setup/ui/controls/std_controls.h"
 #include "setup/ui/designer/design_grid.h"
+#include "setup/ui/designer/form_designer.h"
 #include "setup/ui/designer/grab_handles.h"
-#include "setup/ui/form_designer.h"
-#include "setup/ui/std_controls.h"
+#include "setup/ui/framework/application.h"
 #include "setup/ui/tests/recording_fakes.h"
 
 namespace setup::ui::testing {

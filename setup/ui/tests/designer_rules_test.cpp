@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "setup/ui/containers.h"
+#include "setup/ui/controls/containers.h"
+#include "setup/ui/controls/std_controls.h"
 #include "setup/ui/designer/alignment.h"
 #include "setup/ui/designer/design_geometry.h"
 #include "setup/ui/designer/design_rules.h"
 #include "setup/ui/designer/key_table.h"
-#include "setup/ui/form.h"
-#include "setup/ui/std_controls.h"
+#include "setup/ui/framework/form.h"
 
 namespace setup::ui::testing {
 namespace {

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "setup/ui/capture_win32.h"
+#include "setup/ui/controls/std_controls.h"
 #include "setup/ui/designer/component_container.h"
 #include "setup/ui/designer/grab_handles.h"
-#include "setup/ui/resource_pictures_win32.h"
-#include "setup/ui/std_controls.h"
+#include "setup/ui/framework/capture_win32.h"
+#include "setup/ui/framework/resource_pictures_win32.h"
+#include "setup/ui/framework/timer.h"
 #include "setup/ui/tests/design_windows_fixture_win32.h"
-#include "setup/ui/timer.h"
 
 namespace setup::ui::testing {
 namespace {

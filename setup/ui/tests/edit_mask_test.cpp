@@ -1,4 +1,4 @@
-#include "setup/ui/edit_mask.h"
+#include "setup/ui/controls/edit_mask.h"
 
 #include <gtest/gtest.h>
 

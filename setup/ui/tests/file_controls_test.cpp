@@ -1,11 +1,11 @@
-#include "setup/ui/file_controls.h"
+#include "setup/ui/controls/file_controls.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "setup/ui/form.h"
-#include "setup/ui/std_controls.h"
+#include "setup/ui/controls/std_controls.h"
+#include "setup/ui/framework/form.h"
 
 namespace setup::ui {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "setup/ui/flash/flash_frame.h"
 #include "setup/ui/flash/swf_header.h"
-#include "setup/ui/form.h"
+#include "setup/ui/framework/form.h"
 #include "setup/ui/tests/recording_fakes.h"
 
 namespace setup::ui {

@@ -1,6 +1,6 @@
 // A process of the tests' own whose window looks like one of the library's from outside: it has
-// the name of the HTML pane's window class, and the property and the user data in which the
-// library keeps its addresses, holding addresses that mean nothing in another process. The
+// the name of the HTML pane's window class and the properties in which the library keeps its
+// addresses, holding addresses that mean nothing in another process. The
 // window covers the screen rectangle given as "left top width height" and stays on top until
 // it is closed, or for a minute at most (a test that crashed does not close it).
 #include <windows.h>
@@ -36,7 +36,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
                                           bounds[2], bounds[3], nullptr, nullptr, instance, nullptr);
     const auto meaningless = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(0x10));
     ::SetPropA(window, "SetupUiPeer", meaningless);
-    ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(meaningless));
+    ::SetPropA(window, "SetupUiControl", meaningless);
     ::ShowWindow(window, SW_SHOWNOACTIVATE);
     ::SetTimer(window, 1, 60000, nullptr);
     MSG message;

@@ -1,6 +1,6 @@
 // Loading page files into a form with no display: the file layouts, read errors, clashing names
 // and the form's own name.
-#include "setup/ui/form_designer.h"
+#include "setup/ui/designer/form_designer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@
 #include "setup/forms/binary_form.h"
 #include "setup/forms/form_errors.h"
 #include "setup/forms/text_form.h"
-#include "setup/ui/application.h"
-#include "setup/ui/page_classes.h"
+#include "setup/ui/controls/std_controls.h"
 #include "setup/ui/flash/flash_frame.h"
-#include "setup/ui/vista_glass.h"
-#include "setup/ui/std_controls.h"
+#include "setup/ui/framework/application.h"
+#include "setup/ui/glass/vista_glass.h"
+#include "setup/ui/pages/page_classes.h"
 #include "setup/ui/tests/recording_fakes.h"
 #include "tests/support/scratch_removal.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "setup/htmlview/tests/text_position.h"
-#include "setup/ui/html_pane.h"
+#include "setup/ui/htmlpane/html_pane.h"
 #include "setup/ui/tests/page_windows_fixture_win32.h"
 #include "tests/support/scratch_removal.h"
 

@@ -11,7 +11,7 @@
 
 #include "setup/forms/class_builder.h"
 #include "setup/htmlview/tests/image_fixtures.h"
-#include "setup/ui/capture_win32.h"
+#include "setup/ui/framework/capture_win32.h"
 #include "setup/ui/shell/shell_data_object_win32.h"
 #include "setup/ui/tests/html_pane_fixture_win32.h"
 

@@ -14,8 +14,8 @@
 
 #include "setup/forms/class_builder.h"
 #include "setup/htmlview/tests/text_position.h"
-#include "setup/ui/form.h"
-#include "setup/ui/html_pane.h"
+#include "setup/ui/framework/form.h"
+#include "setup/ui/htmlpane/html_pane.h"
 
 namespace setup::ui::testing {
 namespace {

@@ -15,8 +15,8 @@
 #include "setup/htmlview/images/png_writer.h"
 #include "setup/htmlview/tests/image_fixtures.h"
 #include "setup/htmlview/tests/text_position.h"
-#include "setup/ui/capture_win32.h"
-#include "setup/ui/html_pane.h"
+#include "setup/ui/framework/capture_win32.h"
+#include "setup/ui/htmlpane/html_pane.h"
 #include "setup/ui/tests/html_pane_fixture_win32.h"
 
 namespace setup::ui::testing {

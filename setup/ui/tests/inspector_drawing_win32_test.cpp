@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "core/unique_handle.h"
-#include "setup/ui/capture_win32.h"
-#include "setup/ui/control_windows_win32.h"
+#include "setup/ui/controls/std_controls.h"
+#include "setup/ui/framework/capture_win32.h"
+#include "setup/ui/framework/control_binding_win32.h"
+#include "setup/ui/framework/picture.h"
+#include "setup/ui/framework/resource_pictures_win32.h"
 #include "setup/ui/inspector/component_inspector.h"
 #include "setup/ui/inspector/inspector_system_win32.h"
-#include "setup/ui/picture.h"
-#include "setup/ui/resource_pictures_win32.h"
-#include "setup/ui/std_controls.h"
 #include "setup/ui/tests/design_windows_fixture_win32.h"
 #include "setup/ui/tests/graphic_files.h"
 

@@ -8,10 +8,10 @@
 #include "setup/forms/component_reader.h"
 #include "setup/forms/component_writer.h"
 #include "setup/forms/text_form.h"
-#include "setup/ui/form.h"
+#include "setup/ui/controls/graphic_controls.h"
+#include "setup/ui/controls/std_controls.h"
+#include "setup/ui/framework/form.h"
 #include "setup/ui/inspector/component_inspector.h"
-#include "setup/ui/graphic_controls.h"
-#include "setup/ui/std_controls.h"
 
 namespace setup::ui::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "setup/ui/form.h"
+#include "setup/ui/framework/form.h"
 #include "setup/ui/inspector/inspector_grid.h"
 #include "setup/ui/inspector/inspector_pictures.h"
 #include "setup/ui/inspector/inspector_system.h"

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "setup/forms/collection.h"
-#include "setup/ui/form.h"
+#include "setup/ui/controls/std_controls.h"
+#include "setup/ui/framework/form.h"
 #include "setup/ui/inspector/component_inspector.h"
 #include "setup/ui/inspector/editor_models.h"
 #include "setup/ui/inspector/inspector_system.h"
 #include "setup/ui/inspector/property_editors.h"
-#include "setup/ui/std_controls.h"
 #include "setup/ui/tests/recording_fakes.h"
 
 namespace setup::ui::testing {

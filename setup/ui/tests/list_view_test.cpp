@@ -1,9 +1,9 @@
 // The drawing decisions of the list view, the tree's custom draw and the image combo box.
 #include <gtest/gtest.h>
 
-#include "setup/ui/custom_draw.h"
-#include "setup/ui/header_sort.h"
-#include "setup/ui/image_combo.h"
+#include "setup/ui/controls/custom_draw.h"
+#include "setup/ui/controls/header_sort.h"
+#include "setup/ui/controls/image_combo.h"
 #include "setup/ui/shell/shell_list_columns.h"
 
 namespace setup::ui::testing {

@@ -1,11 +1,11 @@
-#include "setup/ui/menus.h"
+#include "setup/ui/framework/menus.h"
 
 #include <gtest/gtest.h>
 
 #include "setup/forms/component_reader.h"
 #include "setup/forms/text_form.h"
-#include "setup/ui/image_list.h"
-#include "setup/ui/picture.h"
+#include "setup/ui/framework/image_list.h"
+#include "setup/ui/framework/picture.h"
 #include "setup/ui/tests/graphic_files.h"
 #include "setup/ui/tests/recording_fakes.h"
 #include "setup/ui/tests/test_page.h"

@@ -5,12 +5,12 @@
 #include <set>
 
 #include "setup/forms/property_text.h"
-#include "setup/ui/common_controls.h"
-#include "setup/ui/containers.h"
-#include "setup/ui/graphic_controls.h"
-#include "setup/ui/list_controls.h"
-#include "setup/ui/page_classes.h"
-#include "setup/ui/std_controls.h"
+#include "setup/ui/controls/common_controls.h"
+#include "setup/ui/controls/containers.h"
+#include "setup/ui/controls/graphic_controls.h"
+#include "setup/ui/controls/list_controls.h"
+#include "setup/ui/controls/std_controls.h"
+#include "setup/ui/pages/page_classes.h"
 #include "setup/ui/tests/test_page.h"
 
 namespace setup::ui::testing {

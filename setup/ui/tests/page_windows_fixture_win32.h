@@ -9,12 +9,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "setup/ui/file_lister_win32.h"
-#include "setup/ui/message_loop_win32.h"
+#include "setup/ui/controls/file_lister_win32.h"
+#include "setup/ui/framework/message_loop_win32.h"
+#include "setup/ui/framework/timer.h"
+#include "setup/ui/pages/page_windows_win32.h"
 #include "setup/ui/skin/skin_display_win32.h"
 #include "setup/ui/tests/test_page.h"
-#include "setup/ui/timer.h"
-#include "setup/ui/window_peer_win32.h"
 
 namespace setup::ui::testing {
 

@@ -1,13 +1,13 @@
-#include "setup/ui/picture.h"
+#include "setup/ui/framework/picture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/htmlview/images/png_writer.h"
 #include "setup/htmlview/tests/image_fixtures.h"
-#include "setup/ui/canvas.h"
+#include "setup/rtl/exceptions.h"
+#include "setup/ui/framework/canvas.h"
 #include "setup/ui/tests/graphic_files.h"
 #include "setup/ui/tests/recording_fakes.h"
 

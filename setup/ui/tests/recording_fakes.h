@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "setup/ui/application.h"
-#include "setup/ui/canvas.h"
-#include "setup/ui/control.h"
+#include "setup/ui/framework/application.h"
+#include "setup/ui/framework/canvas.h"
+#include "setup/ui/framework/control.h"
 
 namespace setup::ui::testing {
 

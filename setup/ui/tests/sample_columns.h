@@ -6,7 +6,7 @@
 #include <string>
 
 #include "setup/forms/collection.h"
-#include "setup/ui/containers.h"
+#include "setup/ui/controls/containers.h"
 
 namespace setup::ui::testing {
 

@@ -6,11 +6,11 @@
 #include <functional>
 #include <stdexcept>
 
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/forms/persistent.h"
-#include "setup/ui/application.h"
-#include "setup/ui/form.h"
-#include "setup/ui/menus.h"
+#include "setup/rtl/exceptions.h"
+#include "setup/ui/framework/application.h"
+#include "setup/ui/framework/form.h"
+#include "setup/ui/framework/menus.h"
 #include "setup/ui/shell/pidl_list.h"
 #include "setup/ui/shell/shell_commands.h"
 #include "setup/ui/shell/shell_drop.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "setup/forms/strings.h"
-#include "setup/ui/common_controls.h"
+#include "setup/ui/controls/common_controls.h"
 
 namespace setup::ui::testing {
 

@@ -14,11 +14,13 @@
 
 #include "core/module_path.h"
 #include "core/text_convert.h"
-#include "setup/ui/capture_win32.h"
+#include "setup/ui/controls/tree_view_window_win32.h"
+#include "setup/ui/framework/capture_win32.h"
+#include "setup/ui/framework/message_loop_win32.h"
+#include "setup/ui/framework/timer.h"
+#include "setup/ui/pages/page_windows_win32.h"
 #include "setup/ui/shell/change_watch_win32.h"
-#include "setup/ui/control_windows_win32.h"
 #include "setup/ui/shell/folder_watch_win32.h"
-#include "setup/ui/message_loop_win32.h"
 #include "setup/ui/shell/send_to_win32.h"
 #include "setup/ui/shell/shell_controls.h"
 #include "setup/ui/shell/shell_data_object_win32.h"
@@ -26,8 +28,6 @@
 #include "setup/ui/shell/shell_transfer.h"
 #include "setup/ui/tests/shell_test_texts.h"
 #include "setup/ui/tests/test_page.h"
-#include "setup/ui/timer.h"
-#include "setup/ui/window_peer_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 
 namespace setup::ui::testing {

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "setup/engine/rtl/exceptions.h"
-#include "setup/ui/form.h"
+#include "setup/rtl/exceptions.h"
+#include "setup/ui/framework/form.h"
 #include "setup/ui/skin/colors.h"
 #include "setup/ui/skin/flat_glyphs.h"
 #include "setup/ui/skin/form_shape.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "setup/forms/class_builder.h"
-#include "setup/ui/form.h"
+#include "setup/ui/framework/form.h"
 #include "setup/ui/skin/blits.h"
 #include "setup/ui/skin/bmp_button.h"
 #include "setup/ui/skin/frame_controller.h"

@@ -13,16 +13,16 @@
 #include <iterator>
 
 #include "setup/htmlview/images/png_reader.h"
-#include "setup/ui/capture_win32.h"
-#include "setup/ui/message_loop_win32.h"
+#include "setup/ui/framework/capture_win32.h"
+#include "setup/ui/framework/message_loop_win32.h"
+#include "setup/ui/framework/timer.h"
+#include "setup/ui/framework/window_peer_win32.h"
 #include "setup/ui/skin/bmp_button.h"
 #include "setup/ui/skin/flat_glyphs.h"
 #include "setup/ui/skin/form_shape.h"
 #include "setup/ui/skin/glyph_buttons.h"
 #include "setup/ui/skin/skin_display_win32.h"
 #include "setup/ui/tests/page_windows_fixture_win32.h"
-#include "setup/ui/timer.h"
-#include "setup/ui/window_peer_win32.h"
 
 namespace setup::ui::testing {
 namespace {

@@ -8,7 +8,7 @@
 #include "setup/forms/class_builder.h"
 #include "setup/forms/component_reader.h"
 #include "setup/forms/text_form.h"
-#include "setup/ui/page_classes.h"
+#include "setup/ui/pages/page_classes.h"
 
 namespace setup::ui::testing {
 

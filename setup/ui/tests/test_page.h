@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "setup/forms/class_info.h"
-#include "setup/ui/common_controls.h"
-#include "setup/ui/form.h"
+#include "setup/ui/controls/common_controls.h"
+#include "setup/ui/framework/form.h"
 
 namespace setup::ui::testing {
 

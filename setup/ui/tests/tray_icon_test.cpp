@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "setup/forms/class_builder.h"
-#include "setup/ui/application.h"
-#include "setup/ui/graphic_controls.h"
-#include "setup/ui/image_list.h"
-#include "setup/ui/picture.h"
-#include "setup/ui/std_controls.h"
+#include "setup/ui/controls/graphic_controls.h"
+#include "setup/ui/controls/std_controls.h"
+#include "setup/ui/framework/application.h"
+#include "setup/ui/framework/ico_directory.h"
+#include "setup/ui/framework/image_list.h"
+#include "setup/ui/framework/picture.h"
 #include "setup/ui/tests/graphic_files.h"
 #include "setup/ui/tests/recording_fakes.h"
 #include "setup/ui/tests/tray_fakes.h"
 #include "setup/ui/tray/balloon_forms.h"
-#include "setup/ui/tray/ico_directory.h"
 #include "setup/ui/tray/sx_tray_icon.h"
 #include "setup/ui/tray/tray_icon.h"
 
@@ -256,7 +256,7 @@ TEST(IcoDirectory, PicksTheNearestSizeAndRefusesEntriesPastTheEnd)
         {"not an icon", Le16(0) + Le16(2) + Le16(1), 16, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
-        const auto image = tray::PickIcoImage(c.file, c.side);
+        const auto image = PickIcoImage(c.file, c.side);
         ASSERT_EQ(image.has_value(), c.width.has_value()) << c.name;
         if (!image)
             continue;

@@ -7,17 +7,17 @@
 #include <filesystem>
 
 #include "core/module_path.h"
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/forms/class_builder.h"
-#include "setup/ui/graphic_controls.h"
-#include "setup/ui/message_loop_win32.h"
-#include "setup/ui/std_controls.h"
+#include "setup/rtl/exceptions.h"
+#include "setup/ui/controls/graphic_controls.h"
+#include "setup/ui/controls/std_controls.h"
+#include "setup/ui/framework/message_loop_win32.h"
+#include "setup/ui/pages/page_windows_win32.h"
 #include "setup/ui/tray/balloon_forms.h"
 #include "setup/ui/tray/balloon_window_win32.h"
 #include "setup/ui/tray/sx_tray_icon.h"
 #include "setup/ui/tray/taskbar_win32.h"
 #include "setup/ui/tray/tray_platform_win32.h"
-#include "setup/ui/window_peer_win32.h"
 
 namespace setup::ui::testing {
 namespace {

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "setup/forms/class_builder.h"
-#include "setup/ui/common_controls.h"
-#include "setup/ui/containers.h"
-#include "setup/ui/form.h"
-#include "setup/ui/graphic_controls.h"
-#include "setup/ui/std_controls.h"
-#include "setup/ui/vista_glass.h"
+#include "setup/ui/controls/common_controls.h"
+#include "setup/ui/controls/containers.h"
+#include "setup/ui/controls/graphic_controls.h"
+#include "setup/ui/controls/std_controls.h"
+#include "setup/ui/framework/form.h"
+#include "setup/ui/glass/vista_glass.h"
 
 namespace setup::ui {
 namespace {

@@ -7,19 +7,19 @@
 
 #include <filesystem>
 
-#include "setup/ui/capture_win32.h"
-#include "setup/ui/common_controls.h"
-#include "setup/ui/containers.h"
-#include "setup/ui/file_lister_win32.h"
-#include "setup/ui/gdi_canvas_win32.h"
-#include "setup/ui/graphic_controls.h"
-#include "setup/ui/list_controls.h"
-#include "setup/ui/message_loop_win32.h"
+#include "setup/ui/controls/common_controls.h"
+#include "setup/ui/controls/containers.h"
+#include "setup/ui/controls/file_lister_win32.h"
+#include "setup/ui/controls/graphic_controls.h"
+#include "setup/ui/controls/list_controls.h"
+#include "setup/ui/controls/std_controls.h"
+#include "setup/ui/framework/capture_win32.h"
+#include "setup/ui/framework/gdi_canvas_win32.h"
+#include "setup/ui/framework/message_loop_win32.h"
+#include "setup/ui/framework/timer.h"
+#include "setup/ui/framework/window_peer_win32.h"
 #include "setup/ui/skin/glyph_buttons.h"
-#include "setup/ui/std_controls.h"
 #include "setup/ui/tests/page_windows_fixture_win32.h"
-#include "setup/ui/timer.h"
-#include "setup/ui/window_peer_win32.h"
 
 namespace setup::ui::testing {
 namespace {

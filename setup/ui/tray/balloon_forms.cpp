@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "setup/engine/rtl/exceptions.h"
 #include "setup/forms/class_builder.h"
-#include "setup/ui/application.h"
-#include "setup/ui/graphics.h"
+#include "setup/rtl/exceptions.h"
+#include "setup/ui/framework/application.h"
+#include "setup/ui/framework/graphics.h"
 
 namespace setup::ui::tray {
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "setup/forms/class_info.h"
-#include "setup/ui/form.h"
+#include "setup/ui/framework/form.h"
 
 namespace setup::ui::tray {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "setup/ui/geometry.h"
+#include "setup/ui/framework/geometry.h"
 
 namespace setup::ui::tray {
 

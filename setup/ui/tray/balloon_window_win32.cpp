@@ -1,10 +1,10 @@
 #include "setup/ui/tray/balloon_window_win32.h"
 
+#include "setup/ui/framework/ico_directory.h"
+#include "setup/ui/framework/window_peer_win32.h"
 #include "setup/ui/tray/balloon_forms.h"
-#include "setup/ui/tray/ico_directory.h"
 #include "setup/ui/tray/taskbar_win32.h"
 #include "setup/ui/tray/tray_platform_win32.h"
-#include "setup/ui/window_peer_win32.h"
 
 namespace setup::ui::tray {
 

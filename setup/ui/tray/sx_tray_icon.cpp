@@ -2,9 +2,9 @@
 
 #include "setup/forms/ansi_code_page.h"
 #include "setup/forms/class_builder.h"
-#include "setup/ui/application.h"
-#include "setup/ui/menus.h"
-#include "setup/ui/picture.h"
+#include "setup/ui/framework/application.h"
+#include "setup/ui/framework/menus.h"
+#include "setup/ui/framework/picture.h"
 #include "setup/ui/tray/balloon_forms.h"
 
 namespace setup::ui::tray {

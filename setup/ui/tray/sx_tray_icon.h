@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "setup/engine/rtl/stream.h"
 #include "setup/forms/component.h"
-#include "setup/ui/control.h"
+#include "setup/rtl/stream.h"
+#include "setup/ui/framework/control.h"
 #include "setup/ui/tray/balloon_manager.h"
 #include "setup/ui/tray/tray_icon.h"
 #include "setup/ui/tray/tray_platform.h"

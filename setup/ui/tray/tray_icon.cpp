@@ -1,10 +1,10 @@
 #include "setup/ui/tray/tray_icon.h"
 
 #include "setup/forms/class_builder.h"
-#include "setup/ui/application.h"
-#include "setup/ui/image_list.h"
-#include "setup/ui/menus.h"
-#include "setup/ui/picture.h"
+#include "setup/ui/framework/application.h"
+#include "setup/ui/framework/image_list.h"
+#include "setup/ui/framework/menus.h"
+#include "setup/ui/framework/picture.h"
 
 namespace setup::ui::tray {
 

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "setup/forms/component.h"
-#include "setup/ui/control.h"
+#include "setup/ui/framework/control.h"
+#include "setup/ui/framework/ui_types.h"
 #include "setup/ui/tray/notify_icon_data.h"
 #include "setup/ui/tray/tray_platform.h"
 #include "setup/ui/tray/tray_window_link.h"
-#include "setup/ui/ui_types.h"
 
 namespace setup::ui {
 class TIcon;

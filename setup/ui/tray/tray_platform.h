@@ -8,7 +8,7 @@
 #include <string>
 
 #include "setup/htmlview/images/pixel_image.h"
-#include "setup/ui/control.h"
+#include "setup/ui/framework/control.h"
 #include "setup/ui/tray/notify_icon_data.h"
 
 namespace setup::ui::tray {

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "setup/ui/tray/ico_directory.h"
-#include "setup/ui/tray/tray_icon.h"
+#include "setup/ui/framework/ico_directory.h"
 #include "setup/ui/tray/sx_tray_icon.h"
+#include "setup/ui/tray/tray_icon.h"
 
 namespace setup::ui::tray {
 

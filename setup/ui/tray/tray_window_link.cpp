@@ -1,6 +1,6 @@
 #include "setup/ui/tray/tray_window_link.h"
 
-#include "setup/ui/application.h"
+#include "setup/ui/framework/application.h"
 
 namespace setup::ui::tray {
 

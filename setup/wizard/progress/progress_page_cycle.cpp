@@ -1,7 +1,7 @@
 #include "setup/wizard/progress/progress_page_cycle.h"
 
-#include "setup/ui/form.h"
-#include "setup/ui/timer.h"
+#include "setup/ui/framework/form.h"
+#include "setup/ui/framework/timer.h"
 #include "setup/wizard/progress/progress_runtime.h"
 
 namespace setup::wizard {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "setup/engine/components/statements_components.h"
-#include "setup/ui/common_controls.h"
-#include "setup/ui/std_controls.h"
+#include "setup/ui/controls/common_controls.h"
+#include "setup/ui/controls/std_controls.h"
 #include "setup/wizard/component_marks.h"
 #include "setup/wizard/dialog_pool.h"
 #include "setup/wizard/image_list_pool.h"

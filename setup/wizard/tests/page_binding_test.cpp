@@ -6,12 +6,12 @@
 #include <fstream>
 
 #include "setup/engine/script/setup_messages.h"
-#include "setup/ui/common_controls.h"
-#include "setup/ui/file_controls.h"
-#include "setup/ui/html_pane.h"
-#include "setup/ui/list_controls.h"
+#include "setup/ui/controls/common_controls.h"
+#include "setup/ui/controls/file_controls.h"
+#include "setup/ui/controls/list_controls.h"
 #include "setup/ui/flash/flash_frame.h"
-#include "setup/ui/vista_glass.h"
+#include "setup/ui/glass/vista_glass.h"
+#include "setup/ui/htmlpane/html_pane.h"
 #include "setup/ui/skin/bmp_button.h"
 #include "setup/ui/skin/glyph_buttons.h"
 #include "setup/wizard/dialog_pool.h"

@@ -5,8 +5,8 @@
 
 #include "setup/engine/interpreter/interpreter_steps.h"
 #include "setup/engine/workers/worker_protocol.h"
-#include "setup/ui/common_controls.h"
-#include "setup/ui/std_controls.h"
+#include "setup/ui/controls/common_controls.h"
+#include "setup/ui/controls/std_controls.h"
 #include "setup/wizard/dialog_pool.h"
 #include "setup/wizard/page_binding.h"
 #include "setup/wizard/pool_template.h"

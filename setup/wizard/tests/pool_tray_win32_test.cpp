@@ -3,9 +3,9 @@
 #include <windows.h>
 
 #include "setup/engine/testing/interpreter_test_support.h"
-#include "setup/ui/message_loop_win32.h"
+#include "setup/ui/framework/message_loop_win32.h"
+#include "setup/ui/pages/page_windows_win32.h"
 #include "setup/ui/tray/tray_platform_win32.h"
-#include "setup/ui/window_peer_win32.h"
 #include "setup/wizard/page_system_win32.h"
 #include "setup/wizard/pool_tray.h"
 #include "setup/wizard/pool_tray_win32.h"

@@ -3,7 +3,7 @@
 // silent runs that bind nothing.
 #include <gtest/gtest.h>
 
-#include "setup/ui/common_controls.h"
+#include "setup/ui/controls/common_controls.h"
 #include "setup/ui/shell/shell_controls.h"
 #include "setup/ui/tests/fake_shell_namespace.h"
 #include "setup/wizard/dialog_pool.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "setup/engine/interpreter/interpreter_state.h"
-#include "setup/ui/application.h"
+#include "setup/ui/framework/application.h"
 #include "setup/ui/tests/recording_fakes.h"
 #include "setup/wizard/dialog_runtime.h"
 

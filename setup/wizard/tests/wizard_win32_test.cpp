@@ -10,13 +10,13 @@
 #include <functional>
 #include <sstream>
 
-#include "setup/ui/application.h"
-#include "setup/ui/capture_win32.h"
-#include "setup/ui/html_pane.h"
-#include "setup/ui/message_loop_win32.h"
-#include "setup/ui/std_controls.h"
-#include "setup/ui/window_peer_win32.h"
 #include "core/unique_handle.h"
+#include "setup/ui/controls/std_controls.h"
+#include "setup/ui/framework/application.h"
+#include "setup/ui/framework/capture_win32.h"
+#include "setup/ui/framework/message_loop_win32.h"
+#include "setup/ui/htmlpane/html_pane.h"
+#include "setup/ui/pages/page_windows_win32.h"
 #include "setup/wizard/dialog_pool.h"
 #include "setup/wizard/image_list_pool.h"
 #include "setup/wizard/language_form.h"
@@ -128,8 +128,15 @@ TEST_F(WizardOnScreen, NextBackAndCancelByPostedClicks)
     EXPECT_FALSE(first.Visible());
 
     // Closing a shown page is refused; the cancel question answered No keeps it, Yes ends it.
+    // The box of this program: programs beside it may show boxes of their own.
     const auto answer = [&](int button) {
-        HWND box = ::FindWindowA("#32770", nullptr);
+        HWND box = nullptr;
+        while ((box = ::FindWindowExA(nullptr, box, "#32770", nullptr)) != nullptr) {
+            DWORD process = 0;
+            ::GetWindowThreadProcessId(box, &process);
+            if (process == ::GetCurrentProcessId())
+                break;
+        }
         ASSERT_NE(box, nullptr);
         ::PostMessageA(::GetDlgItem(box, button), BM_CLICK, 0, 0);
     };

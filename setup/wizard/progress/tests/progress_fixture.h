@@ -9,8 +9,8 @@
 #include "setup/engine/script/variables.h"
 #include "setup/engine/workers/worker_protocol.h"
 #include "setup/forms/class_info.h"
-#include "setup/ui/form.h"
-#include "setup/ui/timer.h"
+#include "setup/ui/framework/form.h"
+#include "setup/ui/framework/timer.h"
 #include "setup/wizard/progress/progress_page_cycle.h"
 #include "setup/wizard/progress/progress_runtime.h"
 

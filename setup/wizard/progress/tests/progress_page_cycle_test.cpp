@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "setup/ui/std_controls.h"
+#include "setup/ui/controls/std_controls.h"
 #include "setup/wizard/progress/tests/progress_fixture.h"
 
 namespace setup::wizard::testing {

@@ -12,12 +12,12 @@
 
 #include "setup/forms/component_reader.h"
 #include "setup/forms/text_form.h"
-#include "setup/ui/common_controls.h"
-#include "setup/ui/graphic_controls.h"
-#include "setup/ui/message_loop_win32.h"
-#include "setup/ui/page_classes.h"
-#include "setup/ui/std_controls.h"
-#include "setup/ui/window_peer_win32.h"
+#include "setup/ui/controls/common_controls.h"
+#include "setup/ui/controls/graphic_controls.h"
+#include "setup/ui/controls/std_controls.h"
+#include "setup/ui/framework/message_loop_win32.h"
+#include "setup/ui/pages/page_classes.h"
+#include "setup/ui/pages/page_windows_win32.h"
 #include "setup/wizard/progress/tests/progress_fixture.h"
 
 namespace setup::wizard::testing {

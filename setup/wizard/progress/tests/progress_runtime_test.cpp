@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "setup/ui/common_controls.h"
-#include "setup/ui/graphic_controls.h"
-#include "setup/ui/std_controls.h"
+#include "setup/ui/controls/common_controls.h"
+#include "setup/ui/controls/graphic_controls.h"
+#include "setup/ui/controls/std_controls.h"
 #include "setup/wizard/progress/page_installer_dialogs.h"
 #include "setup/wizard/progress/progress_values.h"
 #include "setup/wizard/progress/tests/progress_fixture.h"

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "setup/ui/common_controls.h"
-#include "setup/ui/std_controls.h"
+#include "setup/ui/controls/common_controls.h"
+#include "setup/ui/controls/std_controls.h"
 #include "setup/wizard/progress/tests/progress_fixture.h"
 
 namespace setup::wizard::testing {
