@@ -31,6 +31,11 @@ mkdir -p "$bins/recyclebin"
 ln -s "$bins/recyclebin" "$build_root/x86/suite/recyclebin/xdg_data"
 export INSTALLED_SUITE_WORK=$bins/installed-suite-test
 
+# The emulated processor is several times slower than the host's: each test gets three times the
+# time it has there.
+find "$build_root/x86" -name CTestTestfile.cmake -exec \
+  perl -pi -e 's/TIMEOUT "(\d+)"/"TIMEOUT \"" . ($1 * 3) . "\""/ge' {} +
+
 # The export tables are read on the host, which has the mingw tools.
 cd "$build_root/x86" || exit 1
 ctest --output-on-failure -j "$(nproc)" -LE exports "$@"
