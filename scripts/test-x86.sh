@@ -10,9 +10,8 @@ out=$BUILD_ROOT/x86-guest-logs
 rm -rf "$out"
 shares=(--share "$PROJECT_ROOT")
 case $BUILD_ROOT/ in "$PROJECT_ROOT"/*) ;; *) shares+=(--share "$BUILD_ROOT") ;; esac
-# Test programs that do not pass under WOW64 yet, left out of the run until they do (the README
-# says why); X86_PENDING= runs them too.
-pending=${X86_PENDING-^(setup_installer_tests|deployrun_process_tests|setup_ui_tests|setup_ui_tests_8bit|suite_recyclebin_tests|suite_setup_install_use_remove)\$}
+# X86_PENDING: a pattern of test programs to leave out of the run (none by default).
+pending=${X86_PENDING-}
 exclude=()
 [ -z "$pending" ] || exclude=(-E "$pending")
 SECONDS=0

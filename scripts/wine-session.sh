@@ -46,15 +46,6 @@ start_session() {
     copy=$WINE_PREFIX_TEMPLATE-copies/$(printf '%s' "$WINEPREFIX" | tr / _)
     mkdir -p "$(dirname "$copy")"
     cp -al "$WINE_PREFIX_TEMPLATE" "$copy"
-    # WINE_USERS_ROOT: the users' folders (temp, documents) go there, onto the file system of
-    # the trees the tests work in. Wine's Recycle Bin is one folder on the host, and a folder
-    # cannot be moved into it from another file system: it would be deleted instead.
-    if [ -n "${WINE_USERS_ROOT:-}" ]; then
-      mkdir -p "$WINE_USERS_ROOT/$1"
-      cp -a "$copy/drive_c/users/." "$WINE_USERS_ROOT/$1/"
-      rm -rf "${copy:?}/drive_c/users"
-      ln -s "$WINE_USERS_ROOT/$1" "$copy/drive_c/users"
-    fi
     ln -s "$copy" "$WINEPREFIX"
     touch "$WINEPREFIX/.project-ready"
   fi

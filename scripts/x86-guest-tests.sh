@@ -13,9 +13,6 @@ out=${2:?usage: x86-guest-tests.sh BUILD_ROOT OUT [CTEST ARGS]}
 shift 2
 
 export WINE_PREFIX_TEMPLATE=/opt/vontar/wine-prefix
-# The shares are mounted apart from the machine's own disk, which holds the prefix; the tests'
-# Recycle Bin folders are in the build tree.
-export WINE_USERS_ROOT=$build_root/x86/guest-users
 SECONDS=0
 bash "$PROJECT_ROOT/scripts/wine-session.sh" start "$build_root/x86"
 # The x64 tree's programs run in the same 64-bit prefix, on the same screen, as they would on
@@ -24,6 +21,20 @@ rm -rf "$build_root/x64/wine-prefix" "$build_root/x64/xvfb.display"
 ln -s "$build_root/x86/wine-prefix" "$build_root/x64/wine-prefix"
 ln -s "$build_root/x86/xvfb.display" "$build_root/x64/xvfb.display"
 echo "wine session in the guest: ${SECONDS}s"
+
+# Wine's Recycle Bin is one folder of the host's, and a folder deleted into it from another file
+# system is deleted for good instead. The shares are file systems of their own, apart from the
+# machine's disk that holds the prefix and its temp folder: the tests' bins go on that disk.
+bins=/var/tmp/recycle-bins
+rm -rf "$bins" "$build_root/x86/suite/recyclebin/xdg_data"
+mkdir -p "$bins/recyclebin"
+ln -s "$bins/recyclebin" "$build_root/x86/suite/recyclebin/xdg_data"
+export INSTALLED_SUITE_WORK=$bins/installed-suite-test
+
+# The emulated processor is several times slower than the host's: each test gets three times the
+# time it has there.
+find "$build_root/x86" -name CTestTestfile.cmake -exec \
+  perl -pi -e 's/TIMEOUT "(\d+)"/"TIMEOUT \"" . ($1 * 3) . "\""/ge' {} +
 
 # The export tables are read on the host, which has the mingw tools.
 cd "$build_root/x86" || exit 1

@@ -100,8 +100,9 @@ case $step in
       tr -d '\r' | paste -sd' ')"
     # Each value below a "Vontar Security" key as "key: name = data".
     # Read in the 64-bit view, whatever the bitness of the build's programs (reg.exe among them).
+    # A key missing from a view lists nothing.
     values() {
-      wine reg query "$1" /s /reg:64 | tr -d '\r' | awk '
+      { wine reg query "$1" /s /reg:64 || true; } | tr -d '\r' | awk '
         /^HKEY_/ { key = $0; sub(/^.*\\Vontar Security\\?/, "", key); next }
         match($0, /REG_[A-Z_]+/) {
           name = substr($0, 1, RSTART - 1); sub(/^ +/, "", name); sub(/ +$/, "", name)
@@ -109,14 +110,21 @@ case $step in
           print "    " key (key == "" ? "" : ": ") name " = " data
         }'
     }
+    # A 64-bit setup writes them in the 64-bit view, the shipping 32-bit one in the 32-bit view;
+    # the 64-bit Explorer menu looks in both.
+    native=$(values 'HKLM\Software\Vontar Security')
+    wow64=$(values 'HKLM\Software\Wow6432Node\Vontar Security')
     echo "  registry values the libraries read, in the 64-bit view:"
-    values 'HKLM\Software\Vontar Security'
-    if [ "$(values 'HKLM\Software\Vontar Security')" = \
-         "$(values 'HKLM\Software\Wow6432Node\Vontar Security')" ]; then
+    echo "${native:-    (none)}"
+    if [ "$native" = "$wow64" ]; then
       echo "  the 32-bit view holds the same values"
     else
-      echo "  the 32-bit view differs:"
-      values 'HKLM\Software\Wow6432Node\Vontar Security'
+      echo "  in the 32-bit view:"
+      echo "${wow64:-    (none)}"
+    fi
+    if [ -z "$native$wow64" ]; then
+      echo "  the setup wrote none of the values the libraries read" >&2
+      exit 1
     fi
     echo "  the user's settings:"
     values 'HKCU\Software\Vontar Security'

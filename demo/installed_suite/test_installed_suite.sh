@@ -9,7 +9,7 @@ set -euo pipefail
 
 build=$(cd "${1:?usage: test_installed_suite.sh BUILD_DIR}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-export INSTALLED_SUITE_WORK=$build/installed-suite-test
+export INSTALLED_SUITE_WORK=${INSTALLED_SUITE_WORK:-$build/installed-suite-test}
 export INSTALLED_SUITE_SCREENSHOTS=$INSTALLED_SUITE_WORK/screenshots
 export NO_RESTART=1
 wine() { "$build/wine-run" "$@" </dev/null; }
