@@ -12,10 +12,21 @@ shares=(--share "$PROJECT_ROOT")
 case $BUILD_ROOT/ in "$PROJECT_ROOT"/*) ;; *) shares+=(--share "$BUILD_ROOT") ;; esac
 # X86_PENDING: a pattern of test programs to leave out of the run (none by default).
 pending=${X86_PENDING-}
-exclude=()
-[ -z "$pending" ] || exclude=(-E "$pending")
+filter=()
+[ -z "$pending" ] || filter=(-E "$pending")
+# X86_SCOPE=bitness runs only the programs whose behaviour depends on the bitness (the system
+# statements and the installer, the shredding libraries and their exports, snapshots, languages,
+# cryptography, the suite's libraries, the setup as a process, the installed suite, the calls
+# from Microsoft's compiler's code); CI chooses it, since the whole set outlasts its time on a
+# two-core machine with the processor emulated. The default, all, runs every program.
+case ${X86_SCOPE:-all} in
+  all) ;;
+  bitness)
+    filter+=(-R '^(cipher_tests|language_tests.*|shipped_language_tests|shred_.*|snapwipe_com_tests|setup_engine_system_tests|setup_engine_workers_tests|setup_engine_statements_tests|setup_installer_tests|setup_installer_statements_tests|setup_sysconfig_.*|deployrun_process_tests|deployrun_wow64_tests|suite_.*|msabi_caller)$') ;;
+  *) echo "test-x86.sh: X86_SCOPE is all or bitness" >&2; exit 2 ;;
+esac
 SECONDS=0
 bash "$PROJECT_ROOT/scripts/x86-guest.sh" run "${shares[@]}" --out "$out" -- \
-  bash "$PROJECT_ROOT/scripts/x86-guest-tests.sh" "$BUILD_ROOT" "$out" "${exclude[@]}" "$@" || status=1
+  bash "$PROJECT_ROOT/scripts/x86-guest-tests.sh" "$BUILD_ROOT" "$out" "${filter[@]}" "$@" || status=1
 echo "x86 tests in the guest: ${SECONDS}s (logs: $out)"
 exit ${status:-0}
