@@ -12,6 +12,7 @@
 #include "setup/engine/media/media_prompts.h"
 #include "setup/engine/media/worker_watchdog_win32.h"
 #include "setup/rtl/thread_win32.h"
+#include "setup/sysconfig/installer/msi_api.h"
 #include "setup/ui/controls/file_lister_win32.h"
 #include "setup/ui/flash/flash_system_win32.h"
 #include "setup/ui/framework/application.h"
@@ -37,6 +38,9 @@ int RunSetup() noexcept
 {
     using namespace setup::deployrun;
     try {
+        // Every run asks Windows Installer about its product before the first statement: the
+        // library loads meanwhile.
+        const setup::sysconfig::installer::InstallerLibraryPreload installerLibrary;
         setup::rtl::InitGuiThread();
         Win32StartupSystem system;
         Win32StartupWindows windows;

@@ -51,9 +51,13 @@ void Win32RemovableMediaSystem::EndProcess(int exitCode)
 
 void RemoveSupportFolder(const std::string& folder)
 {
-    for (int pass = 0; pass < 3; ++pass)
+    const std::string path = engine::ExcludeBackslash(folder);
+    // Once the folder itself goes, the passes left would find nothing.
+    for (int pass = 0; pass < 3; ++pass) {
         engine::DeleteFolderTree(folder, true);
-    ::RemoveDirectoryA(engine::ExcludeBackslash(folder).c_str());
+        if (::RemoveDirectoryA(path.c_str()))
+            return;
+    }
 }
 
 }  // namespace setup::deployrun

@@ -30,8 +30,8 @@ private:
     std::function<std::string()> m_traceLogPath;
 };
 
-// Removes the support folder: three passes over its files (one still held open by a scanner or
-// a slow plug-in is often free on the next), then the folder.
+// Removes the support folder: up to three passes over its files (one still held open by a
+// scanner or a slow plug-in is often free on the next), each followed by removing the folder.
 void RemoveSupportFolder(const std::string& folder);
 
 }  // namespace setup::deployrun

@@ -77,7 +77,9 @@ std::string ReadRegistryString(bool machineHive, const std::string& key, const s
 
 bool Win32CacheSystem::HasAdminRights()
 {
-    return TokenHoldsAdministrators();
+    if (!m_adminRights)
+        m_adminRights = TokenHoldsAdministrators();
+    return *m_adminRights;
 }
 
 std::string Win32CacheSystem::SpecialFolder(int folderId)

@@ -3,6 +3,8 @@
 // thread, for the engine's detection and statements.
 #pragma once
 
+#include <optional>
+
 #include "setup/installer/installer_cache.h"
 #include "setup/installer/statements_installer.h"
 
@@ -28,6 +30,10 @@ public:
     bool FolderExists(const std::string& folder) override;
     void SetHidden(const std::string& folder) override;
     void SetCompression(const std::string& folder, bool compressed) override;
+
+private:
+    // The process's token does not change: asked once, not at every detection step.
+    std::optional<bool> m_adminRights;
 };
 
 // The install thread runs with the data folder of the state given here, through the run's bridge;

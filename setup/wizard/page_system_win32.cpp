@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/library_function_win32.h"
 #include "core/unique_handle.h"
 #include "setup/engine/system/file_utils_win32.h"
 #include "setup/rtl/exceptions.h"
@@ -113,7 +114,12 @@ std::optional<std::string> Win32PageSystem::BrowseForFolder(TPoolTemplate& page)
 
 void Win32PageSystem::PlaySoundFile(const std::string& path)
 {
-    ::sndPlaySoundA(path.c_str(), SND_ASYNC);
+    // Bound on first use: the multimedia library would otherwise load (and save its codec list
+    // at exit) in every run, while only pages with a sound use it.
+    static const auto play =
+        core::LibraryFunction<decltype(&::sndPlaySoundA)>(L"winmm.dll", "sndPlaySoundA");
+    if (play)
+        play(path.c_str(), SND_ASYNC);
 }
 
 void Win32PageSystem::StartProgram(const std::string& program, const std::string& parameters)

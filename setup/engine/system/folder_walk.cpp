@@ -110,8 +110,12 @@ void DeleteFolderTree(IFileSystemView& fs, const std::string& folder, bool recur
             continue;
         const std::string path = base + entry.name;
         if ((entry.attributes & kAttributeDirectory) == 0) {
-            fs.SetAttributes(path, kAttributeNormal);
-            fs.RemoveFile(path);
+            // The attributes are reset only where they are in the way (or the file stays): a
+            // file that goes at once ends the same, at less than half the calls.
+            if (!fs.RemoveFile(path)) {
+                fs.SetAttributes(path, kAttributeNormal);
+                fs.RemoveFile(path);
+            }
         } else if (recurse) {
             if (!IsLink(entry))
                 DeleteFolderTree(fs, path, true);

@@ -21,7 +21,8 @@ std::vector<std::string> FindFiles(IFileSystemView& fs, const std::string& folde
 // before it. A linked folder is listed but not entered.
 std::vector<std::string> ListSubFolders(IFileSystemView& fs, const std::string& folder,
                                         bool recurse);
-// Deletes the folder's files (attributes reset first); with recurse empties and removes each
+// Deletes the folder's files (a file that does not go at once has its attributes reset to
+// normal and is deleted again); with recurse empties and removes each
 // sub-folder too. The folder itself stays. Links are removed, never followed. A folder that is
 // not removable (the empty path, a drive's or share's root, the current folder) is left alone.
 void DeleteFolderTree(IFileSystemView& fs, const std::string& folder, bool recurse);

@@ -11,6 +11,8 @@
 #include <string>
 #include <utility>
 
+#include "core/unique_handle.h"
+
 namespace setup::sysconfig::installer {
 
 class IMsiApi
@@ -95,6 +97,22 @@ public:
     UINT MsiSummaryInfoSetPropertyA(MSIHANDLE summary, UINT property, UINT type, INT intValue,
                                     FILETIME* time, LPCSTR text) override;
     UINT MsiSummaryInfoPersist(MSIHANDLE summary) override;
+};
+
+// Loads "msi.dll" on a thread of its own while the setup program starts, so that the installation
+// detection before the first statement finds it loaded instead of waiting for it; the object
+// waits for that thread when it goes. A library that does not load is left to the first call to
+// report.
+class InstallerLibraryPreload
+{
+public:
+    InstallerLibraryPreload();
+    ~InstallerLibraryPreload();
+    InstallerLibraryPreload(const InstallerLibraryPreload&) = delete;
+    InstallerLibraryPreload& operator=(const InstallerLibraryPreload&) = delete;
+
+private:
+    core::UniqueThread m_thread;
 };
 
 // The table every installer routine uses: MsiLibrary unless a test put another in.

@@ -34,7 +34,27 @@ FARPROC BindFunction(const char* name)
 
 IMsiApi* g_override = nullptr;
 
+DWORD WINAPI PreloadInstallerLibrary(LPVOID) noexcept
+{
+    try {
+        InstallerLibrary();
+    } catch (...) {
+        // Reported again by the call that needs the library.
+    }
+    return 0;
+}
+
 }  // namespace
+
+InstallerLibraryPreload::InstallerLibraryPreload()
+    : m_thread(::CreateThread(nullptr, 0, PreloadInstallerLibrary, nullptr, 0, nullptr))
+{}
+
+InstallerLibraryPreload::~InstallerLibraryPreload()
+{
+    if (m_thread)
+        ::WaitForSingleObject(m_thread.Get(), INFINITE);
+}
 
 // Each function is bound on its first call and kept (one static per function: several share a
 // signature); a failed binding is tried again on the next call.

@@ -7,9 +7,51 @@
 
 #include <vector>
 
+#include "core/library_function_win32.h"
+
 namespace setup::sysconfig::security {
 
 namespace {
+
+// The network and spooler libraries are bound on first use: only share statements need them, and
+// loading them at every start of the setup program costs (the spooler's reads the printers then).
+struct NetShareFunctions
+{
+    decltype(&::NetShareAdd) add;
+    decltype(&::NetShareDel) del;
+    decltype(&::NetShareGetInfo) getInfo;
+    decltype(&::NetShareSetInfo) setInfo;
+    decltype(&::NetApiBufferFree) freeBuffer;
+};
+
+const NetShareFunctions& NetShare()
+{
+    static const NetShareFunctions functions{
+        core::LibraryFunction<decltype(&::NetShareAdd)>(L"netapi32.dll", "NetShareAdd"),
+        core::LibraryFunction<decltype(&::NetShareDel)>(L"netapi32.dll", "NetShareDel"),
+        core::LibraryFunction<decltype(&::NetShareGetInfo)>(L"netapi32.dll", "NetShareGetInfo"),
+        core::LibraryFunction<decltype(&::NetShareSetInfo)>(L"netapi32.dll", "NetShareSetInfo"),
+        core::LibraryFunction<decltype(&::NetApiBufferFree)>(L"netapi32.dll", "NetApiBufferFree")};
+    return functions;
+}
+
+struct SpoolerFunctions
+{
+    decltype(&::OpenPrinterW) open;
+    decltype(&::GetPrinterW) get;
+    decltype(&::SetPrinterW) set;
+    decltype(&::ClosePrinter) close;
+};
+
+const SpoolerFunctions& Spooler()
+{
+    static const SpoolerFunctions functions{
+        core::LibraryFunction<decltype(&::OpenPrinterW)>(L"winspool.drv", "OpenPrinterW"),
+        core::LibraryFunction<decltype(&::GetPrinterW)>(L"winspool.drv", "GetPrinterW"),
+        core::LibraryFunction<decltype(&::SetPrinterW)>(L"winspool.drv", "SetPrinterW"),
+        core::LibraryFunction<decltype(&::ClosePrinter)>(L"winspool.drv", "ClosePrinter")};
+    return functions;
+}
 
 // The records are the headers' own for each bitness: pointers make them 32 bytes on x86 and 56 on
 // x64, so no size is written down by hand.
@@ -64,20 +106,27 @@ std::uint32_t Win32ShareApi::ShareAdd(const std::wstring& server, int level,
     SHARE_INFO_1 info1 = ToInfo1(share);
     LPBYTE buffer =
         level == 2 ? reinterpret_cast<LPBYTE>(&info2) : reinterpret_cast<LPBYTE>(&info1);
-    return NetShareAdd(ServerOrLocal(server), static_cast<DWORD>(level), buffer, nullptr);
+    if (!NetShare().add)
+        return ERROR_PROC_NOT_FOUND;
+    return NetShare().add(ServerOrLocal(server), static_cast<DWORD>(level), buffer, nullptr);
 }
 
 std::uint32_t Win32ShareApi::ShareDel(const std::wstring& server, const std::wstring& netName)
 {
-    return NetShareDel(ServerOrLocal(server), Text(netName), 0);
+    if (!NetShare().del)
+        return ERROR_PROC_NOT_FOUND;
+    return NetShare().del(ServerOrLocal(server), Text(netName), 0);
 }
 
 std::uint32_t Win32ShareApi::ShareGetInfo(const std::wstring& server, const std::wstring& netName,
                                           int level, ShareRecord& share)
 {
+    const NetShareFunctions& net = NetShare();
+    if (!net.getInfo || !net.freeBuffer)
+        return ERROR_PROC_NOT_FOUND;
     LPBYTE buffer = nullptr;
     const NET_API_STATUS result =
-        NetShareGetInfo(ServerOrLocal(server), Text(netName), static_cast<DWORD>(level), &buffer);
+        net.getInfo(ServerOrLocal(server), Text(netName), static_cast<DWORD>(level), &buffer);
     if (result != NERR_Success)
         return result;
     if (level == 2) {
@@ -97,7 +146,7 @@ std::uint32_t Win32ShareApi::ShareGetInfo(const std::wstring& server, const std:
         share.type = info->shi1_type;
         share.remark = Copy(info->shi1_remark);
     }
-    NetApiBufferFree(buffer);
+    net.freeBuffer(buffer);
     return 0;
 }
 
@@ -108,22 +157,27 @@ std::uint32_t Win32ShareApi::ShareSetInfo(const std::wstring& server, const std:
     SHARE_INFO_1 info1 = ToInfo1(share);
     LPBYTE buffer =
         level == 2 ? reinterpret_cast<LPBYTE>(&info2) : reinterpret_cast<LPBYTE>(&info1);
-    return NetShareSetInfo(ServerOrLocal(server), Text(netName), static_cast<DWORD>(level), buffer,
-                           nullptr);
+    if (!NetShare().setInfo)
+        return ERROR_PROC_NOT_FOUND;
+    return NetShare().setInfo(ServerOrLocal(server), Text(netName), static_cast<DWORD>(level),
+                              buffer, nullptr);
 }
 
 std::uint32_t Win32ShareApi::SetPrinterShare(const std::wstring& printerName,
                                              const std::wstring& netName)
 {
+    const SpoolerFunctions& spooler = Spooler();
+    if (!spooler.open || !spooler.get || !spooler.set || !spooler.close)
+        return ERROR_PROC_NOT_FOUND;
     PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
     HANDLE printer = nullptr;
-    if (!OpenPrinterW(Text(printerName), &printer, &defaults))
+    if (!spooler.open(Text(printerName), &printer, &defaults))
         return GetLastError();
     DWORD needed = 0;
-    GetPrinterW(printer, 2, nullptr, 0, &needed);
+    spooler.get(printer, 2, nullptr, 0, &needed);
     std::uint32_t result = 0;
     std::vector<BYTE> buffer(needed);
-    if (needed == 0 || !GetPrinterW(printer, 2, buffer.data(), needed, &needed)) {
+    if (needed == 0 || !spooler.get(printer, 2, buffer.data(), needed, &needed)) {
         result = GetLastError();
     } else {
         auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buffer.data());
@@ -134,10 +188,10 @@ std::uint32_t Win32ShareApi::SetPrinterShare(const std::wstring& printerName,
             info->Attributes |= PRINTER_ATTRIBUTE_SHARED;
         }
         info->pSecurityDescriptor = nullptr;  // the printer's security stays as it is
-        if (!SetPrinterW(printer, 2, buffer.data(), 0))
+        if (!spooler.set(printer, 2, buffer.data(), 0))
             result = GetLastError();
     }
-    ClosePrinter(printer);
+    spooler.close(printer);
     return result;
 }
 

@@ -142,8 +142,6 @@ Win32ShellNamespace::Win32ShellNamespace()
 {
     // OLE, not only COM: the clipboard verbs need it.
     m_comJoined = SUCCEEDED(::OleInitialize(nullptr));
-    if (FAILED(::SHGetDesktopFolder(&m_desktop)))
-        m_desktop = nullptr;
 }
 
 Win32ShellNamespace::~Win32ShellNamespace()
@@ -153,17 +151,28 @@ Win32ShellNamespace::~Win32ShellNamespace()
         ::OleUninitialize();
 }
 
+IShellFolder* Win32ShellNamespace::Desktop() const
+{
+    // Asked for on first use: a run whose pages show no shell control never needs it.
+    std::call_once(m_desktopAsked, [this] {
+        if (FAILED(::SHGetDesktopFolder(&m_desktop)))
+            m_desktop = nullptr;
+    });
+    return m_desktop;
+}
+
 IShellFolder* Win32ShellNamespace::Bind(const IdList& folder) const
 {
-    if (!m_desktop)
+    IShellFolder* desktop = Desktop();
+    if (!desktop)
         return nullptr;
     if (IdListCount(folder).value_or(0) == 0) {
-        m_desktop->AddRef();
-        return m_desktop;
+        desktop->AddRef();
+        return desktop;
     }
     IShellFolder* bound = nullptr;
-    if (FAILED(m_desktop->BindToObject(AsPidl(folder), nullptr, IID_IShellFolder,
-                                       reinterpret_cast<void**>(&bound))))
+    if (FAILED(desktop->BindToObject(AsPidl(folder), nullptr, IID_IShellFolder,
+                                     reinterpret_cast<void**>(&bound))))
         return nullptr;
     return bound;
 }
@@ -201,13 +210,14 @@ std::optional<std::vector<IdList>> Win32ShellNamespace::Enumerate(const IdList& 
 
 std::string Win32ShellNamespace::BindFailure(const IdList& folder)
 {
-    if (!m_desktop)
+    IShellFolder* desktop = Desktop();
+    if (!desktop)
         return SystemMessage(E_FAIL);
     if (IdListCount(folder).value_or(0) == 0)
         return {};
     IShellFolder* bound = nullptr;
-    const HRESULT result = m_desktop->BindToObject(AsPidl(folder), nullptr, IID_IShellFolder,
-                                                   reinterpret_cast<void**>(&bound));
+    const HRESULT result = desktop->BindToObject(AsPidl(folder), nullptr, IID_IShellFolder,
+                                                 reinterpret_cast<void**>(&bound));
     Release(bound);
     return SUCCEEDED(result) ? std::string() : SystemMessage(result);
 }
@@ -245,7 +255,7 @@ std::string Win32ShellNamespace::DisplayName(const IdList& folder, const IdList&
     IShellFolder* asking = shellFolder;
     if (!Usable(item)) {
         // The folder itself: its name as the desktop gives it.
-        asking = m_desktop;
+        asking = Desktop();
     }
     if (asking &&
         SUCCEEDED(asking->GetDisplayNameOf(AsPidl(named), kNameFlags[int(kind)], &text))) {
@@ -354,11 +364,12 @@ std::string Win32ShellNamespace::StoredColumnWidths()
 
 std::optional<IdList> Win32ShellNamespace::ParsePath(const std::string& path)
 {
-    if (!m_desktop || path.empty() || path.size() > MAX_PATH)
+    IShellFolder* desktop = Desktop();
+    if (!desktop || path.empty() || path.size() > MAX_PATH)
         return std::nullopt;
     std::wstring wide = core::AnsiToWide(path);
     LPITEMIDLIST pidl = nullptr;
-    if (FAILED(m_desktop->ParseDisplayName(nullptr, nullptr, wide.data(), nullptr, &pidl, nullptr)))
+    if (FAILED(desktop->ParseDisplayName(nullptr, nullptr, wide.data(), nullptr, &pidl, nullptr)))
         return std::nullopt;
     return Adopt(pidl);
 }
@@ -478,7 +489,8 @@ IDataObject* Win32ShellNamespace::DataObjectOf(const IdList& folder,
 
 std::uint32_t Win32ShellNamespace::AllowedEffectsOf(IDataObject& data)
 {
-    return m_desktop ? AllowedEffectsOfData(data, *m_desktop) : kDropAll;
+    IShellFolder* desktop = Desktop();
+    return desktop ? AllowedEffectsOfData(data, *desktop) : kDropAll;
 }
 
 std::uint32_t Win32ShellNamespace::AllowedEffects(IDragData& data)

@@ -1,6 +1,8 @@
 // The shell namespace of the system: folders bound through the desktop's IShellFolder.
 #pragma once
 
+#include <mutex>
+
 #include "setup/ui/shell/shell_namespace.h"
 
 struct IShellFolder;
@@ -61,7 +63,11 @@ private:
     // A new reference to the items' context menu (the folder view's with no items), or none.
     IContextMenu* MenuOf(const IdList& folder, const std::vector<IdList>& items);
 
-    IShellFolder* m_desktop = nullptr;
+    // The shell's desktop folder, asked for on first use; null when the shell gives none.
+    IShellFolder* Desktop() const;
+
+    mutable std::once_flag m_desktopAsked;
+    mutable IShellFolder* m_desktop = nullptr;
     bool m_comJoined = false;
 };
 

@@ -1,5 +1,6 @@
 #include "setup/ui/tray/balloon_window_win32.h"
 
+#include "core/library_function_win32.h"
 #include "setup/ui/framework/ico_directory.h"
 #include "setup/ui/framework/window_peer_win32.h"
 #include "setup/ui/tray/balloon_forms.h"
@@ -174,8 +175,12 @@ void DrawTransparent(HDC dc, HBITMAP bitmap, int x, int y)
     const HDC source = ::CreateCompatibleDC(dc);
     const HGDIOBJ before = ::SelectObject(source, bitmap);
     const COLORREF key = ::GetPixel(source, 0, info.bmHeight - 1);
-    ::TransparentBlt(dc, x, y, info.bmWidth, info.bmHeight, source, 0, 0, info.bmWidth,
-                     info.bmHeight, key);
+    // Bound on first use: the image library then loads only where a balloon shows a picture.
+    static const auto transparentBlt =
+        core::LibraryFunction<decltype(&::TransparentBlt)>(L"msimg32.dll", "TransparentBlt");
+    if (transparentBlt)
+        transparentBlt(dc, x, y, info.bmWidth, info.bmHeight, source, 0, 0, info.bmWidth,
+                       info.bmHeight, key);
     ::SelectObject(source, before);
     ::DeleteDC(source);
 }

@@ -51,16 +51,15 @@ TEST(FolderWalk, DeleteFolderTreeRemovesLinksWithoutFollowingThem)
 {
     FakeFileSystem fs = MakeTree();
     DeleteFolderTree(fs, "R:\\root", true);
+    // Only the read-only b.txt needs its attributes reset before it goes.
     const Paths expected = {
-        "attributes R:\\root\\a.txt",
         "delete R:\\root\\a.txt",
+        "delete R:\\root\\sub1\\b.txt",
         "attributes R:\\root\\sub1\\b.txt",
         "delete R:\\root\\sub1\\b.txt",
-        "attributes R:\\root\\sub1\\deep\\c.txt",
         "delete R:\\root\\sub1\\deep\\c.txt",
         "rmdir R:\\root\\sub1\\deep",
         "rmdir R:\\root\\sub1",
-        "attributes R:\\root\\sub2\\d.log",
         "delete R:\\root\\sub2\\d.log",
         "rmdir R:\\root\\sub2",
         "rmdir R:\\root\\link",
@@ -75,8 +74,38 @@ TEST(FolderWalk, DeleteFolderTreeWithoutRecurseKeepsSubFolders)
 {
     FakeFileSystem fs = MakeTree();
     DeleteFolderTree(fs, "R:\\root\\", false);
-    EXPECT_EQ(fs.log, (Paths{"attributes R:\\root\\a.txt", "delete R:\\root\\a.txt"}));
+    EXPECT_EQ(fs.log, (Paths{"delete R:\\root\\a.txt"}));
     EXPECT_TRUE(fs.Exists("R:\\root\\sub1\\deep\\c.txt"));
+}
+
+// A file that cannot go (another program holds it) is left with normal attributes, read-only or
+// not, and the rest of the folder still goes.
+TEST(FolderWalk, DeleteFolderTreeLeavesAHeldFileWithNormalAttributes)
+{
+    struct HeldFile : FakeFileSystem
+    {
+        bool RemoveFile(const std::string& path) override
+        {
+            if (path.find("held") != std::string::npos) {
+                log.push_back("delete " + path);
+                return false;
+            }
+            return FakeFileSystem::RemoveFile(path);
+        }
+    };
+    for (const std::uint32_t attributes : {kAttributeNormal, kAttributeReadOnly, 0x20u | 0x2u}) {
+        HeldFile fs;
+        fs.AddFolder("R:");
+        fs.AddFolder("R:\\root");
+        fs.AddFile("R:\\root\\held.txt", attributes);
+        fs.AddFile("R:\\root\\free.txt", attributes);
+        DeleteFolderTree(fs, "R:\\root", true);
+        std::vector<FileEntry> left = fs.List("R:\\root\\*.*");
+        std::erase_if(left, [](const FileEntry& entry) { return entry.name.front() == '.'; });
+        ASSERT_EQ(left.size(), 1u) << attributes;
+        EXPECT_EQ(left[0].name, "held.txt");
+        EXPECT_EQ(left[0].attributes, kAttributeNormal) << attributes;
+    }
 }
 
 // The support folder's, the installer cache's and the media folders' clean-ups empty a folder

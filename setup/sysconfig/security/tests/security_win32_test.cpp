@@ -12,6 +12,7 @@
 #include "setup/sysconfig/security/os_record_win32.h"
 #include "setup/sysconfig/security/security_api_win32.h"
 #include "setup/sysconfig/security/security_object.h"
+#include "setup/sysconfig/security/share_api_win32.h"
 #include "tests/support/scratch_removal_win32.h"
 
 namespace setup::sysconfig::security {
@@ -116,6 +117,17 @@ TEST(CurrentOs, DescribesTheRunningWindows)
     EXPECT_TRUE(os.isNt);
     EXPECT_GE(os.major, 5u);
     EXPECT_FALSE(os.description.empty());
+}
+
+// The spooler is bound when a printer is first shared: a printer that does not exist is refused
+// by the spooler itself, not for want of its functions.
+TEST(Win32ShareApi, PrinterSharingReachesTheSpooler)
+{
+    Win32ShareApi api;
+    const std::uint32_t result = api.SetPrinterShare(
+        L"Vontar missing printer " + std::to_wstring(GetCurrentProcessId()), L"share");
+    EXPECT_NE(result, 0u);
+    EXPECT_NE(result, static_cast<std::uint32_t>(ERROR_PROC_NOT_FOUND));
 }
 
 class SetAccessControlScriptTest : public engine::testing::InterpreterTest

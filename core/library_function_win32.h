@@ -1,0 +1,20 @@
+// A function of a system library that only some runs call, bound by name instead of imported: the
+// library then loads in the runs that use it rather than at every start. Callers keep the result
+// (a function-local static), so the library is loaded once and stays.
+#pragma once
+
+#include <windows.h>
+
+namespace core {
+
+// nullptr when the library does not load or lacks the function.
+template <typename Function>
+Function LibraryFunction(const wchar_t* library, const char* name) noexcept
+{
+    const HMODULE module = ::LoadLibraryW(library);
+    if (module == nullptr)
+        return nullptr;
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
+}
+
+}  // namespace core
