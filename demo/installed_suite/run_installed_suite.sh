@@ -148,7 +148,13 @@ case $step in
     exit $code
     ;;
   explorer)
-    demo explorer
+    # Explorer on 64-bit Windows is a 64-bit program and loads the 64-bit menu: beside an x86
+    # tree, the program that does what it does is the x64 tree's.
+    if grep -q 'toolchain-mingw-x86' "$build/CMakeCache.txt" 2>/dev/null; then
+      build=$(dirname "$build")/x64 demo explorer
+    else
+      demo explorer
+    fi
     ;;
   update)
     mkdir -p "$work/served"

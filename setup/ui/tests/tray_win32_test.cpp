@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "core/module_path.h"
 #include "setup/forms/class_builder.h"
@@ -143,6 +144,15 @@ void Pump(DWORD milliseconds)
     }
 }
 
+// Pumps until the condition holds or the time is up (a loaded machine delivers late).
+bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 3000)
+{
+    const DWORD end = ::GetTickCount() + milliseconds;
+    while (!done() && static_cast<int>(end - ::GetTickCount()) > 0)
+        Pump(20);
+    return done();
+}
+
 class CountingEvents final : public IBalloonEvents
 {
 public:
@@ -239,8 +249,7 @@ TEST(BalloonWindow, GoesWhenTheWindowItPointsIntoIsResized)
     }
     ASSERT_TRUE(shown);
     ::SetWindowPos(owner, nullptr, 0, 0, 420, 320, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    Pump(200);
-    EXPECT_FALSE(manager.HasBalloon());
+    EXPECT_TRUE(PumpUntil([&] { return !manager.HasBalloon(); }));
     ::DestroyWindow(owner);
 }
 
