@@ -131,7 +131,7 @@ bool ShowMenuFor(const char* what, const std::wstring& classKey,
 bool RunExplorerStep()
 {
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    const std::wstring shellExtension = L"Software\\Vontar Security\\Shell Extension";
+    const std::wstring shellExtension = VendorKey() + L"\\Shell Extension";
     const std::wstring clsid = L"{167A4A27-28EA-4861-8173-963F9900D44C}";
     std::printf(
         "  %-30s %ls\n", "the handler's server",

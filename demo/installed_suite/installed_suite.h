@@ -11,6 +11,9 @@
 
 namespace installed {
 
+// The vendor's key under HKEY_LOCAL_MACHINE as the suite's 64-bit menu finds it: the 64-bit
+// view's, else the one a 32-bit setup wrote below Wow6432Node.
+std::wstring VendorKey();
 // The folder the setup recorded for a library under "Paths\DLLs"; empty when there is none.
 std::wstring SuiteFolder(const wchar_t* fileName);
 

@@ -12,11 +12,20 @@
 
 namespace installed {
 
+std::wstring VendorKey()
+{
+    core::UniqueKey key;
+    return ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Vontar Security", 0, KEY_READ,
+                           key.Put()) == ERROR_SUCCESS
+               ? L"Software\\Vontar Security"
+               : L"Software\\Wow6432Node\\Vontar Security";
+}
+
 std::wstring SuiteFolder(const wchar_t* fileName)
 {
     core::UniqueKey key;
-    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Vontar Security\\Paths\\DLLs", 0, KEY_READ,
-                        key.Put()) != ERROR_SUCCESS)
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, (VendorKey() + L"\\Paths\\DLLs").c_str(), 0,
+                        KEY_READ, key.Put()) != ERROR_SUCCESS)
         return {};
     wchar_t folder[MAX_PATH] = {};
     DWORD size = sizeof(folder) - sizeof(wchar_t);
