@@ -16,13 +16,15 @@ filter=()
 [ -z "$pending" ] || filter=(-E "$pending")
 # X86_SCOPE=bitness runs only the programs whose behaviour depends on the bitness (the system
 # statements and the installer, the shredding libraries and their exports, snapshots, languages,
-# cryptography, the suite's libraries, the setup as a process, the installed suite, the calls
-# from Microsoft's compiler's code); CI chooses it, since the whole set outlasts its time on a
-# two-core machine with the processor emulated. The default, all, runs every program.
+# cryptography, the suite's libraries, the setup's plug-in and statement runs as a process and
+# under WOW64, the installed suite, the calls from Microsoft's compiler's code); CI chooses it,
+# since the whole set outlasts its time on a two-core machine with the processor emulated (the
+# setup's whole process test program alone takes over 30 minutes there). The default, all, runs
+# every program.
 case ${X86_SCOPE:-all} in
   all) ;;
   bitness)
-    filter+=(-R '^(cipher_tests|language_tests.*|shipped_language_tests|shred_.*|snapwipe_com_tests|setup_engine_system_tests|setup_engine_workers_tests|setup_engine_statements_tests|setup_installer_tests|setup_installer_statements_tests|setup_sysconfig_.*|deployrun_process_tests|deployrun_wow64_tests|suite_.*|msabi_caller)$') ;;
+    filter+=(-R '^(cipher_tests|language_tests.*|shipped_language_tests|shred_.*|snapwipe_com_tests|setup_engine_system_tests|setup_engine_workers_tests|setup_engine_statements_tests|setup_installer_tests|setup_installer_statements_tests|setup_sysconfig_.*|deployrun_plugin_process_tests|deployrun_wow64_tests|suite_.*|msabi_caller)$') ;;
   *) echo "test-x86.sh: X86_SCOPE is all or bitness" >&2; exit 2 ;;
 esac
 SECONDS=0
