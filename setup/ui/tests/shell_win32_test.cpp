@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <functional>
 
-#include "core/module_path.h"
 #include "core/text_convert.h"
 #include "setup/ui/controls/tree_view_window_win32.h"
 #include "setup/ui/framework/capture_win32.h"
@@ -26,6 +25,7 @@
 #include "setup/ui/shell/shell_data_object_win32.h"
 #include "setup/ui/shell/shell_namespace_win32.h"
 #include "setup/ui/shell/shell_transfer.h"
+#include "setup/ui/tests/helper_process_win32.h"
 #include "setup/ui/tests/shell_test_texts.h"
 #include "setup/ui/tests/test_page.h"
 #include "tests/support/scratch_folder_win32.h"
@@ -599,44 +599,13 @@ TEST_F(WatchedShellTest, TheWheelScrollsTheShellControlUnderTheMouse)
 
 // A window of another process at the given screen rectangle that looks like one of the library's
 // (foreign_window_helper_win32.cpp), closed at the end of the test.
-class ForeignWindow
+HelperProcess ForeignWindow(int left, int top, int width, int height)
 {
-public:
-    ForeignWindow(int left, int top, int width, int height)
-    {
-        const auto program = std::filesystem::path(core::ModulePath(nullptr)).parent_path() /
-                             "foreign_window_helper.exe";
-        STARTUPINFOW startup{};
-        startup.cb = sizeof(startup);
-        std::wstring commandLine = L"\"" + program.wstring() + L"\" " + std::to_wstring(left) +
-                                   L" " + std::to_wstring(top) + L" " + std::to_wstring(width) +
-                                   L" " + std::to_wstring(height);
-        if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
-                              nullptr, nullptr, &startup, &m_process))
-            return;
-        // Found once it is on screen: the helper shows it after setting its properties.
-        for (int tries = 0; tries < 200 && !(m_window && ::IsWindowVisible(m_window)); ++tries) {
-            ::Sleep(50);
-            m_window = ::FindWindowA("SetupHtmlPane", "Foreign window");
-        }
-    }
-    ~ForeignWindow()
-    {
-        if (m_window)
-            ::PostMessageA(m_window, WM_CLOSE, 0, 0);
-        if (m_process.hProcess) {
-            if (::WaitForSingleObject(m_process.hProcess, 5000) != WAIT_OBJECT_0)
-                ::TerminateProcess(m_process.hProcess, 1);
-            ::CloseHandle(m_process.hProcess);
-            ::CloseHandle(m_process.hThread);
-        }
-    }
-    HWND Window() const { return m_window; }
-
-private:
-    PROCESS_INFORMATION m_process{};
-    HWND m_window = nullptr;
-};
+    return HelperProcess(L"foreign_window_helper.exe",
+                         std::to_wstring(left) + L" " + std::to_wstring(top) + L" " +
+                             std::to_wstring(width) + L" " + std::to_wstring(height),
+                         "SetupHtmlPane", "Foreign window");
+}
 
 // The wheel with the mouse over another program's window that carries what looks like the
 // library's data: that data means nothing in this process, so the focused list scrolls itself.
@@ -653,7 +622,7 @@ TEST_F(WatchedShellTest, TheWheelOverAnotherProgramsWindowScrollsTheFocusedContr
     ::SetFocus(listWindow);
     RECT bounds{};
     ::GetWindowRect(listWindow, &bounds);
-    const ForeignWindow foreign(bounds.right + 20, bounds.top, 100, 100);
+    const HelperProcess foreign = ForeignWindow(bounds.right + 20, bounds.top, 100, 100);
     ASSERT_NE(foreign.Window(), nullptr);
     const POINT over{bounds.right + 70, bounds.top + 50};
     if (::WindowFromPoint(over) != foreign.Window())

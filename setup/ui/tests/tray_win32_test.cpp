@@ -4,10 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 
-#include "core/module_path.h"
 #include "setup/forms/class_builder.h"
 #include "setup/rtl/exceptions.h"
 #include "setup/ui/controls/graphic_controls.h"
@@ -17,6 +15,7 @@
 #include "setup/ui/tray/balloon_forms.h"
 #include "setup/ui/tray/balloon_window_win32.h"
 #include "setup/ui/tray/sx_tray_icon.h"
+#include "setup/ui/tests/helper_process_win32.h"
 #include "setup/ui/tray/taskbar_win32.h"
 #include "setup/ui/tray/tray_platform_win32.h"
 
@@ -29,38 +28,16 @@ using namespace setup::ui::tray;
 class ToolbarHelper
 {
 public:
-    ToolbarHelper()
+    ToolbarHelper() : m_process(L"tray_toolbar_helper.exe", L"", "TrayToolbarHelper") {}
+    HWND Toolbar() const
     {
-        const auto program =
-            std::filesystem::path(core::ModulePath(nullptr)).parent_path() / "tray_toolbar_helper.exe";
-        STARTUPINFOW startup{};
-        startup.cb = sizeof(startup);
-        std::wstring commandLine = L"\"" + program.wstring() + L"\"";
-        if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
-                              nullptr, nullptr, &startup, &m_process))
-            return;
-        for (int tries = 0; tries < 200 && !m_toolbar; ++tries) {
-            ::Sleep(50);
-            if (const HWND window = ::FindWindowA("TrayToolbarHelper", nullptr))
-                m_toolbar = ::FindWindowExA(window, nullptr, "ToolbarWindow32", nullptr);
-        }
+        return m_process.Window()
+                   ? ::FindWindowExA(m_process.Window(), nullptr, "ToolbarWindow32", nullptr)
+                   : nullptr;
     }
-    ~ToolbarHelper()
-    {
-        if (const HWND window = ::FindWindowA("TrayToolbarHelper", nullptr))
-            ::PostMessageA(window, WM_CLOSE, 0, 0);
-        if (m_process.hProcess) {
-            if (::WaitForSingleObject(m_process.hProcess, 5000) != WAIT_OBJECT_0)
-                ::TerminateProcess(m_process.hProcess, 1);
-            ::CloseHandle(m_process.hProcess);
-            ::CloseHandle(m_process.hThread);
-        }
-    }
-    HWND Toolbar() const { return m_toolbar; }
 
 private:
-    PROCESS_INFORMATION m_process{};
-    HWND m_toolbar = nullptr;
+    HelperProcess m_process;
 };
 
 TEST(TrayToolbarRead, FindsTheIconsButtonInAnotherProcess)
