@@ -119,10 +119,14 @@ public:
                     Describe(page);
                 else
                     known.push_back(&page);
+                // Watching needs no single page: a quick install shows its progress page only
+                // for a moment, perhaps while the components page is still going away.
+                if (page.kind == "progress")
+                    WatchProgress(page);
             }
             if (known.size() == 1)
                 Act(*known.front());
-            ::Sleep(100);
+            ::Sleep(m_installClicked && !seen.count("finish") ? 10 : 100);
         }
     }
 
@@ -140,10 +144,8 @@ private:
 
     void Act(const Page& page)
     {
-        if (page.kind == "progress") {
-            WatchProgress(page);
+        if (page.kind == "progress")
             return;
-        }
         // One action per appearance of a page; a page left waiting for 5 s gets it again.
         const bool same = page.window == m_lastWindow && page.kind == m_lastKind;
         if (same && ::GetTickCount() - m_lastAction < 5000)
@@ -168,6 +170,7 @@ private:
             }
         } else if (page.kind == "components") {
             Click(page.Find("&Install"));
+            m_installClicked = true;
         } else if (page.kind == "finish") {
             Click(page.Find("&Finish"));
         }
@@ -222,6 +225,7 @@ private:
     std::string m_lastKind;
     DWORD m_lastAction = 0;
     bool m_wentBack = false;
+    bool m_installClicked = false;
     std::set<HWND> m_described;
 };
 

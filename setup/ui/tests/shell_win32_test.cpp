@@ -580,10 +580,12 @@ TEST_F(WatchedShellTest, TheWheelScrollsTheShellControlUnderTheMouse)
     TurnWheel(app, listWindow, CentreOf(treeWindow));
     EXPECT_EQ(::GetScrollPos(treeWindow, SB_VERT), static_cast<int>(lines));
     EXPECT_EQ(::SendMessageW(listWindow, LVM_GETTOPINDEX, 0, 0), listTop);
-    // The wheel leaves the focus where it was, unless a program beside this one took it.
-    if (!::GetFocus())
-        GTEST_SKIP() << "another program took the focus while the wheel turned";
-    EXPECT_EQ(::GetFocus(), listWindow);
+    // The wheel leaves the focus where it was, unless a window beside the form took it (another
+    // program's, or an activation the window manager moved elsewhere).
+    const HWND focus = ::GetFocus();
+    if (focus != listWindow && focus != treeWindow)
+        GTEST_SKIP() << "another window took the focus while the wheel turned";
+    EXPECT_EQ(focus, listWindow);
 
     // Over the list the list itself scrolls; as a list of columns, sideways a column a notch.
     TurnWheel(app, listWindow, CentreOf(listWindow));

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -21,15 +22,20 @@ struct TempTree : ::testing::Test
     {
         wchar_t temp[MAX_PATH + 1] = {};
         GetTempPathW(MAX_PATH, temp);
-        root = std::wstring(temp) + L"wipers-slack-" + std::to_wstring(GetCurrentProcessId());
+        // A folder per test: one that another program still holds open for a moment after its
+        // test (a folder watch on the shared drive) must not fail the next test.
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        root = std::wstring(temp) + L"wipers-slack-" + std::to_wstring(GetCurrentProcessId()) +
+               L"-" + std::wstring(test.begin(), test.end());
         testsupport::RemoveScratchTree(root);
-        ASSERT_TRUE(CreateDirectoryW(root.c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryW(root.c_str(), nullptr)) << GetLastError();
     }
     void TearDown() override
     {
         for (const std::wstring& file : readOnly)
             SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
-        testsupport::RemoveScratchTree(root);
+        if (!testsupport::RemoveScratchTree(root))
+            std::fprintf(stderr, "the test's folder stays behind (error %lu)\n", GetLastError());
     }
     std::wstring Make(const std::wstring& name, std::size_t size)
     {
