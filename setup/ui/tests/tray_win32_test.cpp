@@ -217,13 +217,21 @@ TEST(BalloonWindow, GoesWhenTheWindowItPointsIntoIsResized)
     request.anchor = {BalloonAnchor::Area, 0, 0, {at.left, at.top, at.right, at.bottom}};
     // Other test programs share the display: a window of theirs that comes up over the balloon
     // dismisses it, as it should, and so does a late size report of the owner's new window. Such
-    // a round is shown again, a few times at most.
+    // a round is shown again, a few times at most. The owner is the frame under the anchor, so a
+    // round waits while another program's window covers it.
+    const POINT centre{(at.left + at.right) / 2, (at.top + at.bottom) / 2};
     bool shown = false;
     for (int round = 0; round < 5 && !shown; ++round) {
+        if (::WindowFromPoint(centre) != control) {
+            Pump(200);
+            continue;
+        }
         ASSERT_TRUE(manager.ShowBalloonAt(request));
         Pump(100);
         shown = manager.HasBalloon();
     }
+    if (!shown && ::WindowFromPoint(centre) != control)
+        GTEST_SKIP() << "another program's window lies over the owner";
     ASSERT_TRUE(shown);
     ::SetWindowPos(owner, nullptr, 0, 0, 420, 320, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     EXPECT_TRUE(PumpUntil([&] { return !manager.HasBalloon(); }));
