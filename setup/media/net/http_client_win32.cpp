@@ -1,5 +1,6 @@
 #include "setup/media/net/http_client_win32.h"
 
+#include <exception>
 #include <optional>
 
 #include "setup/media/net/message_window_win32.h"
@@ -12,12 +13,16 @@ constexpr wchar_t kClassName[] = L"HttpClientWindowClass";
 constexpr UINT kMessageRequestDone = WM_USER + 1;  // 1025
 constexpr UINT kMessageSetReady = WM_USER + 2;     // 1026
 constexpr UINT kMessageRestart = WM_USER + 3;      // 1027
+// Sent by a waiter on another thread: the request starts on the creating thread, where every
+// handler of the client and its socket runs, instead of racing them from the waiter's.
+constexpr UINT kMessageStart = WM_USER + 4;
 
 }  // namespace
 
 HttpClientWin32::HttpClientWin32()
 {
     m_socketWindow.Attach(&m_client.Socket());
+    m_ownerThread = ::GetCurrentThreadId();
     m_window = CreateMessageWindow(kClassName, &HttpClientWin32::WindowProc, this);
     if (!m_window)
         throw HttpException("Cannot create a hidden window for THttpCli", 0);
@@ -34,7 +39,14 @@ void HttpClientWin32::Post(HttpMessage message)
 void HttpClientWin32::RequestSync(HttpRequestKind kind, DWORD timeoutMs)
 {
     m_done = false;
-    m_client.RequestAsync(kind);
+    m_failure = nullptr;
+    if (multiThreaded && ::GetCurrentThreadId() != m_ownerThread) {
+        ::SendMessageW(m_window.Get(), kMessageStart, static_cast<WPARAM>(kind), 0);
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+    } else {
+        m_client.RequestAsync(kind);
+    }
     const DWORD start = ::GetTickCount();
     std::optional<WPARAM> quit;
     while (!m_done) {
@@ -64,6 +76,9 @@ void HttpClientWin32::RequestSync(HttpRequestKind kind, DWORD timeoutMs)
     }
     if (quit)
         ::PostQuitMessage(static_cast<int>(*quit));
+    // A handler that failed ended the wait: the request did not succeed, whatever its status.
+    if (m_failure)
+        std::rethrow_exception(m_failure);
     const int status = m_client.ResponseStatus();
     if (status > 399 && status != 401 && status != 407)
         throw HttpException(m_client.ResponseReason(), status);
@@ -73,10 +88,12 @@ LRESULT CALLBACK HttpClientWin32::WindowProc(HWND window, UINT message, WPARAM w
                                              LPARAM lParam) noexcept
 {
     auto* self = reinterpret_cast<HttpClientWin32*>(::GetWindowLongPtrW(window, 0));
-    if (self == nullptr || message < kMessageRequestDone || message > kMessageRestart)
+    if (self == nullptr || message < kMessageRequestDone || message > kMessageStart)
         return ::DefWindowProcW(window, message, wParam, lParam);
     try {
-        if (message == kMessageRequestDone) {
+        if (message == kMessageStart) {
+            self->m_client.RequestAsync(static_cast<HttpRequestKind>(wParam));
+        } else if (message == kMessageRequestDone) {
             // Done only once the client has taken the answer in: a waiter on another thread reads
             // the response as soon as it sees the flag.
             self->m_client.HandleMessage(HttpMessage::RequestDone);
@@ -86,7 +103,9 @@ LRESULT CALLBACK HttpClientWin32::WindowProc(HWND window, UINT message, WPARAM w
                                                                      : HttpMessage::Restart);
         }
     } catch (...) {
-        // An exception from the client's handlers ends the wait; nothing leaves the procedure.
+        // An exception from the client's handlers ends the wait and is raised to the waiter;
+        // nothing leaves the procedure.
+        self->m_failure = std::current_exception();
         self->m_done = true;
     }
     return 0;

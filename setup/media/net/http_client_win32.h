@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <exception>
 #include <memory>
 
 #include "core/unique_handle.h"
@@ -38,6 +39,8 @@ private:
     SocketWindow m_socketWindow{m_library};
     core::UniqueWindow m_window;
     HttpClient m_client{*m_library, m_socketWindow, *this};
+    DWORD m_ownerThread = 0;
+    std::exception_ptr m_failure;  // set before m_done, read after it
     std::atomic<bool> m_done{false};
 };
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -97,6 +98,22 @@ TEST_F(HttpClientWin32Test, AnswersBasicAndReadsToTheClose)
     EXPECT_EQ(Fetch("/close"), "to the close");
     EXPECT_EQ(Fetch("/big", HttpRequestKind::Head), "");
     EXPECT_EQ(m_http.Client().Response().length, 100 * 1024);
+}
+
+// A handler that fails ends the wait with its error, never as a request that succeeded.
+TEST_F(HttpClientWin32Test, AFailingHandlerFailsTheRequest)
+{
+    m_http.Client().onRequestDone = [](HttpRequestKind, int) {
+        throw std::runtime_error("the handler failed");
+    };
+    try {
+        Fetch("/close");
+        ADD_FAILURE() << "the handler's failure was not raised";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "the handler failed");
+    }
+    m_http.Client().onRequestDone = nullptr;
+    EXPECT_EQ(Fetch("/close"), "to the close");
 }
 
 TEST_F(HttpClientWin32Test, MultiThreadedWaitsOnAnotherThreadWhileTheOwnerDrivesTheRequest)
