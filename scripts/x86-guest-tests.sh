@@ -14,7 +14,15 @@ shift 2
 
 export WINE_PREFIX_TEMPLATE=/opt/vontar/wine-prefix
 SECONDS=0
-bash "$PROJECT_ROOT/scripts/wine-session.sh" start "$build_root/x86"
+# The session's start takes under a minute here; once it did not end at all (nothing to show why,
+# a Wine process busy for 25 minutes): after five minutes what runs is shown and it starts again.
+session() { timeout -k 10 300 bash "$PROJECT_ROOT/scripts/wine-session.sh" "$1" "$build_root/x86"; }
+if ! session start; then
+  echo "the Wine session did not start within five minutes; what ran:"
+  ps -eo pid,etime,time,args | grep -iE 'wine|\.exe|xvfb' | grep -v grep | cut -c1-160
+  session stop
+  session start || { echo "the Wine session did not start"; exit 1; }
+fi
 # The x64 tree's programs run in the same 64-bit prefix, on the same screen, as they would on
 # 64-bit Windows beside the 32-bit ones.
 rm -rf "$build_root/x64/wine-prefix" "$build_root/x64/xvfb.display"
