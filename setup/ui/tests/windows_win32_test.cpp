@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "setup/ui/controls/common_controls.h"
 #include "setup/ui/controls/containers.h"
@@ -228,35 +230,55 @@ TEST_F(WindowsTest, ShowModalEndsWithTheResultOfTheButton)
 TEST_F(WindowsTest, APictureOfThePageShowsEveryControl)
 {
     ShowPage();
-    const htmlview::PixelImage image = CaptureForm(page);
     const TPoint client = ClientOffsetInCapture(page);
     const std::filesystem::path folder = std::filesystem::path(IMAGE_FIXTURE_DIR).parent_path();
-    SavePngFile(image, (folder / "every_control.png").string());
-
     const COLORREF face = ToColorRef(clBtnFace);
     const htmlview::Rgb background{GetRValue(face), GetGValue(face), GetBValue(face)};
-    for (std::size_t i = 0; i < page.ComponentCount(); ++i) {
-        auto* control = dynamic_cast<TControl*>(page.Component(i));
-        // Hidden sheets, and an animation whose clip Wine does not have, show nothing.
-        if (!control || !control->Visible() || dynamic_cast<TAnimate*>(control))
-            continue;
-        if (auto* sheet = dynamic_cast<TTabSheet*>(control->Parent()); sheet && !sheet->Visible())
-            continue;
-        int x0 = client.x + control->Left();
-        int y0 = client.y + control->Top();
-        for (TWinControl* parent = control->Parent(); parent && parent != &page;
-             parent = parent->Parent()) {
-            x0 += parent->Left();
-            y0 += parent->Top();
+
+    // The names of the controls that show nothing but the form's colour in the picture.
+    const auto blankControls = [&](const htmlview::PixelImage& image) {
+        std::vector<std::string> blank;
+        for (std::size_t i = 0; i < page.ComponentCount(); ++i) {
+            auto* control = dynamic_cast<TControl*>(page.Component(i));
+            // Hidden sheets, and an animation whose clip Wine does not have, show nothing.
+            if (!control || !control->Visible() || dynamic_cast<TAnimate*>(control))
+                continue;
+            if (auto* sheet = dynamic_cast<TTabSheet*>(control->Parent());
+                sheet && !sheet->Visible())
+                continue;
+            int x0 = client.x + control->Left();
+            int y0 = client.y + control->Top();
+            for (TWinControl* parent = control->Parent(); parent && parent != &page;
+                 parent = parent->Parent()) {
+                x0 += parent->Left();
+                y0 += parent->Top();
+            }
+            int differing = 0;
+            for (int y = y0; y < y0 + control->Height() && y < image.height; ++y)
+                for (int x = x0; x < x0 + control->Width() && x < image.width; ++x)
+                    if (!(image.ColorAt(x, y) == background))
+                        ++differing;
+            if (differing == 0)
+                blank.push_back(control->Name());
         }
-        int differing = 0;
-        for (int y = y0; y < y0 + control->Height() && y < image.height; ++y)
-            for (int x = x0; x < x0 + control->Width() && x < image.width; ++x)
-                if (!(image.ColorAt(x, y) == background))
-                    ++differing;
-        EXPECT_GT(differing, 0) << control->Name() << " draws nothing; see "
-                                << (folder / "every_control.png").string();
+        return blank;
+    };
+    // The picture is taken from the screen, where another test program's window may lie over
+    // the page for a moment: a control blank in every one of a few pictures draws nothing.
+    std::vector<std::string> blank;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (attempt > 0) {
+            ::Sleep(200);
+            app.ProcessMessages();
+        }
+        const htmlview::PixelImage image = CaptureForm(page);
+        SavePngFile(image, (folder / "every_control.png").string());
+        blank = blankControls(image);
+        if (blank.empty())
+            break;
     }
+    for (const std::string& name : blank)
+        ADD_FAILURE() << name << " draws nothing; see " << (folder / "every_control.png").string();
 }
 
 }  // namespace

@@ -171,15 +171,24 @@ TEST_F(WizardOnScreen, AnHtmlPageShowsTheDocumentTheBindingChose)
         LoadDialog(runtime, "0", WritePageFile(run.folder, "Html", WizardPage("Html", false, pane), {}));
     auto& viewer = dynamic_cast<ui::THtmlPane&>(*page.FindComponent("Viewer"));
     After(300, [&] {
-        ::RedrawWindow(ui::WindowOf(page), nullptr, nullptr,
-                       RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        const htmlview::PixelImage shot = ui::CaptureForm(page);
         // The picture is of the whole window: client points move by the frame and caption.
         RECT frame{};
         ::GetWindowRect(ui::WindowOf(page), &frame);
         POINT client{0, 0};
         ::ClientToScreen(ui::WindowOf(page), &client);
         const int dx = client.x - frame.left, dy = client.y - frame.top;
+        // The picture is taken from the screen, where another test program's window may lie
+        // over the page for a moment: a few pictures are taken before the colours are judged.
+        htmlview::PixelImage shot;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (attempt > 0)
+                ::Sleep(200);
+            ::RedrawWindow(ui::WindowOf(page), nullptr, nullptr,
+                           RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            shot = ui::CaptureForm(page);
+            if (shot.ColorAt(dx + 300, dy + 120) == htmlview::Rgb{0, 255, 0})
+                break;
+        }
         EXPECT_EQ(shot.ColorAt(dx + 300, dy + 120), (htmlview::Rgb{0, 255, 0}));
         EXPECT_NE(shot.ColorAt(dx + 300, dy + 170), (htmlview::Rgb{0, 255, 0}));
         int red = 0;
