@@ -22,6 +22,7 @@
 #include "setup/ui/framework/window_peer_win32.h"
 #include "setup/ui/skin/glyph_buttons.h"
 #include "setup/ui/tests/page_windows_fixture_win32.h"
+#include "setup/ui/tests/screen_picture_win32.h"
 
 namespace setup::ui::testing {
 namespace {
@@ -263,21 +264,11 @@ TEST_F(WindowsTest, APictureOfThePageShowsEveryControl)
         }
         return blank;
     };
-    // The picture is taken from the screen, where another test program's window may lie over
-    // the page for a moment: a control blank in every one of a few pictures draws nothing.
-    std::vector<std::string> blank;
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        if (attempt > 0) {
-            ::Sleep(200);
-            app.ProcessMessages();
-        }
-        const htmlview::PixelImage image = CaptureForm(page);
-        SavePngFile(image, (folder / "every_control.png").string());
-        blank = blankControls(image);
-        if (blank.empty())
-            break;
-    }
-    for (const std::string& name : blank)
+    // A control blank in every one of a few pictures draws nothing.
+    const htmlview::PixelImage image = CaptureFormUntil(
+        page, [&](const htmlview::PixelImage& picture) { return blankControls(picture).empty(); });
+    SavePngFile(image, (folder / "every_control.png").string());
+    for (const std::string& name : blankControls(image))
         ADD_FAILURE() << name << " draws nothing; see " << (folder / "every_control.png").string();
 }
 

@@ -17,6 +17,7 @@
 #include "setup/ui/framework/message_loop_win32.h"
 #include "setup/ui/htmlpane/html_pane.h"
 #include "setup/ui/pages/page_windows_win32.h"
+#include "setup/ui/tests/screen_picture_win32.h"
 #include "setup/wizard/dialog_pool.h"
 #include "setup/wizard/image_list_pool.h"
 #include "setup/wizard/language_form.h"
@@ -177,18 +178,10 @@ TEST_F(WizardOnScreen, AnHtmlPageShowsTheDocumentTheBindingChose)
         POINT client{0, 0};
         ::ClientToScreen(ui::WindowOf(page), &client);
         const int dx = client.x - frame.left, dy = client.y - frame.top;
-        // The picture is taken from the screen, where another test program's window may lie
-        // over the page for a moment: a few pictures are taken before the colours are judged.
-        htmlview::PixelImage shot;
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            if (attempt > 0)
-                ::Sleep(200);
-            ::RedrawWindow(ui::WindowOf(page), nullptr, nullptr,
-                           RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-            shot = ui::CaptureForm(page);
-            if (shot.ColorAt(dx + 300, dy + 120) == htmlview::Rgb{0, 255, 0})
-                break;
-        }
+        const htmlview::PixelImage shot =
+            ui::testing::CaptureFormUntil(page, [&](const htmlview::PixelImage& picture) {
+                return picture.ColorAt(dx + 300, dy + 120) == htmlview::Rgb{0, 255, 0};
+            });
         EXPECT_EQ(shot.ColorAt(dx + 300, dy + 120), (htmlview::Rgb{0, 255, 0}));
         EXPECT_NE(shot.ColorAt(dx + 300, dy + 170), (htmlview::Rgb{0, 255, 0}));
         int red = 0;
