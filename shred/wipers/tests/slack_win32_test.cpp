@@ -1,41 +1,31 @@
 #include "shred/wipers/slack_exports.h"
 
 #include "core/unique_handle.h"
-#include "tests/support/scratch_removal_win32.h"
+#include "tests/support/scratch_folder_win32.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 
 namespace shred::wipers::testing {
 namespace {
 
+// The tree the wipers walk, inside the test's own scratch folder (which also holds the progress
+// file beside it).
 struct TempTree : ::testing::Test
 {
-    std::wstring root;
+    testsupport::ScratchFolder scratch;
+    std::wstring root = scratch / L"tree";
 
-    void SetUp() override
-    {
-        wchar_t temp[MAX_PATH + 1] = {};
-        GetTempPathW(MAX_PATH, temp);
-        // A folder per test: one that another program still holds open for a moment after its
-        // test (a folder watch on the shared drive) must not fail the next test.
-        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        root = std::wstring(temp) + L"wipers-slack-" + std::to_wstring(GetCurrentProcessId()) +
-               L"-" + std::wstring(test.begin(), test.end());
-        testsupport::RemoveScratchTree(root);
-        ASSERT_TRUE(CreateDirectoryW(root.c_str(), nullptr)) << GetLastError();
-    }
+    void SetUp() override { ASSERT_TRUE(CreateDirectoryW(root.c_str(), nullptr)) << GetLastError(); }
     void TearDown() override
     {
+        // Read-only files are the fixture's own doing; the scratch folder's removal takes the rest.
         for (const std::wstring& file : readOnly)
             SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
-        if (!testsupport::RemoveScratchTree(root))
-            std::fprintf(stderr, "the test's folder stays behind (error %lu)\n", GetLastError());
     }
     std::wstring Make(const std::wstring& name, std::size_t size)
     {
@@ -120,7 +110,7 @@ TEST_F(TempTree, FolderWipeOfTheRealTreeFinishesTheProgressFileAndReleasesThePat
     Make(L"a.txt", 3000);
     CreateDirectoryW((root + L"\\sub").c_str(), nullptr);
     Make(L"sub\\.b", 5000);
-    const std::wstring progress = root + L"-progress.xml";
+    const std::wstring progress = scratch / L"progress.xml";
     std::ofstream(progress.c_str(), std::ios::binary) << "<H/>\r\n";
 
     const core::CStringHolder kept(root + L"\\");
