@@ -57,8 +57,11 @@ public:
     {
         return std::nullopt;
     }
-    bool OpenNewFile(const std::u16string&) override { return m_open = true; }
-    void OpenFile(const std::u16string&) override { m_open = true; }
+    archive::NewFile CreateNewFile(const std::u16string&) override
+    {
+        m_open = true;
+        return archive::NewFile::Created;
+    }
     void Write(const std::uint8_t*, std::size_t) override
     {
         if (!m_open)
@@ -66,6 +69,8 @@ public:
     }
     void CloseFile(std::optional<std::uint64_t>) override { m_open = false; }
     void DiscardFile() noexcept override { m_open = false; }
+    bool MoveReplacing(const std::u16string&, const std::u16string&) override { return true; }
+    void RemoveFile(const std::u16string&) noexcept override {}
 
 private:
     bool m_open = false;

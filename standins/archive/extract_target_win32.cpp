@@ -73,38 +73,30 @@ void Win32ExtractTarget::MakeFolders(const std::u16string& relativeFolder)
 std::optional<ExistingFile> Win32ExtractTarget::Existing(const std::u16string& relativePath)
 {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!::GetFileAttributesExW(FullPath(relativePath).c_str(), GetFileExInfoStandard, &data) ||
-        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    if (!::GetFileAttributesExW(FullPath(relativePath).c_str(), GetFileExInfoStandard, &data)) {
         return std::nullopt;
     }
     ExistingFile existing;
     existing.size = static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
     existing.modified = static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32 |
                         data.ftLastWriteTime.dwLowDateTime;
+    existing.attributes = data.dwFileAttributes;
     return existing;
 }
 
-bool Win32ExtractTarget::Create(const std::u16string& relativePath, DWORD disposition)
+NewFile Win32ExtractTarget::CreateNewFile(const std::u16string& relativePath)
 {
     DiscardFile();
     std::wstring path = FullPath(relativePath);
-    m_file.Reset(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, disposition,
+    m_file.Reset(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!m_file)
-        return false;
+    if (!m_file) {
+        const DWORD error = ::GetLastError();
+        return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? NewFile::Taken
+                                                                           : NewFile::Failed;
+    }
     m_filePath = std::move(path);
-    return true;
-}
-
-bool Win32ExtractTarget::OpenNewFile(const std::u16string& relativePath)
-{
-    return Create(relativePath, CREATE_NEW);
-}
-
-void Win32ExtractTarget::OpenFile(const std::u16string& relativePath)
-{
-    if (!Create(relativePath, CREATE_ALWAYS))
-        throw ArchiveError(ErrorCode::WriteFailed, "cannot create a file");
+    return NewFile::Created;
 }
 
 void Win32ExtractTarget::Write(const std::uint8_t* data, std::size_t size)
@@ -138,6 +130,23 @@ void Win32ExtractTarget::DiscardFile() noexcept
     m_file.Reset();
     ::DeleteFileW(m_filePath.c_str());
     m_filePath.clear();
+}
+
+bool Win32ExtractTarget::MoveReplacing(const std::u16string& from, const std::u16string& to)
+{
+    // Without MOVEFILE_COPY_ALLOWED: both names lie in one folder, and a copy would empty the
+    // old file before the new one is whole.
+    return ::MoveFileExW(FullPath(from).c_str(), FullPath(to).c_str(), MOVEFILE_REPLACE_EXISTING) !=
+           FALSE;
+}
+
+void Win32ExtractTarget::RemoveFile(const std::u16string& relativePath) noexcept
+{
+    try {
+        ::DeleteFileW(FullPath(relativePath).c_str());
+    } catch (...) {
+        // Out of memory for the path: the file stays, as after any failed delete.
+    }
 }
 
 }  // namespace standins::archive

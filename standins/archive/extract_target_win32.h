@@ -19,16 +19,15 @@ public:
 
     void MakeFolders(const std::u16string& relativeFolder) override;
     std::optional<ExistingFile> Existing(const std::u16string& relativePath) override;
-    bool OpenNewFile(const std::u16string& relativePath) override;
-    void OpenFile(const std::u16string& relativePath) override;
+    NewFile CreateNewFile(const std::u16string& relativePath) override;
     void Write(const std::uint8_t* data, std::size_t size) override;
     void CloseFile(std::optional<std::uint64_t> modified) override;
     void DiscardFile() noexcept override;
+    bool MoveReplacing(const std::u16string& from, const std::u16string& to) override;
+    void RemoveFile(const std::u16string& relativePath) noexcept override;
 
 private:
     std::wstring FullPath(const std::u16string& relativePath) const;
-    // Opens the entry's file for writing with the creation disposition; false when that fails.
-    bool Create(const std::u16string& relativePath, DWORD disposition);
 
     std::wstring m_root;  // ends with a backslash
     core::UniqueFile m_file;

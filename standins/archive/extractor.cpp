@@ -5,6 +5,7 @@
 #include "standins/archive/entry_names.h"
 #include "standins/archive/folder_decoder.h"
 #include "standins/archive/seven_zip_aes.h"
+#include "standins/archive/staged_files.h"
 
 #include <memory>
 #include <set>
@@ -115,6 +116,13 @@ void CheckPasswords(const SevenZipArchive& archive, const std::vector<bool>& sel
     }
 }
 
+// What a plain overwrite of the file would be refused for: it is kept, and the extraction fails.
+bool MayReplace(const ExistingFile& existing)
+{
+    return (existing.attributes &
+            (kAttributeFolder | kAttributeReadOnly | kAttributeHidden | kAttributeSystem)) == 0;
+}
+
 }  // namespace
 
 void CheckBeforeWriting(const SevenZipArchive& archive, const std::vector<bool>& selected)
@@ -152,6 +160,7 @@ void ExtractEntries(const SevenZipArchive& archive, const std::vector<bool>& sel
     FolderCursor cursor(archive);
     std::vector<std::uint8_t> buffer(kChunk);
     std::uint64_t done = 0;
+    StagedFiles staged(target);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const ArchiveItem& item = items[i];
         if (!selected[i]) {
@@ -169,20 +178,20 @@ void ExtractEntries(const SevenZipArchive& archive, const std::vector<bool>& sel
         if (const std::u16string parent = ParentOf(path); !parent.empty()) {
             target.MakeFolders(parent);
         }
-        if (!target.OpenNewFile(path)) {
-            const auto existing = target.Existing(path);
-            if (existing && !events.ReplaceExisting(i, item, *existing)) {
+        if (const auto existing = target.Existing(path)) {
+            if ((existing->attributes & kAttributeFolder) == 0 &&
+                !events.ReplaceExisting(i, item, *existing)) {
                 done += item.size;
                 continue;
             }
-            if (!events.Progress(i, done, total)) {
-                throw ArchiveError(ErrorCode::Cancelled, "extraction cancelled");
+            if (!MayReplace(*existing)) {
+                throw ArchiveError(ErrorCode::WriteFailed, "cannot replace a file");
             }
-            target.OpenFile(path);
-        } else if (!events.Progress(i, done, total)) {
-            target.DiscardFile();
+        }
+        if (!events.Progress(i, done, total)) {
             throw ArchiveError(ErrorCode::Cancelled, "extraction cancelled");
         }
+        staged.Open(path);
         try {
             std::uint32_t crc = 0;
             std::uint64_t remaining = item.size;
@@ -210,9 +219,8 @@ void ExtractEntries(const SevenZipArchive& archive, const std::vector<bool>& sel
             if (item.crc && crc != *item.crc) {
                 throw ArchiveError(ErrorCode::DataCorrupt, "entry data fails its CRC");
             }
-            target.CloseFile(item.modified);
+            staged.Close(item.modified);
         } catch (const ArchiveError& failure) {
-            target.DiscardFile();
             // Damage met in an encrypted block past the check is a password that does not open
             // it, as it is found before: the caller tells the two apart by this code alone.
             if (failure.Code() == ErrorCode::DataCorrupt && item.folder &&
@@ -220,11 +228,9 @@ void ExtractEntries(const SevenZipArchive& archive, const std::vector<bool>& sel
                 throw ArchiveError(ErrorCode::CannotOpen, "the password does not open the data");
             }
             throw;
-        } catch (...) {
-            target.DiscardFile();
-            throw;
         }
     }
+    staged.PutInPlace();
 }
 
 }  // namespace standins::archive

@@ -12,29 +12,45 @@
 
 namespace standins::archive {
 
+// Windows attribute bits of what lies at a target path, besides kAttributeFolder.
+inline constexpr std::uint32_t kAttributeReadOnly = 0x01;
+inline constexpr std::uint32_t kAttributeHidden = 0x02;
+inline constexpr std::uint32_t kAttributeSystem = 0x04;
+
 struct ExistingFile
 {
     std::uint64_t size = 0;
     std::optional<std::uint64_t> modified;
+    std::uint32_t attributes = 0;
+};
+
+enum class NewFile
+{
+    Created,
+    Taken,  // something is there already
+    Failed,
 };
 
 // Paths are relative to the target folder, backslash-separated. Failures throw ArchiveError.
+// Entries are written under temporary names and moved onto their own names at the end.
 class IExtractTarget
 {
 public:
     virtual ~IExtractTarget() = default;
     virtual void MakeFolders(const std::u16string& relativeFolder) = 0;
+    // The file or folder (kAttributeFolder set) at the path; nothing when the path is free.
     virtual std::optional<ExistingFile> Existing(const std::u16string& relativePath) = 0;
-    // Opens a new file where nothing is yet; false, with nothing opened, when that cannot be
-    // done (something is there, or it fails: OpenFile then tells why). One call for the common
-    // case instead of a look followed by a create.
-    virtual bool OpenNewFile(const std::u16string& relativePath) = 0;
-    // Opens the file, replacing what is there.
-    virtual void OpenFile(const std::u16string& relativePath) = 0;
+    // Opens a new file for writing where nothing is yet; nothing is opened unless Created.
+    virtual NewFile CreateNewFile(const std::u16string& relativePath) = 0;
     virtual void Write(const std::uint8_t* data, std::size_t size) = 0;
     virtual void CloseFile(std::optional<std::uint64_t> modified) = 0;
     // Closes and removes the file being written after a failure; never throws.
     virtual void DiscardFile() noexcept = 0;
+    // Moves a closed file onto another name in its folder. What was there keeps its content
+    // until the move is done, and stays when it fails (false).
+    virtual bool MoveReplacing(const std::u16string& from, const std::u16string& to) = 0;
+    // Removes a closed file; never throws.
+    virtual void RemoveFile(const std::u16string& relativePath) noexcept = 0;
 };
 
 class IExtractEvents
@@ -58,8 +74,12 @@ enum class PathMode
 // write: a name that leaves the target, a method that cannot be decoded, a wrong password.
 void CheckBeforeWriting(const SevenZipArchive& archive, const std::vector<bool>& selected);
 // Writes the selected entries (selected has one flag per item). Every selected name is checked
-// before anything is written: one unsafe name fails the whole extraction (IllegalPath). Data that
-// fails its CRC leaves no file behind (DataCorrupt); a false from Progress ends it (Cancelled).
+// before anything is written: one unsafe name fails the whole extraction (IllegalPath). The files
+// are put in place only once every entry was written and checked: data that fails its CRC
+// (DataCorrupt), a false from Progress (Cancelled) or any other failure leaves every file that
+// was there as it was, and no new file. An existing file is replaced only when the caller agrees
+// and it is an ordinary file: a read-only, hidden or system file, or a folder, in the way fails the
+// extraction (WriteFailed).
 void ExtractEntries(const SevenZipArchive& archive, const std::vector<bool>& selected,
                     PathMode mode, IExtractTarget& target, IExtractEvents& events);
 

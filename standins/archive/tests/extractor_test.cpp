@@ -1,11 +1,15 @@
 #include "standins/archive/extractor.h"
 
 #include "standins/archive/archive_error.h"
+#include "standins/archive/staged_files.h"
 #include "standins/archive/tests/memory_target.h"
 #include "tests/support/fixture_files.h"
 #include "tests/support/tiny_7z_writer.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
 
 namespace standins::archive {
 namespace {
@@ -131,7 +135,9 @@ TEST(Extractor, ADataCrcMismatchRemovesThatFile)
         EXPECT_EQ(run.error, c.expected);
         if (c.expected != ErrorCode::None) {
             EXPECT_TRUE(run.target.files.empty());
-            EXPECT_EQ(run.target.discarded, std::vector<std::u16string>{u"a.txt"});
+            // The file a.txt was being written into.
+            EXPECT_EQ(run.target.discarded,
+                      std::vector<std::u16string>{TemporaryNameBeside(u"a.txt", 0)});
         }
     }
 }
@@ -175,6 +181,107 @@ TEST(Extractor, AsksBeforeReplacingAnExistingFile)
         EXPECT_EQ(run.target.files[u"a.txt"], Bytes(replace ? "new" : "old contents"));
         EXPECT_EQ(run.target.files[u"b.txt"], Bytes("other"));
     }
+}
+
+using FileMap = std::map<std::u16string, std::vector<std::uint8_t>>;
+
+// A folder holding an older copy of the archive's files, and a stranger's file of the name the
+// first temporary file would take.
+FileMap OldFolder()
+{
+    return {
+        {u"a.txt", Bytes("old a")},
+        {u"sub\\b.txt", Bytes("old b")},
+        {u"c.txt", Bytes("old c")},
+        {TemporaryNameBeside(u"a.txt", 0), Bytes("not ours")},
+    };
+}
+
+const std::vector<TinyEntry> kNewEntries = {
+    {u"a.txt", "new a"}, {u"sub", "", true},  {u"sub\\b.txt", "new b"},
+    {u"c.txt", "new c"}, {u"d.txt", "new d"},
+};
+
+TEST(Extractor, AFailedOrStoppedExtractionLeavesEveryOldFileAsItWas)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::uint8_t> archive;
+        std::function<void(ExtractRun&)> arrange;
+        ErrorCode expected;
+    };
+    std::vector<std::uint8_t> damaged = WriteTiny7z(kNewEntries);
+    // The stored data follows the start header: the second file's first byte, after a.txt's.
+    damaged.at(static_cast<std::size_t>(kSignatureHeaderSize) + 5) ^= 0x20;
+    std::vector<Case> cases = {
+        {"data damaged after a good entry", damaged, [](ExtractRun&) {}, ErrorCode::DataCorrupt},
+        {"a read-only old file", WriteTiny7z(kNewEntries),
+         [](ExtractRun& run) { run.target.attributes[u"c.txt"] = kAttributeReadOnly; },
+         ErrorCode::WriteFailed},
+        {"a hidden old file", WriteTiny7z(kNewEntries),
+         [](ExtractRun& run) { run.target.attributes[u"c.txt"] = kAttributeHidden; },
+         ErrorCode::WriteFailed},
+        {"a folder in the way", WriteTiny7z(kNewEntries),
+         [](ExtractRun& run) { run.target.folders.insert(u"d.txt"); }, ErrorCode::WriteFailed},
+    };
+    ExtractRun full;
+    full.target.files = OldFolder();
+    Extract(WriteTiny7z(kNewEntries), full);
+    ASSERT_EQ(full.error, ErrorCode::None);
+    for (std::size_t stopAt = 1; stopAt <= full.events.progress.size(); ++stopAt) {
+        cases.push_back({"stopped", WriteTiny7z(kNewEntries),
+                         [stopAt](ExtractRun& run) { run.events.stopAfterCalls = stopAt; },
+                         ErrorCode::Cancelled});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExtractRun run;
+        run.target.files = OldFolder();
+        c.arrange(run);
+        Extract(c.archive, run);
+        EXPECT_EQ(run.error, c.expected);
+        EXPECT_EQ(run.target.files, OldFolder());
+    }
+
+    // A failure that is no archive error passes through, and cleans up the same.
+    ExtractRun broken;
+    broken.target.files = OldFolder();
+    broken.target.writesBeforeFailure = 2;
+    MemoryByteSource source(WriteTiny7z(kNewEntries));
+    const SevenZipArchive archive(source);
+    EXPECT_THROW(ExtractEntries(archive, std::vector<bool>(archive.Items().size(), true),
+                                PathMode::KeepFolders, broken.target, broken.events),
+                 std::runtime_error);
+    EXPECT_EQ(broken.target.files, OldFolder());
+}
+
+TEST(Extractor, AGoodArchiveReplacesTheOldFilesOnlyAtItsEnd)
+{
+    std::vector<TinyEntry> entries = kNewEntries;
+    entries.push_back({u"a.txt", "newer a"});  // of two entries of one name, the later one stays
+    ExtractRun run;
+    run.target.files = OldFolder();
+    Extract(WriteTiny7z(entries), run);
+    EXPECT_EQ(run.error, ErrorCode::None);
+    FileMap expected = {
+        {u"a.txt", Bytes("newer a")},
+        {u"sub\\b.txt", Bytes("new b")},
+        {u"c.txt", Bytes("new c")},
+        {u"d.txt", Bytes("new d")},
+        {TemporaryNameBeside(u"a.txt", 0), Bytes("not ours")},
+    };
+    EXPECT_EQ(run.target.files, expected);
+    EXPECT_EQ(run.events.asked, (std::vector<std::size_t>{0, 2, 3}));
+    for (const auto& [name, data] : expected) {
+        if (name != TemporaryNameBeside(u"a.txt", 0)) {
+            EXPECT_EQ(run.target.times.count(name), 1u);
+        }
+    }
+    // Each temporary file lay beside its target.
+    ASSERT_EQ(run.target.created.size(), 5u);
+    EXPECT_EQ(run.target.created[1], TemporaryNameBeside(u"sub\\b.txt", 2));
+    EXPECT_EQ(run.target.created[1].rfind(u"sub\\", 0), 0u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -294,6 +295,120 @@ TEST_F(QbrArchive, QueryAnswerDecidesWhetherAnExistingFileIsReplaced)
         const auto data = testsupport::ReadWholeFile(target + L"\\readme.txt");
         EXPECT_EQ(data.size() == 3, answer == kArchiveAnswerKeep);
     }
+}
+
+using FileMap = std::map<std::wstring, std::vector<std::uint8_t>>;
+
+// Every file below the folder, by its path there, with its content.
+void AddFilesBelow(const std::wstring& folder, const std::wstring& prefix, FileMap& files)
+{
+    for (const std::wstring& name : testsupport::FolderNames(folder)) {
+        const std::wstring path = folder + L"\\" + name;
+        if (testsupport::FolderExists(path)) {
+            AddFilesBelow(path, prefix + name + L"\\", files);
+        } else {
+            files[prefix + name] = testsupport::ReadWholeFile(path);
+        }
+    }
+}
+
+FileMap FilesBelow(const std::wstring& folder)
+{
+    FileMap files;
+    AddFilesBelow(folder, L"", files);
+    return files;
+}
+
+std::uint64_t LastWriteTime(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    EXPECT_TRUE(::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data));
+    return static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32 |
+           data.ftLastWriteTime.dwLowDateTime;
+}
+
+TEST_F(QbrArchive, ADamagedOrStoppedExtractionKeepsTheOldFilesAndAGoodOneReplacesThem)
+{
+    // An older copy of the archive's files, as a repair or an update finds it, and a stranger's
+    // file of the name the first temporary file would take.
+    const std::wstring target = m_scratch / L"target";
+    FileMap old = {{L"~qbr0.tmp", {'n', 'o', 't', ' ', 'o', 'u', 'r', 's'}}};
+    for (const auto& entry : FixtureEntries()) {
+        if (!entry.isFolder) {
+            const std::string text = "old " + Ansi(Wide(entry.name));
+            old[Wide(entry.name)].assign(text.begin(), text.end());
+        }
+    }
+    ::CreateDirectoryW(target.c_str(), nullptr);
+    for (const auto& entry : FixtureEntries()) {
+        if (entry.isFolder) {
+            ::CreateDirectoryW((target + L"\\" + Wide(entry.name)).c_str(), nullptr);
+        }
+    }
+    for (const auto& [name, data] : old) {
+        testsupport::WriteWholeFile(target + L"\\" + name, data);
+    }
+    ASSERT_EQ(FilesBelow(target), old);
+
+    struct Case
+    {
+        const char* what;
+        std::string archive;
+        int stopAt;
+        std::int32_t error;
+    };
+    const std::vector<Case> cases = {
+        // The readme's data damaged, after three entries that are whole.
+        {"stored data damaged", FixturePath("damaged.7z"), -1, kArchiveErrorDataCorrupt},
+        {"a block damaged", FixturePath("damaged_block.7z"), -1, kArchiveErrorDataCorrupt},
+        {"stopped at the start", FixturePath("copy.7z"), 1, kArchiveErrorCancelled},
+        {"stopped after whole entries", FixturePath("copy.7z"), 10, kArchiveErrorCancelled},
+        {"stopped in a solid block", FixturePath("lzma2.7z"), 12, kArchiveErrorCancelled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_log = {};
+        g_log.stopAtProgressCall = c.stopAt;
+        ASSERT_EQ(ExtractArchive(c.archive.c_str(), 1, Ansi(target).c_str(), nullptr,
+                                 kArchiveModeFullPaths, "", nullptr, RecordProgress, RecordNotify,
+                                 RecordQuery),
+                  0);
+        EXPECT_EQ(GetLastArchiveError(), c.error);
+        EXPECT_EQ(FilesBelow(target), old);
+    }
+
+    // A read-only old file is not replaced, and so neither is any other.
+    const std::wstring readOnly = target + L"\\readme.txt";
+    ASSERT_TRUE(::SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(Extract(FixturePath("copy.7z"), target), 0);
+    EXPECT_EQ(GetLastArchiveError(), kArchiveErrorWriteFailed);
+    EXPECT_EQ(FilesBelow(target), old);
+    EXPECT_NE(::GetFileAttributesW(readOnly.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    ASSERT_TRUE(::SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL));
+
+    ASSERT_EQ(Extract(FixturePath("copy.7z"), target), 1) << GetLastArchiveError();
+    FileMap expected = {{L"~qbr0.tmp", old[L"~qbr0.tmp"]}};
+    for (const auto& entry : FixtureEntries()) {
+        if (!entry.isFolder) {
+            expected[Wide(entry.name)] = ExpectedContent(entry);
+        }
+    }
+    EXPECT_EQ(FilesBelow(target), expected);
+
+    // The files carry the entries' times.
+    ArchiveEntry* entries = nullptr;
+    std::int32_t count = 0;
+    ArchiveHandle handle =
+        OpenListArchive(FixturePath("copy.7z").c_str(), 0, nullptr, 0, 0, 0, "", &entries, &count);
+    ASSERT_NE(handle, nullptr);
+    for (std::int32_t i = 0; i < count; ++i) {
+        if ((entries[i].flags & kArchiveEntryFolder) == 0) {
+            EXPECT_EQ(LastWriteTime(target + L"\\" + Wide(FixtureEntries()[i].name)),
+                      static_cast<std::uint64_t>(entries[i].time.dwHighDateTime) << 32 |
+                          entries[i].time.dwLowDateTime);
+        }
+    }
+    CloseListArchive(handle);
 }
 
 TEST(QbrArchiveImage, EndsWhereItsSectionsEnd)
