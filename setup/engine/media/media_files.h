@@ -14,6 +14,9 @@ public:
     virtual bool FileExists(const std::string& path) = 0;
     // Fails when the target exists.
     virtual bool Move(const std::string& from, const std::string& to) = 0;
+    // Moves a file onto a name on its own volume, replacing what is there only once the move is
+    // done; fails across volumes, and leaves what is there as it was when it fails.
+    virtual bool MoveReplacing(const std::string& from, const std::string& to) = 0;
     virtual bool Copy(const std::string& from, const std::string& to, bool overwrite) = 0;
     virtual std::uint64_t Size(const std::string& path) = 0;  // 0 when missing
     // NTFS compression of a file or folder; media work goes on when it fails.

@@ -34,6 +34,10 @@ public:
     {
         return ::MoveFileA(from.c_str(), to.c_str()) != FALSE;
     }
+    bool MoveReplacing(const std::string& from, const std::string& to) override
+    {
+        return ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+    }
     bool Copy(const std::string& from, const std::string& to, bool overwrite) override
     {
         return ::CopyFileA(from.c_str(), to.c_str(), overwrite ? FALSE : TRUE) != FALSE;

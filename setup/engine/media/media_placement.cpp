@@ -41,15 +41,13 @@ bool PlaceExtractedMedia(IMediaFiles& files, const std::vector<std::string>& fil
             return false;
         const std::string target = targetFolder + ExtractFileName(storedPath);
         const std::string source = mediaFolder + storedPath;
-        files.SetAttributes(target, kAttributeNormal);
-        files.RemoveFile(target);
         // A file named by two rows: the first row moved it away, so it comes back from there.
         if (!files.FileExists(source)) {
             const auto earlier = placed.find(Lower(source));
             if (earlier != placed.end())
                 files.Copy(earlier->second, source, false);
         }
-        if (!files.Move(source, target))
+        if (!PutFileInPlace(files, source, target))
             return false;
         placed[Lower(source)] = target;
     }

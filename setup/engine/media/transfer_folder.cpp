@@ -21,6 +21,33 @@ bool ForceMediaFolder(IMediaFiles& files, const std::string& folder)
     return files.FolderExists(path);
 }
 
+bool PutFileInPlace(IMediaFiles& files, const std::string& from, const std::string& to)
+{
+    files.SetAttributes(to, kAttributeNormal);
+    if (files.MoveReplacing(from, to))
+        return true;
+    if (!files.FileExists(from))
+        return false;
+    // Another volume: the copy is made whole under a name of its own first.
+    const std::string folder = ExtractFilePath(to);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string copy = folder + "~tarq" + std::to_string(attempt) + ".tmp";
+        if (files.FileExists(copy))
+            continue;
+        if (!files.Copy(from, copy, false)) {
+            files.RemoveFile(copy);
+            return false;
+        }
+        if (!files.MoveReplacing(copy, to)) {
+            files.RemoveFile(copy);
+            return false;
+        }
+        files.RemoveFile(from);
+        return true;
+    }
+    return false;
+}
+
 bool TransferFolder(IMediaFiles& files, const std::string& source, const std::string& target,
                     bool move)
 {
@@ -32,9 +59,7 @@ bool TransferFolder(IMediaFiles& files, const std::string& source, const std::st
             return false;
         const std::string placed = to + relative + ExtractFileName(file);
         if (move) {
-            files.SetAttributes(placed, kAttributeNormal);
-            files.RemoveFile(placed);
-            if (!files.Move(file, placed))
+            if (!PutFileInPlace(files, file, placed))
                 return false;
         } else if (!files.Copy(file, placed, true)) {
             return false;

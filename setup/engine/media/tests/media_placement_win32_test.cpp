@@ -43,6 +43,8 @@ TEST_F(MediaPlacementTest, TransferFolderCopiesOrMovesTheTreeReplacingWhatIsTher
     EXPECT_TRUE(Exists("from\\a.txt"));
 
     Put("from\\a.txt", "new");
+    // A read-only file in the way is replaced too.
+    ::SetFileAttributesW((scratch / L"to\\a.txt").c_str(), FILE_ATTRIBUTE_READONLY);
     ASSERT_TRUE(TransferFolder(files, Path("from\\"), Path("to\\"), true));
     EXPECT_EQ(scratch.Read("to\\a.txt"), "new");
     EXPECT_FALSE(FolderExists(scratch / L"from"));
@@ -72,8 +74,11 @@ TEST_F(MediaPlacementTest, FileTableRowsPlaceFilesAndTheRestMovesWhole)
 TEST_F(MediaPlacementTest, AMissingStoredFileFailsThePlacement)
 {
     Put("tarq\\Core\\x.txt", "x");
+    Put("data\\bin\\gone.exe", "old");
     const std::vector<std::string> table{"Core", "0000000A\\gone.exe", "bin"};
     EXPECT_FALSE(PlaceExtractedMedia(files, table, {Path("tarq"), "Core", Path("data")}));
+    // The file it would have replaced stays.
+    EXPECT_EQ(scratch.Read("data\\bin\\gone.exe"), "old");
 }
 
 TEST_F(MediaPlacementTest, OfflineMediaAreCopiedFromTheSourceAndMovedOnlyFromTheTemporaryFolder)

@@ -2,6 +2,7 @@
 // program, waited for in the engine's worker loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -26,9 +27,14 @@ class MediaWorkersTest : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(setup::rtl::InitGuiThread()); }
 
-    std::string Archive(const std::string& name, const std::vector<TinyEntry>& entries)
+    // A test-made archive; damagedAt changes a byte of its stored data, which follows the 32 bytes
+    // of the start header.
+    std::string Archive(const std::string& name, const std::vector<TinyEntry>& entries,
+                        std::size_t damagedAt = std::string::npos)
     {
-        const std::vector<std::uint8_t> bytes = standins::archive::testing::WriteTiny7z(entries);
+        std::vector<std::uint8_t> bytes = standins::archive::testing::WriteTiny7z(entries);
+        if (damagedAt != std::string::npos)
+            bytes.at(32 + damagedAt) ^= 0x20;
         const std::string path = scratch.NarrowPath() + name;
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()),
@@ -58,6 +64,31 @@ TEST_F(MediaWorkersTest, DirectExtractionWritesTheArchiveAndReportsProgress)
     job.archivePath = Path("missing.7z");
     EXPECT_FALSE(DirectExtract(run, job, error));
     EXPECT_EQ(error, "The archive file was not found");
+}
+
+TEST_F(MediaWorkersTest, ADamagedArchiveLeavesTheFilesItWouldReplace)
+{
+    const std::vector<TinyEntry> entries = {{u"one.txt", "first"}, {u"dir\\two.txt", "second"}};
+    scratch.Make("out\\dir");
+    scratch.Write("out\\one.txt", "old one");
+    scratch.Write("out\\dir\\two.txt", "old two");
+    // The second file's data damaged, after the first file's whole data.
+    DirectExtractJob job{Archive("damaged.7z", entries, 5), Path("out"), "", true, true};
+    std::string error;
+    EXPECT_FALSE(DirectExtract(run, job, error));
+    EXPECT_EQ(error, "#1005");
+    EXPECT_EQ(scratch.Read("out\\one.txt"), "old one");
+    EXPECT_EQ(scratch.Read("out\\dir\\two.txt"), "old two");
+    std::vector<std::wstring> names = testsupport::FolderNames(scratch / L"out");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"dir", L"one.txt"}));
+    EXPECT_EQ(testsupport::FolderNames(scratch / L"out\\dir"),
+              std::vector<std::wstring>{L"two.txt"});
+
+    job.archivePath = Archive("good.7z", entries);
+    ASSERT_TRUE(DirectExtract(run, job, error)) << error;
+    EXPECT_EQ(scratch.Read("out\\one.txt"), "first");
+    EXPECT_EQ(scratch.Read("out\\dir\\two.txt"), "second");
 }
 
 TEST_F(MediaWorkersTest, WebMediaIsExtractedPlacedAndOnlyThenDeleted)
