@@ -272,7 +272,7 @@ TEST(Extractor, AGoodArchiveReplacesTheOldFilesOnlyAtItsEnd)
         {TemporaryNameBeside(u"a.txt", 0), Bytes("not ours")},
     };
     EXPECT_EQ(run.target.files, expected);
-    EXPECT_EQ(run.events.asked, (std::vector<std::size_t>{0, 2, 3}));
+    EXPECT_EQ(run.events.asked, (std::vector<std::size_t>{0, 2, 3, 5}));
     for (const auto& [name, data] : expected) {
         if (name != TemporaryNameBeside(u"a.txt", 0)) {
             EXPECT_EQ(run.target.times.count(name), 1u);

@@ -101,7 +101,11 @@ TEST(SevenZipArchive, ReportsDamagedDataAndLeavesNoDamagedFile)
     MemoryTarget target;
     EXPECT_EQ(ExtractError("damaged.7z", target), ErrorCode::DataCorrupt);
     EXPECT_EQ(target.files.count(u"readme.txt"), 0u);
-    EXPECT_EQ(target.discarded, std::vector<std::u16string>{u"readme.txt"});
+    // The file the readme was being written into goes first, then those of the whole entries
+    // before it: nothing is put in place.
+    ASSERT_FALSE(target.discarded.empty());
+    EXPECT_EQ(target.discarded.front(), target.created.back());
+    EXPECT_TRUE(target.files.empty());
 }
 
 TEST(SevenZipArchive, ChecksTheDigestOfABlockWithOneFile)
@@ -109,7 +113,8 @@ TEST(SevenZipArchive, ChecksTheDigestOfABlockWithOneFile)
     MemoryTarget target;
     EXPECT_EQ(ExtractError("damaged_block.7z", target), ErrorCode::DataCorrupt);
     EXPECT_EQ(target.files.count(u"docs\\noise.bin"), 0u);
-    EXPECT_EQ(target.files.count(u"docs\\deeper\\program.exe"), 1u);
+    // The whole entry before it is not put in place either.
+    EXPECT_EQ(target.files.count(u"docs\\deeper\\program.exe"), 0u);
 }
 
 TEST(SevenZipArchive, EncryptedDataCannotBeOpened)
