@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -709,42 +710,45 @@ TEST_F(HtmlViewerTest, ArrowKeysRepaintOverAFixedBackground)
 
 // A background colour in the style wins over BGCOLOR: on the table (whose cells without a colour
 // of their own take the table's), on a row and on a cell of either kind. BGCOLOR alone still
-// paints.
+// paints. The colour painted last under a cell's text is the one that shows.
 TEST_F(HtmlViewerTest, AStyleBackgroundColourWinsOverBgcolor)
 {
     const std::uint32_t red = MakeRgb(255, 0, 0), blue = MakeRgb(0, 0, 255);
     struct Case
     {
         const char* page;
-        std::uint32_t painted;
+        std::uint32_t shown;
+        bool redPainted;  // BGCOLOR red still paints somewhere else
     };
     const Case cases[] = {
-        {"<table bgcolor=red style=\"background-color:blue\"><tr><td>cell</table>", blue},
-        {"<table><tr bgcolor=red style=\"background-color:blue\"><td>cell</table>", blue},
-        {"<table><tr><td bgcolor=red style=\"background-color:blue\">cell</table>", blue},
-        {"<table><tr><th bgcolor=red style=\"background-color:blue\">cell</table>", blue},
-        {"<style>td { background-color: blue }</style>"
-         "<table bgcolor=red><tr><td bgcolor=red>cell</table>",
-         blue},
+        {"<table bgcolor=red style=\"background-color:blue\"><tr><td>cell</table>", blue, false},
+        {"<table><tr bgcolor=red style=\"background-color:blue\"><td>cell</table>", blue, false},
+        {"<table><tr><td bgcolor=red style=\"background-color:blue\">cell</table>", blue, false},
+        {"<table><tr><th bgcolor=red style=\"background-color:blue\">cell</table>", blue, false},
         {"<style>table { background-color: blue }</style>"
          "<table bgcolor=red><tr><td>cell</table>",
-         blue},
-        {"<table bgcolor=red><tr><td>cell</table>", red},
+         blue, false},
+        // The table's own BGCOLOR still paints its grid.
+        {"<style>td { background-color: blue }</style>"
+         "<table bgcolor=red><tr><td bgcolor=red>cell</table>",
+         blue, true},
+        {"<table bgcolor=red><tr><td>cell</table>", red, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
         viewer.LoadDocumentString(c.page, "", DocumentKind::Html);
         const auto [x, y] = PointOf(u"cell");
-        std::set<std::uint32_t> underText, anywhere;
+        std::optional<std::uint32_t> underText;
+        bool redPainted = false;
         for (const PaintCommand& command : viewer.Paint({0, 0, 400, 200}).commands)
             if (const auto* fill = std::get_if<FillCommand>(&command)) {
-                anywhere.insert(fill->color);
+                redPainted = redPainted || fill->color == red;
                 if (fill->rect.left <= x && x < fill->rect.right && fill->rect.top <= y &&
                     y < fill->rect.bottom)
-                    underText.insert(fill->color);
+                    underText = fill->color;
             }
-        EXPECT_TRUE(underText.count(c.painted));
-        EXPECT_EQ(anywhere.count(c.painted == red ? blue : red), 0u);
+        EXPECT_EQ(underText, c.shown);
+        EXPECT_EQ(redPainted, c.redPainted);
     }
 }
 

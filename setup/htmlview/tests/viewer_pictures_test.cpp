@@ -165,6 +165,13 @@ PaintedPicture PictureIn(const PaintPlan& plan, const InlineImage& image, int sc
     return found;
 }
 
+// The source of the picture painted in the image's box; empty for none.
+std::string ShownIn(const PaintPlan& plan, const InlineImage& image)
+{
+    const PaintedPicture painted = PictureIn(plan, image, 0);
+    return painted.picture ? painted.picture->source : std::string();
+}
+
 // The images of the document shown, in document order.
 std::vector<InlineImage*> ImagesOf(Document& document)
 {
@@ -246,7 +253,8 @@ TEST_F(ViewerPicturesTest, APictureMissingAtOneLoadIsAskedForAgainAtTheNext)
         ++asked[source];
         return std::nullopt;
     };
-    files.files["C:\\site\\late.htm"] = "<p>A picture <img src=later.bmp> written later</p>";
+    files.files["C:\\site\\late.htm"] =
+        "<p>A picture <img src=later.bmp alt=Later> written later</p>";
     viewer.LoadFromFile("late.htm");
     PaintAll();
     viewer.pane.width = 300;
@@ -255,8 +263,7 @@ TEST_F(ViewerPicturesTest, APictureMissingAtOneLoadIsAskedForAgainAtTheNext)
     EXPECT_EQ(asked["later.bmp"], 1);
     ASSERT_EQ(ImagesOf(viewer.GetDocument()).size(), 1u);
     const InlineImage& missing = *ImagesOf(viewer.GetDocument())[0];
-    EXPECT_EQ(PictureIn(viewer.Paint({0, 0, 300, 200}), missing, 0).picture->source,
-              kErrorPictureSource);
+    EXPECT_EQ(ShownIn(viewer.Paint({0, 0, 300, 200}), missing), kErrorPictureSource);
     EXPECT_EQ(viewer.CachedImageCount(), 0u);
 
     files.files["C:\\site\\later.bmp"] = fixtures::SolidBmp(40, 30, {0, 0, 255});
@@ -266,7 +273,7 @@ TEST_F(ViewerPicturesTest, APictureMissingAtOneLoadIsAskedForAgainAtTheNext)
     const InlineImage& shown = *ImagesOf(viewer.GetDocument())[0];
     EXPECT_FALSE(shown.placeholder);
     EXPECT_EQ(shown.objWidth, 40);
-    EXPECT_EQ(PictureIn(viewer.Paint({0, 0, 300, 200}), shown, 0).picture->source, "later.bmp");
+    EXPECT_EQ(ShownIn(viewer.Paint({0, 0, 300, 200}), shown), "later.bmp");
     // Now it is kept: a later visit takes it from the cache.
     viewer.LoadFromFile("late.htm");
     EXPECT_EQ(asked["later.bmp"], 2);
@@ -286,7 +293,7 @@ TEST_F(ViewerPicturesTest, APendingPictureShowsTheDefaultPictureUntilItIsDeliver
     };
     files.files["C:\\site\\waits.htm"] =
         "<body background=back.bmp><p>Slow <img src=slow.bmp alt=Slow> and again "
-        "<img src=SLOW.bmp></p><p><img src=broken.bmp></p><p>below</p>";
+        "<img src=SLOW.bmp alt=Again></p><p><img src=broken.bmp alt=Broken></p><p>below</p>";
     viewer.LoadFromFile("waits.htm");
     Document& document = viewer.GetDocument();
     const std::vector<InlineImage*> images = ImagesOf(document);
@@ -294,7 +301,7 @@ TEST_F(ViewerPicturesTest, APendingPictureShowsTheDefaultPictureUntilItIsDeliver
     const PaintPlan waiting = viewer.Paint({0, 0, 400, 200});
     for (const InlineImage* image : images) {
         EXPECT_TRUE(image->pending);
-        EXPECT_EQ(PictureIn(waiting, *image, 0).picture->source, kDefaultPictureSource);
+        EXPECT_EQ(ShownIn(waiting, *image), kDefaultPictureSource);
     }
     EXPECT_EQ(asked,
               (std::map<std::string, int>{{"back.bmp", 1}, {"slow.bmp", 1}, {"broken.bmp", 1}}));
@@ -321,7 +328,7 @@ TEST_F(ViewerPicturesTest, APendingPictureShowsTheDefaultPictureUntilItIsDeliver
     for (const InlineImage* image : {images[0], images[1]}) {
         EXPECT_FALSE(image->placeholder);
         EXPECT_EQ(image->objHeight, 150);
-        EXPECT_EQ(PictureIn(delivered, *image, 0).picture->source, image->source);
+        EXPECT_EQ(ShownIn(delivered, *image), image->source);
     }
     EXPECT_EQ(listed(), (std::vector<std::pair<std::string, const InlineImage*>>{
                             {"BACK.BMP", nullptr}, {"BROKEN.BMP", images[2]}}));
@@ -331,7 +338,7 @@ TEST_F(ViewerPicturesTest, APendingPictureShowsTheDefaultPictureUntilItIsDeliver
     EXPECT_TRUE(viewer.DeliverImage("back.bmp", fixtures::SolidBmp(8, 8, {255, 0, 0})));
     EXPECT_TRUE(viewer.MissingImages().empty());
     const PaintPlan done = viewer.Paint({0, 0, 400, 400});
-    EXPECT_EQ(PictureIn(done, *images[2], 0).picture->source, kErrorPictureSource);
+    EXPECT_EQ(ShownIn(done, *images[2]), kErrorPictureSource);
     EXPECT_TRUE(std::any_of(done.commands.begin(), done.commands.end(), [](const PaintCommand& c) {
         const auto* image = std::get_if<ImageCommand>(&c);
         return image && image->source == "back.bmp";

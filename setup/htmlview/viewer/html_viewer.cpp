@@ -460,6 +460,12 @@ void HtmlViewer::FormatDocument()
 
 void HtmlViewer::NoteWaitingBackgrounds()
 {
+    // The page's own picture is asked for now rather than at the first paint, so that one still
+    // to come is listed with the others.
+    for (const auto& section : m_document->cell.sections)
+        if (const auto* body = dynamic_cast<const BodyBlock*>(section.get()))
+            if (m_document->imagesShown && !body->backgroundSource.empty())
+                m_images->Find(body->backgroundSource);
     for (const std::string& key : m_images->PendingKeys())
         if (!m_document->IsMissing(key))
             m_document->NoteMissing(key, nullptr);
