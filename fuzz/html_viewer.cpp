@@ -2,14 +2,17 @@
 // page beside a second page and a linked sheet made of the same bytes. The viewer loads it, then
 // follows every link, scrolls, selects, hovers and pans across it as a user would, and works its
 // form controls and link tab stops (focus, clicks, Enter), with the control host arriving after
-// the first page and leaving at the end.
+// the first page and leaving at the end. Its pictures wait and then arrive as the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "setup/htmlview/forms/fake_control_host.h"
+#include "setup/htmlview/images/standard_pictures.h"
 #include "setup/htmlview/layout/font_run.h"
 #include "setup/htmlview/tests/viewer_fakes.h"
 #include "setup/htmlview/util/fake_platform.h"
@@ -80,6 +83,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const ViewerError&) {
         }
         viewer.LoadFromFile("page.htm");
+    }
+    viewer.onImageRequest = [](const std::string&) -> std::optional<std::string> {
+        return std::string(kWaitingStream);
+    };
+    viewer.LoadFromFile("page.htm");
+    std::vector<std::string> waiting;
+    for (const Document::MissingImage& missing : viewer.MissingImages())
+        if (waiting.size() < 10)
+            waiting.push_back(missing.source);
+    for (const std::string& source : waiting) {
+        viewer.DeliverImage(source, html);
+        if (viewer.GetDocument().IsMissing(source))
+            std::abort();  // delivered, yet still waited for
     }
     for (std::uint16_t key : {0x28, 0x22, 0x23, 0x21, 0x24, 0x27, 0x25, 0x26})
         viewer.KeyDown(key, false, false);

@@ -25,9 +25,12 @@ void DocumentBuilder::TableTag(Sym s)
         Push(Sym::Table, "table");
         Open& opened = *m_stack.back();
         opened.table = std::make_unique<TableSection>(m_document, attributes);
-        // A picture of the table's style wins over BACKGROUND.
+        // A picture of the table's style wins over BACKGROUND, a colour over BGCOLOR (for the
+        // cells that take the table's colour too).
         if (!BackgroundImageOf(opened.properties).empty())
             opened.table->backgroundImage.clear();
+        if (const std::uint32_t styled = BackgroundColorOf(opened.properties); styled != kNoColor)
+            opened.table->background = styled;
         opened.savedListLevel = m_listLevel;
         opened.savedNoBreak = m_noBreak;
         m_listLevel = 0;

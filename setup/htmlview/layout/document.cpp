@@ -8,6 +8,7 @@
 #include "setup/htmlview/layout/font_run.h"
 #include "setup/htmlview/layout/inline_image.h"
 #include "setup/htmlview/parser/area_map.h"
+#include "setup/htmlview/util/text.h"
 
 namespace htmlview {
 
@@ -130,6 +131,25 @@ void Document::ReportLayoutProgress(int sectionNumber, int& cycle)
     onLayoutProgress(static_cast<int>(share / sectionCount) + progressStart);
 }
 
+bool Document::IsMissing(const std::string& source) const
+{
+    if (missingImages.empty())
+        return false;
+    const std::string key = UpperAscii(Trim(source));
+    return std::any_of(missingImages.begin(), missingImages.end(),
+                       [&key](const MissingImage& missing) { return missing.source == key; });
+}
+
+void Document::NoteMissing(const std::string& source, InlineImage* image)
+{
+    MissingImage missing{UpperAscii(Trim(source)), image};
+    const auto same = [&missing](const MissingImage& listed) {
+        return listed.source == missing.source && listed.image == missing.image;
+    };
+    if (std::none_of(missingImages.begin(), missingImages.end(), same))
+        missingImages.push_back(std::move(missing));
+}
+
 int Document::PaintFrame(const InlineImage& image)
 {
     if (image.hoverImage && hoverFrame)
@@ -140,16 +160,15 @@ int Document::PaintFrame(const InlineImage& image)
     return image.play->CurrentFrame();
 }
 
-bool Document::AnimationTick(const Rect& visible)
+std::vector<Rect> Document::AnimationTick(const Rect& visible)
 {
-    bool changed = false;
+    std::vector<Rect> changed;
     for (const InlineImage* image : animatedImages) {
-        const Rect box{image->paintX, image->paintY, image->paintX + image->imageWidth,
-                       image->paintY + image->imageHeight};
+        const Rect box = image->Box();
         if (!image->play->drawn || image->placeholder || box.right <= visible.left ||
             box.left >= visible.right || box.bottom <= visible.top || box.top >= visible.bottom)
             continue;
-        image->play->CheckTime([&changed](const ImageRect&) { changed = true; });
+        image->play->CheckTime([&changed, &box](const ImageRect&) { changed.push_back(box); });
     }
     return changed;
 }

@@ -68,7 +68,20 @@ public:
 
     // The size of a picture by its source; none while it is missing. Images off: placeholders.
     std::function<std::optional<ImageSize>(const std::string& source)> imageSize;
+    // Whether a source that gave no picture is still to come from the owner.
+    std::function<bool(const std::string& source)> imagePending;
     bool imagesShown = true;
+    // The pictures still to come: each source (upper case) with the image waiting for it (none:
+    // a background). An image whose source is listed shows the default picture unasked.
+    struct MissingImage
+    {
+        std::string source;
+        InlineImage* image = nullptr;
+    };
+    std::vector<MissingImage> missingImages;
+    bool IsMissing(const std::string& source) const;
+    // Lists the image (or background) as waiting for the source, once.
+    void NoteMissing(const std::string& source, InlineImage* image);
 
     int scrollY = 0;
     // A new scroll position: painting places the controls again (below).
@@ -121,9 +134,9 @@ public:
     // The pictures of this document that play, each with its own play.
     std::vector<InlineImage*> animatedImages;
     // The animation timer's tick: pictures that play, were painted since the last layout and lie
-    // inside `visible` (document coordinates) move on when their frame's time is up. True when
-    // any of them changed.
-    bool AnimationTick(const Rect& visible);
+    // inside `visible` (document coordinates) move on when their frame's time is up. The boxes
+    // (document coordinates) of those that changed.
+    std::vector<Rect> AnimationTick(const Rect& visible);
     int cycleNumber = 0, sectionCount = 0;
     // Layout progress: every 50th text section reports once a cycle, as a percentage from
     // `progressStart` (the share a load's reading took) to 100.

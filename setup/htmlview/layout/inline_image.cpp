@@ -165,8 +165,18 @@ void InlineImage::ResolveSize(Document& document, int availWidth, int availHeigh
     }
     std::optional<ImageSize> natural;
     imagesOff = !document.imagesShown;
-    if (document.imagesShown && !source.empty() && document.imageSize)
-        natural = document.imageSize(source);
+    const bool wasPending = pending;
+    pending = false;
+    if (document.imagesShown && !source.empty()) {
+        // A source already waited for is not asked again until it is delivered.
+        pending = wasPending || document.IsMissing(source);
+        if (!pending && document.imageSize)
+            natural = document.imageSize(source);
+        if (!natural && !pending && document.imagePending)
+            pending = document.imagePending(source);
+        if (pending && !wasPending)
+            document.NoteMissing(source, this);
+    }
     placeholder = !natural;
     if (natural && !hoverImage && !playAsked && document.newPlay) {
         playAsked = true;

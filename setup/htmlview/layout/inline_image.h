@@ -46,6 +46,8 @@ public:
     bool IsFloat() const { return align == Align::Left || align == Align::Right; }
     int TotalWidth() const { return imageWidth + hspaceLeft + hspaceRight; }
     int TotalHeight() const { return imageHeight + vspaceTop + vspaceBottom; }
+    // Where it was painted, link frame included (document coordinates).
+    Rect Box() const { return {paintX, paintY, paintX + imageWidth, paintY + imageHeight}; }
 
     int pos = 0;
     std::string source, title;
@@ -58,6 +60,7 @@ public:
     bool sizeFixed = false;
     bool placeholder = false;  // the picture is missing or images are off
     bool imagesOff = false;    // the placeholder stands for a picture not shown
+    bool pending = false;      // the placeholder stands for a picture still to come
     bool hasLinkFrame = false;
     // ACTIVE: a GIF that shows its second frame under the pointer (its third while pressed, if
     // it has three; one of more plays) and its first otherwise.

@@ -34,8 +34,9 @@ SelectionRun SelectionAt(int offset, int selA, int selB, bool dummyCaret)
     return {};
 }
 
-// A missing picture: the standard picture for a failed load (or for images turned off) inside a
-// box big enough for it, the ALT text beside it, and a sunken frame unless the link frames it.
+// A missing picture: the standard picture for a failed load (or for images turned off, or for a
+// picture still to come) inside a box big enough for it, the ALT text beside it, and a sunken
+// frame unless the link frames it.
 void PaintPlaceholder(std::vector<PaintCommand>& commands, Document& document,
                       const InlineImage& image, const FontRun& run, int left, int top)
 {
@@ -43,12 +44,12 @@ void PaintPlaceholder(std::vector<PaintCommand>& commands, Document& document,
     constexpr int kInset = InlineImage::kPlaceholderInset;
     if (image.objWidth >= InlineImage::kPlaceholderMin &&
         image.objHeight >= InlineImage::kPlaceholderMin)
-        commands.push_back(
-            ImageCommand{{left + kInset, top + kInset, left + kInset + kStandardPictureSide,
-                          top + kInset + kStandardPictureSide},
-                         image.imagesOff ? kDefaultPictureSource : kErrorPictureSource,
-                         true,
-                         box});
+        commands.push_back(ImageCommand{
+            {left + kInset, top + kInset, left + kInset + kStandardPictureSide,
+             top + kInset + kStandardPictureSide},
+            image.imagesOff || image.pending ? kDefaultPictureSource : kErrorPictureSource,
+            true,
+            box});
     if (!image.alt.empty())
         WrapTextInRect(
             commands, document.measurer, InlineImage::AltFont(),

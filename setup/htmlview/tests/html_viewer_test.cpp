@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "setup/htmlview/forms/panel.h"
 #include "setup/htmlview/images/standard_pictures.h"
 #include "setup/htmlview/layout/font_run.h"
+#include "setup/htmlview/layout/inline_image.h"
+#include "setup/htmlview/style/colors.h"
 #include "setup/htmlview/tests/image_fixtures.h"
 #include "setup/htmlview/tests/text_position.h"
 #include "setup/htmlview/tests/viewer_fakes.h"
@@ -250,39 +253,6 @@ TEST_F(HtmlViewerTest, MissingFilesPlainTextAndPanning)
     EXPECT_FALSE(window.dragTimer);
 }
 
-}  // namespace
-
-namespace {
-
-// A 24-bit BMP of one colour, bottom-up rows padded to four bytes.
-std::string OwnerGivenBmp(int width, int height, Rgb color)
-{
-    const int row = (width * 3 + 3) / 4 * 4;
-    const std::uint32_t size = 54 + static_cast<std::uint32_t>(row * height);
-    std::string bmp(size, '\0');
-    auto put = [&bmp](std::size_t at, std::uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            bmp[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    };
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    put(2, size, 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, static_cast<std::uint32_t>(width), 4);
-    put(22, static_cast<std::uint32_t>(height), 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const std::size_t at = 54 + static_cast<std::size_t>(y * row + x * 3);
-            bmp[at] = static_cast<char>(color.blue);
-            bmp[at + 1] = static_cast<char>(color.green);
-            bmp[at + 2] = static_cast<char>(color.red);
-        }
-    return bmp;
-}
-
 // What the owner is asked and told while a document loads: progress from start to end (a
 // missing file too), the source before parsing, includes, scripts, style sheets and pictures
 // from the owner before any file.
@@ -309,7 +279,7 @@ TEST_F(HtmlViewerTest, LoadingAsksTheOwnerAndReportsProgress)
     viewer.onImageRequest = [&](const std::string& source) -> std::optional<std::string> {
         asked.push_back("image " + source);
         if (source == "given.bmp")
-            return OwnerGivenBmp(3, 2, {255, 0, 0});
+            return fixtures::SolidBmp(3, 2, {255, 0, 0});
         return std::nullopt;
     };
     viewer.onBitmapRequest = [&](const std::string& source,
@@ -594,6 +564,9 @@ TEST_F(HtmlViewerTest, AnimatedPicturesMoveOnWithTheClock)
     };
     const Rgb first = shown();
     EXPECT_EQ(animated.CurrentFrameOf("endless.gif"), 1);
+    // A frame change repaints the picture's rectangle alone.
+    const InlineImage& picture = *animated.GetDocument().animatedImages.at(0);
+    const Rect box{picture.paintX, picture.paintY, picture.paintX + 20, picture.paintY + 20};
 
     struct Step
     {
@@ -605,9 +578,12 @@ TEST_F(HtmlViewerTest, AnimatedPicturesMoveOnWithTheClock)
          {Step{10, 1, false}, Step{45, 2, true}, Step{10, 2, false}, Step{30, 1, true}}) {
         clock.now += step.advance;
         const int before = playing.invalidated;
+        playing.areas.clear();
         animated.AnimationTick();
         EXPECT_EQ(animated.CurrentFrameOf("endless.gif"), step.frame) << clock.now;
-        EXPECT_EQ(playing.invalidated > before, step.repainted) << clock.now;
+        EXPECT_EQ(playing.invalidated, before) << clock.now;
+        EXPECT_EQ(playing.areas, step.repainted ? std::vector<Rect>{box} : std::vector<Rect>{})
+            << clock.now;
         EXPECT_EQ(shown() == first, step.frame == 1) << clock.now;
     }
 }
@@ -729,6 +705,50 @@ TEST_F(HtmlViewerTest, ArrowKeysRepaintOverAFixedBackground)
         EXPECT_TRUE(viewer.KeyDown(kDown, false, false));
         EXPECT_EQ(window.shifts.empty(), fixed);
         EXPECT_EQ(window.invalidated > repaints, fixed);
+    }
+}
+
+// A background colour in the style wins over BGCOLOR: on the table (whose cells without a colour
+// of their own take the table's), on a row and on a cell of either kind. BGCOLOR alone still
+// paints. The colour painted last under a cell's text is the one that shows.
+TEST_F(HtmlViewerTest, AStyleBackgroundColourWinsOverBgcolor)
+{
+    const std::uint32_t red = MakeRgb(255, 0, 0), blue = MakeRgb(0, 0, 255);
+    struct Case
+    {
+        const char* page;
+        std::uint32_t shown;
+        bool redPainted;  // BGCOLOR red still paints somewhere else
+    };
+    const Case cases[] = {
+        {"<table bgcolor=red style=\"background-color:blue\"><tr><td>cell</table>", blue, false},
+        {"<table><tr bgcolor=red style=\"background-color:blue\"><td>cell</table>", blue, false},
+        {"<table><tr><td bgcolor=red style=\"background-color:blue\">cell</table>", blue, false},
+        {"<table><tr><th bgcolor=red style=\"background-color:blue\">cell</table>", blue, false},
+        {"<style>table { background-color: blue }</style>"
+         "<table bgcolor=red><tr><td>cell</table>",
+         blue, false},
+        // The table's own BGCOLOR still paints its grid.
+        {"<style>td { background-color: blue }</style>"
+         "<table bgcolor=red><tr><td bgcolor=red>cell</table>",
+         blue, true},
+        {"<table bgcolor=red><tr><td>cell</table>", red, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        viewer.LoadDocumentString(c.page, "", DocumentKind::Html);
+        const auto [x, y] = PointOf(u"cell");
+        std::optional<std::uint32_t> underText;
+        bool redPainted = false;
+        for (const PaintCommand& command : viewer.Paint({0, 0, 400, 200}).commands)
+            if (const auto* fill = std::get_if<FillCommand>(&command)) {
+                redPainted = redPainted || fill->color == red;
+                if (fill->rect.left <= x && x < fill->rect.right && fill->rect.top <= y &&
+                    y < fill->rect.bottom)
+                    underText = fill->color;
+            }
+        EXPECT_EQ(underText, c.shown);
+        EXPECT_EQ(redPainted, c.redPainted);
     }
 }
 

@@ -71,6 +71,35 @@ std::string WriteFailurePicture(const std::string& name, const PixelImage& image
     return path.string();
 }
 
+std::string SolidBmp(int width, int height, Rgb color)
+{
+    // Bottom-up rows padded to four bytes.
+    const int row = (width * 3 + 3) / 4 * 4;
+    const std::uint32_t size = 54 + static_cast<std::uint32_t>(row * height);
+    std::string bmp(size, '\0');
+    auto put = [&bmp](std::size_t at, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            bmp[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put(2, size, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, static_cast<std::uint32_t>(width), 4);
+    put(22, static_cast<std::uint32_t>(height), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t at = 54 + static_cast<std::size_t>(y * row + x * 3);
+            bmp[at] = static_cast<char>(color.blue);
+            bmp[at + 1] = static_cast<char>(color.green);
+            bmp[at + 2] = static_cast<char>(color.red);
+        }
+    return bmp;
+}
+
 std::vector<std::uint8_t> EncodeJpeg(int width, int height, Rgb left, Rgb right, bool grey)
 {
     jpeg_compress_struct info{};

@@ -24,6 +24,9 @@ std::vector<ExpectedImage> ExpectedFrames(const std::string& stem);
 // NAME.rgb: the colour of each pixel.
 ExpectedImage ExpectedColors(const std::string& stem);
 
+// A 24-bit BMP of one colour.
+std::string SolidBmp(int width, int height, Rgb color);
+
 // A JPEG made by libjpeg itself: the left half one colour, the right half another.
 std::vector<std::uint8_t> EncodeJpeg(int width, int height, Rgb left, Rgb right, bool grey);
 

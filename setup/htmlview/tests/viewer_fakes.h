@@ -36,6 +36,7 @@ class RecordingWindow : public IViewerWindow
 {
 public:
     void Invalidate() override { ++invalidated; }
+    void InvalidateArea(const Rect& area) override { areas.push_back(area); }
     void ScrollContents(int dy) override { shifts.push_back(dy); }
     void ArrangeBars(const BarArrangement& arranged, int, int) override { bars = arranged; }
     void SetScrollPositions(int vertical, int) override { position = vertical; }
@@ -50,6 +51,7 @@ public:
     int WheelLines() const override { return 3; }
 
     int invalidated = 0;
+    std::vector<Rect> areas;  // repainted alone
     std::vector<int> shifts;
     BarArrangement bars;
     int position = 0;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "setup/htmlview/images/standard_pictures.h"
 #include "setup/htmlview/layout/font_run.h"
 #include "setup/htmlview/layout/inline_image.h"
+#include "setup/htmlview/layout/text_section.h"
 #include "setup/htmlview/tests/image_fixtures.h"
 #include "setup/htmlview/tests/viewer_fakes.h"
 #include "setup/htmlview/util/fake_platform.h"
@@ -45,13 +48,16 @@ protected:
         return frames;
     }
     void PaintAll() { viewer.Paint({0, 0, viewer.pane.width, viewer.pane.height}); }
-    // The clock moves on by `ms` and the animation timer ticks; true when it asked for a repaint.
+    // The clock moves on by `ms` and the animation timer ticks; true when it asked for a repaint
+    // (of the pictures alone, never of the whole pane).
     bool Tick(std::uint32_t ms)
     {
         clock.now += ms;
         const int before = window.invalidated;
+        const std::size_t areas = window.areas.size();
         viewer.AnimationTick();
-        return window.invalidated > before;
+        EXPECT_EQ(window.invalidated, before);
+        return window.areas.size() > areas;
     }
 
     FakeCodePages codePages;
@@ -159,6 +165,24 @@ PaintedPicture PictureIn(const PaintPlan& plan, const InlineImage& image, int sc
     return found;
 }
 
+// The source of the picture painted in the image's box; empty for none.
+std::string ShownIn(const PaintPlan& plan, const InlineImage& image)
+{
+    const PaintedPicture painted = PictureIn(plan, image, 0);
+    return painted.picture ? painted.picture->source : std::string();
+}
+
+// The images of the document shown, in document order.
+std::vector<InlineImage*> ImagesOf(Document& document)
+{
+    std::vector<InlineImage*> images;
+    for (const auto& section : document.positionList)
+        if (const auto* text = dynamic_cast<const TextSection*>(section))
+            for (const auto& image : text->images)
+                images.push_back(image.get());
+    return images;
+}
+
 // A missing picture shows the error picture, its ALT text and a frame whether it stands in the
 // line or floats; in a link the frame is the link's colour; while the link has the focus a focus
 // frame surrounds it. The same holds for a picture that loads, and for an image button.
@@ -180,11 +204,7 @@ TEST_F(ViewerPicturesTest, FloatedPicturesShowTheirPlaceholderAndFramesAsInlineO
             "></form>";
         viewer.LoadFromFile("floats.htm");
         Document& document = viewer.GetDocument();
-        std::vector<InlineImage*> images;
-        for (const auto& section : document.positionList)
-            if (const auto* text = dynamic_cast<const TextSection*>(section))
-                for (const auto& image : text->images)
-                    images.push_back(image.get());
+        const std::vector<InlineImage*> images = ImagesOf(document);
         ASSERT_EQ(images.size(), 4u);
         EXPECT_EQ(images[0]->IsFloat(), !align.empty());
 
@@ -221,6 +241,110 @@ TEST_F(ViewerPicturesTest, FloatedPicturesShowTheirPlaceholderAndFramesAsInlineO
         host.Raise(button->control, ControlEvent::Leave);
     }
     viewer.SetControlHost(nullptr);
+}
+
+// A picture missing at one load is not kept as missing: the load asks for it once (however often
+// the page is laid out and painted) and the next load asks again, so a picture written in
+// between shows. The file is read when the owner gives no bytes, and the owner is asked first.
+TEST_F(ViewerPicturesTest, APictureMissingAtOneLoadIsAskedForAgainAtTheNext)
+{
+    std::map<std::string, int> asked;
+    viewer.onImageRequest = [&asked](const std::string& source) -> std::optional<std::string> {
+        ++asked[source];
+        return std::nullopt;
+    };
+    files.files["C:\\site\\late.htm"] =
+        "<p>A picture <img src=later.bmp alt=Later> written later</p>";
+    viewer.LoadFromFile("late.htm");
+    PaintAll();
+    viewer.pane.width = 300;
+    viewer.Relayout();
+    PaintAll();
+    EXPECT_EQ(asked["later.bmp"], 1);
+    ASSERT_EQ(ImagesOf(viewer.GetDocument()).size(), 1u);
+    const InlineImage& missing = *ImagesOf(viewer.GetDocument())[0];
+    EXPECT_EQ(ShownIn(viewer.Paint({0, 0, 300, 200}), missing), kErrorPictureSource);
+    EXPECT_EQ(viewer.CachedImageCount(), 0u);
+
+    files.files["C:\\site\\later.bmp"] = fixtures::SolidBmp(40, 30, {0, 0, 255});
+    viewer.LoadFromFile("plain.htm");
+    viewer.LoadFromFile("late.htm");
+    EXPECT_EQ(asked["later.bmp"], 2);
+    const InlineImage& shown = *ImagesOf(viewer.GetDocument())[0];
+    EXPECT_FALSE(shown.placeholder);
+    EXPECT_EQ(shown.objWidth, 40);
+    EXPECT_EQ(ShownIn(viewer.Paint({0, 0, 300, 200}), shown), "later.bmp");
+    // Now it is kept: a later visit takes it from the cache.
+    viewer.LoadFromFile("late.htm");
+    EXPECT_EQ(asked["later.bmp"], 2);
+}
+
+// An owner that answers with the waiting stream has the picture wait: every image of that source
+// shows the default picture (asked for once) and is listed in MissingImages, as is a background
+// still to come. Delivered, the picture shows in every image, the layout is redone for its size
+// and the list lets go of it; bytes that are no picture give the error picture. A source nothing
+// waits for is not taken.
+TEST_F(ViewerPicturesTest, APendingPictureShowsTheDefaultPictureUntilItIsDelivered)
+{
+    std::map<std::string, int> asked;
+    viewer.onImageRequest = [&asked](const std::string& source) -> std::optional<std::string> {
+        ++asked[source];
+        return std::string(kWaitingStream);
+    };
+    files.files["C:\\site\\waits.htm"] =
+        "<body background=back.bmp><p>Slow <img src=slow.bmp alt=Slow> and again "
+        "<img src=SLOW.bmp alt=Again></p><p><img src=broken.bmp alt=Broken></p><p>below</p>";
+    viewer.LoadFromFile("waits.htm");
+    Document& document = viewer.GetDocument();
+    const std::vector<InlineImage*> images = ImagesOf(document);
+    ASSERT_EQ(images.size(), 3u);
+    const PaintPlan waiting = viewer.Paint({0, 0, 400, 200});
+    for (const InlineImage* image : images) {
+        EXPECT_TRUE(image->pending);
+        EXPECT_EQ(ShownIn(waiting, *image), kDefaultPictureSource);
+    }
+    EXPECT_EQ(asked,
+              (std::map<std::string, int>{{"back.bmp", 1}, {"slow.bmp", 1}, {"broken.bmp", 1}}));
+    const auto listed = [&] {
+        std::vector<std::pair<std::string, const InlineImage*>> names;
+        for (const Document::MissingImage& missing : viewer.MissingImages())
+            names.emplace_back(missing.source, missing.image);
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    EXPECT_EQ(listed(), (std::vector<std::pair<std::string, const InlineImage*>>{
+                            {"BACK.BMP", nullptr},
+                            {"BROKEN.BMP", images[2]},
+                            {"SLOW.BMP", std::min(images[0], images[1])},
+                            {"SLOW.BMP", std::max(images[0], images[1])}}));
+    const int heightBefore = viewer.DocumentHeight();
+    const int repaintsBefore = window.invalidated;
+
+    EXPECT_FALSE(viewer.DeliverImage("other.bmp", fixtures::SolidBmp(2, 2, {0, 0, 0})));
+    EXPECT_TRUE(viewer.DeliverImage("slow.bmp", fixtures::SolidBmp(60, 150, {0, 255, 0})));
+    EXPECT_GT(window.invalidated, repaintsBefore);
+    EXPECT_GE(viewer.DocumentHeight(), heightBefore + 150 - InlineImage::kPlaceholderMin);
+    const PaintPlan delivered = viewer.Paint({0, 0, 400, 400});
+    for (const InlineImage* image : {images[0], images[1]}) {
+        EXPECT_FALSE(image->placeholder);
+        EXPECT_EQ(image->objHeight, 150);
+        EXPECT_EQ(ShownIn(delivered, *image), image->source);
+    }
+    EXPECT_EQ(listed(), (std::vector<std::pair<std::string, const InlineImage*>>{
+                            {"BACK.BMP", nullptr}, {"BROKEN.BMP", images[2]}}));
+    EXPECT_FALSE(viewer.DeliverImage("slow.bmp", fixtures::SolidBmp(2, 2, {0, 0, 0})));
+
+    EXPECT_TRUE(viewer.DeliverImage("broken.bmp", "no picture"));
+    EXPECT_TRUE(viewer.DeliverImage("back.bmp", fixtures::SolidBmp(8, 8, {255, 0, 0})));
+    EXPECT_TRUE(viewer.MissingImages().empty());
+    const PaintPlan done = viewer.Paint({0, 0, 400, 400});
+    EXPECT_EQ(ShownIn(done, *images[2]), kErrorPictureSource);
+    EXPECT_TRUE(std::any_of(done.commands.begin(), done.commands.end(), [](const PaintCommand& c) {
+        const auto* image = std::get_if<ImageCommand>(&c);
+        return image && image->source == "back.bmp";
+    }));
+    EXPECT_EQ(asked,
+              (std::map<std::string, int>{{"back.bmp", 1}, {"slow.bmp", 1}, {"broken.bmp", 1}}));
 }
 
 // ALT is read in the page's code page (Windows-1252 unless the page names another), entities

@@ -134,6 +134,9 @@ void HtmlViewer::NewDocument()
             return ImageSize{image->width, image->height};
         return std::nullopt;
     };
+    m_document->imagePending = [this](const std::string& source) {
+        return m_images->IsPending(source);
+    };
     m_document->newPlay = [this](const std::string& source) { return m_images->NewPlay(source); };
 }
 
@@ -311,9 +314,18 @@ void HtmlViewer::AnimationTick()
 {
     const Rect visible{m_horizontal, m_vertical, m_horizontal + m_bars.paintWidth,
                        m_vertical + m_bars.paintHeight};
-    const bool played = m_document->AnimationTick(visible);
-    if (m_images->HoverTick() || played)
-        m_window.Invalidate();
+    std::vector<Rect> changed = m_document->AnimationTick(visible);
+    if (m_images->HoverTick()) {
+        if (!m_document->hoverImage) {
+            m_window.Invalidate();
+            return;
+        }
+        changed.push_back(m_document->hoverImage->Box());
+    }
+    // Only the pictures that moved on are painted again, in paint-area coordinates.
+    for (const Rect& box : changed)
+        m_window.InvalidateArea({box.left - m_horizontal, box.top - m_vertical,
+                                 box.right - m_horizontal, box.bottom - m_vertical});
 }
 
 std::size_t HtmlViewer::CachedImageCount() const
@@ -443,6 +455,36 @@ void HtmlViewer::FormatDocument()
         std::clamp(m_horizontal, 0, std::max(0, m_bars.horizontalMax - m_bars.paintWidth));
     m_document->SetScrollY(m_vertical);
     m_window.ArrangeBars(m_bars, m_vertical, m_horizontal);
+    NoteWaitingBackgrounds();
+}
+
+void HtmlViewer::NoteWaitingBackgrounds()
+{
+    // The page's own picture is asked for now rather than at the first paint, so that one still
+    // to come is listed with the others.
+    for (const auto& section : m_document->cell.sections)
+        if (const auto* body = dynamic_cast<const BodyBlock*>(section.get()))
+            if (m_document->imagesShown && !body->backgroundSource.empty())
+                m_images->Find(body->backgroundSource);
+    for (const std::string& key : m_images->PendingKeys())
+        if (!m_document->IsMissing(key))
+            m_document->NoteMissing(key, nullptr);
+}
+
+bool HtmlViewer::DeliverImage(const std::string& source, const std::string& stream)
+{
+    const std::string key = UpperAscii(Trim(source));
+    if (m_busy || !m_document->IsMissing(key))
+        return false;
+    m_images->Deliver(key, stream);
+    auto& missing = m_document->missingImages;
+    for (const Document::MissingImage& waiting : missing)
+        if (waiting.source == key && waiting.image)
+            waiting.image->pending = false;
+    std::erase_if(missing, [&key](const Document::MissingImage& m) { return m.source == key; });
+    Relayout();
+    UpdateAnimationTimer();
+    return true;
 }
 
 void HtmlViewer::Relayout()

@@ -143,6 +143,16 @@ public:
     void SetImageCacheLimit(int limit);
     // The pictures the cache holds now, in use or not.
     std::size_t CachedImageCount() const;
+    // The pictures the document shown waits for: an image request answered with the waiting
+    // stream (kWaitingStream) shows the default picture until the owner delivers the bytes.
+    const std::vector<Document::MissingImage>& MissingImages() const
+    {
+        return m_document->missingImages;
+    }
+    // A waited-for picture's bytes: the images waiting for it show it (the error picture when it
+    // does not decode) and the document is laid out again. False when the document shown waits
+    // for no such source, or while busy.
+    bool DeliverImage(const std::string& source, const std::string& stream);
     std::uint32_t BackgroundColor() const { return m_document->background; }
 
     // Input, in paint-area coordinates. Each returns after the window was told what changed.
@@ -248,6 +258,8 @@ private:
     bool HasWindowControls() const;
     bool HasFixedBackground() const;
     void FormatDocument();
+    // Backgrounds whose pictures are still to come are listed as the document's.
+    void NoteWaitingBackgrounds();
     void MarkVisitedLinks();
     void RememberVisited(const std::string& url);
     std::string FullUrlOf(const std::string& linkUrl) const;

@@ -69,6 +69,16 @@ std::optional<LoadedImage> Decode(const std::string& data, const ScreenColors& s
     return std::nullopt;
 }
 
+// A decoded picture as the cache keeps it.
+CachedImage Kept(LoadedImage image)
+{
+    CachedImage item;
+    item.image = std::make_shared<const PixelImage>(std::move(image.image));
+    if (image.mask)
+        item.mask = std::make_shared<const PixelImage>(std::move(*image.mask));
+    return item;
+}
+
 }  // namespace
 
 ImageStore::ImageStore(const IViewerFiles& files,
@@ -82,6 +92,8 @@ void ImageStore::ReleaseDocument()
     for (const std::string& key : m_used)
         m_cache.Release(key);
     m_used.clear();
+    m_missing.clear();
+    m_pending.clear();
     PlayOnHover({});
 }
 
@@ -108,7 +120,10 @@ const CachedImage* ImageStore::Use(const std::string& key, const std::function<C
             return item;
     const CachedImage* item = m_cache.Take(key);
     if (!item) {
-        m_cache.Add(key, load());  // adding is the document's use
+        CachedImage loaded = load();
+        if (!loaded.image)
+            return nullptr;
+        m_cache.Add(key, std::move(loaded));  // adding is the document's use
         item = m_cache.Find(key);
     }
     m_used.insert(key);
@@ -118,9 +133,30 @@ const CachedImage* ImageStore::Use(const std::string& key, const std::function<C
 const CachedImage* ImageStore::Item(const std::string& source)
 {
     const std::string key = UpperAscii(Trim(source));
-    if (key.empty())
+    if (key.empty() || m_missing.count(key) || m_pending.count(key))
         return nullptr;
-    return Use(key, [&] { return Load(std::string(Trim(source))); });
+    bool waiting = false;
+    const CachedImage* item = Use(key, [&] { return Load(std::string(Trim(source)), waiting); });
+    if (!item)
+        (waiting ? m_pending : m_missing).insert(key);
+    return item;
+}
+
+bool ImageStore::IsPending(const std::string& source) const
+{
+    return m_pending.count(UpperAscii(Trim(source))) != 0;
+}
+
+bool ImageStore::Deliver(const std::string& source, const std::string& data)
+{
+    const std::string key = UpperAscii(Trim(source));
+    if (!m_pending.erase(key))
+        return false;
+    if (!Use(key, [&] { return FromBytes(data); })) {
+        m_missing.insert(key);
+        return false;
+    }
+    return true;
 }
 
 void ImageStore::KeepAnimation(CachedImage& item, const std::string& data) const
@@ -144,9 +180,20 @@ void ImageStore::KeepAnimation(CachedImage& item, const std::string& data) const
     }
 }
 
-CachedImage ImageStore::Load(const std::string& source)
+CachedImage ImageStore::FromBytes(const std::string& data) const
 {
-    CachedImage item;
+    std::optional<LoadedImage> image = Decode(data, m_screen);
+    if (!image)
+        return {};
+    CachedImage item = Kept(std::move(*image));
+    const ImageKind kind = ImageKindOf(BytesOf(data));
+    if (kind == ImageKind::Gif87 || kind == ImageKind::Gif89)
+        KeepAnimation(item, data);
+    return item;
+}
+
+CachedImage ImageStore::Load(const std::string& source, bool& waiting)
+{
     std::optional<LoadedImage> image;
     std::optional<Rgb> transparent;
     if (bitmapRequest)
@@ -158,23 +205,18 @@ CachedImage ImageStore::Load(const std::string& source)
             }
             image->image = ConvertForScreen(std::move(image->image), m_screen);
         }
+    if (image)
+        return Kept(std::move(*image));
     std::optional<std::string> data;
-    if (!image && streamRequest)
+    if (streamRequest)
         data = streamRequest(source);
-    if (!image && !data)
+    if (data && *data == kWaitingStream) {
+        waiting = true;
+        return {};
+    }
+    if (!data)
         data = m_files.ReadFile(m_expand(source));
-    if (!image && data) {
-        image = Decode(*data, m_screen);
-        const ImageKind kind = ImageKindOf(BytesOf(*data));
-        if (image && (kind == ImageKind::Gif87 || kind == ImageKind::Gif89))
-            KeepAnimation(item, *data);
-    }
-    if (image) {
-        item.image = std::make_shared<const PixelImage>(std::move(image->image));
-        if (image->mask)
-            item.mask = std::make_shared<const PixelImage>(std::move(*image->mask));
-    }
-    return item;
+    return data ? FromBytes(*data) : CachedImage{};
 }
 
 const PixelImage* ImageStore::Find(const std::string& source)

@@ -1,6 +1,8 @@
 // The pictures of the viewer's documents: read from files by their expanded sources, decoded once
 // (every frame of a GIF that plays) and kept in the viewer's cache across loads. The document
-// shown takes each picture it asks for from the cache once and gives it back when it goes.
+// shown takes each picture it asks for from the cache once and gives it back when it goes. Only
+// pictures are kept: a source that gave none (missing, or pending until its owner delivers it) is
+// not asked again while the document that asked is shown, and is asked anew by the next one.
 #pragma once
 
 #include <functional>
@@ -40,7 +42,16 @@ public:
     // A new play of a GIF that plays, from its first frame, for one use of it; none for others.
     std::unique_ptr<AnimatedImage> NewPlay(const std::string& source);
 
-    // The document shown goes: the pictures it took go back to the cache, its hover play stops.
+    // Asked for and answered with the waiting stream: the owner delivers it later.
+    bool IsPending(const std::string& source) const;
+    // The sources (upper case) the document shown waits for.
+    const std::set<std::string>& PendingKeys() const { return m_pending; }
+    // A pending picture's bytes arrive: decoded and kept as if loaded. True when it decoded; a
+    // picture that does not decode counts as missing for the document shown.
+    bool Deliver(const std::string& source, const std::string& data);
+
+    // The document shown goes: the pictures it took go back to the cache, its hover play stops,
+    // and what it found missing or waits for is asked again by the next one.
     void ReleaseDocument();
     // One more load: pictures unused past the cache limit are dropped.
     void Age();
@@ -68,8 +79,13 @@ private:
     // The cache's item for a source, taken for the document shown at its first use there (and
     // loaded when the cache has none); none for an empty source.
     const CachedImage* Item(const std::string& source);
+    // The item the document shown uses under a key, loaded when the cache has none; none (and
+    // nothing kept) when the load gives no picture.
     const CachedImage* Use(const std::string& key, const std::function<CachedImage()>& load);
-    CachedImage Load(const std::string& source);
+    // `waiting`: the owner answered with the waiting stream.
+    CachedImage Load(const std::string& source, bool& waiting);
+    // A picture's bytes decoded, every frame of a GIF that plays kept with it.
+    CachedImage FromBytes(const std::string& data) const;
     // A GIF's play and frames when it has several and there is a clock to play it by.
     void KeepAnimation(CachedImage& item, const std::string& data) const;
 
@@ -78,7 +94,9 @@ private:
     ScreenColors m_screen;
     const IClock* m_clock;
     ImageCache m_cache;
-    std::set<std::string> m_used;  // the keys the document shown took
+    std::set<std::string> m_used;     // the keys the document shown took
+    std::set<std::string> m_missing;  // keys that gave the document shown no picture
+    std::set<std::string> m_pending;  // keys the document shown waits for
     std::unique_ptr<AnimatedImage> m_hoverPlay;
     std::string m_hoverKey;
 };

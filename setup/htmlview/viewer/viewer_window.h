@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "setup/htmlview/layout/paint_plan.h"
 #include "setup/htmlview/viewer/scroll_layout.h"
 
 namespace htmlview {
@@ -37,6 +38,8 @@ class IViewerWindow
 public:
     virtual ~IViewerWindow() = default;
     virtual void Invalidate() = 0;
+    // Repaints one rectangle of the paint area (its own coordinates).
+    virtual void InvalidateArea(const Rect& area) = 0;
     // Moves the painted contents by dy pixels and repaints the uncovered strip.
     virtual void ScrollContents(int dy) = 0;
     // Shows the bars and the paint area as arranged, with the scroll positions.

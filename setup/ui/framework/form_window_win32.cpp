@@ -101,12 +101,6 @@ void FormWindow::PushAll(HWND window, TWinControl& control) const
         Push(window, control, Aspect::Shape);
 }
 
-const ControlBinding& FormWindowBinding()
-{
-    static const FormWindow binding;
-    return binding;
-}
-
 const ControlBinding& OwnWindowBinding()
 {
     static const OwnWindow binding;

@@ -15,7 +15,6 @@ public:
     void PushAll(HWND window, TWinControl& control) const override;
 };
 
-const ControlBinding& FormWindowBinding();
 // The library's own window: the control paints itself and its windowless children.
 const ControlBinding& OwnWindowBinding();
 

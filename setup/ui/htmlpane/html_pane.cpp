@@ -488,6 +488,12 @@ void THtmlPane::Invalidate()
         m_window->Invalidate();
 }
 
+void THtmlPane::InvalidateArea(const htmlview::Rect& area)
+{
+    if (m_window)
+        m_window->InvalidateArea(area);
+}
+
 void THtmlPane::ScrollContents(int dy)
 {
     if (m_window)

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "setup/htmlview/images/standard_pictures.h"
 #include "setup/htmlview/viewer/html_viewer.h"
 #include "setup/ui/controls/std_controls.h"
 #include "setup/ui/framework/control.h"
@@ -80,6 +81,8 @@ struct TScriptEvent : forms::TEvent<const std::string&, const std::string&, cons
 struct TGetStreamEvent : forms::TEvent<const std::string&, std::optional<std::string>&>
 {
 };
+// A picture's bytes for a source: none reads the file; the pane's WaitingStream() declares the
+// picture pending, shown as the default picture until DeliverImage brings it.
 struct TGetImageEvent : forms::TEvent<const std::string&, std::optional<std::string>&>
 {
 };
@@ -187,6 +190,13 @@ public:
     virtual std::string ExpandReference(const std::string& reference) const;
     virtual void Clear();
     bool ScrollToAnchor(const std::string& name) { return m_viewer->ScrollToAnchor(name); }
+    // What an OnImageRequest handler hands back to have a picture wait, and the later delivery
+    // of its bytes (false when the document shown waits for no such picture).
+    static std::string WaitingStream() { return std::string(htmlview::kWaitingStream); }
+    bool DeliverImage(const std::string& source, const std::string& stream)
+    {
+        return m_viewer->DeliverImage(source, stream);
+    }
     void ActivateLink() { m_viewer->ActivateLink(); }
 
     htmlview::HtmlViewer& Viewer() { return *m_viewer; }
@@ -295,6 +305,7 @@ private:
     void Relayout();
     // The viewer's window while none is attached: nothing shows yet.
     void Invalidate() override;
+    void InvalidateArea(const htmlview::Rect& area) override;
     void ScrollContents(int dy) override;
     void ArrangeBars(const htmlview::BarArrangement& bars, int vertical, int horizontal) override;
     void SetScrollPositions(int vertical, int horizontal) override;

@@ -200,6 +200,14 @@ public:
 
     // IViewerWindow
     void Invalidate() override { ::InvalidateRect(m_window, nullptr, FALSE); }
+    void InvalidateArea(const htmlview::Rect& area) override
+    {
+        const RECT paintArea = PaintRect();
+        RECT shown{paintArea.left + area.left, paintArea.top + area.top,
+                   paintArea.left + area.right, paintArea.top + area.bottom};
+        if (::IntersectRect(&shown, &shown, &paintArea))
+            ::InvalidateRect(m_window, &shown, FALSE);
+    }
     void ScrollContents(int dy) override
     {
         const RECT area = PaintRect();
@@ -307,6 +315,9 @@ private:
         return client;
     }
     void Paint();
+    // Draws the document under `dirty` (client coordinates) with its top left corner at the
+    // device point `corner` of the context.
+    void DrawDocument(HDC dc, const RECT& dirty, POINT corner);
     void Scroll(int bar, int code);
     htmlview::MouseButton ButtonOf(UINT message) const
     {
@@ -348,31 +359,29 @@ void HtmlPanePeer::Paint()
     if (::IntersectRect(&dirty, &paint.rcPaint, &area)) {
         const int width = dirty.right - dirty.left, height = dirty.bottom - dirty.top;
         HDC memory = ::CreateCompatibleDC(target);
-        HBITMAP bitmap = ::CreateCompatibleBitmap(target, width, height);
-        HGDIOBJ old = ::SelectObject(memory, bitmap);
-        HPALETTE memoryPalette = nullptr;
-        if (palette) {
-            memoryPalette = ::SelectPalette(memory, palette, FALSE);
-            ::RealizePalette(memory);
+        HBITMAP bitmap = memory ? ::CreateCompatibleBitmap(target, width, height) : nullptr;
+        if (bitmap) {
+            HGDIOBJ old = ::SelectObject(memory, bitmap);
+            HPALETTE memoryPalette = nullptr;
+            if (palette) {
+                memoryPalette = ::SelectPalette(memory, palette, FALSE);
+                ::RealizePalette(memory);
+            }
+            DrawDocument(memory, dirty, {0, 0});
+            ::BitBlt(target, dirty.left, dirty.top, width, height, memory, 0, 0, SRCCOPY);
+            if (memoryPalette)
+                ::SelectPalette(memory, memoryPalette, FALSE);
+            ::SelectObject(memory, old);
+            ::DeleteObject(bitmap);
+        } else {
+            // No memory for the off-screen picture: the page is drawn straight onto the window
+            // (it may flicker) rather than left unpainted or failing the paint.
+            const int saved = ::SaveDC(target);
+            DrawDocument(target, dirty, {dirty.left, dirty.top});
+            ::RestoreDC(target, saved);
         }
-        htmlview::HtmlViewer& viewer = m_pane.Viewer();
-        // Paint-area coordinates; the plan's X are the document's.
-        const htmlview::Rect clip{dirty.left - area.left, dirty.top - area.top,
-                                  dirty.right - area.left, dirty.bottom - area.top};
-        ::SetWindowOrgEx(memory, clip.left + viewer.HorizontalPosition(), clip.top, nullptr);
-        // Painting places the document's controls, in its coordinates.
-        if (m_controls)
-            m_controls->SetOrigin(area.left - viewer.HorizontalPosition(), area.top);
-        htmlview::DrawPlan(
-            memory, viewer.Paint(clip),
-            [&viewer](const htmlview::ImageCommand& image) { return viewer.PictureFor(image); });
-        ::SetWindowOrgEx(memory, 0, 0, nullptr);
-        ::BitBlt(target, dirty.left, dirty.top, width, height, memory, 0, 0, SRCCOPY);
-        if (memoryPalette)
-            ::SelectPalette(memory, memoryPalette, FALSE);
-        ::SelectObject(memory, old);
-        ::DeleteObject(bitmap);
-        ::DeleteDC(memory);
+        if (memory)
+            ::DeleteDC(memory);
     }
     // The one-pixel frame: while focused, or always, as the border style says.
     if (Edge() > 0) {
@@ -389,6 +398,24 @@ void HtmlPanePeer::Paint()
     if (targetPalette)
         ::SelectPalette(target, targetPalette, FALSE);
     ::EndPaint(m_window, &paint);
+}
+
+void HtmlPanePeer::DrawDocument(HDC dc, const RECT& dirty, POINT corner)
+{
+    const RECT area = PaintRect();
+    htmlview::HtmlViewer& viewer = m_pane.Viewer();
+    // Paint-area coordinates; the plan's X are the document's.
+    const htmlview::Rect clip{dirty.left - area.left, dirty.top - area.top, dirty.right - area.left,
+                              dirty.bottom - area.top};
+    ::SetWindowOrgEx(dc, clip.left + viewer.HorizontalPosition() - corner.x, clip.top - corner.y,
+                     nullptr);
+    // Painting places the document's controls, in its coordinates.
+    if (m_controls)
+        m_controls->SetOrigin(area.left - viewer.HorizontalPosition(), area.top);
+    htmlview::DrawPlan(dc, viewer.Paint(clip), [&viewer](const htmlview::ImageCommand& image) {
+        return viewer.PictureFor(image);
+    });
+    ::SetWindowOrgEx(dc, 0, 0, nullptr);
 }
 
 void HtmlPanePeer::Scroll(int bar, int code)

@@ -222,14 +222,6 @@ std::unique_ptr<TPropertyEditor> CreatePropertyEditor(EditorKind kind, forms::TP
     return nullptr;
 }
 
-bool EditProperty(forms::TProperty& property, TComponentInspector& inspector,
-                  IInspectorSystem& system)
-{
-    std::unique_ptr<TPropertyEditor> editor =
-        CreatePropertyEditor(EditorKindOf(property), property, inspector, system);
-    return editor && editor->Edit();
-}
-
 // The string list editor.
 
 const forms::ClassInfo& TfrmStrings::StaticClass()

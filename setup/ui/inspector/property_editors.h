@@ -94,9 +94,6 @@ std::unique_ptr<TPropertyEditor> CreatePropertyEditor(const std::string& classNa
                                                       forms::TProperty& property,
                                                       TComponentInspector& inspector,
                                                       IInspectorSystem& system);
-// Runs the property's editor; true when the property changed.
-bool EditProperty(forms::TProperty& property, TComponentInspector& inspector,
-                  IInspectorSystem& system);
 
 // "String List Editor".
 class TfrmStrings : public TForm

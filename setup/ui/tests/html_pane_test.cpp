@@ -16,6 +16,7 @@
 #include "setup/htmlview/tests/text_position.h"
 #include "setup/ui/framework/form.h"
 #include "setup/ui/htmlpane/html_pane.h"
+#include "tests/support/scratch_removal.h"
 
 namespace setup::ui::testing {
 namespace {
@@ -99,14 +100,24 @@ public:
     }
     void HistoryChanged(TObject*) { log.push_back("history"); }
     // Every picture is the same one pixel, asked for by name.
-    void Picture(TObject*, const std::string& source, std::optional<std::string>& stream)
+    static std::string PixelBmp()
     {
-        ++asked[source];
         static constexpr unsigned char kPixelBmp[] = {
             'B', 'M', 58, 0, 0, 0, 0, 0, 0,  0, 54, 0, 0, 0, 40, 0, 0,   0, 1, 0,
             0,   0,   1,  0, 0, 0, 1, 0, 24, 0, 0,  0, 0, 0, 4,  0, 0,   0, 0, 0,
             0,   0,   0,  0, 0, 0, 0, 0, 0,  0, 0,  0, 0, 0, 0,  0, 255, 0};
-        stream = std::string(std::begin(kPixelBmp), std::end(kPixelBmp));
+        return std::string(std::begin(kPixelBmp), std::end(kPixelBmp));
+    }
+    void Picture(TObject*, const std::string& source, std::optional<std::string>& stream)
+    {
+        ++asked[source];
+        stream = PixelBmp();
+    }
+    // Every picture is still to come.
+    void LatePicture(TObject*, const std::string& source, std::optional<std::string>& stream)
+    {
+        ++asked[source];
+        stream = THtmlPane::WaitingStream();
     }
     template <class Event>
     void Handle(Event& event, const char* method)
@@ -134,6 +145,7 @@ const forms::ClassInfo& PaneEventPage::StaticClass()
             .Method("Sound", &P::Sound)
             .Method("HistoryChanged", &P::HistoryChanged)
             .Method("Picture", &P::Picture)
+            .Method("LatePicture", &P::LatePicture)
             .Build();
     return info;
 }
@@ -260,6 +272,25 @@ TEST(HtmlPaneImages, TheCacheKeepsOnlyWhatRecentLoadsUsed)
     EXPECT_EQ(askedFor(5), 9);
 }
 
+// A handler that hands back the pane's waiting stream has the picture wait; delivered through the
+// pane, it shows.
+TEST(HtmlPaneImages, AHandlerCanHaveAPictureWaitForItsDelivery)
+{
+    PaneEventPage page;
+    THtmlPane pane(nullptr);
+    page.Handle(pane.onImageRequest, "LatePicture");
+    pane.LoadDocumentString("<p><img src=late.bmp></p>", "", 0);
+    EXPECT_EQ(page.asked["late.bmp"], 1);
+    ASSERT_EQ(pane.Viewer().MissingImages().size(), 1u);
+    EXPECT_EQ(pane.Viewer().MissingImages()[0].source, "LATE.BMP");
+    EXPECT_EQ(pane.Viewer().ImageFor("late.bmp"), nullptr);
+    EXPECT_TRUE(pane.DeliverImage("late.bmp", PaneEventPage::PixelBmp()));
+    EXPECT_TRUE(pane.Viewer().MissingImages().empty());
+    ASSERT_NE(pane.Viewer().ImageFor("late.bmp"), nullptr);
+    EXPECT_EQ(pane.Viewer().ImageFor("late.bmp")->width, 1);
+    EXPECT_EQ(page.asked["late.bmp"], 1);
+}
+
 // A plain text stops the background sound as an HTML page does; lowering HistoryMaxCount empties
 // the history and says so; a new DefBackground shows on the page at once.
 TEST(HtmlPaneEvents, SoundHistoryAndBackgroundFollowTheirSettings)
@@ -274,8 +305,7 @@ TEST(HtmlPaneEvents, SoundHistoryAndBackgroundFollowTheirSettings)
     pane.LoadTextFromString("plain words");
     EXPECT_EQ(page.log, std::vector<std::string>{"sound  0 stop"});
 
-    const std::filesystem::path folder =
-        std::filesystem::path(::testing::TempDir()) / "html-pane-history";
+    const std::filesystem::path folder = testsupport::ProgramScratchFolder() / "html-pane-history";
     std::filesystem::create_directories(folder);
     for (const char* name : {"one.htm", "two.htm"})
         std::ofstream(folder / name) << "<title>" << name << "</title><p>" << name;
@@ -292,8 +322,7 @@ TEST(HtmlPaneEvents, SoundHistoryAndBackgroundFollowTheirSettings)
     pane.SetHistoryMaxCount(0);  // nothing left to empty
     pane.SetHistoryMaxCount(3);
     EXPECT_EQ(page.log, std::vector<std::string>{"history"});
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
+    EXPECT_TRUE(testsupport::RemoveScratchTree(folder));
 
     pane.LoadDocumentString("<p>on the default background</p>", "", 0);
     pane.SetDefBackground(TColor(0x00FF00));

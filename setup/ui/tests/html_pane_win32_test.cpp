@@ -319,23 +319,31 @@ TEST_F(HtmlPaneWindowTest, AnAnimatedPictureShowsItsFramesInTurn)
     EXPECT_TRUE(blue);
 }
 
-// What reaches the pane's window while the test waits: animation timer ticks and paints.
+// What reaches the pane's window while the test waits: animation timer ticks and paints, with the
+// largest part a paint was to repaint.
 struct PaneMessages
 {
     static inline WNDPROC original = nullptr;
     static inline int ticks = 0, paints = 0;
+    static inline LONG widest = 0, tallest = 0;
     static LRESULT CALLBACK Count(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
         if (message == WM_TIMER && wParam == 3)  // the pane's animation timer
             ++ticks;
-        if (message == WM_PAINT)
+        if (message == WM_PAINT) {
             ++paints;
+            RECT update{};
+            ::GetUpdateRect(window, &update, FALSE);
+            widest = std::max(widest, update.right - update.left);
+            tallest = std::max(tallest, update.bottom - update.top);
+        }
         return ::CallWindowProcA(original, window, message, wParam, lParam);
     }
 };
 
-// The animation belongs to the page that shows it: the page after it, without a GIF that plays,
-// runs no animation timer and is not painted again while nothing changes.
+// The animation belongs to the page that shows it: each frame repaints the picture alone, and the
+// page after it, without a GIF that plays, runs no animation timer and is not painted again while
+// nothing changes.
 TEST_F(HtmlPaneWindowTest, APageAfterAnAnimatedOneRunsNoTimerAndRepaintsNothing)
 {
     WriteBytes(folder / "anim.gif", kRedBlueGif, sizeof(kRedBlueGif));
@@ -352,9 +360,14 @@ TEST_F(HtmlPaneWindowTest, APageAfterAnAnimatedOneRunsNoTimerAndRepaintsNothing)
         }
     };
     pane->LoadFromFile((folder / "anim.htm").string());
+    wait(150);  // the page's own first paint
+    PaneMessages::widest = PaneMessages::tallest = 0;
     wait(400);
     EXPECT_GT(PaneMessages::ticks, 0);
     EXPECT_GT(PaneMessages::paints, 0);
+    EXPECT_GT(PaneMessages::widest, 0);
+    EXPECT_LE(PaneMessages::widest, 40);
+    EXPECT_LE(PaneMessages::tallest, 40);
     pane->LoadFromFile((folder / "first.htm").string());
     ::RedrawWindow(PaneWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     wait(100);  // a tick already queued may still come

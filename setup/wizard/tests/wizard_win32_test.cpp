@@ -203,6 +203,8 @@ TEST_F(WizardOnScreen, AnHtmlPageShowsTheDocumentTheBindingChose)
     EXPECT_EQ(Show("0"), 6);
 }
 
+// The licence in a memo and in the system's rich edit control (which the binding gives both
+// scroll bars): Next stays disabled until the licence was paged through to its end.
 TEST_F(WizardOnScreen, LicenceNextEnablesOnlyAfterScrollingToTheEnd)
 {
     {
@@ -210,23 +212,43 @@ TEST_F(WizardOnScreen, LicenceNextEnablesOnlyAfterScrollingToTheEnd)
         for (int i = 1; i <= 80; ++i)
             licence << "Term " << i << " of the licence.\r\n";
     }
-    const std::string memo =
-        "  object Licence: TMemo\n    Tag = 2\n    Left = 8\n    Top = 8\n    Width = 380\n"
-        "    Height = 140\n    ScrollBars = ssVertical\n  end\n";
-    TPoolTemplate& page = LoadDialog(
-        runtime, "0",
-        WritePageFile(run.folder, "Licence", WizardPage("Licence", true, memo),
-                      {"IF (Licence.MaxLength = 2147483647)  THEN  NextButton.Enabled := True;"}));
-    bool disabledAtFirst = false;
-    After(200, [&] {
-        disabledAtFirst = !::IsWindowEnabled(Window(page, "NextButton"));
-        for (int i = 0; i < 40; ++i)
-            ::PostMessageA(Window(page, "Licence"), WM_KEYDOWN, VK_NEXT, 0);
-    });
-    After(1500, [&] { ::PostMessageA(Window(page, "NextButton"), BM_CLICK, 0, 0); });
-    EXPECT_EQ(Show("0"), 6);
-    EXPECT_TRUE(disabledAtFirst);
-    EXPECT_EQ(dynamic_cast<ui::TMemo&>(*page.FindComponent("Licence")).MaxLength(), 2147483647);
+    struct Case
+    {
+        const char* key;
+        const char* name;
+        const char* control;
+    };
+    const Case cases[] = {{"0", "Licence", "TMemo\n    ScrollBars = ssVertical"},
+                          {"1", "RichLicence", "TRichEdit"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string memo = std::string("  object Licence: ") + c.control +
+                                 "\n    Tag = 2\n    Left = 8\n    Top = 8\n"
+                                 "    Width = 380\n    Height = 140\n  end\n";
+        TPoolTemplate& page = LoadDialog(
+            runtime, c.key,
+            WritePageFile(
+                run.folder, c.name, WizardPage(c.name, true, memo),
+                {"IF (Licence.MaxLength = 2147483647)  THEN  NextButton.Enabled := True;"}));
+        bool disabledAtFirst = false, disabledAtTop = false;
+        After(200, [&] {
+            disabledAtFirst = !::IsWindowEnabled(Window(page, "NextButton"));
+            // A key that leaves the licence at its top changes nothing.
+            ::PostMessageA(Window(page, "Licence"), WM_KEYDOWN, VK_RIGHT, 0);
+        });
+        After(500, [&] {
+            disabledAtTop = !::IsWindowEnabled(Window(page, "NextButton"));
+            for (int i = 0; i < 40; ++i)
+                ::PostMessageA(Window(page, "Licence"), WM_KEYDOWN, VK_NEXT, 0);
+        });
+        After(1500, [&] { ::PostMessageA(Window(page, "NextButton"), BM_CLICK, 0, 0); });
+        EXPECT_EQ(Show(c.key), 6);
+        EXPECT_TRUE(disabledAtFirst);
+        EXPECT_TRUE(disabledAtTop);
+        auto& licence = dynamic_cast<ui::TCustomMemo&>(*page.FindComponent("Licence"));
+        EXPECT_EQ(licence.MaxLength(), 2147483647);
+        EXPECT_NE(licence.Lines()->Text().find("Term 80 of"), std::string::npos);
+    }
 }
 
 TEST_F(WizardOnScreen, SilentRunsShowNoWindow)
