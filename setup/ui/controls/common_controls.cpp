@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "setup/forms/class_builder.h"
+#include "setup/ui/framework/image_list.h"
 
 namespace setup::ui {
 
@@ -365,20 +366,36 @@ void TTreeNodes::Assign(const forms::TPersistent& source)
 const ClassInfo& TTreeView::StaticClass()
 {
     static const ClassInfo info = ClassBuilder<TTreeView>("TTreeView", &TWinControl::StaticClass())
+                                      .Property("AutoExpand", &TTreeView::AutoExpand,
+                                                &TTreeView::SetAutoExpand)
+                                      .Property("BorderStyle", &TTreeView::BorderStyle,
+                                                &TTreeView::SetBorderStyle)
+                                      .Property("ChangeDelay", &TTreeView::changeDelay)
                                       .Property("HideSelection", &TTreeView::hideSelection)
+                                      .Property("HotTrack", &TTreeView::HotTrack,
+                                                &TTreeView::SetHotTrack)
                                       .Property("Indent", &TTreeView::indent)
                                       .Property("Items", &TTreeView::Items, &TTreeView::SetItems)
                                       .Property("ReadOnly", &TTreeView::readOnly)
+                                      .Property("RightClickSelect", &TTreeView::rightClickSelect)
+                                      .Property("RowSelect", &TTreeView::RowSelect,
+                                                &TTreeView::SetRowSelect)
                                       .Property("ShowButtons", &TTreeView::showButtons)
                                       .Property("ShowLines", &TTreeView::showLines)
                                       .Property("ShowRoot", &TTreeView::showRoot)
+                                      .Property("StateImages", &TTreeView::StateImages,
+                                                &TTreeView::SetStateImages)
+                                      .Property("ToolTips", &TTreeView::ToolTips,
+                                                &TTreeView::SetToolTips)
                                       .Property("OnChange", &TTreeView::onChange)
                                       .Build();
     return info;
 }
 
 TTreeView::TTreeView(forms::TComponent* owner)
-    : TWinControl(owner), m_items(std::make_unique<TTreeNodes>())
+    : TWinControl(owner),
+      m_items(std::make_unique<TTreeNodes>()),
+      m_delayedChange(*this, [this] { Change(m_selected); })
 {
     SetParentColor(false);
     SetColor(clWindow);
@@ -434,7 +451,71 @@ void TTreeView::SelectedFromWindow(TTreeNode* node, bool)
     if (node == m_selected)
         return;
     m_selected = node;
+    if (changeDelay > 0 && m_delayedChange.Start(static_cast<unsigned>(changeDelay)))
+        return;
     Change(node);
+}
+
+void TTreeView::SetBorderStyle(TBorderStyle style)
+{
+    if (style == m_borderStyle)
+        return;
+    m_borderStyle = style;
+    RecreateWnd();
+}
+
+void TTreeView::SetHotTrack(bool hotTrack)
+{
+    if (hotTrack == m_hotTrack)
+        return;
+    m_hotTrack = hotTrack;
+    Changed(Aspect::Style);
+}
+
+void TTreeView::SetRowSelect(bool rowSelect)
+{
+    if (rowSelect == m_rowSelect)
+        return;
+    m_rowSelect = rowSelect;
+    Changed(Aspect::Style);
+}
+
+void TTreeView::SetAutoExpand(bool autoExpand)
+{
+    if (autoExpand == m_autoExpand)
+        return;
+    m_autoExpand = autoExpand;
+    Changed(Aspect::Style);
+}
+
+// The window makes its tool tip control only when it is created.
+void TTreeView::SetToolTips(bool toolTips)
+{
+    if (toolTips == m_toolTips)
+        return;
+    m_toolTips = toolTips;
+    RecreateWnd();
+}
+
+void TTreeView::SetStateImages(TImageList* images)
+{
+    if (images == m_stateImages)
+        return;
+    if (m_stateImages)
+        m_stateImages->RemoveFreeNotification(this);
+    m_stateImages = images;
+    if (m_stateImages)
+        m_stateImages->FreeNotification(this);
+    Changed(Aspect::Style);
+}
+
+void TTreeView::Notification(forms::TComponent* component, forms::Operation operation)
+{
+    TWinControl::Notification(component, operation);
+    if (operation != forms::Operation::Remove || component != m_stateImages)
+        return;
+    m_stateImages = nullptr;
+    Changed(Aspect::Style);
 }
 
 }  // namespace setup::ui
