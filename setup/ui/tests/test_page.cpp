@@ -76,4 +76,13 @@ void LoadPage(const std::string& text, TForm& page, std::vector<std::string>* er
     reader.ReadRootComponent(forms::ReadBinaryForm(forms::SkipFormResourceHeader(file)), page);
 }
 
+std::string ObjectText(const std::string& form, const std::string& name)
+{
+    const std::size_t start = form.find("  object " + name + ":");
+    if (start == std::string::npos)
+        return {};
+    const std::size_t end = form.find("\n  end\n", start);
+    return end == std::string::npos ? std::string() : form.substr(start, end + 7 - start);
+}
+
 }  // namespace setup::ui::testing

@@ -57,5 +57,7 @@ std::string EveryControlText(const std::string& dataFolder);
 // Loads the text as a binary page file (compiled with its resource header, then read) into the
 // page; each read error is kept in `errors` and skipped.
 void LoadPage(const std::string& text, TForm& page, std::vector<std::string>* errors = nullptr);
+// The lines of one child object of a written text form, from its "object" line to its "end".
+std::string ObjectText(const std::string& form, const std::string& name);
 
 }  // namespace setup::ui::testing

@@ -51,16 +51,6 @@ constexpr char kListObject[] = R"(  object NsShellList1: TNsShellList
   end
 )";
 
-// The lines of one child object, from its "object" line to its "end".
-std::string ObjectText(const std::string& form, const std::string& name)
-{
-    const std::size_t start = form.find("  object " + name + ":");
-    if (start == std::string::npos)
-        return {};
-    const std::size_t end = form.find("\n  end\n", start);
-    return end == std::string::npos ? std::string() : form.substr(start, end + 7 - start);
-}
-
 class ViewPropertiesTest : public ::testing::Test
 {
 protected:
