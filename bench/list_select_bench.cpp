@@ -85,6 +85,8 @@ int main(int argc, char** argv)
     auto* list = new ui::TCustomListView(&page);
     list->SetParent(&page);
     list->SetBounds(0, 0, 380, 280);
+    // No caption edit starts from a click on a selected item.
+    list->readOnly = true;
     list->SetViewStyle(ui::vsReport);
     list->SetMultiSelect(true);
     list->SetColumns({ui::TListColumn{"Name", 200}});
@@ -113,9 +115,10 @@ int main(int argc, char** argv)
     int rangeRuns = 0;
     bool wholeRange = true;
     for (int round = 0; round < rounds; ++round) {
-        ::SendMessageA(window, LVM_ENSUREVISIBLE, 0, FALSE);
-        Click(app, window, 0, 0);
+        list->SetItemIndex(0);
+        ::SendMessageA(window, LVM_SETSELECTIONMARK, 0, 0);
         ::SendMessageA(window, LVM_ENSUREVISIBLE, static_cast<WPARAM>(items - 1), FALSE);
+        app.ProcessMessages();
         page.runs = 0;
         const double start = bench::Now();
         Click(app, window, items - 1, MK_SHIFT);

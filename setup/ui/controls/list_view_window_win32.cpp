@@ -227,6 +227,10 @@ public:
             result = 0;
             return true;
         }
+        // Asked only for the header's own messages: asking for every message would ask again
+        // for the question itself, without end.
+        if (message != WM_NOTIFY && message != WM_DRAWITEM)
+            return false;
         HWND header = reinterpret_cast<HWND>(::SendMessageA(window, LVM_GETHEADER, 0, 0));
         if (message == WM_NOTIFY && header &&
             reinterpret_cast<NMHDR*>(lParam)->hwndFrom == header) {

@@ -171,6 +171,8 @@ TEST_F(ViewWindowsTest, ARangeSelectedWithTheMouseTellsTheChangeOnce)
     ShowPageText(kViewsPage);
     auto& list = Find<TNsShellList>("NsShellList1");
     list.SetCheckboxes(false);
+    // No caption edit starts from a click on a selected item.
+    list.readOnly = true;
     list.SetMultiSelect(true);
     list.SetViewStyle(vsReport);
     list.SetColumns({TListColumn{"Name", 150}});
