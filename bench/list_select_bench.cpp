@@ -132,8 +132,8 @@ int main(int argc, char** argv)
     const double many = Median(range);
     std::printf("click on one item:             %8.2f ms  (handler runs per click: %.1f)\n",
                 one * 1000, static_cast<double>(singleRuns) / rounds);
-    std::printf("Shift+click over %5d items:   %8.2f ms  (handler runs per click: %.1f)%s\n",
-                items, many * 1000, static_cast<double>(rangeRuns) / rounds,
+    std::printf("Shift+click over %5d items:   %8.2f ms  (handler runs per click: %.1f)%s\n", items,
+                many * 1000, static_cast<double>(rangeRuns) / rounds,
                 wholeRange ? "" : "  [the handler did not see the whole range]");
     std::printf("ratio range / one item:        %8.1f\n", many / one);
     return wholeRange ? 0 : 1;

@@ -365,30 +365,25 @@ void TTreeNodes::Assign(const forms::TPersistent& source)
 
 const ClassInfo& TTreeView::StaticClass()
 {
-    static const ClassInfo info = ClassBuilder<TTreeView>("TTreeView", &TWinControl::StaticClass())
-                                      .Property("AutoExpand", &TTreeView::AutoExpand,
-                                                &TTreeView::SetAutoExpand)
-                                      .Property("BorderStyle", &TTreeView::BorderStyle,
-                                                &TTreeView::SetBorderStyle)
-                                      .Property("ChangeDelay", &TTreeView::changeDelay)
-                                      .Property("HideSelection", &TTreeView::hideSelection)
-                                      .Property("HotTrack", &TTreeView::HotTrack,
-                                                &TTreeView::SetHotTrack)
-                                      .Property("Indent", &TTreeView::indent)
-                                      .Property("Items", &TTreeView::Items, &TTreeView::SetItems)
-                                      .Property("ReadOnly", &TTreeView::readOnly)
-                                      .Property("RightClickSelect", &TTreeView::rightClickSelect)
-                                      .Property("RowSelect", &TTreeView::RowSelect,
-                                                &TTreeView::SetRowSelect)
-                                      .Property("ShowButtons", &TTreeView::showButtons)
-                                      .Property("ShowLines", &TTreeView::showLines)
-                                      .Property("ShowRoot", &TTreeView::showRoot)
-                                      .Property("StateImages", &TTreeView::StateImages,
-                                                &TTreeView::SetStateImages)
-                                      .Property("ToolTips", &TTreeView::ToolTips,
-                                                &TTreeView::SetToolTips)
-                                      .Property("OnChange", &TTreeView::onChange)
-                                      .Build();
+    static const ClassInfo info =
+        ClassBuilder<TTreeView>("TTreeView", &TWinControl::StaticClass())
+            .Property("AutoExpand", &TTreeView::AutoExpand, &TTreeView::SetAutoExpand)
+            .Property("BorderStyle", &TTreeView::BorderStyle, &TTreeView::SetBorderStyle)
+            .Property("ChangeDelay", &TTreeView::changeDelay)
+            .Property("HideSelection", &TTreeView::hideSelection)
+            .Property("HotTrack", &TTreeView::HotTrack, &TTreeView::SetHotTrack)
+            .Property("Indent", &TTreeView::indent)
+            .Property("Items", &TTreeView::Items, &TTreeView::SetItems)
+            .Property("ReadOnly", &TTreeView::readOnly)
+            .Property("RightClickSelect", &TTreeView::rightClickSelect)
+            .Property("RowSelect", &TTreeView::RowSelect, &TTreeView::SetRowSelect)
+            .Property("ShowButtons", &TTreeView::showButtons)
+            .Property("ShowLines", &TTreeView::showLines)
+            .Property("ShowRoot", &TTreeView::showRoot)
+            .Property("StateImages", &TTreeView::StateImages, &TTreeView::SetStateImages)
+            .Property("ToolTips", &TTreeView::ToolTips, &TTreeView::SetToolTips)
+            .Property("OnChange", &TTreeView::onChange)
+            .Build();
     return info;
 }
 
@@ -464,28 +459,27 @@ void TTreeView::SetBorderStyle(TBorderStyle style)
     RecreateWnd();
 }
 
+void TTreeView::SetStyle(bool& field, bool value)
+{
+    if (value == field)
+        return;
+    field = value;
+    Changed(Aspect::Style);
+}
+
 void TTreeView::SetHotTrack(bool hotTrack)
 {
-    if (hotTrack == m_hotTrack)
-        return;
-    m_hotTrack = hotTrack;
-    Changed(Aspect::Style);
+    SetStyle(m_hotTrack, hotTrack);
 }
 
 void TTreeView::SetRowSelect(bool rowSelect)
 {
-    if (rowSelect == m_rowSelect)
-        return;
-    m_rowSelect = rowSelect;
-    Changed(Aspect::Style);
+    SetStyle(m_rowSelect, rowSelect);
 }
 
 void TTreeView::SetAutoExpand(bool autoExpand)
 {
-    if (autoExpand == m_autoExpand)
-        return;
-    m_autoExpand = autoExpand;
-    Changed(Aspect::Style);
+    SetStyle(m_autoExpand, autoExpand);
 }
 
 // The window makes its tool tip control only when it is created.
@@ -499,14 +493,8 @@ void TTreeView::SetToolTips(bool toolTips)
 
 void TTreeView::SetStateImages(TImageList* images)
 {
-    if (images == m_stateImages)
-        return;
-    if (m_stateImages)
-        m_stateImages->RemoveFreeNotification(this);
-    m_stateImages = images;
-    if (m_stateImages)
-        m_stateImages->FreeNotification(this);
-    Changed(Aspect::Style);
+    if (LinkImageList(*this, m_stateImages, images))
+        Changed(Aspect::Style);
 }
 
 void TTreeView::Notification(forms::TComponent* component, forms::Operation operation)

@@ -324,6 +324,9 @@ protected:
     virtual void Change(TTreeNode* node) { onChange(this, node); }
 
 private:
+    // Sets one of the styles the window takes in place.
+    void SetStyle(bool& field, bool value);
+
     std::unique_ptr<TTreeNodes> m_items;
     TTreeNode* m_selected = nullptr;
     TBorderStyle m_borderStyle = bsSingle;

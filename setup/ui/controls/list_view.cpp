@@ -273,14 +273,8 @@ void TCustomListView::SetFullDrag(bool fullDrag)
 
 void TCustomListView::SetStateImages(TImageList* images)
 {
-    if (images == m_stateImages)
-        return;
-    if (m_stateImages)
-        m_stateImages->RemoveFreeNotification(this);
-    m_stateImages = images;
-    if (m_stateImages)
-        m_stateImages->FreeNotification(this);
-    Changed(Aspect::Style);
+    if (LinkImageList(*this, m_stateImages, images))
+        Changed(Aspect::Style);
 }
 
 void TCustomListView::Notification(forms::TComponent* component, forms::Operation operation)
@@ -324,7 +318,7 @@ bool TCustomListView::CanEditItem(std::int32_t index) const
 std::string TCustomListView::EditTextOf(std::int32_t index) const
 {
     return index >= 0 && index < static_cast<std::int32_t>(m_items.size()) ? m_items[index].caption
-                                                                          : std::string();
+                                                                           : std::string();
 }
 
 void TCustomListView::EditItem(std::int32_t index)

@@ -11,8 +11,8 @@
 
 #include "setup/ui/controls/control_windows_win32.h"
 #include "setup/ui/controls/header_sort.h"
-#include "setup/ui/controls/image_list_copy_win32.h"
 #include "setup/ui/controls/image_combo.h"
+#include "setup/ui/controls/image_list_copy_win32.h"
 #include "setup/ui/controls/list_view.h"
 #include "setup/ui/controls/system_images_win32.h"
 #include "setup/ui/framework/form.h"
@@ -76,8 +76,8 @@ public:
             case Aspect::Style:
                 ::SendMessageA(window, LVM_SETEXTENDEDLISTVIEWSTYLE, kExtendedStyles,
                                ExtendedStyleOf(view));
-                ReplaceStateImages(window, view.StateImages() ? CopyImageList(*view.StateImages())
-                                                              : nullptr);
+                ReplaceStateImages(
+                    window, view.StateImages() ? CopyImageList(*view.StateImages()) : nullptr);
                 break;
             case Aspect::Columns:
                 PushColumns(window, view);
@@ -93,9 +93,8 @@ public:
                 for (std::size_t i = 0; i < view.Count(); ++i) {
                     LVITEMA state{};
                     state.stateMask = LVIS_DROPHILITED;
-                    state.state = static_cast<std::int32_t>(i) == view.DropHighlight()
-                                      ? LVIS_DROPHILITED
-                                      : 0;
+                    state.state =
+                        static_cast<std::int32_t>(i) == view.DropHighlight() ? LVIS_DROPHILITED : 0;
                     ::SendMessageA(window, LVM_SETITEMSTATE, i, reinterpret_cast<LPARAM>(&state));
                 }
                 break;
@@ -203,8 +202,7 @@ public:
                 RECT icon{};
                 icon.left = LVIR_ICON;
                 if (view.ItemIndex() < 0 ||
-                    !::SendMessageA(window, LVM_GETITEMRECT,
-                                    static_cast<WPARAM>(view.ItemIndex()),
+                    !::SendMessageA(window, LVM_GETITEMRECT, static_cast<WPARAM>(view.ItemIndex()),
                                     reinterpret_cast<LPARAM>(&icon))) {
                     result = 0;
                     return true;
@@ -235,8 +233,8 @@ public:
         if (message == WM_NOTIFY && header &&
             reinterpret_cast<NMHDR*>(lParam)->hwndFrom == header) {
             const auto& change = *reinterpret_cast<NMHEADERA*>(lParam);
-            const bool changed = change.hdr.code == HDN_ITEMCHANGEDA ||
-                                 change.hdr.code == HDN_ITEMCHANGEDW;
+            const bool changed =
+                change.hdr.code == HDN_ITEMCHANGEDA || change.hdr.code == HDN_ITEMCHANGEDW;
             if (changed && change.pitem && (change.pitem->mask & HDI_WIDTH) && !m_formatting)
                 view.ColumnWidthFromWindow(static_cast<std::size_t>(change.iItem),
                                            change.pitem->cxy);
@@ -264,8 +262,8 @@ private:
 
     // The extended styles the view's properties set; the window takes them in place.
     static constexpr DWORD kExtendedStyles = LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES |
-                                             LVS_EX_GRIDLINES | LVS_EX_TRACKSELECT |
-                                             LVS_EX_FLATSB | LVS_EX_HEADERDRAGDROP;
+                                             LVS_EX_GRIDLINES | LVS_EX_TRACKSELECT | LVS_EX_FLATSB |
+                                             LVS_EX_HEADERDRAGDROP;
     static DWORD ExtendedStyleOf(const TCustomListView& view)
     {
         return (view.RowSelect() ? LVS_EX_FULLROWSELECT : 0) |
@@ -429,8 +427,9 @@ private:
                 item.iImage = source.imageIndex;
             }
             item.stateMask = LVIS_CUT | LVIS_OVERLAYMASK;
-            item.state = (source.cut ? LVIS_CUT : 0) |
-                         (source.overlayIndex >= 0 ? INDEXTOOVERLAYMASK(source.overlayIndex + 1) : 0);
+            item.state =
+                (source.cut ? LVIS_CUT : 0) |
+                (source.overlayIndex >= 0 ? INDEXTOOVERLAYMASK(source.overlayIndex + 1) : 0);
             ::SendMessageA(window, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
             for (std::size_t sub = 0; sub < source.subItems.size(); ++sub) {
                 LVITEMA text{};
@@ -454,8 +453,7 @@ private:
             ::SendMessageA(window, LVM_SETITEMSTATE, i, reinterpret_cast<LPARAM>(&state));
         }
         if (view.ItemIndex() >= 0)
-            ::SendMessageA(window, LVM_ENSUREVISIBLE, static_cast<WPARAM>(view.ItemIndex()),
-                           FALSE);
+            ::SendMessageA(window, LVM_ENSUREVISIBLE, static_cast<WPARAM>(view.ItemIndex()), FALSE);
         m_filling = false;
     }
     static LRESULT CustomDraw(HWND window, TCustomListView& view, NMLVCUSTOMDRAW& record)
@@ -464,8 +462,7 @@ private:
         TNsCustomDraw draw(record.nmcd.dwDrawStage, *view.Font(),
                            TColor(static_cast<std::int32_t>(record.clrText)),
                            TColor(static_cast<std::int32_t>(record.clrTextBk)), true);
-        view.CustomDraw(draw,
-                        itemStage ? static_cast<std::int32_t>(record.nmcd.dwItemSpec) : -1);
+        view.CustomDraw(draw, itemStage ? static_cast<std::int32_t>(record.nmcd.dwItemSpec) : -1);
         draw.Apply(true);
         return FinishCustomDraw(draw, record.nmcd.hdc, record.clrText, record.clrTextBk);
     }
@@ -585,16 +582,14 @@ public:
         SIZE extent{};
         ::GetTextExtentPoint32A(item.hDC, text.c_str(), static_cast<int>(text.size()), &extent);
         const TRect rect{item.rcItem.left, item.rcItem.top, item.rcItem.right, item.rcItem.bottom};
-        const ImageComboLayout layout =
-            LayOutImageComboItem(rect, combo.indentPixels, entry.indent,
-                                 item.itemState & ODS_COMBOBOXEDIT, imageWidth, imageHeight,
-                                 extent.cx);
+        const ImageComboLayout layout = LayOutImageComboItem(rect, combo.indentPixels, entry.indent,
+                                                             item.itemState & ODS_COMBOBOXEDIT,
+                                                             imageWidth, imageHeight, extent.cx);
         if (imageWidth > 0)
-            ::ImageList_Draw(images, entry.imageIndex, item.hDC, layout.imageLeft, layout.imageTop,
-                             (selected ? ILD_SELECTED : ILD_NORMAL) |
-                                 (entry.overlayIndex >= 0
-                                      ? INDEXTOOVERLAYMASK(entry.overlayIndex + 1)
-                                      : 0));
+            ::ImageList_Draw(
+                images, entry.imageIndex, item.hDC, layout.imageLeft, layout.imageTop,
+                (selected ? ILD_SELECTED : ILD_NORMAL) |
+                    (entry.overlayIndex >= 0 ? INDEXTOOVERLAYMASK(entry.overlayIndex + 1) : 0));
         RECT box{layout.textBox.left, layout.textBox.top, layout.textBox.right,
                  layout.textBox.bottom};
         if (selected)

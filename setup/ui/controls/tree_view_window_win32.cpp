@@ -323,10 +323,9 @@ private:
             ::ImageList_Destroy(old);
     }
     // The styles the window takes in place whenever the tree's properties change.
-    static constexpr LONG_PTR kStylesInPlace = TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
-                                               TVS_SHOWSELALWAYS | TVS_EDITLABELS |
-                                               TVS_TRACKSELECT | TVS_FULLROWSELECT |
-                                               TVS_SINGLEEXPAND;
+    static constexpr LONG_PTR kStylesInPlace =
+        TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_EDITLABELS |
+        TVS_TRACKSELECT | TVS_FULLROWSELECT | TVS_SINGLEEXPAND;
     static DWORD StyleOf(const TTreeView& tree)
     {
         DWORD style = 0;

@@ -127,10 +127,18 @@ TEST_F(ViewPropertiesTest, APageSettingEachLoadsShowsInTheInspectorAndIsWrittenB
     EXPECT_EQ(InspectedValues(tree, treeRows),
               (std::vector<std::string>{"True", "bsNone", "250", "True", "True", "False", "True",
                                         "States"}));
-    const std::vector<std::string> listRows = {
-        "BorderStyle", "Checkboxes",          "FlatScrollBars",        "FullDrag",
-        "GridLines",   "HotTrack",            "IconOptions.Arrangement", "IconOptions.AutoArrange",
-        "IconOptions.WrapText", "RowSelect", "ShowColumnHeaders",     "StateImages"};
+    const std::vector<std::string> listRows = {"BorderStyle",
+                                               "Checkboxes",
+                                               "FlatScrollBars",
+                                               "FullDrag",
+                                               "GridLines",
+                                               "HotTrack",
+                                               "IconOptions.Arrangement",
+                                               "IconOptions.AutoArrange",
+                                               "IconOptions.WrapText",
+                                               "RowSelect",
+                                               "ShowColumnHeaders",
+                                               "StateImages"};
     EXPECT_EQ(InspectedValues(list, listRows),
               (std::vector<std::string>{"bsNone", "True", "True", "True", "True", "True", "iaLeft",
                                         "True", "False", "True", "False", "States"}));
@@ -152,14 +160,14 @@ TEST_F(ViewPropertiesTest, NewViewsHaveTheClassLibrarysDefaultsAndStoreNone)
     tree->SetName("NsShellTree1");
     auto* list = new TNsShellList(&form);
     list->SetName("NsShellList1");
-    EXPECT_EQ(InspectedValues(*tree, {"AutoExpand", "BorderStyle", "ChangeDelay", "HotTrack",
-                                      "RowSelect", "ToolTips", "RightClickSelect"}),
-              (std::vector<std::string>{"False", "bsSingle", "0", "False", "False", "True",
-                                        "False"}));
-    EXPECT_EQ(InspectedValues(*list, {"BorderStyle", "Checkboxes", "FlatScrollBars", "FullDrag",
-                                      "GridLines", "HotTrack", "IconOptions.Arrangement",
-                                      "IconOptions.AutoArrange", "IconOptions.WrapText",
-                                      "RowSelect", "ShowColumnHeaders"}),
+    EXPECT_EQ(
+        InspectedValues(*tree, {"AutoExpand", "BorderStyle", "ChangeDelay", "HotTrack", "RowSelect",
+                                "ToolTips", "RightClickSelect"}),
+        (std::vector<std::string>{"False", "bsSingle", "0", "False", "False", "True", "False"}));
+    EXPECT_EQ(InspectedValues(
+                  *list, {"BorderStyle", "Checkboxes", "FlatScrollBars", "FullDrag", "GridLines",
+                          "HotTrack", "IconOptions.Arrangement", "IconOptions.AutoArrange",
+                          "IconOptions.WrapText", "RowSelect", "ShowColumnHeaders"}),
               (std::vector<std::string>{"bsSingle", "False", "False", "False", "False", "False",
                                         "iaTop", "False", "True", "False", "True"}));
     const std::string written = forms::WriteTextForm(forms::WriteRootComponent(form));
@@ -208,8 +216,8 @@ TEST_F(ViewPropertiesTest, ChangesAfterTheWindowExistsReachIt)
     };
     for (const Case& c : cases) {
         const int before = windowsOf(list);
-        const std::size_t styleUpdates = std::count(lastWindow()->updates.begin(),
-                                                    lastWindow()->updates.end(), Aspect::Style);
+        const std::size_t styleUpdates =
+            std::count(lastWindow()->updates.begin(), lastWindow()->updates.end(), Aspect::Style);
         c.change();
         EXPECT_EQ(windowsOf(list), before + (c.newWindow ? 1 : 0)) << c.what;
         if (!c.newWindow)
