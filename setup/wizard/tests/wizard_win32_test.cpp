@@ -492,11 +492,12 @@ TEST_F(WizardOnScreen, CtrlAInAShellListWritesItsVariable)
     ui::Win32ShellNamespace shell;
     application.shellNamespace = &shell;
     engine.Variables.Set("FOLDER", work + "\\beta", "test");
-    const std::string text = "object ShellPage: TPoolTemplate\n"
-                             "  ClientHeight = 200\n  ClientWidth = 400\n"
-                             "  object NsShellList1: TNsShellList\n"
-                             "    Left = 8\n    Top = 8\n    Width = 380\n    Height = 180\n"
-                             "    Hint = 'FOLDER'\n    MultiSelect = True\n  end\nend\n";
+    const std::string text =
+        "object ShellPage: TPoolTemplate\n"
+        "  ClientHeight = 200\n  ClientWidth = 400\n"
+        "  object NsShellList1: TNsShellList\n"
+        "    Left = 8\n    Top = 8\n    Width = 380\n    Height = 180\n"
+        "    Hint = 'FOLDER'\n    MultiSelect = True\n  end\nend\n";
     TPoolTemplate& page = LoadDialog(runtime, "0", WritePageFile(run.folder, "Shell", text, {}));
     PrepareDialog(runtime, "0");
     page.Show();
