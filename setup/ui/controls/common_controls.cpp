@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "setup/forms/class_builder.h"
+#include "setup/ui/framework/image_list.h"
 
 namespace setup::ui {
 
@@ -364,21 +365,32 @@ void TTreeNodes::Assign(const forms::TPersistent& source)
 
 const ClassInfo& TTreeView::StaticClass()
 {
-    static const ClassInfo info = ClassBuilder<TTreeView>("TTreeView", &TWinControl::StaticClass())
-                                      .Property("HideSelection", &TTreeView::hideSelection)
-                                      .Property("Indent", &TTreeView::indent)
-                                      .Property("Items", &TTreeView::Items, &TTreeView::SetItems)
-                                      .Property("ReadOnly", &TTreeView::readOnly)
-                                      .Property("ShowButtons", &TTreeView::showButtons)
-                                      .Property("ShowLines", &TTreeView::showLines)
-                                      .Property("ShowRoot", &TTreeView::showRoot)
-                                      .Property("OnChange", &TTreeView::onChange)
-                                      .Build();
+    static const ClassInfo info =
+        ClassBuilder<TTreeView>("TTreeView", &TWinControl::StaticClass())
+            .Property("AutoExpand", &TTreeView::AutoExpand, &TTreeView::SetAutoExpand)
+            .Property("BorderStyle", &TTreeView::BorderStyle, &TTreeView::SetBorderStyle)
+            .Property("ChangeDelay", &TTreeView::changeDelay)
+            .Property("HideSelection", &TTreeView::hideSelection)
+            .Property("HotTrack", &TTreeView::HotTrack, &TTreeView::SetHotTrack)
+            .Property("Indent", &TTreeView::indent)
+            .Property("Items", &TTreeView::Items, &TTreeView::SetItems)
+            .Property("ReadOnly", &TTreeView::readOnly)
+            .Property("RightClickSelect", &TTreeView::rightClickSelect)
+            .Property("RowSelect", &TTreeView::RowSelect, &TTreeView::SetRowSelect)
+            .Property("ShowButtons", &TTreeView::showButtons)
+            .Property("ShowLines", &TTreeView::showLines)
+            .Property("ShowRoot", &TTreeView::showRoot)
+            .Property("StateImages", &TTreeView::StateImages, &TTreeView::SetStateImages)
+            .Property("ToolTips", &TTreeView::ToolTips, &TTreeView::SetToolTips)
+            .Property("OnChange", &TTreeView::onChange)
+            .Build();
     return info;
 }
 
 TTreeView::TTreeView(forms::TComponent* owner)
-    : TWinControl(owner), m_items(std::make_unique<TTreeNodes>())
+    : TWinControl(owner),
+      m_items(std::make_unique<TTreeNodes>()),
+      m_delayedChange(*this, [this] { Change(m_selected); })
 {
     SetParentColor(false);
     SetColor(clWindow);
@@ -434,7 +446,64 @@ void TTreeView::SelectedFromWindow(TTreeNode* node, bool)
     if (node == m_selected)
         return;
     m_selected = node;
+    if (changeDelay > 0 && m_delayedChange.Start(static_cast<unsigned>(changeDelay)))
+        return;
     Change(node);
+}
+
+void TTreeView::SetBorderStyle(TBorderStyle style)
+{
+    if (style == m_borderStyle)
+        return;
+    m_borderStyle = style;
+    RecreateWnd();
+}
+
+void TTreeView::SetStyle(bool& field, bool value)
+{
+    if (value == field)
+        return;
+    field = value;
+    Changed(Aspect::Style);
+}
+
+void TTreeView::SetHotTrack(bool hotTrack)
+{
+    SetStyle(m_hotTrack, hotTrack);
+}
+
+void TTreeView::SetRowSelect(bool rowSelect)
+{
+    SetStyle(m_rowSelect, rowSelect);
+}
+
+void TTreeView::SetAutoExpand(bool autoExpand)
+{
+    SetStyle(m_autoExpand, autoExpand);
+}
+
+// The window makes its tool tip control only when it is created.
+void TTreeView::SetToolTips(bool toolTips)
+{
+    if (toolTips == m_toolTips)
+        return;
+    m_toolTips = toolTips;
+    RecreateWnd();
+}
+
+void TTreeView::SetStateImages(TImageList* images)
+{
+    if (LinkImageList(*this, m_stateImages, images))
+        Changed(Aspect::Style);
+}
+
+void TTreeView::Notification(forms::TComponent* component, forms::Operation operation)
+{
+    TWinControl::Notification(component, operation);
+    if (operation != forms::Operation::Remove || component != m_stateImages)
+        return;
+    m_stateImages = nullptr;
+    Changed(Aspect::Style);
 }
 
 }  // namespace setup::ui

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "setup/ui/controls/custom_draw.h"
+#include "setup/ui/framework/change_delay.h"
 #include "setup/ui/framework/control.h"
 
 namespace setup::ui {
@@ -262,8 +263,29 @@ public:
     bool readOnly = false;
     bool hideSelection = true;
     std::int32_t indent = 19;
+    // A right click makes the node under the mouse the selected one.
+    bool rightClickSelect = false;
+    // The time OnChange waits for the selection to rest, in milliseconds; 0 tells at once.
+    std::int32_t changeDelay = 0;
     // The nodes' pictures by their image index; set by code, and it must outlive the tree's window.
     TImageList* images = nullptr;
+
+    // Window styles: each change reaches the window in place, or through a new window where the
+    // system takes the style only when the window is made.
+    TBorderStyle BorderStyle() const { return m_borderStyle; }
+    void SetBorderStyle(TBorderStyle style);
+    bool HotTrack() const { return m_hotTrack; }
+    void SetHotTrack(bool hotTrack);
+    bool RowSelect() const { return m_rowSelect; }
+    void SetRowSelect(bool rowSelect);
+    bool ToolTips() const { return m_toolTips; }
+    void SetToolTips(bool toolTips);
+    // Opening a node by selecting it closes the others.
+    bool AutoExpand() const { return m_autoExpand; }
+    void SetAutoExpand(bool autoExpand);
+    // The pictures of the nodes' states.
+    TImageList* StateImages() const { return m_stateImages; }
+    void SetStateImages(TImageList* images);
     // The nodes show the system's small icons instead.
     bool systemImages = false;
 
@@ -295,13 +317,25 @@ public:
     // Editing in the window ended: with the new text, or none when it was cancelled.
     virtual void EditedFromWindow(TTreeNode* node, const std::string* text);
 
+    void Notification(forms::TComponent* component, forms::Operation operation) override;
+
 protected:
     // The selection moved to the node: runs OnChange.
     virtual void Change(TTreeNode* node) { onChange(this, node); }
 
 private:
+    // Sets one of the styles the window takes in place.
+    void SetStyle(bool& field, bool value);
+
     std::unique_ptr<TTreeNodes> m_items;
     TTreeNode* m_selected = nullptr;
+    TBorderStyle m_borderStyle = bsSingle;
+    bool m_hotTrack = false;
+    bool m_rowSelect = false;
+    bool m_toolTips = true;
+    bool m_autoExpand = false;
+    TImageList* m_stateImages = nullptr;
+    ChangeDelay m_delayedChange;
     TTreeNode* m_editing = nullptr;
     TTreeNode* m_dropHighlight = nullptr;
 };

@@ -1,28 +1,95 @@
 #include "setup/ui/controls/list_view.h"
 
+#include <algorithm>
+
 #include "setup/forms/class_builder.h"
+#include "setup/ui/framework/image_list.h"
 
 namespace setup::ui {
 
-const forms::ClassInfo& TCustomListView::StaticClass()
+const forms::ClassInfo& TIconOptions::StaticClass()
 {
     static const forms::ClassInfo info =
+        forms::ClassBuilder<TIconOptions>("TIconOptions", &forms::TPersistent::StaticClass())
+            .Property("Arrangement", &TIconOptions::Arrangement, &TIconOptions::SetArrangement)
+            .Property("AutoArrange", &TIconOptions::AutoArrange, &TIconOptions::SetAutoArrange)
+            .Property("WrapText", &TIconOptions::WrapText, &TIconOptions::SetWrapText)
+            .Build();
+    return info;
+}
+
+void TIconOptions::Assign(const forms::TPersistent& source)
+{
+    const auto* options = dynamic_cast<const TIconOptions*>(&source);
+    if (!options) {
+        TPersistent::Assign(source);
+        return;
+    }
+    m_arrangement = options->m_arrangement;
+    m_autoArrange = options->m_autoArrange;
+    m_wrapText = options->m_wrapText;
+    Changed();
+}
+
+void TIconOptions::SetArrangement(TIconArrangement arrangement)
+{
+    if (arrangement == m_arrangement)
+        return;
+    m_arrangement = arrangement;
+    Changed();
+}
+
+void TIconOptions::SetAutoArrange(bool autoArrange)
+{
+    if (autoArrange == m_autoArrange)
+        return;
+    m_autoArrange = autoArrange;
+    Changed();
+}
+
+void TIconOptions::SetWrapText(bool wrapText)
+{
+    if (wrapText == m_wrapText)
+        return;
+    m_wrapText = wrapText;
+    Changed();
+}
+
+void TIconOptions::Changed()
+{
+    if (m_changed)
+        m_changed();
+}
+
+const forms::ClassInfo& TCustomListView::StaticClass()
+{
+    using V = TCustomListView;
+    static const forms::ClassInfo info =
         forms::ClassBuilder<TCustomListView>("TCustomListView", &TWinControl::StaticClass())
-            .Property("ColumnClick", &TCustomListView::columnClick)
-            .Property("HeaderSortDisplayMode", &TCustomListView::HeaderSortDisplayMode,
-                      &TCustomListView::SetHeaderSortDisplayMode)
-            .Property("HideSelection", &TCustomListView::hideSelection)
-            .Property("MultiSelect", &TCustomListView::MultiSelect,
-                      &TCustomListView::SetMultiSelect)
-            .Property("ReadOnly", &TCustomListView::readOnly)
-            .Property("RowSelect", &TCustomListView::rowSelect)
-            .Property("ViewStyle", &TCustomListView::ViewStyle, &TCustomListView::SetViewStyle)
+            .Property("BorderStyle", &V::BorderStyle, &V::SetBorderStyle)
+            .Property("Checkboxes", &V::Checkboxes, &V::SetCheckboxes)
+            .Property("ColumnClick", &V::columnClick)
+            .Property("FlatScrollBars", &V::FlatScrollBars, &V::SetFlatScrollBars)
+            .Property("FullDrag", &V::FullDrag, &V::SetFullDrag)
+            .Property("GridLines", &V::GridLines, &V::SetGridLines)
+            .Property("HeaderSortDisplayMode", &V::HeaderSortDisplayMode,
+                      &V::SetHeaderSortDisplayMode)
+            .Property("HideSelection", &V::hideSelection)
+            .Property("HotTrack", &V::HotTrack, &V::SetHotTrack)
+            .Property("IconOptions", &V::IconOptions, &V::SetIconOptions)
+            .Property("MultiSelect", &V::MultiSelect, &V::SetMultiSelect)
+            .Property("ReadOnly", &V::readOnly)
+            .Property("RowSelect", &V::RowSelect, &V::SetRowSelect)
+            .Property("ShowColumnHeaders", &V::ShowColumnHeaders, &V::SetShowColumnHeaders)
+            .Property("StateImages", &V::StateImages, &V::SetStateImages)
+            .Property("ViewStyle", &V::ViewStyle, &V::SetViewStyle)
             .Property("OnChange", &TCustomListView::onChange)
             .Build();
     return info;
 }
 
-TCustomListView::TCustomListView(forms::TComponent* owner) : TWinControl(owner)
+TCustomListView::TCustomListView(forms::TComponent* owner)
+    : TWinControl(owner), m_iconOptions(std::make_unique<TIconOptions>([this] { RecreateWnd(); }))
 {
     SetParentColor(false);
     SetColor(clWindow);
@@ -112,10 +179,15 @@ void TCustomListView::SelectAll()
 {
     if (!m_multiSelect || m_items.empty())
         return;
+    const bool changed =
+        m_focused < 0 || std::find(m_selected.begin(), m_selected.end(), false) != m_selected.end();
     m_selected.assign(m_items.size(), true);
     if (m_focused < 0)
         m_focused = 0;
     Changed(Aspect::ItemIndex);
+    // One change for every item: the window is not asked, so it tells of none.
+    if (changed)
+        onChange(this, -1, ctState);
 }
 
 std::vector<std::size_t> TCustomListView::SelectedIndexes() const
@@ -142,6 +214,76 @@ void TCustomListView::SetMultiSelect(bool multi)
     m_multiSelect = multi;
     SetItemIndex(m_focused);
     RecreateWnd();
+}
+
+// The window takes these only when it is made.
+void TCustomListView::SetBorderStyle(TBorderStyle style)
+{
+    if (style == m_borderStyle)
+        return;
+    m_borderStyle = style;
+    RecreateWnd();
+}
+
+void TCustomListView::SetShowColumnHeaders(bool show)
+{
+    if (show == m_showColumnHeaders)
+        return;
+    m_showColumnHeaders = show;
+    RecreateWnd();
+}
+
+void TCustomListView::SetExtendedStyle(bool& field, bool value)
+{
+    if (value == field)
+        return;
+    field = value;
+    Changed(Aspect::Style);
+}
+
+void TCustomListView::SetRowSelect(bool rowSelect)
+{
+    SetExtendedStyle(m_rowSelect, rowSelect);
+}
+
+void TCustomListView::SetCheckboxes(bool checkboxes)
+{
+    SetExtendedStyle(m_checkboxes, checkboxes);
+}
+
+void TCustomListView::SetGridLines(bool gridLines)
+{
+    SetExtendedStyle(m_gridLines, gridLines);
+}
+
+void TCustomListView::SetHotTrack(bool hotTrack)
+{
+    SetExtendedStyle(m_hotTrack, hotTrack);
+}
+
+void TCustomListView::SetFlatScrollBars(bool flat)
+{
+    SetExtendedStyle(m_flatScrollBars, flat);
+}
+
+void TCustomListView::SetFullDrag(bool fullDrag)
+{
+    SetExtendedStyle(m_fullDrag, fullDrag);
+}
+
+void TCustomListView::SetStateImages(TImageList* images)
+{
+    if (LinkImageList(*this, m_stateImages, images))
+        Changed(Aspect::Style);
+}
+
+void TCustomListView::Notification(forms::TComponent* component, forms::Operation operation)
+{
+    TWinControl::Notification(component, operation);
+    if (operation != forms::Operation::Remove || component != m_stateImages)
+        return;
+    m_stateImages = nullptr;
+    Changed(Aspect::Style);
 }
 
 void TCustomListView::SetSortColumn(std::int32_t column)
@@ -176,7 +318,7 @@ bool TCustomListView::CanEditItem(std::int32_t index) const
 std::string TCustomListView::EditTextOf(std::int32_t index) const
 {
     return index >= 0 && index < static_cast<std::int32_t>(m_items.size()) ? m_items[index].caption
-                                                                          : std::string();
+                                                                           : std::string();
 }
 
 void TCustomListView::EditItem(std::int32_t index)

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,8 @@
 #include "setup/ui/framework/control.h"
 
 namespace setup::ui {
+
+class TImageList;
 
 enum TViewStyle
 {
@@ -44,6 +48,36 @@ struct TListItem
     std::int32_t overlayIndex = -1;
     // Drawn dimmed, as hidden items are.
     bool cut = false;
+};
+
+// Where the icon views place their items.
+enum TIconArrangement
+{
+    iaTop,
+    iaLeft,
+};
+
+// How the icon views lay out their items; a change makes the view's window again.
+class TIconOptions : public forms::TPersistent
+{
+public:
+    FORMS_CLASS_INFO()
+    explicit TIconOptions(std::function<void()> changed) : m_changed(std::move(changed)) {}
+    void Assign(const forms::TPersistent& source) override;
+
+    TIconArrangement Arrangement() const { return m_arrangement; }
+    void SetArrangement(TIconArrangement arrangement);
+    bool AutoArrange() const { return m_autoArrange; }
+    void SetAutoArrange(bool autoArrange);
+    bool WrapText() const { return m_wrapText; }
+    void SetWrapText(bool wrapText);
+
+private:
+    void Changed();
+    std::function<void()> m_changed;
+    TIconArrangement m_arrangement = iaTop;
+    bool m_autoArrange = false;
+    bool m_wrapText = true;
 };
 
 // What changed of an item.
@@ -81,6 +115,8 @@ public:
     void SetItemIndex(std::int32_t index);
     bool Selected(std::size_t index) const;
     void SetSelected(std::size_t index, bool selected);
+    // Selects every item of a multi-selection list; OnChange is told once (item -1) when that
+    // changed anything.
     void SelectAll();
     std::vector<std::size_t> SelectedIndexes() const;
 
@@ -90,8 +126,32 @@ public:
     void SetMultiSelect(bool multi);
     bool readOnly = false;
     bool columnClick = true;
-    bool rowSelect = false;
     bool hideSelection = true;
+
+    // Window styles: each change reaches the window in place, or through a new window where the
+    // system takes the style only when the window is made.
+    TBorderStyle BorderStyle() const { return m_borderStyle; }
+    void SetBorderStyle(TBorderStyle style);
+    bool ShowColumnHeaders() const { return m_showColumnHeaders; }
+    void SetShowColumnHeaders(bool show);
+    bool RowSelect() const { return m_rowSelect; }
+    void SetRowSelect(bool rowSelect);
+    bool Checkboxes() const { return m_checkboxes; }
+    void SetCheckboxes(bool checkboxes);
+    bool GridLines() const { return m_gridLines; }
+    void SetGridLines(bool gridLines);
+    bool HotTrack() const { return m_hotTrack; }
+    void SetHotTrack(bool hotTrack);
+    bool FlatScrollBars() const { return m_flatScrollBars; }
+    void SetFlatScrollBars(bool flat);
+    // The user may drag the column headers into another order.
+    bool FullDrag() const { return m_fullDrag; }
+    void SetFullDrag(bool fullDrag);
+    TIconOptions* IconOptions() const { return m_iconOptions.get(); }
+    void SetIconOptions(TIconOptions* options) { m_iconOptions->Assign(*options); }
+    // The pictures of the items' states.
+    TImageList* StateImages() const { return m_stateImages; }
+    void SetStateImages(TImageList* images);
     // The items show the system's small icons.
     bool systemImages = false;
 
@@ -114,8 +174,8 @@ public:
     // Editing ended: with the new text, or none when it was cancelled.
     virtual void EditedFromWindow(std::int32_t index, const std::string* text);
 
-    // What the user did in the window: the states of every item after the state of `item`
-    // changed.
+    // What the user did in the window: the states of every item after the states of items
+    // changed, `item` the last of them; OnChange is told once when the selection or focus moved.
     virtual void SelectionFromWindow(std::vector<bool> selected, std::int32_t focused,
                                      std::int32_t item);
     virtual void ColumnClickFromWindow(std::int32_t column);
@@ -135,7 +195,11 @@ public:
 
     TLVChangeEvent onChange;
 
+    void Notification(forms::TComponent* component, forms::Operation operation) override;
+
 private:
+    // Sets one of the extended styles the window takes in place.
+    void SetExtendedStyle(bool& field, bool value);
     std::vector<TListColumn> m_columns;
     std::vector<TListItem> m_items;
     std::vector<bool> m_selected;
@@ -147,10 +211,21 @@ private:
     std::int32_t m_sortColumn = -1;
     bool m_sortAscending = false;
     TNsLvHeaderSortDisplayMode m_sortDisplay = ptlvRightOfText;
+    TBorderStyle m_borderStyle = bsSingle;
+    bool m_showColumnHeaders = true;
+    bool m_rowSelect = false;
+    bool m_checkboxes = false;
+    bool m_gridLines = false;
+    bool m_hotTrack = false;
+    bool m_flatScrollBars = false;
+    bool m_fullDrag = false;
+    std::unique_ptr<TIconOptions> m_iconOptions;
+    TImageList* m_stateImages = nullptr;
 };
 
 }  // namespace setup::ui
 
+UI_ENUM_TYPE(TIconArrangement, "iaTop", "iaLeft")
 UI_ENUM_TYPE(TViewStyle, "vsIcon", "vsSmallIcon", "vsList", "vsReport")
 UI_ENUM_TYPE(TItemChange, "ctText", "ctImage", "ctState")
 UI_EVENT_TYPE(TLVChangeEvent)

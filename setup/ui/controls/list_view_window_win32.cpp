@@ -12,6 +12,7 @@
 #include "setup/ui/controls/control_windows_win32.h"
 #include "setup/ui/controls/header_sort.h"
 #include "setup/ui/controls/image_combo.h"
+#include "setup/ui/controls/image_list_copy_win32.h"
 #include "setup/ui/controls/list_view.h"
 #include "setup/ui/controls/system_images_win32.h"
 #include "setup/ui/framework/form.h"
@@ -34,7 +35,7 @@ public:
         auto& view = static_cast<TCustomListView&>(control);
         static constexpr DWORD kViews[] = {LVS_ICON, LVS_SMALLICON, LVS_LIST, LVS_REPORT};
         WindowParams params{WC_LISTVIEWA, kViews[view.ViewStyle()] | LVS_SHAREIMAGELISTS,
-                            WS_EX_CLIENTEDGE};
+                            view.BorderStyle() == bsSingle ? WS_EX_CLIENTEDGE : 0u};
         if (!view.MultiSelect())
             params.style |= LVS_SINGLESEL;
         if (!view.readOnly)
@@ -43,6 +44,15 @@ public:
             params.style |= LVS_SHOWSELALWAYS;
         if (!view.columnClick)
             params.style |= LVS_NOSORTHEADER;
+        if (!view.ShowColumnHeaders())
+            params.style |= LVS_NOCOLUMNHEADER;
+        const TIconOptions& icons = *view.IconOptions();
+        if (icons.Arrangement() == iaLeft)
+            params.style |= LVS_ALIGNLEFT;
+        if (icons.AutoArrange())
+            params.style |= LVS_AUTOARRANGE;
+        if (!icons.WrapText())
+            params.style |= LVS_NOLABELWRAP;
         return params;
     }
     void PushAll(HWND window, TWinControl& control) const override
@@ -54,9 +64,7 @@ public:
             ::SendMessageA(window, LVM_SETIMAGELIST, LVSIL_NORMAL,
                            reinterpret_cast<LPARAM>(SystemImages(false)));
         }
-        if (view.rowSelect)
-            ::SendMessageA(window, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT,
-                           LVS_EX_FULLROWSELECT);
+        Push(window, control, Aspect::Style);
         Push(window, control, Aspect::Columns);
         Push(window, control, Aspect::Items);
         Push(window, control, Aspect::DragDrop);
@@ -65,6 +73,12 @@ public:
     {
         auto& view = static_cast<TCustomListView&>(control);
         switch (aspect) {
+            case Aspect::Style:
+                ::SendMessageA(window, LVM_SETEXTENDEDLISTVIEWSTYLE, kExtendedStyles,
+                               ExtendedStyleOf(view));
+                ReplaceStateImages(
+                    window, view.StateImages() ? CopyImageList(*view.StateImages()) : nullptr);
+                break;
             case Aspect::Columns:
                 PushColumns(window, view);
                 break;
@@ -79,9 +93,8 @@ public:
                 for (std::size_t i = 0; i < view.Count(); ++i) {
                     LVITEMA state{};
                     state.stateMask = LVIS_DROPHILITED;
-                    state.state = static_cast<std::int32_t>(i) == view.DropHighlight()
-                                      ? LVIS_DROPHILITED
-                                      : 0;
+                    state.state =
+                        static_cast<std::int32_t>(i) == view.DropHighlight() ? LVIS_DROPHILITED : 0;
                     ::SendMessageA(window, LVM_SETITEMSTATE, i, reinterpret_cast<LPARAM>(&state));
                 }
                 break;
@@ -113,12 +126,13 @@ public:
                 const auto& change = reinterpret_cast<NMLISTVIEW&>(header);
                 if (m_filling || !(change.uChanged & LVIF_STATE))
                     return false;
-                std::vector<bool> selected(view.Count());
-                for (std::size_t i = 0; i < selected.size(); ++i)
-                    selected[i] = ::SendMessageA(window, LVM_GETITEMSTATE, i, LVIS_SELECTED) != 0;
-                const auto focused = static_cast<std::int32_t>(
-                    ::SendMessageA(window, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
-                view.SelectionFromWindow(std::move(selected), focused, change.iItem);
+                // A range selection tells of every item in turn: the states are read once, when
+                // the notices of the user's action are all in.
+                const bool pending = ::GetPropA(window, kChangedItem) != nullptr;
+                ::SetPropA(window, kChangedItem,
+                           reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(change.iItem) + 2));
+                if (!pending)
+                    ::PostMessageA(window, kSelectionChanged, 0, 0);
                 return true;
             }
             case LVN_BEGINLABELEDITA:
@@ -170,6 +184,9 @@ public:
         if (message == WM_DESTROY) {
             if (m_drops)
                 m_drops->Revoke(window);
+            // The window shares its lists: it would not destroy the copy.
+            ReplaceStateImages(window, nullptr);
+            ::RemovePropA(window, kChangedItem);
             // An edit box that goes with the window never reports its end.
             view.EditingFromWindow(-1);
             return false;
@@ -185,8 +202,7 @@ public:
                 RECT icon{};
                 icon.left = LVIR_ICON;
                 if (view.ItemIndex() < 0 ||
-                    !::SendMessageA(window, LVM_GETITEMRECT,
-                                    static_cast<WPARAM>(view.ItemIndex()),
+                    !::SendMessageA(window, LVM_GETITEMRECT, static_cast<WPARAM>(view.ItemIndex()),
                                     reinterpret_cast<LPARAM>(&icon))) {
                     result = 0;
                     return true;
@@ -198,18 +214,27 @@ public:
             result = 0;
             return true;
         }
+        if (message == kSelectionChanged) {
+            ReadSelection(window, view);
+            result = 0;
+            return true;
+        }
         if (message == kEdited) {
             std::unique_ptr<std::string> text(reinterpret_cast<std::string*>(lParam));
             view.EditedFromWindow(static_cast<std::int32_t>(wParam), text.get());
             result = 0;
             return true;
         }
+        // Asked only for the header's own messages: asking for every message would ask again
+        // for the question itself, without end.
+        if (message != WM_NOTIFY && message != WM_DRAWITEM)
+            return false;
         HWND header = reinterpret_cast<HWND>(::SendMessageA(window, LVM_GETHEADER, 0, 0));
         if (message == WM_NOTIFY && header &&
             reinterpret_cast<NMHDR*>(lParam)->hwndFrom == header) {
             const auto& change = *reinterpret_cast<NMHEADERA*>(lParam);
-            const bool changed = change.hdr.code == HDN_ITEMCHANGEDA ||
-                                 change.hdr.code == HDN_ITEMCHANGEDW;
+            const bool changed =
+                change.hdr.code == HDN_ITEMCHANGEDA || change.hdr.code == HDN_ITEMCHANGEDW;
             if (changed && change.pitem && (change.pitem->mask & HDI_WIDTH) && !m_formatting)
                 view.ColumnWidthFromWindow(static_cast<std::size_t>(change.iItem),
                                            change.pitem->cxy);
@@ -228,9 +253,42 @@ public:
 
 private:
     static constexpr UINT kEdited = WM_APP + 41;
+    static constexpr UINT kSelectionChanged = WM_APP + 42;
     static constexpr UINT kGetShellBrowser = WM_USER + 7;
+    // The last item whose state changed since the states were read, plus 2; none when read.
+    static constexpr char kChangedItem[] = "ViewChangedItem";
 
     const IViewDropTarget* m_drops;
+
+    // The extended styles the view's properties set; the window takes them in place.
+    static constexpr DWORD kExtendedStyles = LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES |
+                                             LVS_EX_GRIDLINES | LVS_EX_TRACKSELECT | LVS_EX_FLATSB |
+                                             LVS_EX_HEADERDRAGDROP;
+    static DWORD ExtendedStyleOf(const TCustomListView& view)
+    {
+        return (view.RowSelect() ? LVS_EX_FULLROWSELECT : 0) |
+               (view.Checkboxes() ? LVS_EX_CHECKBOXES : 0) |
+               (view.GridLines() ? LVS_EX_GRIDLINES : 0) |
+               (view.HotTrack() ? LVS_EX_TRACKSELECT : 0) |
+               (view.FlatScrollBars() ? LVS_EX_FLATSB : 0) |
+               (view.FullDrag() ? LVS_EX_HEADERDRAGDROP : 0);
+    }
+    // The window keeps the system's copy of the state pictures; the copy it had goes. The check
+    // boxes' own pictures are the window's: nothing of the view's replaces them with none.
+    static void ReplaceStateImages(HWND window, HIMAGELIST images)
+    {
+        static constexpr char kOwnCopy[] = "ViewStateImages";
+        auto* own = static_cast<HIMAGELIST>(::GetPropA(window, kOwnCopy));
+        if (!images && !own)
+            return;
+        ::SendMessageA(window, LVM_SETIMAGELIST, LVSIL_STATE, reinterpret_cast<LPARAM>(images));
+        if (own && own != images)
+            ::ImageList_Destroy(own);
+        if (images)
+            ::SetPropA(window, kOwnCopy, images);
+        else
+            ::RemovePropA(window, kOwnCopy);
+    }
 
     // The process's Explorer instance as a browser; the asker takes no reference, the instance
     // keeps its own.
@@ -340,6 +398,19 @@ private:
         ::LineTo(dc, left.x, left.y);
         ::SelectObject(dc, old);
     }
+    // The view learns the states the user's notices left, once for all of them.
+    static void ReadSelection(HWND window, TCustomListView& view)
+    {
+        const auto item = reinterpret_cast<std::intptr_t>(::RemovePropA(window, kChangedItem)) - 2;
+        if (item < -1)
+            return;
+        std::vector<bool> selected(view.Count());
+        for (std::size_t i = 0; i < selected.size(); ++i)
+            selected[i] = ::SendMessageA(window, LVM_GETITEMSTATE, i, LVIS_SELECTED) != 0;
+        const auto focused = static_cast<std::int32_t>(
+            ::SendMessageA(window, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+        view.SelectionFromWindow(std::move(selected), focused, static_cast<std::int32_t>(item));
+    }
     static void PushItems(HWND window, TCustomListView& view)
     {
         m_filling = true;
@@ -356,8 +427,9 @@ private:
                 item.iImage = source.imageIndex;
             }
             item.stateMask = LVIS_CUT | LVIS_OVERLAYMASK;
-            item.state = (source.cut ? LVIS_CUT : 0) |
-                         (source.overlayIndex >= 0 ? INDEXTOOVERLAYMASK(source.overlayIndex + 1) : 0);
+            item.state =
+                (source.cut ? LVIS_CUT : 0) |
+                (source.overlayIndex >= 0 ? INDEXTOOVERLAYMASK(source.overlayIndex + 1) : 0);
             ::SendMessageA(window, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
             for (std::size_t sub = 0; sub < source.subItems.size(); ++sub) {
                 LVITEMA text{};
@@ -381,8 +453,7 @@ private:
             ::SendMessageA(window, LVM_SETITEMSTATE, i, reinterpret_cast<LPARAM>(&state));
         }
         if (view.ItemIndex() >= 0)
-            ::SendMessageA(window, LVM_ENSUREVISIBLE, static_cast<WPARAM>(view.ItemIndex()),
-                           FALSE);
+            ::SendMessageA(window, LVM_ENSUREVISIBLE, static_cast<WPARAM>(view.ItemIndex()), FALSE);
         m_filling = false;
     }
     static LRESULT CustomDraw(HWND window, TCustomListView& view, NMLVCUSTOMDRAW& record)
@@ -391,8 +462,7 @@ private:
         TNsCustomDraw draw(record.nmcd.dwDrawStage, *view.Font(),
                            TColor(static_cast<std::int32_t>(record.clrText)),
                            TColor(static_cast<std::int32_t>(record.clrTextBk)), true);
-        view.CustomDraw(draw,
-                        itemStage ? static_cast<std::int32_t>(record.nmcd.dwItemSpec) : -1);
+        view.CustomDraw(draw, itemStage ? static_cast<std::int32_t>(record.nmcd.dwItemSpec) : -1);
         draw.Apply(true);
         return FinishCustomDraw(draw, record.nmcd.hdc, record.clrText, record.clrTextBk);
     }
@@ -512,16 +582,14 @@ public:
         SIZE extent{};
         ::GetTextExtentPoint32A(item.hDC, text.c_str(), static_cast<int>(text.size()), &extent);
         const TRect rect{item.rcItem.left, item.rcItem.top, item.rcItem.right, item.rcItem.bottom};
-        const ImageComboLayout layout =
-            LayOutImageComboItem(rect, combo.indentPixels, entry.indent,
-                                 item.itemState & ODS_COMBOBOXEDIT, imageWidth, imageHeight,
-                                 extent.cx);
+        const ImageComboLayout layout = LayOutImageComboItem(rect, combo.indentPixels, entry.indent,
+                                                             item.itemState & ODS_COMBOBOXEDIT,
+                                                             imageWidth, imageHeight, extent.cx);
         if (imageWidth > 0)
-            ::ImageList_Draw(images, entry.imageIndex, item.hDC, layout.imageLeft, layout.imageTop,
-                             (selected ? ILD_SELECTED : ILD_NORMAL) |
-                                 (entry.overlayIndex >= 0
-                                      ? INDEXTOOVERLAYMASK(entry.overlayIndex + 1)
-                                      : 0));
+            ::ImageList_Draw(
+                images, entry.imageIndex, item.hDC, layout.imageLeft, layout.imageTop,
+                (selected ? ILD_SELECTED : ILD_NORMAL) |
+                    (entry.overlayIndex >= 0 ? INDEXTOOVERLAYMASK(entry.overlayIndex + 1) : 0));
         RECT box{layout.textBox.left, layout.textBox.top, layout.textBox.right,
                  layout.textBox.bottom};
         if (selected)

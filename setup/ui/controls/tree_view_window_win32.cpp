@@ -11,9 +11,9 @@
 #include "core/unique_handle.h"
 #include "setup/ui/controls/common_controls.h"
 #include "setup/ui/controls/control_windows_win32.h"
+#include "setup/ui/controls/image_list_copy_win32.h"
 #include "setup/ui/controls/list_view_window_win32.h"
 #include "setup/ui/controls/system_images_win32.h"
-#include "setup/ui/framework/gdi_canvas_win32.h"
 #include "setup/ui/framework/image_list.h"
 
 namespace setup::ui {
@@ -55,17 +55,10 @@ public:
     WindowParams Params(TWinControl& control) const override
     {
         auto& tree = static_cast<TTreeView&>(control);
-        WindowParams params{WC_TREEVIEWA, 0, WS_EX_CLIENTEDGE};
-        if (tree.showButtons)
-            params.style |= TVS_HASBUTTONS;
-        if (tree.showLines)
-            params.style |= TVS_HASLINES;
-        if (tree.showRoot)
-            params.style |= TVS_LINESATROOT;
-        if (!tree.hideSelection)
-            params.style |= TVS_SHOWSELALWAYS;
-        if (!tree.readOnly)
-            params.style |= TVS_EDITLABELS;
+        WindowParams params{WC_TREEVIEWA, StyleOf(tree),
+                            tree.BorderStyle() == bsSingle ? WS_EX_CLIENTEDGE : 0u};
+        if (!tree.ToolTips())
+            params.style |= TVS_NOTOOLTIPS;
         if (!tree.DragsNodes())
             params.style |= TVS_DISABLEDRAGDROP;
         return params;
@@ -78,13 +71,24 @@ public:
             ::SendMessageA(window, TVM_SETIMAGELIST, TVSIL_NORMAL,
                            reinterpret_cast<LPARAM>(SystemSmallImages()));
         else if (const TImageList* images = static_cast<TTreeView&>(control).images)
-            ReplaceImages(window, SystemImageList(*images));
+            ReplaceImages(window, TVSIL_NORMAL, CopyImageList(*images));
+        Push(window, control, Aspect::Style);
         Push(window, control, Aspect::Nodes);
         Push(window, control, Aspect::DragDrop);
     }
     void Push(HWND window, TWinControl& control, Aspect aspect) const override
     {
         auto& tree = static_cast<TTreeView&>(control);
+        if (aspect == Aspect::Style) {
+            const LONG_PTR style = ::GetWindowLongPtrA(window, GWL_STYLE);
+            const LONG_PTR wanted = (style & ~kStylesInPlace) | StyleOf(tree);
+            if (wanted != style) {
+                ::SetWindowLongPtrA(window, GWL_STYLE, wanted);
+                ::InvalidateRect(window, nullptr, TRUE);
+            }
+            const TImageList* states = tree.StateImages();
+            ReplaceImages(window, TVSIL_STATE, states ? CopyImageList(*states) : nullptr);
+        }
         if (aspect == Aspect::DragDrop) {
             const LONG_PTR style = ::GetWindowLongPtrA(window, GWL_STYLE);
             ::SetWindowLongPtrA(
@@ -174,6 +178,20 @@ public:
                 result = CustomDraw(window, tree, reinterpret_cast<NMTVCUSTOMDRAW&>(header));
                 return true;
             }
+            case NM_RCLICK: {
+                if (!tree.rightClickSelect)
+                    return false;
+                TVHITTESTINFO hit{};
+                const DWORD at = ::GetMessagePos();
+                hit.pt = {static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+                ::ScreenToClient(window, &hit.pt);
+                if (auto* item = reinterpret_cast<HTREEITEM>(
+                        ::SendMessageA(window, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit))))
+                    ::SendMessageA(window, TVM_SELECTITEM, TVGN_CARET,
+                                   reinterpret_cast<LPARAM>(item));
+                // The system still asks for the context menu.
+                return false;
+            }
             case TVN_SELCHANGEDA: {
                 if (m_filling)
                     return false;
@@ -195,7 +213,8 @@ public:
             if (static_cast<TTreeView&>(control).systemImages)
                 ::SendMessageA(window, TVM_SETIMAGELIST, TVSIL_NORMAL, 0);
             else
-                ReplaceImages(window, nullptr);
+                ReplaceImages(window, TVSIL_NORMAL, nullptr);
+            ReplaceImages(window, TVSIL_STATE, nullptr);
             if (m_drops)
                 m_drops->Revoke(window);
             // An edit box that goes with the window never reports its end.
@@ -296,34 +315,37 @@ private:
     static constexpr UINT kEdited = WM_APP + 40;
     static constexpr UINT kExpanded = WM_APP + 41;
     // The window keeps the system's copy of the pictures; the one it had goes.
-    static void ReplaceImages(HWND window, HIMAGELIST images)
+    static void ReplaceImages(HWND window, WPARAM which, HIMAGELIST images)
     {
-        auto old = reinterpret_cast<HIMAGELIST>(::SendMessageA(
-            window, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images)));
+        auto old = reinterpret_cast<HIMAGELIST>(
+            ::SendMessageA(window, TVM_SETIMAGELIST, which, reinterpret_cast<LPARAM>(images)));
         if (old && old != images)
             ::ImageList_Destroy(old);
     }
-    // The pictures with their transparent colour masked out.
-    static HIMAGELIST SystemImageList(const TImageList& images)
+    // The styles the window takes in place whenever the tree's properties change.
+    static constexpr LONG_PTR kStylesInPlace =
+        TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_EDITLABELS |
+        TVS_TRACKSELECT | TVS_FULLROWSELECT | TVS_SINGLEEXPAND;
+    static DWORD StyleOf(const TTreeView& tree)
     {
-        constexpr COLORREF kKey =
-            RGB(kImageListTransparent.red, kImageListTransparent.green, kImageListTransparent.blue);
-        HIMAGELIST list = ::ImageList_Create(images.Width(), images.Height(),
-                                             ILC_COLOR24 | ILC_MASK, images.Count(), 0);
-        HDC screen = ::GetDC(nullptr);
-        core::UniqueMemoryDc dc(::CreateCompatibleDC(screen));
-        for (int i = 0; list && i < images.Count(); ++i) {
-            core::UniqueGdiObject bitmap(
-                ::CreateCompatibleBitmap(screen, images.Width(), images.Height()));
-            HGDIOBJ old = ::SelectObject(dc.Get(), bitmap.Get());
-            GdiCanvasDevice device(dc.Get());
-            device.DrawImage(TRect::Bounds(0, 0, images.Width(), images.Height()),
-                             *images.Image(i));
-            ::SelectObject(dc.Get(), old);
-            ::ImageList_AddMasked(list, static_cast<HBITMAP>(bitmap.Get()), kKey);
-        }
-        ::ReleaseDC(nullptr, screen);
-        return list;
+        DWORD style = 0;
+        if (tree.showButtons)
+            style |= TVS_HASBUTTONS;
+        if (tree.showLines)
+            style |= TVS_HASLINES;
+        if (tree.showRoot)
+            style |= TVS_LINESATROOT;
+        if (!tree.hideSelection)
+            style |= TVS_SHOWSELALWAYS;
+        if (!tree.readOnly)
+            style |= TVS_EDITLABELS;
+        if (tree.HotTrack())
+            style |= TVS_TRACKSELECT;
+        if (tree.RowSelect())
+            style |= TVS_FULLROWSELECT;
+        if (tree.AutoExpand())
+            style |= TVS_SINGLEEXPAND;
+        return style;
     }
     static TTreeNode* NodeOf(HWND window, HTREEITEM item)
     {

@@ -81,4 +81,16 @@ void TImageList::DefineProperties(forms::PropertyDefiner& definer)
         });
 }
 
+bool LinkImageList(forms::TComponent& holder, TImageList*& reference, TImageList* images)
+{
+    if (images == reference)
+        return false;
+    if (reference)
+        reference->RemoveFreeNotification(&holder);
+    reference = images;
+    if (reference)
+        reference->FreeNotification(&holder);
+    return true;
+}
+
 }  // namespace setup::ui

@@ -50,4 +50,8 @@ private:
     std::string m_storedData;
 };
 
+// Points a control's reference at the images, the control told when they are freed (its
+// Notification then clears the reference); false when it pointed there already.
+bool LinkImageList(forms::TComponent& holder, TImageList*& reference, TImageList* images);
+
 }  // namespace setup::ui

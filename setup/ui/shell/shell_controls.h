@@ -12,7 +12,7 @@
 #include "setup/ui/controls/common_controls.h"
 #include "setup/ui/controls/image_combo.h"
 #include "setup/ui/controls/list_view.h"
-#include "setup/ui/shell/change_delay.h"
+#include "setup/ui/framework/change_delay.h"
 #include "setup/ui/shell/shell_drop.h"
 #include "setup/ui/shell/shell_locator.h"
 

@@ -12,6 +12,7 @@
 #include "setup/ui/controls/std_controls.h"
 #include "setup/ui/framework/form.h"
 #include "setup/ui/inspector/component_inspector.h"
+#include "setup/ui/tests/test_page.h"
 
 namespace setup::ui::testing {
 namespace {
@@ -89,16 +90,6 @@ constexpr char kDesignerObject[] = R"(  object Designer1: TRFDesigner
     Inspector = Inspector1
   end
 )";
-
-// The lines of one child object, from its "object" line to its "end".
-std::string ObjectText(const std::string& form, const std::string& name)
-{
-    const std::size_t start = form.find("  object " + name + ":");
-    if (start == std::string::npos)
-        return {};
-    const std::size_t end = form.find("\n  end\n", start);
-    return end == std::string::npos ? std::string() : form.substr(start, end + 7 - start);
-}
 
 TEST(InspectorFormFile, PublishedPropertiesAndEventsLoadAndSaveBackUnchanged)
 {

@@ -31,6 +31,7 @@ const ClassInfo& TTestPage::StaticClass()
             .Method("TrackBar1Change", &TTestPage::TrackBar1Change)
             .Method("MaskEdit1KeyUp", &TTestPage::MaskEdit1KeyUp)
             .Method("TreeView1Change", &TTestPage::TreeView1Change)
+            .Method("ListView1Change", &TTestPage::ListView1Change)
             .Method("FileListBox1Change", &TTestPage::FileListBox1Change)
             .Method("DirectoryListBox1Change", &TTestPage::DirectoryListBox1Change)
             .Method("DriveComboBox1Change", &TTestPage::DriveComboBox1Change)
@@ -73,6 +74,15 @@ void LoadPage(const std::string& text, TForm& page, std::vector<std::string>* er
         return true;
     };
     reader.ReadRootComponent(forms::ReadBinaryForm(forms::SkipFormResourceHeader(file)), page);
+}
+
+std::string ObjectText(const std::string& form, const std::string& name)
+{
+    const std::size_t start = form.find("  object " + name + ":");
+    if (start == std::string::npos)
+        return {};
+    const std::size_t end = form.find("\n  end\n", start);
+    return end == std::string::npos ? std::string() : form.substr(start, end + 7 - start);
 }
 
 }  // namespace setup::ui::testing

@@ -7,6 +7,7 @@
 
 #include "setup/forms/class_info.h"
 #include "setup/ui/controls/common_controls.h"
+#include "setup/ui/controls/list_view.h"
 #include "setup/ui/framework/form.h"
 
 namespace setup::ui::testing {
@@ -35,6 +36,10 @@ public:
         Record("MaskEdit1KeyUp", sender);
     }
     void TreeView1Change(TObject* sender, TTreeNode* node) { Record("TreeView1Change", sender); }
+    void ListView1Change(TObject* sender, std::int32_t item, TItemChange change)
+    {
+        Record("ListView1Change", sender);
+    }
     void FileListBox1Change(TObject* sender) { Record("FileListBox1Change", sender); }
     void DirectoryListBox1Change(TObject* sender) { Record("DirectoryListBox1Change", sender); }
     void DriveComboBox1Change(TObject* sender) { Record("DriveComboBox1Change", sender); }
@@ -52,5 +57,7 @@ std::string EveryControlText(const std::string& dataFolder);
 // Loads the text as a binary page file (compiled with its resource header, then read) into the
 // page; each read error is kept in `errors` and skipped.
 void LoadPage(const std::string& text, TForm& page, std::vector<std::string>* errors = nullptr);
+// The lines of one child object of a written text form, from its "object" line to its "end".
+std::string ObjectText(const std::string& form, const std::string& name);
 
 }  // namespace setup::ui::testing

@@ -17,6 +17,8 @@
 #include "setup/ui/framework/message_loop_win32.h"
 #include "setup/ui/htmlpane/html_pane.h"
 #include "setup/ui/pages/page_windows_win32.h"
+#include "setup/ui/shell/shell_controls.h"
+#include "setup/ui/shell/shell_namespace_win32.h"
 #include "setup/ui/tests/screen_picture_win32.h"
 #include "setup/wizard/dialog_pool.h"
 #include "setup/wizard/image_list_pool.h"
@@ -26,6 +28,7 @@
 #include "setup/wizard/page_system_win32.h"
 #include "setup/wizard/pool_template.h"
 #include "setup/wizard/tests/wizard_fixture.h"
+#include "tests/support/scratch_folder_win32.h"
 
 namespace setup::wizard::testing {
 namespace {
@@ -498,6 +501,48 @@ TEST_F(WizardOnScreen, RetryQuestionsAreOwnedByThePageAndAnswerTheDriver)
     EXPECT_FALSE(answer.byTimer);
     page.Hide();
     runtime.activeDialog = nullptr;
+}
+
+// Ctrl+A in a page's shell list selects every item with one change, which writes the first
+// selected item's path into the list's variable.
+TEST_F(WizardOnScreen, CtrlAInAShellListWritesItsVariable)
+{
+    testsupport::ScratchFolder scratch;
+    const std::string work = scratch.Make("Work");
+    scratch.Make("Work\\alpha");
+    scratch.Make("Work\\beta");
+    ui::Win32ShellNamespace shell;
+    application.shellNamespace = &shell;
+    engine.Variables.Set("FOLDER", work + "\\beta", "test");
+    const std::string text =
+        "object ShellPage: TPoolTemplate\n"
+        "  ClientHeight = 200\n  ClientWidth = 400\n"
+        "  object NsShellList1: TNsShellList\n"
+        "    Left = 8\n    Top = 8\n    Width = 380\n    Height = 180\n"
+        "    Hint = 'FOLDER'\n    MultiSelect = True\n  end\nend\n";
+    TPoolTemplate& page = LoadDialog(runtime, "0", WritePageFile(run.folder, "Shell", text, {}));
+    PrepareDialog(runtime, "0");
+    page.Show();
+    application.ProcessMessages();
+    auto& list = dynamic_cast<ui::TNsShellList&>(*page.FindComponent("NsShellList1"));
+    ASSERT_EQ(list.Captions(), (std::vector<std::string>{"alpha", "beta"}));
+    engine.Variables.Set("FOLDER", "untouched", "test");
+
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    ::SetKeyboardState(keys);
+    ::PostMessageA(ui::WindowOf(list), WM_KEYDOWN, 'A', 1);
+    ::PostMessageA(ui::WindowOf(list), WM_KEYUP, 'A', 0xC0000001);
+    application.ProcessMessages();
+    keys[VK_CONTROL] = 0;
+    ::SetKeyboardState(keys);
+    EXPECT_EQ(list.SelectedIndexes().size(), 2u);
+    EXPECT_EQ(engine.Variables.Get("FOLDER"), work + "\\alpha");
+
+    ReleaseDialog(runtime, "0");
+    page.Hide();
+    application.shellNamespace = nullptr;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Runs an action once after a delay that every new start begins again: the shell controls wait
-// for a burst of change notices to end before they refresh. The time comes from the control's
-// application; without one nothing runs.
+// for a burst of change notices to end before they refresh, a tree view for the selection to rest.
+// The time comes from the control's application; without one nothing runs.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,8 @@ public:
 
     // Shorter when the user is looking at the control.
     void Restart(bool focused);
-    void Start(unsigned milliseconds);
+    // False when the control has no application to time it.
+    bool Start(unsigned milliseconds);
     void Stop();
     bool Pending() const { return m_id != 0; }
     // Runs a pending action now.

@@ -1,7 +1,6 @@
-#include "setup/ui/shell/change_delay.h"
+#include "setup/ui/framework/change_delay.h"
 
 #include "setup/ui/framework/application.h"
-#include "setup/ui/shell/shell_namespace.h"
 
 namespace setup::ui {
 
@@ -26,14 +25,15 @@ void ChangeDelay::Restart(bool focused)
     Start(focused ? kFocusedMilliseconds : kUnfocusedMilliseconds);
 }
 
-void ChangeDelay::Start(unsigned milliseconds)
+bool ChangeDelay::Start(unsigned milliseconds)
 {
     Stop();
-    TApplication* application = ApplicationOf(m_control);
+    TApplication* application = OwningApplication(m_control);
     m_service = application ? application->Timers() : nullptr;
     if (!m_service)
-        return;
+        return false;
     m_id = m_service->StartTimer(milliseconds, [this] { Flush(); });
+    return true;
 }
 
 void ChangeDelay::Stop()
