@@ -1,5 +1,7 @@
 #include "setup/htmlview/layout/section.h"
 
+#include <algorithm>
+
 #include "setup/htmlview/layout/layout_dump.h"
 #include "setup/htmlview/util/indent_manager.h"
 
@@ -14,6 +16,17 @@ int SectionBase::Layout(const LayoutArgs& args, int& maxWidth, int& pos)
     boxBottom = args.y + layoutHeight;
     inkBottom = args.y + paintHeight;
     return layoutHeight;
+}
+
+bool SectionBase::MoveBy(int dy)
+{
+    const bool exact = std::min({originY, boxTop, inkTop, boxBottom, inkBottom}) >= std::max(0, -dy);
+    originY += dy;
+    boxTop += dy;
+    inkTop += dy;
+    boxBottom += dy;
+    inkBottom += dy;
+    return exact;
 }
 
 int SectionBase::Paint(const PaintArgs&)

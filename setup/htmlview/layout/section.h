@@ -70,6 +70,10 @@ public:
     virtual int AnchorY() const { return boxTop; }
     // The height taken in the flow; `maxWidth` the width the section needs.
     virtual int Layout(const LayoutArgs& args, int& maxWidth, int& pos);
+    // Just after its layout: the section and everything in it placed `dy` lower (higher when
+    // negative), as laying it out there would place it. False when its boxes cannot tell (one
+    // lies above the page's top, where layout clamps): then it is to be laid out again.
+    virtual bool MoveBy(int dy);
     // The Y just below the section.
     virtual int Paint(const PaintArgs& args);
     virtual int HitLink(int x, int y, LinkHit& hit);
