@@ -596,9 +596,7 @@ std::string ShortParagraphs()
 const NestingShape kShapes[] = {
     // Each cell taller than what it holds, so its content is centred: the cell moves down.
     {"centred-cells",
-     [](int level) {
-         return "<table><tr><td height=" + std::to_string(1200 + 40 * level) + ">";
-     },
+     [](int level) { return "<table><tr><td height=" + std::to_string(1200 + 40 * level) + ">"; },
      [] { return std::string("</td></tr></table>\n"); }},
     // Each level a row of two cells, the other one 30 lines high.
     {"two-cell-rows", [](int) { return std::string("<table><tr><td>"); },
@@ -697,9 +695,10 @@ bool ShapesMode()
             laid.flatMs.push_back(LayoutMillis(laid.flat->document));
             laid.ratio.push_back(laid.nestedMs.back() / laid.flatMs.back());
         }
-    std::printf("\nlayout of %d short paragraphs nested in levels of each shape against the same "
-                "levels and text one after another, min/median/max of %d runs\n",
-                kShapeParagraphs, kNestingRuns);
+    std::printf(
+        "\nlayout of %d short paragraphs nested in levels of each shape against the same "
+        "levels and text one after another, min/median/max of %d runs\n",
+        kShapeParagraphs, kNestingRuns);
     std::printf("%-16s %6s %6s %6s %22s %22s %22s  %s\n", "shape", "levels", "depth", "moved",
                 "nested(ms)", "after(ms)", "nested/after", "goal<=3x");
     bool met = true;

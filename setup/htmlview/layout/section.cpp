@@ -20,7 +20,8 @@ int SectionBase::Layout(const LayoutArgs& args, int& maxWidth, int& pos)
 
 bool SectionBase::MoveBy(int dy)
 {
-    const bool exact = std::min({originY, boxTop, inkTop, boxBottom, inkBottom}) >= std::max(0, -dy);
+    const bool exact =
+        std::min({originY, boxTop, inkTop, boxBottom, inkBottom}) >= std::max(0, -dy);
     originY += dy;
     boxTop += dy;
     inkTop += dy;
