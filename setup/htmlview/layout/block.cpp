@@ -256,7 +256,7 @@ int Block::Layout(const LayoutArgs& args, int& maxWidth, int& pos)
         leftOffset = OrZero(box.left);
     }
     if (positioning == Positioning::Absolute) {
-        ++document.absoluteLayouts;
+        ++document.unmovableLayouts;
         x = leftOffset;
         y = args.refY + topOffset;
         originY = y;

@@ -53,6 +53,8 @@ int CellBasic::LayoutSections(const LayoutArgs& args, int& maxWidth, int& pos)
         sectionArgs.indents = indents;
         int width = 0;
         height += section->Layout(sectionArgs, width, pos);
+        if (section->AboveTop())
+            ++document.unmovableLayouts;
         maxWidth = std::max(maxWidth, width);
     }
     posCount = pos - firstPos;

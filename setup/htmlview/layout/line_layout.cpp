@@ -440,7 +440,7 @@ int TextSection::LayoutLines(const LayoutArgs& args, int& maxWidth, int& pos, bo
 
 bool TextSection::MoveBy(int dy)
 {
-    const bool exact = SectionBase::MoveBy(dy);
+    SectionBase::MoveBy(dy);
     for (const auto& image : images)
         if (image->placedByLayout) {
             image->paintY += dy;
@@ -452,7 +452,7 @@ bool TextSection::MoveBy(int dy)
     for (const auto& run : fonts)
         if (run->IsLink() && run->pos < length)
             run->linkY += dy;
-    return exact;
+    return true;
 }
 
 int PreformattedSection::Layout(const LayoutArgs& args, int& maxWidth, int& pos)

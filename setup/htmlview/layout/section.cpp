@@ -1,7 +1,5 @@
 #include "setup/htmlview/layout/section.h"
 
-#include <algorithm>
-
 #include "setup/htmlview/layout/layout_dump.h"
 #include "setup/htmlview/util/indent_manager.h"
 
@@ -20,14 +18,12 @@ int SectionBase::Layout(const LayoutArgs& args, int& maxWidth, int& pos)
 
 bool SectionBase::MoveBy(int dy)
 {
-    const bool exact =
-        std::min({originY, boxTop, inkTop, boxBottom, inkBottom}) >= std::max(0, -dy);
     originY += dy;
     boxTop += dy;
     inkTop += dy;
     boxBottom += dy;
     inkBottom += dy;
-    return exact;
+    return true;
 }
 
 int SectionBase::Paint(const PaintArgs&)

@@ -243,15 +243,16 @@ int TableSection::LayoutCell(TableCell& cell, int top, int& pos)
     args.indents = &cell.indents;
     int maxWidth = 0;
     const int height = cell.block->Layout(args, maxWidth, pos);
+    if (cell.block->AboveTop())
+        ++document.unmovableLayouts;
     return std::max(height, cell.indents.FloatBottom() - top);
 }
 
 bool TableSection::MoveCell(TableCell& cell, int dy)
 {
-    const bool blockMoved = cell.block->MoveBy(dy);
-    const bool floatsMoved = cell.indents.MoveBy(dy);
+    cell.indents.MoveBy(dy);
     cell.laidTop += dy;
-    return blockMoved && floatsMoved;
+    return cell.block->MoveBy(dy);
 }
 
 bool TableSection::MoveBy(int dy)
@@ -262,8 +263,8 @@ bool TableSection::MoveBy(int dy)
         for (TableCell& cell : row)
             exact = MoveCell(cell, dy) && exact;
     if (caption) {
+        m_captionIndents.MoveBy(dy);
         exact = caption->MoveBy(dy) && exact;
-        exact = m_captionIndents.MoveBy(dy) && exact;
     }
     ++document.layoutGeneration;
     return exact;
@@ -281,6 +282,8 @@ int TableSection::LayoutCaption(int top, int& pos)
     args.indents = &m_captionIndents;
     int maxWidth = 0;
     const int height = caption->Layout(args, maxWidth, pos);
+    if (caption->AboveTop())
+        ++document.unmovableLayouts;
     return std::max(height, m_captionIndents.FloatBottom() - top);
 }
 
@@ -383,10 +386,10 @@ int TableSection::Layout(const LayoutArgs& args, int& maxWidth, int& pos)
                 0, columnX[cell.column + cell.colSpan] - columnX[cell.column] - cellSpacing);
             cell.laidTop = gridTop + rowY[r];
             cell.laidPos = pos;
-            const unsigned absoluteBefore = document.absoluteLayouts;
+            const unsigned unmovableBefore = document.unmovableLayouts;
             cell.contentHeight = LayoutCell(cell, cell.laidTop, pos);
             cell.laidEnd = pos;
-            cell.movable = document.absoluteLayouts == absoluteBefore;
+            cell.movable = document.unmovableLayouts == unmovableBefore;
             if (cell.rowSpan == 1)
                 tallest = std::max(
                     {tallest, cell.contentHeight, cell.requestedHeight, rowFormats[r].height});
@@ -415,8 +418,10 @@ int TableSection::Layout(const LayoutArgs& args, int& maxWidth, int& pos)
             // cell laid out.
             const bool movable = document.moveCells && cell.movable &&
                                  !(document.firstLineBaseline && *document.firstLineBaseline == 0);
+            // Only down: what lay just below the top might reach above it.
             if (pos == cell.laidPos &&
-                (top == cell.laidTop || (movable && MoveCell(cell, top - cell.laidTop))))
+                (top == cell.laidTop || (movable && top > cell.laidTop &&
+                                         MoveCell(cell, top - cell.laidTop))))
                 pos = cell.laidEnd;
             else
                 LayoutCell(cell, top, pos);

@@ -43,7 +43,8 @@ struct TableCell
     int measuredCycle = -1;
     unsigned measuredContent = 0;
     // Where the first pass of the table's layout put the content: its top and its positions;
-    // `movable` when all of it was placed from that top, so the second pass may move it whole.
+    // `movable` when all of it was placed from that top, below the page's top, so the second
+    // pass may move it down whole.
     int laidTop = 0, laidPos = 0, laidEnd = 0;
     bool movable = false;
 };

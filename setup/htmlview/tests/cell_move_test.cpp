@@ -54,7 +54,7 @@ std::string PlanText(const PaintPlan& plan)
 
 // A page laid out with cells moved or laid out again, then painted whole: its boxes, its paint
 // and where links and controls were placed, as text.
-std::string LaidOut(const std::string& html, bool moveCells)
+std::string LaidOut(const std::string& html, int width, bool moveCells)
 {
     FakeCodePages codePages;
     FakeFontCatalog fonts;
@@ -64,22 +64,23 @@ std::string LaidOut(const std::string& html, bool moveCells)
     document.moveCells = moveCells;
     document.controlHost = &host;
     document.imageSize = [](const std::string& source) -> std::optional<ImageSize> {
-        if (source.starts_with("missing"))
-            return std::nullopt;
-        return ImageSize{static_cast<int>(source.size()) * 9, static_cast<int>(source.size()) * 5};
+        if (source.starts_with("m"))
+            return std::nullopt;  // missing
+        return ImageSize{static_cast<int>(source.size()) * 7 % 300,
+                         static_cast<int>(source.size()) * 3 % 200};
     };
     {
         DocumentBuilder builder(document, codePages);
         builder.Build(html);
     }
-    const int height = document.Layout(kWidth, 400);
+    const int height = document.Layout(width, 400);
     std::string out = document.DumpLayout();
     for (const FontRun* link : document.links)
         out += "link at " + std::to_string(link->linkY) + "\n";
     for (const auto& form : document.forms)
         for (const auto& control : form->controls)
             out += "control at " + std::to_string(control->layoutY) + "\n";
-    return out + PlanText(document.Paint({0, 0, kWidth, height + 20}));
+    return out + PlanText(document.Paint({0, 0, width, height + 20}));
 }
 
 // What a cell may hold: text and links, floats, pictures, lists, preformatted text, rules,
@@ -93,7 +94,7 @@ const char* const kContents[] = {
     "<div style=\"float:right;width:80px\">a floating block</div>text flowing beside the block "
     "and past it<div style=\"clear:both\">cleared</div>",
     "picture <img src=\"wide.gif\" width=50%> and <img src=\"missing.gif\"> and <img "
-    "src=\"mid.gif\" align=middle> <img src=\"top.gif\" align=top> text",
+    "src=\"at-middle.gif\" align=middle> <img src=\"top.gif\" align=top> text",
     "<ul><li>first item<li><ul><li>a list first in its item</ul>after it<li></ul>"
     "<ol><li><p>numbered</ol>",
     "<pre>preformatted line\n   indented line\n\nafter a blank</pre>",
@@ -132,6 +133,17 @@ const char* const kWrappers[] = {
     "<table height=700 style=\"margin-top:-20px\"><tr><td>%s</td></tr></table>",
 };
 
+// Whole pages: a cell laid out first above the page's top, then moved below it.
+const char* const kPages[] = {
+    "<table height=90% style=\"margin-top:-50px\"><td colspan=2><hr><table><tr height=300>"
+    "<td height=50%>text only<table align=right><td><p style=\"margin-top:-20px;"
+    "margin-bottom:-100px\">pulled</p><div style=\"float:right;width:400px\">float block</div>"
+    "beside<div style=\"clear:right\">cleared<td height=50% valign=bottom></div>beside"
+    "<table align=right style=\"margin-top:-50px;position:relative;float:left\">"
+    "<img src=\"missing.gif\" width=30 height=30> <img src=\"mm.gif\"></table>"
+    "<img src=\"mm.gif\"><p>words with",
+};
+
 std::string Wrapped(const std::string& wrapper, const std::string& content)
 {
     const std::size_t at = wrapper.find("%s");
@@ -146,11 +158,14 @@ TEST(CellMoveTest, MovedCellsStandAsLaidOutAgain)
     for (const char* wrapper : kWrappers) {
         for (const char* content : kContents) {
             const std::string html = Wrapped(wrapper, content);
-            ASSERT_EQ(LaidOut(html, true), LaidOut(html, false)) << html;
+            ASSERT_EQ(LaidOut(html, kWidth, true), LaidOut(html, kWidth, false)) << html;
         }
         const std::string html = Wrapped(wrapper, everything);
-        ASSERT_EQ(LaidOut(html, true), LaidOut(html, false)) << html;
+        ASSERT_EQ(LaidOut(html, kWidth, true), LaidOut(html, kWidth, false)) << html;
     }
+    for (const char* page : kPages)
+        for (int width : {204, kWidth})
+            ASSERT_EQ(LaidOut(page, width, true), LaidOut(page, width, false)) << page;
 }
 
 }  // namespace

@@ -88,17 +88,14 @@ void IndentManager::DeleteRight(std::size_t index)
         m_right.erase(m_right.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-bool IndentManager::MoveBy(int dy)
+void IndentManager::MoveBy(int dy)
 {
-    bool exact = true;
     for (auto* side : {&m_left, &m_right})
         for (IndentRec& rec : *side) {
-            exact = exact && std::min(rec.top, rec.bottom) >= std::max(0, -dy);
             rec.top += dy;
             if (rec.bottom != IndentRec::kOpenBottom)
                 rec.bottom += dy;
         }
-    return exact;
 }
 
 int IndentManager::FloatBottom() const

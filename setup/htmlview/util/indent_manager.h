@@ -36,9 +36,8 @@ public:
     void DeleteLeft(std::size_t index);
     void DeleteRight(std::size_t index);
 
-    // Every float placed `dy` lower, as its content laid out that much lower places it; false
-    // when one lies above the top (where the edges clamp) before or after.
-    bool MoveBy(int dy);
+    // Every float placed `dy` lower, as its content laid out that much lower places it.
+    void MoveBy(int dy);
 
     // The lowest bottom of the floats without owner (0 for none).
     int FloatBottom() const;
