@@ -420,8 +420,8 @@ int TableSection::Layout(const LayoutArgs& args, int& maxWidth, int& pos)
                                  !(document.firstLineBaseline && *document.firstLineBaseline == 0);
             // Only down: what lay just below the top might reach above it.
             if (pos == cell.laidPos &&
-                (top == cell.laidTop || (movable && top > cell.laidTop &&
-                                         MoveCell(cell, top - cell.laidTop))))
+                (top == cell.laidTop ||
+                 (movable && top > cell.laidTop && MoveCell(cell, top - cell.laidTop))))
                 pos = cell.laidEnd;
             else
                 LayoutCell(cell, top, pos);
