@@ -22,7 +22,13 @@
 //                                   32 nested one-cell tables (up to `deepest`) against no table,
 //                                   min/median/max over several runs: as a page (whose tables the
 //                                   builder flattens past ten) and nested to the full depth; the
-//                                   goal is 32 tables within 3 times the time of none
+//                                   goal is 32 tables within 3 times the time of none. Then the
+//                                   shapes whose boxes move or measure what they hold, each at
+//                                   1, 2, 4, 8 and 10 levels nested against the same tables or
+//                                   DIVs and the text one after another: 20 short paragraphs in
+//                                   cells taller than their content (centred), in rows whose
+//                                   other cell holds 30 lines, and in DIVs; the goal is ten
+//                                   levels within 3 times of one after another in every shape
 //
 // Building, layout and painting count the processor time they take (the best of several passes);
 // a query counts the quickest of three askings. A page's name with a star stands for its text
@@ -59,6 +65,9 @@ constexpr int kQueriesPerKind = 4000;
 constexpr int kNestedParagraphs = 200;
 constexpr double kNestingGoal = 3.0;  // 32 nested tables against none
 constexpr int kNestingRuns = 9;
+constexpr int kShapeParagraphs = 20;
+constexpr int kShapeLevels = 10;
+constexpr double kShapeGoal = 3.0;  // ten levels nested against the same one after another
 
 double Seconds(Clock::time_point start)
 {
@@ -567,12 +576,160 @@ int NestingMode(int deepest)
     return 0;
 }
 
+// The pieces of a nesting shape: what opens and closes each level (`level` counts from the
+// innermost, 0, outwards) and the text at the heart.
+struct NestingShape
+{
+    const char* name;
+    std::string (*open)(int level);
+    std::string (*close)();
+};
+
+std::string ShortParagraphs()
+{
+    std::string html;
+    for (int n = 0; n < kShapeParagraphs; ++n)
+        html += "<p>Short paragraph " + std::to_string(n) + ".</p>\n";
+    return html;
+}
+
+const NestingShape kShapes[] = {
+    // Each cell taller than what it holds, so its content is centred: the cell moves down.
+    {"centred-cells",
+     [](int level) { return "<table><tr><td height=" + std::to_string(1200 + 40 * level) + ">"; },
+     [] { return std::string("</td></tr></table>\n"); }},
+    // Each level a row of two cells, the other one 30 lines high.
+    {"two-cell-rows", [](int) { return std::string("<table><tr><td>"); },
+     [] {
+         std::string html = "</td><td>";
+         for (int n = 0; n < 30; ++n)
+             html += "line " + std::to_string(n) + " of the other cell<br>";
+         return html + "</td></tr></table>\n";
+     }},
+    {"divs", [](int) { return std::string("<div>"); }, [] { return std::string("</div>\n"); }},
+};
+
+// The text inside `levels` levels of the shape, or the same levels one after another and the
+// text after them.
+std::string ShapePage(const NestingShape& shape, int levels, bool nested)
+{
+    std::string html = "<html><body>\n";
+    if (nested) {
+        for (int level = levels - 1; level >= 0; --level)
+            html += shape.open(level);
+        html += ShortParagraphs();
+        for (int level = 0; level < levels; ++level)
+            html += shape.close();
+    } else {
+        for (int level = levels - 1; level >= 0; --level)
+            html += shape.open(level) + shape.close();
+        html += ShortParagraphs();
+    }
+    return html + "</body></html>\n";
+}
+
+// How deep blocks nest in the document, and how many table cells stand lower than laid out
+// first (their content shorter than the row: centred or moved down).
+struct Nesting
+{
+    int depth = 0, movedCells = 0;
+};
+
+void CountNesting(const CellBasic& cell, int depth, Nesting& found)
+{
+    found.depth = std::max(found.depth, depth);
+    for (const auto& section : cell.sections) {
+        if (const auto* table = dynamic_cast<const TableSection*>(section.get())) {
+            for (const auto& row : table->rows)
+                for (const TableCell& c : row) {
+                    if (c.height > c.contentHeight)
+                        ++found.movedCells;
+                    CountNesting(c.block->cell, depth + 1, found);
+                }
+        } else if (const auto* block = dynamic_cast<const Block*>(section.get())) {
+            const bool level = block->tagClass.starts_with("div.");
+            CountNesting(block->cell, depth + (level ? 1 : 0), found);
+        }
+    }
+}
+
+Nesting NestingOf(const htmlview::Document& document)
+{
+    Nesting found;
+    CountNesting(document.cell, 0, found);
+    return found;
+}
+
+std::unique_ptr<Page> BuiltPage(const std::string& html)
+{
+    auto page = std::make_unique<Page>();
+    DocumentBuilder builder(page->document, page->codePages);
+    builder.Build(html);
+    return page;
+}
+
+// Each shape nested 1 to 10 levels deep against its levels one after another; false when a shape
+// misses the goal at ten levels.
+bool ShapesMode()
+{
+    struct Laid
+    {
+        const NestingShape* shape = nullptr;
+        int levels = 0;
+        std::unique_ptr<Page> nested, flat;
+        std::vector<double> nestedMs, flatMs, ratio;
+    };
+    std::vector<Laid> all;
+    for (const NestingShape& shape : kShapes)
+        for (int levels : {1, 2, 4, 8, kShapeLevels}) {
+            Laid laid;
+            laid.shape = &shape;
+            laid.levels = levels;
+            laid.nested = BuiltPage(ShapePage(shape, levels, true));
+            laid.flat = BuiltPage(ShapePage(shape, levels, false));
+            all.push_back(std::move(laid));
+        }
+    for (int run = 0; run < kNestingRuns; ++run)
+        for (Laid& laid : all) {
+            laid.nestedMs.push_back(LayoutMillis(laid.nested->document));
+            laid.flatMs.push_back(LayoutMillis(laid.flat->document));
+            laid.ratio.push_back(laid.nestedMs.back() / laid.flatMs.back());
+        }
+    std::printf(
+        "\nlayout of %d short paragraphs nested in levels of each shape against the same "
+        "levels and text one after another, min/median/max of %d runs\n",
+        kShapeParagraphs, kNestingRuns);
+    std::printf("%-16s %6s %6s %6s %22s %22s %22s  %s\n", "shape", "levels", "depth", "moved",
+                "nested(ms)", "after(ms)", "nested/after", "goal<=3x");
+    bool met = true;
+    for (const Laid& laid : all) {
+        const Nesting nesting = NestingOf(laid.nested->document);
+        std::vector<double> sorted = laid.ratio;
+        std::sort(sorted.begin(), sorted.end());
+        const bool judged = laid.levels == kShapeLevels;
+        // A page that does not nest as its shape says measures nothing.
+        const bool goal = nesting.depth == laid.levels && sorted[sorted.size() / 2] <= kShapeGoal;
+        if (judged)
+            met = met && goal;
+        std::printf("%-16s %6d %6d %6d %22s %22s %22s  %s\n", laid.shape->name, laid.levels,
+                    nesting.depth, nesting.movedCells, Spread(laid.nestedMs).c_str(),
+                    Spread(laid.flatMs).c_str(), Spread(laid.ratio).c_str(),
+                    judged ? Met(goal) : "");
+    }
+    std::printf("every shape %d levels deep within %.0fx of one after another at the median: %s\n",
+                kShapeLevels, kShapeGoal, Met(met));
+    return met;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "--nesting") == 0)
-        return NestingMode(argc > 2 ? std::max(0, std::atoi(argv[2])) : 32);
+    if (argc > 1 && std::strcmp(argv[1], "--nesting") == 0) {
+        NestingMode(argc > 2 ? std::max(0, std::atoi(argv[2])) : 32);
+        ShapesMode();
+        return 0;
+    }
     if (argc > 1 && (std::strcmp(argv[1], "--linear") == 0 || std::strcmp(argv[1], "--pages") == 0)) {
         const std::vector<std::string> paths(argv + 2, argv + argc);
         if (std::strcmp(argv[1], "--linear") == 0)

@@ -7,7 +7,9 @@
 # for every page under 1 MB (and for the largest in the sanitizers' tree, build/native, when its
 # fuzz_html_layout is built); each figure as min/median/max over RUNS runs, each goal met or not.
 # With --nesting it prints instead the layout of 200 paragraphs in nested one-cell tables at
-# depths 0 to 32 against no table (min/median/max of several runs; goal: 32 within 3 times).
+# depths 0 to 32 against no table (min/median/max of several runs; goal: 32 within 3 times), then
+# 20 short paragraphs nested in each shape (cells taller than their content, rows whose other cell
+# holds 30 lines, DIVs) against the same levels one after another (goal: ten levels within 3 times).
 # Usage: bench/run_html_bench.sh [pages]   (default 15 pages; RUNS=3)
 #        bench/run_html_bench.sh --nesting
 set -euo pipefail

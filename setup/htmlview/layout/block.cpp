@@ -201,6 +201,12 @@ int Block::LayoutContent(const LayoutArgs& cellArgs, int& contentMax, int& pos)
 {
     cell.indents = cellArgs.indents;
     const int height = cell.LayoutSections(cellArgs, contentMax, pos);
+    NoteContentExtent();
+    return height;
+}
+
+void Block::NoteContentExtent()
+{
     cell.textBottom = 0;
     cell.inkTop = kNotLaidOut;
     cell.inkBottom = 0;
@@ -211,7 +217,20 @@ int Block::LayoutContent(const LayoutArgs& cellArgs, int& contentMax, int& pos)
         cell.inkTop = std::min(cell.inkTop, section->inkTop);
         cell.inkBottom = std::max(cell.inkBottom, section->inkBottom);
     }
-    return height;
+}
+
+bool Block::MoveBy(int dy)
+{
+    bool exact = SectionBase::MoveBy(dy);
+    // A block not shown lays out nothing inside.
+    if (displayNone)
+        return exact;
+    contentBottom += dy;
+    cell.startY += dy;
+    for (const auto& section : cell.sections)
+        exact = section->MoveBy(dy) && exact;
+    NoteContentExtent();
+    return exact;
 }
 
 int Block::Layout(const LayoutArgs& args, int& maxWidth, int& pos)
@@ -237,6 +256,7 @@ int Block::Layout(const LayoutArgs& args, int& maxWidth, int& pos)
         leftOffset = OrZero(box.left);
     }
     if (positioning == Positioning::Absolute) {
+        ++document.unmovableLayouts;
         x = leftOffset;
         y = args.refY + topOffset;
         originY = y;

@@ -23,6 +23,7 @@ public:
     void CollapseMargins(CellBasic& ownerCell, const Block* ownerBlock);
 
     int Layout(const LayoutArgs& args, int& maxWidth, int& pos) override;
+    bool MoveBy(int dy) override;
     int Paint(const PaintArgs& args) override;
     int HitLink(int x, int y, LinkHit& hit) override;
     int CaretAtPoint(int x, int y, CaretHit& caret) override;
@@ -71,6 +72,8 @@ protected:
     const SectionIndex& DrawIndex() const;
     void PaintBlock(const PaintArgs& args, int x, int y);
     int LayoutContent(const LayoutArgs& cellArgs, int& contentMax, int& pos);
+    // The cell's text bottom and ink from its sections as laid out.
+    void NoteContentExtent();
 
     std::optional<int> m_marginTop;     // after collapsing with the block above
     std::optional<int> m_marginBottom;  // zeroed by the block below
@@ -82,6 +85,8 @@ class BodyBlock : public Block
 public:
     using Block::Block;
     int Layout(const LayoutArgs& args, int& maxWidth, int& pos) override;
+    // The body lies at the page's top: it does not move.
+    bool MoveBy(int) override { return false; }
     int Paint(const PaintArgs& args) override;
     void Dump(std::string& out, int depth) const override;
 };
@@ -119,6 +124,7 @@ public:
                   int number, char typeLetter, bool plain, const ElementFont& font);
 
     int Layout(const LayoutArgs& args, int& maxWidth, int& pos) override;
+    bool MoveBy(int dy) override;
     int Paint(const PaintArgs& args) override;
     void Dump(std::string& out, int depth) const override;
 

@@ -183,6 +183,15 @@ int ListItemBlock::Layout(const LayoutArgs& args, int& maxWidth, int& pos)
     return Block::Layout(args, maxWidth, pos);
 }
 
+bool ListItemBlock::MoveBy(int dy)
+{
+    // 0 stands for no line yet: a baseline moved onto it would be taken by the next line.
+    if (firstBaseline == 0)
+        return Block::MoveBy(dy);
+    firstBaseline += dy;
+    return Block::MoveBy(dy) && firstBaseline != 0;
+}
+
 int ListItemBlock::Paint(const PaintArgs& args)
 {
     const int result = Block::Paint(args);

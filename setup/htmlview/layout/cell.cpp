@@ -53,6 +53,8 @@ int CellBasic::LayoutSections(const LayoutArgs& args, int& maxWidth, int& pos)
         sectionArgs.indents = indents;
         int width = 0;
         height += section->Layout(sectionArgs, width, pos);
+        if (section->AboveTop())
+            ++document.unmovableLayouts;
         maxWidth = std::max(maxWidth, width);
     }
     posCount = pos - firstPos;
@@ -62,13 +64,20 @@ int CellBasic::LayoutSections(const LayoutArgs& args, int& maxWidth, int& pos)
 
 void CellBasic::MeasureWidths(int& min, int& max)
 {
-    min = max = 0;
-    for (const auto& section : sections) {
-        int sectionMin = 0, sectionMax = 0;
-        section->MeasureWidths(sectionMin, sectionMax);
-        min = std::max(min, sectionMin);
-        max = std::max(max, sectionMax);
+    if (m_measuredCycle != document.cycleNumber ||
+        m_measuredContent != document.contentGeneration) {
+        m_measuredMin = m_measuredMax = 0;
+        for (const auto& section : sections) {
+            int sectionMin = 0, sectionMax = 0;
+            section->MeasureWidths(sectionMin, sectionMax);
+            m_measuredMin = std::max(m_measuredMin, sectionMin);
+            m_measuredMax = std::max(m_measuredMax, sectionMax);
+        }
+        m_measuredCycle = document.cycleNumber;
+        m_measuredContent = document.contentGeneration;
     }
+    min = m_measuredMin;
+    max = m_measuredMax;
 }
 
 int CellBasic::Paint(const PaintArgs& args, int y)

@@ -24,6 +24,8 @@ public:
 
     // The sections one below the other from `y`; the summed height.
     int LayoutSections(const LayoutArgs& args, int& maxWidth, int& pos);
+    // The widest section's minimum and maximum width; measured once a layout cycle (while the
+    // content stays), however many blocks around it ask.
     void MeasureWidths(int& min, int& max);
     int Paint(const PaintArgs& args, int y);
 
@@ -50,6 +52,9 @@ public:
 
 private:
     mutable SectionIndex m_index;
+    int m_measuredMin = 0, m_measuredMax = 0;
+    int m_measuredCycle = -1;
+    unsigned m_measuredContent = 0;
 };
 
 // The document's own cell: its margins start at 0 and end at the width laid out for.

@@ -151,6 +151,12 @@ public:
     // Counts the changes of what the sections hold (sections added, table rows and cells): widths
     // measured in a layout cycle are kept until the next cycle or such a change.
     unsigned contentGeneration = 0;
+    // Counts the sections laid out where moving them is not laying them out again: absolutely
+    // positioned blocks (placed from a corner, not by the flow) and boxes above the page's top
+    // (where layout clamps). A table cell whose layout counted one is not moved as a whole.
+    unsigned unmovableLayouts = 0;
+    // Off: a table lays the cells its second pass moves out again instead (tests compare both).
+    bool moveCells = true;
     // Off: the position queries walk every section instead of their indexes (tests compare both).
     bool indexedQueries = true;
     int* firstLineBaseline = nullptr;  // the list item waiting for its first baseline

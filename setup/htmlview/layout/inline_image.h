@@ -76,6 +76,8 @@ public:
     int imageWidth = 0, imageHeight = 0;  // the room in the text, link frame included
     int floatIndent = 0;
     int paintX = 0, paintY = 0;
+    // paintY (and the control's layoutY) set by the last layout.
+    bool placedByLayout = false;
     IInlineControl* control = nullptr;   // a form control takes the room instead of a picture
     IImageClick* clickTarget = nullptr;  // an image button hears clicks on the picture
     // A GIF that plays: this use's own play of it, asked for once its picture is there (hover

@@ -34,6 +34,14 @@ void PlaceFloat(InlineImage& image, IndentManager& indents, int y)
     indents.currentOwner = owner;
 }
 
+void PlaceAtLine(InlineImage& image, int y)
+{
+    image.paintY = y;
+    image.placedByLayout = true;
+    if (image.control)
+        image.control->layoutY = y;
+}
+
 }  // namespace
 
 // The state of one layout pass over a section's text.
@@ -145,9 +153,7 @@ int LineBreaker::FitCount(int start, int max)
         if (IsPlaceholder(c)) {
             InlineImage* image = const_cast<InlineImage*>(s.ImageAt(i));
             if (image && image->IsFloat()) {
-                image->paintY = y;
-                if (image->control)
-                    image->control->layoutY = y;
+                PlaceAtLine(*image, y);
                 if (lineStart) {
                     sum += image->TotalWidth();
                     if (width < sum && (result > 0 || indents.NextWiderY(y) > y))
@@ -221,9 +227,7 @@ void LineBreaker::CompleteLine(int start, int count)
         if (image->IsFloat())
             continue;
         const int h = image->TotalHeight();
-        image->paintY = y;
-        if (image->control)
-            image->control->layoutY = y;
+        PlaceAtLine(*image, y);
         switch (image->align) {
             case Align::Top:
                 line.spaceAfter = std::max(line.spaceAfter, h - line.textHeight);
@@ -277,9 +281,7 @@ void LineBreaker::CompleteLine(int start, int count)
     y += total;
     for (InlineImage* image : deferred) {
         PlaceOnce(*image, y);
-        image->paintY = y;
-        if (image->control)
-            image->control->layoutY = y;
+        PlaceAtLine(*image, y);
         line.inkHeight = std::max(line.inkHeight, total + image->TotalHeight());
         lowestInk = std::max(lowestInk, y + image->TotalHeight());
     }
@@ -302,6 +304,8 @@ int TextSection::LayoutLines(const LayoutArgs& args, int& maxWidth, int& pos, bo
     firstPos = pos;
     layoutHeight = 0;
     lines.clear();
+    for (const auto& image : images)
+        image->placedByLayout = false;
     if (text.empty()) {
         const int height = ClearSpace(indents, clear, args.y);
         layoutHeight = paintHeight = height;
@@ -432,6 +436,23 @@ int TextSection::LayoutLines(const LayoutArgs& args, int& maxWidth, int& pos, bo
     boxBottom = originY + layoutHeight;
     inkBottom = originY + paintHeight;
     return layoutHeight;
+}
+
+bool TextSection::MoveBy(int dy)
+{
+    SectionBase::MoveBy(dy);
+    for (const auto& image : images)
+        if (image->placedByLayout) {
+            image->paintY += dy;
+            if (image->control)
+                image->control->layoutY += dy;
+        }
+    // The lines cover the whole text and set the Y of each link starting in them.
+    const int length = static_cast<int>(text.size());
+    for (const auto& run : fonts)
+        if (run->IsLink() && run->pos < length)
+            run->linkY += dy;
+    return true;
 }
 
 int PreformattedSection::Layout(const LayoutArgs& args, int& maxWidth, int& pos)

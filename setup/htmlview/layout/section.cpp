@@ -16,6 +16,16 @@ int SectionBase::Layout(const LayoutArgs& args, int& maxWidth, int& pos)
     return layoutHeight;
 }
 
+bool SectionBase::MoveBy(int dy)
+{
+    originY += dy;
+    boxTop += dy;
+    inkTop += dy;
+    boxBottom += dy;
+    inkBottom += dy;
+    return true;
+}
+
 int SectionBase::Paint(const PaintArgs&)
 {
     return originY + layoutHeight;

@@ -2,6 +2,7 @@
 // itself into a paint plan, and answers the viewer's questions about points and positions.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,13 @@ public:
     virtual int AnchorY() const { return boxTop; }
     // The height taken in the flow; `maxWidth` the width the section needs.
     virtual int Layout(const LayoutArgs& args, int& maxWidth, int& pos);
+    // Just after its layout: the section and everything in it placed `dy` (> 0) lower, as laying
+    // it out there places it when nothing in it was laid out above the page's top. False when it
+    // cannot tell: then it is to be laid out again.
+    virtual bool MoveBy(int dy);
+    // A box of it lies above the page's top, where layout clamps what it places: laid out
+    // elsewhere, its content may stand otherwise.
+    bool AboveTop() const { return std::min({originY, boxTop, inkTop, boxBottom, inkBottom}) < 0; }
     // The Y just below the section.
     virtual int Paint(const PaintArgs& args);
     virtual int HitLink(int x, int y, LinkHit& hit);

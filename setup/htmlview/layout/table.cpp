@@ -243,7 +243,31 @@ int TableSection::LayoutCell(TableCell& cell, int top, int& pos)
     args.indents = &cell.indents;
     int maxWidth = 0;
     const int height = cell.block->Layout(args, maxWidth, pos);
+    if (cell.block->AboveTop())
+        ++document.unmovableLayouts;
     return std::max(height, cell.indents.FloatBottom() - top);
+}
+
+bool TableSection::MoveCell(TableCell& cell, int dy)
+{
+    cell.indents.MoveBy(dy);
+    cell.laidTop += dy;
+    return cell.block->MoveBy(dy);
+}
+
+bool TableSection::MoveBy(int dy)
+{
+    bool exact = SectionBase::MoveBy(dy);
+    gridTop += dy;
+    for (auto& row : rows)
+        for (TableCell& cell : row)
+            exact = MoveCell(cell, dy) && exact;
+    if (caption) {
+        m_captionIndents.MoveBy(dy);
+        exact = caption->MoveBy(dy) && exact;
+    }
+    ++document.layoutGeneration;
+    return exact;
 }
 
 int TableSection::LayoutCaption(int top, int& pos)
@@ -258,6 +282,8 @@ int TableSection::LayoutCaption(int top, int& pos)
     args.indents = &m_captionIndents;
     int maxWidth = 0;
     const int height = caption->Layout(args, maxWidth, pos);
+    if (caption->AboveTop())
+        ++document.unmovableLayouts;
     return std::max(height, m_captionIndents.FloatBottom() - top);
 }
 
@@ -346,7 +372,8 @@ int TableSection::Layout(const LayoutArgs& args, int& maxWidth, int& pos)
 
     // First pass: each cell's content height in its width, laid out where it most likely stays:
     // at the top of its row, below the rows above as tall as their cells need. The second pass
-    // lays a cell out again only when it moved, so nested tables are laid out once each rather
+    // moves a cell that moved down (centred, at the bottom, its row stretched) with everything
+    // in it, laid out already for its width, so nested tables are laid out once each rather
     // than twice for every table around them.
     const int rowCount = static_cast<int>(rows.size());
     const int startPos = pos;
@@ -359,8 +386,10 @@ int TableSection::Layout(const LayoutArgs& args, int& maxWidth, int& pos)
                 0, columnX[cell.column + cell.colSpan] - columnX[cell.column] - cellSpacing);
             cell.laidTop = gridTop + rowY[r];
             cell.laidPos = pos;
+            const unsigned unmovableBefore = document.unmovableLayouts;
             cell.contentHeight = LayoutCell(cell, cell.laidTop, pos);
             cell.laidEnd = pos;
+            cell.movable = document.unmovableLayouts == unmovableBefore;
             if (cell.rowSpan == 1)
                 tallest = std::max(
                     {tallest, cell.contentHeight, cell.requestedHeight, rowFormats[r].height});
@@ -385,7 +414,14 @@ int TableSection::Layout(const LayoutArgs& args, int& maxWidth, int& pos)
                                : cell.vAlign == CellAlign::Bottom ? slack
                                                                   : 0;
             const int top = gridTop + cell.y + offset;
-            if (top == cell.laidTop && pos == cell.laidPos)
+            // A list item around the table still waiting for its first baseline takes it from a
+            // cell laid out.
+            const bool movable = document.moveCells && cell.movable &&
+                                 !(document.firstLineBaseline && *document.firstLineBaseline == 0);
+            // Only down: what lay just below the top might reach above it.
+            if (pos == cell.laidPos &&
+                (top == cell.laidTop ||
+                 (movable && top > cell.laidTop && MoveCell(cell, top - cell.laidTop))))
                 pos = cell.laidEnd;
             else
                 LayoutCell(cell, top, pos);

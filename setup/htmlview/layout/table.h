@@ -42,8 +42,11 @@ struct TableCell
     int measuredMin = 0, measuredMax = 0;
     int measuredCycle = -1;
     unsigned measuredContent = 0;
-    // Where the first pass of the table's layout put the content: its top and its positions.
+    // Where the first pass of the table's layout put the content: its top and its positions;
+    // `movable` when all of it was placed from that top, below the page's top, so the second
+    // pass may move it down whole.
     int laidTop = 0, laidPos = 0, laidEnd = 0;
+    bool movable = false;
 };
 
 // A COL: its width (pixels, or tenths of a percent), text alignment and vertical alignment.
@@ -81,6 +84,7 @@ public:
                        CellAlign vAlign);
 
     int Layout(const LayoutArgs& args, int& maxWidth, int& pos) override;
+    bool MoveBy(int dy) override;
     int Paint(const PaintArgs& args) override;
     int HitLink(int x, int y, LinkHit& hit) override;
     int CaretAtPoint(int x, int y, CaretHit& caret) override;
@@ -124,6 +128,9 @@ private:
     // The cells placed and measured into columns; whether any cell asks for a percentage.
     ColumnWidths MeasureColumnsFor(int available, bool& percentages);
     int LayoutCell(TableCell& cell, int top, int& pos);
+    // The cell's laid-out content (and its floats) placed `dy` lower; false when it is to be
+    // laid out again.
+    bool MoveCell(TableCell& cell, int dy);
     int LayoutCaption(int top, int& pos);
     // What each row needs for its cells, spans spread, for the room a requested height leaves.
     std::vector<RowNeed> RowNeeds(int room) const;

@@ -91,6 +91,7 @@ public:
     bool IsEmpty() const;
 
     int Layout(const LayoutArgs& args, int& maxWidth, int& pos) override;
+    bool MoveBy(int dy) override;
     int Paint(const PaintArgs& args) override;
     int HitLink(int x, int y, LinkHit& hit) override;
     int CaretAtPoint(int x, int y, CaretHit& caret) override;

@@ -88,6 +88,16 @@ void IndentManager::DeleteRight(std::size_t index)
         m_right.erase(m_right.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+void IndentManager::MoveBy(int dy)
+{
+    for (auto* side : {&m_left, &m_right})
+        for (IndentRec& rec : *side) {
+            rec.top += dy;
+            if (rec.bottom != IndentRec::kOpenBottom)
+                rec.bottom += dy;
+        }
+}
+
 int IndentManager::FloatBottom() const
 {
     int bottom = 0;

@@ -36,6 +36,9 @@ public:
     void DeleteLeft(std::size_t index);
     void DeleteRight(std::size_t index);
 
+    // Every float placed `dy` lower, as its content laid out that much lower places it.
+    void MoveBy(int dy);
+
     // The lowest bottom of the floats without owner (0 for none).
     int FloatBottom() const;
     // Where "clear: left" and "clear: right" put the next line: below the lowest float of that
