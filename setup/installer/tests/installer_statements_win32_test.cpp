@@ -242,6 +242,8 @@ TEST_F(InstallerStatementsWin32Test, InstallIsDetectedAsMaintenanceAndRemovedAga
 TEST_F(InstallerStatementsWin32Test, AQuitDuringTheInstallLeavesThePageDrawingAndTheOutcomeReal)
 {
     engine::DetectInstallation(m_context);
+    m_engine.Variables.Set("ALLUSERS", "FALSE", "test");
+    m_engine.Variables.Set("TARGETDIR", m_folder + "target\\", "test");
     m_engine.Variables.Set("SILENT", "FALSE", "test");
     DrawingPage page([this] { return m_engine.Variables.Get("TARQ_thFinished") == "FALSE"; });
     m_bridge.settings.dialogs = &page;
@@ -252,7 +254,7 @@ TEST_F(InstallerStatementsWin32Test, AQuitDuringTheInstallLeavesThePageDrawingAn
 
     EXPECT_EQ(m_engine.Variables.Get("RESULT"), "COMPLETE") << m_engine.Variables.Get("LASTERROR");
     EXPECT_EQ(MsiApi().MsiQueryProductStateA(kTwoComponentsProduct), INSTALLSTATE_DEFAULT);
-    EXPECT_TRUE(FileExists(m_folder + "target\alpha.txt"));
+    EXPECT_TRUE(FileExists(m_folder + "target\\alpha.txt"));
     EXPECT_TRUE(page.quitPosted);
     EXPECT_GE(page.ticksAfterQuit, 2);
     EXPECT_GE(page.paintsAfterQuit, 1);
