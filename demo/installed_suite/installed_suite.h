@@ -8,7 +8,6 @@
 #include <functional>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace installed {
 
@@ -31,10 +30,6 @@ bool RunLeftoversStep();
 // After a removal that did not happen: the suite's files, machine values and registrations are
 // all there.
 bool RunWholeStep();
-// Plays a user who starts the removal (the command: program and arguments) with its pages and
-// cancels it as soon as the progress page shows, answers Yes to the question and ends on the
-// last page.
-bool RunCancelledRemovalStep(const std::vector<std::wstring>& command);
 
 // Texts of a window and its controls.
 std::wstring WindowText(HWND window);

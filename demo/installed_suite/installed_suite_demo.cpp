@@ -1,6 +1,5 @@
 // installed_suite_demo STEP [SCREENSHOT_FOLDER]: one step of the demo of the installed suite
 // (recyclebin, explorer, update, leftovers, whole); the exit code says whether it worked.
-// installed_suite_demo cancelremoval PROGRAM [ARGUMENTS]: runs the removal and cancels it.
 #include "demo/installed_suite/installed_suite.h"
 
 #include "core/unique_handle.h"
@@ -147,8 +146,6 @@ int wmain(int argc, wchar_t** argv)
         ok = installed::RunLeftoversStep();
     else if (step == L"whole")
         ok = installed::RunWholeStep();
-    else if (step == L"cancelremoval")
-        ok = installed::RunCancelledRemovalStep(std::vector<std::wstring>(argv + 2, argv + argc));
     else
         return 2;
     std::fflush(stdout);

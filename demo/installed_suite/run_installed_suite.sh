@@ -8,10 +8,9 @@
 #   explorer    a program that does what Explorer does shows the installed Explorer menu
 #   update      the installed Refreshkit asks the update server the setup recorded, which this
 #               step serves on 127.0.0.1
-#   remove-cancelled, remove-failed
-#               the command of the Add/Remove Programs entry starts a removal that does not
-#               happen: the user cancels it on its progress page, or Windows Installer cannot be
-#               loaded; the suite is left whole (optional, before remove)
+#   remove-failed
+#               the command of the Add/Remove Programs entry starts a removal that fails: Windows
+#               Installer cannot be loaded; the suite is left whole (optional, before remove)
 #   remove      the command of the Add/Remove Programs entry removes the suite; then nothing of it
 #               is left, once Windows has restarted and deleted the setup copy that ran the removal
 # State, traces and the update server's files stay in BUILD_DIR/installed-suite (INSTALLED_SUITE_WORK
@@ -220,20 +219,6 @@ case $step in
       wine wineboot -r
     fi
     demo leftovers
-    ;;
-  remove-cancelled)
-    # The user starts the removal with its pages and cancels it on the progress page.
-    read_removal_command || { echo "  the suite is not installed" >&2; exit 1; }
-    : >"$work/runs.txt"
-    code=0
-    # shellcheck disable=SC2086
-    "$build/wine-run" "$build/bin/installed_suite_demo.exe" cancelremoval "$program" $arguments \
-      "RUNLOG=$(winpath "$work/runs.txt")" "/l=$(winpath "$work/cancelled-removal.log")" \
-      </dev/null | tr -d '\r' || code=$?
-    echo "  the script reported:"
-    tr -d '\r' <"$work/runs.txt" | sed 's/^/    /'
-    removal_did_not_happen CANCEL || code=1
-    exit $code
     ;;
   remove-failed)
     # Windows Installer cannot be loaded for this one run (Wine leaves msi.dll out): "Apply

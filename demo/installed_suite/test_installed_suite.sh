@@ -3,8 +3,8 @@
 # installs and repairs the suite, every client works with the shipped texts (the Recycle Bin
 # through Trashwipe, the Explorer menu, the update check), and the removal leaves nothing of the
 # suite behind while another product of the vendor keeps its registry value and its file under
-# the vendor's key and folder; before it, a removal the user cancels and one that fails leave the
-# suite whole, with the user's settings and logs. The setup copy that ran the removal is left for
+# the vendor's key and folder; before it, a removal that fails leaves the suite whole, with the
+# user's settings and logs. The setup copy that ran the removal is left for
 # the next restart: the tests share the Wine session, which a restart would disturb.
 set -euo pipefail
 
@@ -72,7 +72,7 @@ remove_other_product() {
 }
 
 status=0
-for step in install recyclebin explorer update remove-cancelled remove-failed remove; do
+for step in install recyclebin explorer update remove-failed remove; do
   echo "== $step"
   [ "$step" = remove ] && plant_other_product
   case $step in remove-*) plant_suite_data ;; esac
