@@ -121,29 +121,29 @@ std::vector<std::pair<std::wstring, bool>> Registrations()
     add(KeyExists(HKEY_CLASSES_ROOT, L"CLSID\\" + menu), L"Explorer menu class " + menu);
     add(KeyExists(HKEY_CLASSES_ROOT, L"Explorermenu.VNTShellEx"), L"Explorermenu.VNTShellEx");
     add(KeyExists(HKEY_CLASSES_ROOT, L"AppID\\{79512DE8-3A0D-4DCA-801F-EE8B75A48487}"),
-           L"Explorer menu's AppID");
+        L"Explorer menu's AppID");
     add(KeyExists(HKEY_CLASSES_ROOT, L"TypeLib\\{6E46DFF2-2890-41B2-9C14-0E766CEAB835}"),
-           L"Explorer menu's type library");
+        L"Explorer menu's type library");
     for (const wchar_t* target : {L"*", L"Folder", L"Directory", L"Drive",
                                   L"CLSID\\{645FF040-5081-101B-9F08-00AA002F954E}"})
         add(KeyExists(HKEY_CLASSES_ROOT, std::wstring(target) +
-                                                L"\\shellex\\ContextMenuHandlers\\Vontar Shell "
-                                                L"Extension"),
-               std::wstring(L"menu handler of ") + target);
+                                             L"\\shellex\\ContextMenuHandlers\\Vontar Shell "
+                                             L"Extension"),
+            std::wstring(L"menu handler of ") + target);
     add(ValueExists(HKEY_LOCAL_MACHINE,
-                       L"Software\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved",
-                       menu.c_str()),
-           L"approval of the Explorer menu");
+                    L"Software\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved",
+                    menu.c_str()),
+        L"approval of the Explorer menu");
     const std::wstring snapwipe = L"{9609541C-734F-46FD-9A6A-5CECD4F91B9C}";
     add(KeyExists(HKEY_CLASSES_ROOT, L"CLSID\\" + snapwipe),
-           L"shadow-copy remover class " + snapwipe);
+        L"shadow-copy remover class " + snapwipe);
     add(KeyExists(HKEY_CLASSES_ROOT, L"TypeLib\\{167E5747-3214-4C21-9A67-E5D46DB07DBF}"),
-           L"shadow-copy remover's type library");
+        L"shadow-copy remover's type library");
     add(KeyExists(HKEY_LOCAL_MACHINE,
-                     L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vontar Desktop"),
-           L"Add/Remove Programs entry");
+                  L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vontar Desktop"),
+        L"Add/Remove Programs entry");
     add(::MsiQueryProductStateW(kProductCode) == INSTALLSTATE_DEFAULT,
-           std::wstring(L"Windows Installer product ") + kProductCode);
+        std::wstring(L"Windows Installer product ") + kProductCode);
     return found;
 }
 

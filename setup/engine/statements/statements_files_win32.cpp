@@ -96,7 +96,8 @@ std::vector<std::string> Win32FindAllFilesWorker::Run(IFileSystemView& fs,
     WorkerWaitSteps steps;
     steps.silent = [&request]() -> bool { return request.variables->SilentMode; };
     steps.checkCancel = checkCancel;
-    WaitForWorkerReport(&thread, [&thread] { return thread.SearchFinished(); }, steps);
+    WaitForWorkerReport(
+        &thread, [&thread] { return thread.SearchFinished(); }, steps);
     thread.WaitFor();
     return thread.TakeResult();
 }

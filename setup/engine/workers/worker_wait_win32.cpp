@@ -74,10 +74,9 @@ void RunWorker(rtl::TThread& thread, WorkerFlags& flags, const std::function<boo
     thread.Start();
     WorkerWaitSteps steps;
     steps.silent = [silent = options.silent] { return silent; };
-    steps.checkCancel = options.checkCancel ? options.checkCancel
-                                            : std::function<int()>([&flags] {
-                                                  return CheckCancel(flags);
-                                              });
+    steps.checkCancel = options.checkCancel
+                            ? options.checkCancel
+                            : std::function<int()>([&flags] { return CheckCancel(flags); });
     WaitForWorkerReport(&thread, done, steps);
     thread.WaitFor();
 }

@@ -101,7 +101,8 @@ int RunMSIThread(InstallerBridge& bridge, bool patchMode, const std::string& pac
     // In silent mode the wait itself runs what the thread hands to the GUI thread.
     steps.silent = [silent = SilentWait(bridge.settings)] { return silent; };
     steps.checkCancel = [&dialogs] { return dialogs.CheckCancel(); };
-    engine::WaitForWorkerReport(&thread, [&report] { return report.Finished(); }, steps);
+    engine::WaitForWorkerReport(
+        &thread, [&report] { return report.Finished(); }, steps);
     bridge.thread.reset();
     dialogs.SetWorkerBusy(false);
 

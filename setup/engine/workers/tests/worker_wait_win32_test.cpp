@@ -106,8 +106,7 @@ TEST_F(WorkerWaitTest, AQuitIsHeldUntilTheWorkerReportedAndPostedAgain)
     } waits[] = {
         {"RunWorker",
          [&](CountingWorker& worker) {
-             RunWorker(
-                 worker, flags, [&] { return worker.done; }, {});
+             RunWorker(worker, flags, [&] { return worker.done; }, {});
          }},
         {"WaitWithScriptProgress",
          [&](CountingWorker& worker) {
