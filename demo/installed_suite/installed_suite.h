@@ -27,6 +27,9 @@ bool RunExplorerStep();
 bool RunUpdateStep(const std::wstring& screenshots);
 // After the removal: every file, registry value and registration the suite had is gone.
 bool RunLeftoversStep();
+// After a removal that did not happen: the suite's files, machine values and registrations are
+// all there.
+bool RunWholeStep();
 
 // Texts of a window and its controls.
 std::wstring WindowText(HWND window);

@@ -1,5 +1,5 @@
 // installed_suite_demo STEP [SCREENSHOT_FOLDER]: one step of the demo of the installed suite
-// (recyclebin, explorer, update, leftovers); the exit code says whether it worked.
+// (recyclebin, explorer, update, leftovers, whole); the exit code says whether it worked.
 #include "demo/installed_suite/installed_suite.h"
 
 #include "core/unique_handle.h"
@@ -144,6 +144,8 @@ int wmain(int argc, wchar_t** argv)
         ok = installed::RunUpdateStep(screenshots);
     else if (step == L"leftovers")
         ok = installed::RunLeftoversStep();
+    else if (step == L"whole")
+        ok = installed::RunWholeStep();
     else
         return 2;
     std::fflush(stdout);

@@ -1,6 +1,7 @@
 // After the removal: every file, registry value and registration the installed suite had, looked
 // for where it was. The copy of the setup that ran the removal cannot delete itself: Windows
-// deletes it at the next restart, which the demo's script plays before this step.
+// deletes it at the next restart, which the demo's script plays before this step. After a removal
+// that did not happen: the suite's files, values and registrations are all still there.
 #include "demo/installed_suite/installed_suite.h"
 
 #include "core/unique_handle.h"
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace installed {
@@ -110,6 +112,41 @@ bool IsSharedLanguage(const std::wstring& entry)
     return false;
 }
 
+// The suite's registrations with Windows, each with whether it is there now.
+std::vector<std::pair<std::wstring, bool>> Registrations()
+{
+    std::vector<std::pair<std::wstring, bool>> found;
+    const auto add = [&](bool there, const std::wstring& what) { found.emplace_back(what, there); };
+    const std::wstring menu = L"{167A4A27-28EA-4861-8173-963F9900D44C}";
+    add(KeyExists(HKEY_CLASSES_ROOT, L"CLSID\\" + menu), L"Explorer menu class " + menu);
+    add(KeyExists(HKEY_CLASSES_ROOT, L"Explorermenu.VNTShellEx"), L"Explorermenu.VNTShellEx");
+    add(KeyExists(HKEY_CLASSES_ROOT, L"AppID\\{79512DE8-3A0D-4DCA-801F-EE8B75A48487}"),
+        L"Explorer menu's AppID");
+    add(KeyExists(HKEY_CLASSES_ROOT, L"TypeLib\\{6E46DFF2-2890-41B2-9C14-0E766CEAB835}"),
+        L"Explorer menu's type library");
+    for (const wchar_t* target : {L"*", L"Folder", L"Directory", L"Drive",
+                                  L"CLSID\\{645FF040-5081-101B-9F08-00AA002F954E}"})
+        add(KeyExists(HKEY_CLASSES_ROOT, std::wstring(target) +
+                                             L"\\shellex\\ContextMenuHandlers\\Vontar Shell "
+                                             L"Extension"),
+            std::wstring(L"menu handler of ") + target);
+    add(ValueExists(HKEY_LOCAL_MACHINE,
+                    L"Software\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved",
+                    menu.c_str()),
+        L"approval of the Explorer menu");
+    const std::wstring snapwipe = L"{9609541C-734F-46FD-9A6A-5CECD4F91B9C}";
+    add(KeyExists(HKEY_CLASSES_ROOT, L"CLSID\\" + snapwipe),
+        L"shadow-copy remover class " + snapwipe);
+    add(KeyExists(HKEY_CLASSES_ROOT, L"TypeLib\\{167E5747-3214-4C21-9A67-E5D46DB07DBF}"),
+        L"shadow-copy remover's type library");
+    add(KeyExists(HKEY_LOCAL_MACHINE,
+                  L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vontar Desktop"),
+        L"Add/Remove Programs entry");
+    add(::MsiQueryProductStateW(kProductCode) == INSTALLSTATE_DEFAULT,
+        std::wstring(L"Windows Installer product ") + kProductCode);
+    return found;
+}
+
 }  // namespace
 
 bool RunLeftoversStep()
@@ -175,35 +212,31 @@ bool RunLeftoversStep()
                L"HKCU\\Software\\Vontar Security");
 
     std::printf("  registrations:\n");
-    const std::wstring menu = L"{167A4A27-28EA-4861-8173-963F9900D44C}";
-    report(KeyExists(HKEY_CLASSES_ROOT, L"CLSID\\" + menu), L"Explorer menu class " + menu);
-    report(KeyExists(HKEY_CLASSES_ROOT, L"Explorermenu.VNTShellEx"), L"Explorermenu.VNTShellEx");
-    report(KeyExists(HKEY_CLASSES_ROOT, L"AppID\\{79512DE8-3A0D-4DCA-801F-EE8B75A48487}"),
-           L"Explorer menu's AppID");
-    report(KeyExists(HKEY_CLASSES_ROOT, L"TypeLib\\{6E46DFF2-2890-41B2-9C14-0E766CEAB835}"),
-           L"Explorer menu's type library");
-    for (const wchar_t* target : {L"*", L"Folder", L"Directory", L"Drive",
-                                  L"CLSID\\{645FF040-5081-101B-9F08-00AA002F954E}"})
-        report(KeyExists(HKEY_CLASSES_ROOT, std::wstring(target) +
-                                                L"\\shellex\\ContextMenuHandlers\\Vontar Shell "
-                                                L"Extension"),
-               std::wstring(L"menu handler of ") + target);
-    report(ValueExists(HKEY_LOCAL_MACHINE,
-                       L"Software\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved",
-                       menu.c_str()),
-           L"approval of the Explorer menu");
-    const std::wstring snapwipe = L"{9609541C-734F-46FD-9A6A-5CECD4F91B9C}";
-    report(KeyExists(HKEY_CLASSES_ROOT, L"CLSID\\" + snapwipe),
-           L"shadow-copy remover class " + snapwipe);
-    report(KeyExists(HKEY_CLASSES_ROOT, L"TypeLib\\{167E5747-3214-4C21-9A67-E5D46DB07DBF}"),
-           L"shadow-copy remover's type library");
-    report(KeyExists(HKEY_LOCAL_MACHINE,
-                     L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vontar Desktop"),
-           L"Add/Remove Programs entry");
-    report(::MsiQueryProductStateW(kProductCode) == INSTALLSTATE_DEFAULT,
-           std::wstring(L"Windows Installer product ") + kProductCode);
+    for (const auto& [what, there] : Registrations())
+        report(there, what);
     std::printf("  %d thing(s) left\n", left);
     return left == 0;
+}
+
+bool RunWholeStep()
+{
+    int missing = 0;
+    const auto report = [&](bool there, const std::wstring& what) {
+        std::printf("  %-12s %ls\n", there ? "there" : "MISSING", what.c_str());
+        missing += there ? 0 : 1;
+    };
+    std::wstring folder = SuiteFolder(L"Snapwipe.dll");
+    if (!folder.empty() && folder.back() != L'\\')
+        folder += L'\\';
+    report(!folder.empty() && PathExists(folder + L"Snapwipe.dll"),
+           L"the suite's files in " + (folder.empty() ? L"(no folder recorded)" : folder));
+    report(KeyExists(HKEY_LOCAL_MACHINE, L"Software\\Vontar Security", KEY_WOW64_64KEY) ||
+               KeyExists(HKEY_LOCAL_MACHINE, L"Software\\Vontar Security", KEY_WOW64_32KEY),
+           L"HKLM\\Software\\Vontar Security");
+    for (const auto& [what, there] : Registrations())
+        report(there, what);
+    std::printf("  %d thing(s) missing\n", missing);
+    return missing == 0;
 }
 
 }  // namespace installed

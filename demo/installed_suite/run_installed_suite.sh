@@ -8,6 +8,9 @@
 #   explorer    a program that does what Explorer does shows the installed Explorer menu
 #   update      the installed Refreshkit asks the update server the setup recorded, which this
 #               step serves on 127.0.0.1
+#   remove-failed
+#               the command of the Add/Remove Programs entry starts a removal that fails: Windows
+#               Installer cannot be loaded; the suite is left whole (optional, before remove)
 #   remove      the command of the Add/Remove Programs entry removes the suite; then nothing of it
 #               is left, once Windows has restarted and deleted the setup copy that ran the removal
 # State, traces and the update server's files stay in BUILD_DIR/installed-suite (INSTALLED_SUITE_WORK
@@ -42,17 +45,36 @@ run_setup() {
   [ "$code" -eq 0 ]
 }
 
-# The removal command of the Add/Remove Programs entry, run silently; nothing when there is none.
-remove_installed() {
-  local uninstall program arguments
+# The removal command of the Add/Remove Programs entry into $program and $arguments; false when
+# there is none.
+read_removal_command() {
+  local uninstall
   uninstall=$(wine reg query "$uninstall_key" /v UninstallString 2>/dev/null | tr -d '\r' |
     sed -n 's/.*REG_SZ *//p') || true
-  [ -n "$uninstall" ] || return 0
+  [ -n "$uninstall" ] || return 1
   echo "  the Add/Remove Programs entry runs: $uninstall"
   program=$(printf '%s' "$uninstall" | sed -n 's/^"\([^"]*\)".*/\1/p')
   arguments=$(printf '%s' "$uninstall" | sed 's/^"[^"]*" *//')
+}
+
+# The removal command of the Add/Remove Programs entry, run silently; nothing when there is none.
+remove_installed() {
+  local program arguments
+  read_removal_command || return 0
   # shellcheck disable=SC2086
   run_setup "${1:-removal}" "$program" $arguments
+}
+
+# A removal that must not happen: "Apply Changes" ended with RESULT, and the suite is whole.
+removal_did_not_happen() {
+  local code=0
+  if ! tr -d '\r' <"$work/runs.txt" | grep -q "^after: RESULT=$1 "; then
+    echo "  the removal did not end with $1" >&2
+    code=1
+  fi
+  echo "  what the suite has now:"
+  demo whole || code=1
+  return $code
 }
 
 # The demo's programs with the suite's libraries where the setup put them; the pictures they take
@@ -197,6 +219,15 @@ case $step in
       wine wineboot -r
     fi
     demo leftovers
+    ;;
+  remove-failed)
+    # Windows Installer cannot be loaded for this one run (Wine leaves msi.dll out): "Apply
+    # Changes" fails where a removal Windows Installer refuses would.
+    read_removal_command || { echo "  the suite is not installed" >&2; exit 1; }
+    # shellcheck disable=SC2086
+    (export WINEDLLOVERRIDES='mscoree,mshtml,msi='; run_setup failed-removal "$program" $arguments) ||
+      true
+    removal_did_not_happen ERROR
     ;;
   *)
     echo "run_installed_suite.sh: unknown step '$step'" >&2

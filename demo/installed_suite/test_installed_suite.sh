@@ -3,8 +3,9 @@
 # installs and repairs the suite, every client works with the shipped texts (the Recycle Bin
 # through Trashwipe, the Explorer menu, the update check), and the removal leaves nothing of the
 # suite behind while another product of the vendor keeps its registry value and its file under
-# the vendor's key and folder. The setup copy that ran the removal is left for the next restart:
-# the tests share the Wine session, which a restart would disturb.
+# the vendor's key and folder; before it, a removal that fails leaves the suite whole, with the
+# user's settings and logs. The setup copy that ran the removal is left for
+# the next restart: the tests share the Wine session, which a restart would disturb.
 set -euo pipefail
 
 build=$(cd "${1:?usage: test_installed_suite.sh BUILD_DIR}" && pwd)
@@ -37,15 +38,44 @@ other_product_kept() {
   [ $ok -eq 0 ] && echo "  the other product's registry value and file are still there"
   return $ok
 }
+# The suite's own settings and logs, as a user's runs leave them: a removal that does not happen
+# keeps them, the real one takes them.
+suite_key='HKCU\Software\Vontar Security'
+suite_logs=("$appdata/Vontar Security/Logs/kept-run.html"
+            "$appdata/Vontar Security/Vontar Desktop/Logs/kept-run.html")
+plant_suite_data() {
+  local key log
+  for key in 'Vontar Desktop' 'Recycle Bin Shredder'; do
+    wine reg add "$suite_key\$key" /v KeptByTheTest /d 'the user' /f >/dev/null
+  done
+  for log in "${suite_logs[@]}"; do
+    mkdir -p "$(dirname "$log")"
+    echo 'a run of the suite' >"$log"
+  done
+}
+suite_data_kept() {
+  local ok=0 key log
+  for key in 'Vontar Desktop' 'Recycle Bin Shredder'; do
+    wine reg query "$suite_key\$key" /v KeptByTheTest 2>/dev/null | grep -q 'the user' ||
+      { echo "  the user's setting under $key went with a removal that did not happen" >&2; ok=1; }
+  done
+  for log in "${suite_logs[@]}"; do
+    [ -f "$log" ] || { echo "  the log $log went with a removal that did not happen" >&2; ok=1; }
+  done
+  [ $ok -eq 0 ] && echo "  the user's settings and logs are still there"
+  return $ok
+}
+
 remove_other_product() {
   wine reg delete "$other_key" /f >/dev/null 2>&1 || true
   rm -rf "$other_folder"
 }
 
 status=0
-for step in install recyclebin explorer update remove; do
+for step in install recyclebin explorer update remove-failed remove; do
   echo "== $step"
   [ "$step" = remove ] && plant_other_product
+  case $step in remove-*) plant_suite_data ;; esac
   if ! bash "$here/run_installed_suite.sh" "$build" "$step"; then
     echo "FAILED: $step" >&2
     status=1
@@ -53,6 +83,9 @@ for step in install recyclebin explorer update remove; do
     [ "$step" = remove ] || bash "$here/run_installed_suite.sh" "$build" remove >/dev/null 2>&1 || true
     break
   fi
+  case $step in
+    remove-*) suite_data_kept || { echo "FAILED: $step took the user's data" >&2; status=1; } ;;
+  esac
   if [ "$step" = remove ] && ! other_product_kept; then
     echo "FAILED: the removal took another product's value or file" >&2
     status=1

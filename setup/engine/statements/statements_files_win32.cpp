@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "setup/engine/system/file_system_win32.h"
+#include "setup/engine/workers/worker_wait_win32.h"
 #include "setup/rtl/thread_win32.h"
 
 namespace setup::engine {
@@ -92,14 +93,11 @@ std::vector<std::string> Win32FindAllFilesWorker::Run(IFileSystemView& fs,
 {
     TFindAllFilesThread thread(fs, request);
     thread.Start();
-    while (!thread.SearchFinished()) {
-        if (request.variables->SilentMode)
-            thread.WaitFor();
-        else
-            rtl::HandleMessage();
-        if (checkCancel && checkCancel() == -1)
-            thread.Terminate();
-    }
+    WorkerWaitSteps steps;
+    steps.silent = [&request]() -> bool { return request.variables->SilentMode; };
+    steps.checkCancel = checkCancel;
+    WaitForWorkerReport(
+        &thread, [&thread] { return thread.SearchFinished(); }, steps);
     thread.WaitFor();
     return thread.TakeResult();
 }

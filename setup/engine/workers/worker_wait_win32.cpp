@@ -6,22 +6,63 @@
 #include "setup/engine/workers/worker_protocol.h"
 
 namespace setup::engine {
+namespace {
 
-void WaitForWorker(rtl::TThread* thread, bool silent)
+// A WM_QUIT taken off the queue during a wait, posted again when the wait ends (also when a
+// step raised).
+class HeldQuit
 {
-    if (!silent) {
-        // Woken by a message or by the thread's end, so a worker that fails before its
-        // completion routine cannot leave the GUI thread waiting for a message that never comes.
-        MSG message;
-        const HANDLE handle = thread ? thread->Handle() : nullptr;
-        if (handle && !::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) &&
-            ::MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0)
-            return;
-        rtl::HandleMessage();
+public:
+    HeldQuit() = default;
+    ~HeldQuit()
+    {
+        if (code)
+            ::PostQuitMessage(*code);
+    }
+    HeldQuit(const HeldQuit&) = delete;
+    HeldQuit& operator=(const HeldQuit&) = delete;
+
+    std::optional<int> code;
+};
+
+// One wait step. Not silent: one window message handled, waiting for one when none is queued;
+// woken by the thread's end too, so a worker that fails before its completion routine cannot
+// leave the GUI thread waiting for a message that never comes. Silent: the thread is waited for
+// to its end, its completion routines served meanwhile.
+void WaitStep(rtl::TThread* thread, bool silent, HeldQuit& quit)
+{
+    if (silent) {
+        if (thread)
+            thread->WaitFor();
         return;
     }
-    if (thread)
-        thread->WaitFor();
+    MSG message;
+    const HANDLE handle = thread ? thread->Handle() : nullptr;
+    if (handle && !::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) &&
+        ::MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0)
+        return;
+    rtl::HandleMessageHoldingQuit(quit.code);
+}
+
+}  // namespace
+
+void WaitForWorkerReport(rtl::TThread* thread, const std::function<bool()>& reported,
+                         const WorkerWaitSteps& steps)
+{
+    HeldQuit quit;
+    while (!reported()) {
+        if (steps.beforeStep)
+            steps.beforeStep();
+        WaitStep(thread, steps.silent && steps.silent(), quit);
+        if (steps.checkCancel && steps.checkCancel() == -1 && thread)
+            thread->Terminate();
+        // A worker that ended without reporting is waited for no longer.
+        if (thread && thread->Finished() && !reported()) {
+            rtl::CheckSynchronize();
+            if (!reported())
+                break;
+        }
+    }
 }
 
 void RunWorker(rtl::TThread& thread, WorkerFlags& flags, const std::function<bool()>& done,
@@ -31,19 +72,12 @@ void RunWorker(rtl::TThread& thread, WorkerFlags& flags, const std::function<boo
     if (options.holdWorkerBusy)
         busy.emplace(flags);
     thread.Start();
-    while (!done()) {
-        WaitForWorker(&thread, options.silent);
-        const int cancel = options.checkCancel ? options.checkCancel() : CheckCancel(flags);
-        if (cancel == -1)
-            thread.Terminate();
-        // A worker that ended without reporting (it failed before its completion routine) is
-        // waited for no longer.
-        if (thread.Finished() && !done()) {
-            rtl::CheckSynchronize();
-            if (!done())
-                break;
-        }
-    }
+    WorkerWaitSteps steps;
+    steps.silent = [silent = options.silent] { return silent; };
+    steps.checkCancel = options.checkCancel
+                            ? options.checkCancel
+                            : std::function<int()>([&flags] { return CheckCancel(flags); });
+    WaitForWorkerReport(&thread, done, steps);
     thread.WaitFor();
 }
 
@@ -57,10 +91,10 @@ void WaitWithScriptProgress(ScriptVariables& variables, rtl::TThread& worker, Wo
                             const std::function<bool()>& done)
 {
     const WorkerBusyScope busy(flags);
-    while (!done()) {
-        PublishScriptProgress(variables);
-        WaitForWorker(&worker, variables.SilentMode);
-    }
+    WorkerWaitSteps steps;
+    steps.silent = [&variables]() -> bool { return variables.SilentMode; };
+    steps.beforeStep = [&variables] { PublishScriptProgress(variables); };
+    WaitForWorkerReport(&worker, done, steps);
 }
 
 }  // namespace setup::engine

@@ -1,5 +1,6 @@
-// Waiting for a worker thread on the GUI thread: one wait step, and the whole start-and-wait loop
-// that every worker statement runs (plug-ins, program launches, file searches, media, installer).
+// Waiting for a worker thread on the GUI thread: the one wait every worker statement runs
+// (plug-ins, program launches, file searches, media, installer), and the start-and-wait loop
+// built on it.
 #pragma once
 
 #include <functional>
@@ -10,10 +11,26 @@
 
 namespace setup::engine {
 
-// One wait step. Not silent: one window message handled (waiting for one when none is queued).
-// Silent: the thread is waited for to its end, its completion routines served meanwhile; with
-// no thread, nothing.
-void WaitForWorker(rtl::TThread* thread, bool silent);
+// What a wait does besides waiting; every member may be empty.
+struct WorkerWaitSteps
+{
+    // Read before each step: silent, the step waits for the thread to its end; otherwise it
+    // handles one window message. Empty: never silent.
+    std::function<bool()> silent;
+    // Runs before each step (the script's progress published for the page).
+    std::function<void()> beforeStep;
+    // Read after each step; -1 asks the worker to terminate (it runs on until it notices).
+    std::function<int()> checkCancel;
+};
+
+// Waits on the GUI thread until reported() holds, or until the worker ended without reporting
+// (it failed before its completion routine). Messages keep flowing meanwhile, the worker's
+// completion routine among them; a step is woken by a message or by the thread's end. A WM_QUIT
+// that arrives is held, not handled: the loops around the wait end only once the worker has, so
+// the quit is posted again when the wait is over. With no thread (a worker the page starts
+// later) only messages wake the wait, which then must not be silent.
+void WaitForWorkerReport(rtl::TThread* thread, const std::function<bool()>& reported,
+                         const WorkerWaitSteps& steps = {});
 
 struct WorkerWaitOptions
 {
@@ -27,8 +44,8 @@ struct WorkerWaitOptions
     bool silent = false;
 };
 
-// Starts the worker and waits, step by step, until its completion routine reported done; then
-// until the thread itself has ended. done is read on the GUI thread only.
+// Starts the worker and waits until its completion routine reported done; then until the
+// thread itself has ended. done is read on the GUI thread only.
 void RunWorker(rtl::TThread& thread, WorkerFlags& flags, const std::function<bool()>& done,
                const WorkerWaitOptions& options = {});
 
@@ -37,8 +54,8 @@ void RunWorker(rtl::TThread& thread, WorkerFlags& flags, const std::function<boo
 void PublishScriptProgress(ScriptVariables& variables);
 
 // For a worker started by the caller: holds the busy flag, publishes the script's progress and
-// waits step by step (silent or not as the run's silent mode stands at each step) until the worker
-// reports done; the flag is cleared again also when a step fails.
+// waits (silent or not as the run's silent mode stands at each step) until the worker reports
+// done; the flag is cleared again also when a step fails.
 void WaitWithScriptProgress(ScriptVariables& variables, rtl::TThread& worker, WorkerFlags& flags,
                             const std::function<bool()>& done);
 

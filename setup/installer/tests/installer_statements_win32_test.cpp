@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "core/unique_handle.h"
@@ -12,6 +13,7 @@
 #include "setup/engine/script/variables.h"
 #include "setup/engine/testing/fake_statement_host.h"
 #include "setup/rtl/thread_win32.h"
+#include "setup/sysconfig/installer/dialog_runtime.h"
 #include "setup/sysconfig/installer/installer_bridge_win32.h"
 #include "setup/sysconfig/installer/msi_api.h"
 #include "setup/sysconfig/testing/installer_test_packages_win32.h"
@@ -46,6 +48,80 @@ bool KeyExists(const std::string& key)
     ::RegCloseKey(opened);
     return true;
 }
+
+// The progress page on screen while the install runs: a window whose timer ticks and asks for a
+// repaint, as the page's poll timer does. Its first tick, once the install thread runs, asks the
+// application to close.
+class DrawingPage final : public IInstallerDialogRuntime
+{
+public:
+    explicit DrawingPage(std::function<bool()> installing) : m_installing(std::move(installing))
+    {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = &WindowProc;
+        windowClass.hInstance = ::GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = kClass;
+        ::RegisterClassW(&windowClass);
+        m_window.Reset(::CreateWindowExW(0, kClass, L"Progress", WS_OVERLAPPEDWINDOW, 0, 0, 200,
+                                         100, nullptr, nullptr, windowClass.hInstance, nullptr));
+        ::SetWindowLongPtrW(m_window.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        ::ShowWindow(m_window.Get(), SW_SHOWNOACTIVATE);
+        ::SetTimer(m_window.Get(), 1, 10, nullptr);
+    }
+    ~DrawingPage() override
+    {
+        ::KillTimer(m_window.Get(), 1);
+        m_window.Reset();
+        ::UnregisterClassW(kClass, ::GetModuleHandleW(nullptr));
+    }
+    DrawingPage(const DrawingPage&) = delete;
+    DrawingPage& operator=(const DrawingPage&) = delete;
+
+    int CheckCancel() override { return 1; }
+    std::string GetActiveDialogName() override { return "PROGRESS"; }
+    std::uintptr_t FindDialogWindow(const std::string&) override
+    {
+        return reinterpret_cast<std::uintptr_t>(m_window.Get());
+    }
+    void SetWorkerBusy(bool) override {}
+    bool HasActivePage() override { return true; }
+    void StartInstallThread(bool) override {}
+
+    bool quitPosted = false;
+    int ticksAfterQuit = 0;  // while the install still ran
+    int paintsAfterQuit = 0;
+
+private:
+    static constexpr const wchar_t* kClass = L"InstallerStatementsDrawingPage";
+
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        auto* page = reinterpret_cast<DrawingPage*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (page && message == WM_TIMER) {
+            const bool installing = page->m_installing();
+            if (!page->quitPosted && installing) {
+                ::PostQuitMessage(9);
+                page->quitPosted = true;
+            } else if (page->quitPosted && installing) {
+                ++page->ticksAfterQuit;
+            }
+            ::InvalidateRect(window, nullptr, FALSE);
+            return 0;
+        }
+        if (page && message == WM_PAINT) {
+            PAINTSTRUCT paint;
+            ::BeginPaint(window, &paint);
+            ::EndPaint(window, &paint);
+            if (page->quitPosted && page->m_installing())
+                ++page->paintsAfterQuit;
+            return 0;
+        }
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+
+    std::function<bool()> m_installing;
+    core::UniqueWindow m_window;
+};
 
 class InstallerStatementsWin32Test : public ::testing::Test
 {
@@ -158,6 +234,35 @@ TEST_F(InstallerStatementsWin32Test, InstallIsDetectedAsMaintenanceAndRemovedAga
     EXPECT_FALSE(KeyExists(uninstallKey));
     EXPECT_FALSE(KeyExists(std::string(engine::kIdentCacheKey) + kTwoComponentsProduct));
     EXPECT_TRUE(m_engine.StateFileSuppressed);
+}
+
+// The application is asked to close while "Apply Changes" installs on its progress page: the page
+// goes on drawing until the install ended, the statement reports how the install really went,
+// and the quit is there again for the loops outside.
+TEST_F(InstallerStatementsWin32Test, AQuitDuringTheInstallLeavesThePageDrawingAndTheOutcomeReal)
+{
+    engine::DetectInstallation(m_context);
+    m_engine.Variables.Set("ALLUSERS", "FALSE", "test");
+    m_engine.Variables.Set("TARGETDIR", m_folder + "target\\", "test");
+    m_engine.Variables.Set("SILENT", "FALSE", "test");
+    DrawingPage page([this] { return m_engine.Variables.Get("TARQ_thFinished") == "FALSE"; });
+    m_bridge.settings.dialogs = &page;
+
+    RunStatement(0);
+    m_bridge.settings.dialogs = nullptr;
+    m_engine.Variables.Set("SILENT", "TRUE", "test");
+
+    EXPECT_EQ(m_engine.Variables.Get("RESULT"), "COMPLETE") << m_engine.Variables.Get("LASTERROR");
+    EXPECT_EQ(MsiApi().MsiQueryProductStateA(kTwoComponentsProduct), INSTALLSTATE_DEFAULT);
+    EXPECT_TRUE(FileExists(m_folder + "target\\alpha.txt"));
+    EXPECT_TRUE(page.quitPosted);
+    EXPECT_GE(page.ticksAfterQuit, 2);
+    EXPECT_GE(page.paintsAfterQuit, 1);
+    MSG message{};
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) && message.message != WM_QUIT)
+        ::DispatchMessageW(&message);
+    EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(message.wParam, 9u);
 }
 
 TEST_F(InstallerStatementsWin32Test, ALockedCacheIsMovedAsideForTheNextRestart)

@@ -97,17 +97,12 @@ int RunMSIThread(InstallerBridge& bridge, bool patchMode, const std::string& pac
     dialogs.SetWorkerBusy(true);
     StartMSIThread(bridge);
     TMSIThread& thread = *bridge.thread;
-    const bool silent = SilentWait(bridge.settings);
-    while (!report.Finished()) {
-        // In silent mode the wait itself runs what the thread hands to the GUI thread.
-        engine::WaitForWorker(&thread, silent);
-        if (dialogs.CheckCancel() == -1)
-            thread.Terminate();
-        if (thread.Finished()) {
-            rtl::CheckSynchronize();
-            break;  // the thread reports before it ends; nothing more will come
-        }
-    }
+    engine::WorkerWaitSteps steps;
+    // In silent mode the wait itself runs what the thread hands to the GUI thread.
+    steps.silent = [silent = SilentWait(bridge.settings)] { return silent; };
+    steps.checkCancel = [&dialogs] { return dialogs.CheckCancel(); };
+    engine::WaitForWorkerReport(
+        &thread, [&report] { return report.Finished(); }, steps);
     bridge.thread.reset();
     dialogs.SetWorkerBusy(false);
 
@@ -123,16 +118,9 @@ int RunMSIThreadOnProgressPage(InstallerBridge& bridge, std::string& errorText)
     engine::IWorkerReport& report = RunReport(bridge.settings);
     report.SetFinished(false);
     dialogs.StartInstallThread(true);
-    if (!SilentWait(bridge.settings)) {
-        // A quit message ends the waits for input around this one, not the wait for the install:
-        // the thread runs on, and only its end says how the install went. The quit is passed on
-        // once the thread has finished.
-        std::optional<int> quit;
-        while (!report.Finished())
-            rtl::HandleMessageHoldingQuit(quit);
-        if (quit)
-            ::PostQuitMessage(*quit);
-    }
+    // The page's timer starts the thread, whose report ends the wait.
+    if (!SilentWait(bridge.settings))
+        engine::WaitForWorkerReport(nullptr, [&report] { return report.Finished(); });
     dialogs.StartInstallThread(false);
     errorText = bridge.outcome.errorText;
     return RunResult(bridge.outcome);

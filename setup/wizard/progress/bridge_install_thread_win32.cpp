@@ -1,6 +1,5 @@
 #include "setup/wizard/progress/bridge_install_thread_win32.h"
 
-#include "setup/engine/workers/worker_wait_win32.h"
 #include "setup/sysconfig/installer/msi_thread_win32.h"
 
 namespace setup::wizard {
@@ -18,8 +17,8 @@ void BridgeInstallThread::Start()
 void BridgeInstallThread::RunToEnd()
 {
     sysconfig::installer::StartMSIThread(m_bridge);
-    // The silent wait serves what the thread hands to the GUI thread until it has ended.
-    engine::WaitForWorker(m_bridge.thread.get(), true);
+    // The wait serves what the thread hands to the GUI thread until it has ended.
+    m_bridge.thread->WaitFor();
 }
 
 }  // namespace setup::wizard

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <stdexcept>
 
 #include "setup/engine/workers/worker_protocol.h"
@@ -83,6 +84,54 @@ TEST_F(WorkerWaitTest, ACancelAsksTheWorkerToStopAndStillWaitsForIt)
     EXPECT_TRUE(worker.Terminated());
     EXPECT_TRUE(worker.done);
     EXPECT_LT(worker.steps, 100000);
+}
+
+int g_timerTicks = 0;
+
+void CALLBACK CountTick(HWND, UINT, UINT_PTR, DWORD)
+{
+    ++g_timerTicks;
+}
+
+// The application is asked to close while a worker runs: the wait goes on serving the page (its
+// timer keeps firing) until the worker reported, and the quit is there again afterwards.
+TEST_F(WorkerWaitTest, AQuitIsHeldUntilTheWorkerReportedAndPostedAgain)
+{
+    ScriptVariables variables;
+    variables.Store().Update("PROGRESS", "0");
+    const struct
+    {
+        const char* wait;
+        std::function<void(CountingWorker&)> run;
+    } waits[] = {
+        {"RunWorker",
+         [&](CountingWorker& worker) {
+             RunWorker(worker, flags, [&] { return worker.done; }, {});
+         }},
+        {"WaitWithScriptProgress",
+         [&](CountingWorker& worker) {
+             worker.Start();
+             WaitWithScriptProgress(variables, worker, flags, [&] { return worker.done; });
+         }},
+    };
+    for (const auto& wait : waits) {
+        CountingWorker worker(flags);
+        worker.limit = 40;  // about 200 ms
+        g_timerTicks = 0;
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &CountTick);
+        ::PostQuitMessage(5);
+        wait.run(worker);
+        const int ticks = g_timerTicks;
+        ::KillTimer(nullptr, timer);
+        EXPECT_TRUE(worker.done) << wait.wait;
+        EXPECT_EQ(worker.steps, 40) << wait.wait;
+        EXPECT_GE(ticks, 3) << wait.wait;
+        MSG message{};
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) && message.message != WM_QUIT)
+            ::DispatchMessageW(&message);
+        EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT)) << wait.wait;
+        EXPECT_EQ(message.wParam, 5u) << wait.wait;
+    }
 }
 
 // Fails before its completion routine, as a worker whose plug-in or program crashed.
