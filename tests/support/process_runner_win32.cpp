@@ -115,8 +115,7 @@ RunningProcess::RunningProcess(const std::string& program, const ProcessOptions&
     if (!options.arguments.empty())
         commandLine += " " + options.arguments;
     const EnvironmentOverride environment(options.environment);
-    StartedProcess started =
-        StartProcess(core::AnsiToWide(program), core::AnsiToWide(commandLine));
+    StartedProcess started = StartProcess(core::AnsiToWide(program), core::AnsiToWide(commandLine));
     if (!started) {
         std::fprintf(stderr, "%s\n", started.failure.c_str());
         state.startFailure = std::move(started.failure);

@@ -263,16 +263,21 @@ TEST(BodyTag, ReplacedBodyLeavesNoLinkIntoDroppedTextAndLaterBodiesKeepTheConten
         std::vector<std::string> links;  // the URL of each link run
     };
     const std::uint32_t green = MakeRgb(0, 255, 0);
-    const std::string page = "<html><head><title>t</title><link rel=stylesheet href=s.css></head>"
-                             "<body bgcolor=#00ff00><a href=one.htm>one</a></body></html>";
+    const std::string page =
+        "<html><head><title>t</title><link rel=stylesheet href=s.css></head>"
+        "<body bgcolor=#00ff00><a href=one.htm>one</a></body></html>";
     const std::string twice = page + page;
     const std::vector<Case> cases{
-        {"<a href=gone.htm> </a><body bgcolor=#00ff00><a href=kept.htm>k</a>", u"k", green,
+        {"<a href=gone.htm> </a><body bgcolor=#00ff00><a href=kept.htm>k</a>",
+         u"k",
+         green,
          {"kept.htm"}},
         {twice.c_str(), u"oneone", green, {"one.htm", "one.htm"}},
         {"<body bgcolor=#00ff00><a href=a.htm>a</a></body><p><body bgcolor=#ff0000>"
          "<a href=b.htm>b</a>",
-         u"ab", green, {"a.htm", "b.htm"}},
+         u"ab",
+         green,
+         {"a.htm", "b.htm"}},
     };
     for (const Case& c : cases) {
         FakeCodePages codePages;

@@ -20,8 +20,8 @@ public:
                   const char* windowTitle = nullptr)
     {
         const auto path = std::filesystem::path(core::ModulePath(nullptr)).parent_path() / program;
-        m_started = testsupport::StartProcess(
-            path.wstring(), L"\"" + path.wstring() + L"\" " + arguments);
+        m_started =
+            testsupport::StartProcess(path.wstring(), L"\"" + path.wstring() + L"\" " + arguments);
         if (!m_started)
             return;
         for (int tries = 0; tries < 200 && !(m_window && ::IsWindowVisible(m_window)); ++tries) {
