@@ -50,6 +50,18 @@ protected:
     DocumentBuilder builder{document, codePages};
 };
 
+// A document built from one page, for tests with a table of pages.
+struct BuiltPage
+{
+    explicit BuiltPage(const std::string& html) { builder.Build(html); }
+
+    FakeCodePages codePages;
+    FakeFontCatalog fonts;
+    FakeTextMeasurer measurer;
+    Document document{measurer, fonts};
+    DocumentBuilder builder{document, codePages};
+};
+
 TEST(FontSizeNumber, SignedSizesCountFromTheBaseAndAreClamped)
 {
     struct Case
@@ -231,12 +243,8 @@ TEST(BodyTag, OnlyTheFirstBodyBeforeAnyContentSetsItsAttributes)
         {"<table><tr><td><body bgcolor=#ff0000>x</table>", kNoColor, -1},
     };
     for (const Case& c : cases) {
-        FakeCodePages codePages;
-        FakeFontCatalog fonts;
-        FakeTextMeasurer measurer;
-        Document document{measurer, fonts};
-        DocumentBuilder builder{document, codePages};
-        builder.Build(c.html);
+        BuiltPage page(c.html);
+        Document& document = page.document;
         ASSERT_EQ(document.cell.sections.size(), 1u) << c.html;
         const auto* body = dynamic_cast<const BodyBlock*>(document.cell.sections[0].get());
         ASSERT_NE(body, nullptr) << c.html;
@@ -280,12 +288,8 @@ TEST(BodyTag, ReplacedBodyLeavesNoLinkIntoDroppedTextAndLaterBodiesKeepTheConten
          {"a.htm", "b.htm"}},
     };
     for (const Case& c : cases) {
-        FakeCodePages codePages;
-        FakeFontCatalog fonts;
-        FakeTextMeasurer measurer;
-        Document document{measurer, fonts};
-        DocumentBuilder builder{document, codePages};
-        builder.Build(c.html);
+        BuiltPage page(c.html);
+        Document& document = page.document;
         document.Layout(400, 0);
         std::u16string text;
         std::vector<const FontRun*> runs;
