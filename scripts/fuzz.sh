@@ -5,41 +5,23 @@
 # build/fuzz/findings/<target>/. Usage: scripts/fuzz.sh <target> <seconds> [libFuzzer options]
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-
-list_targets() {
-  echo "fuzz targets (one per folder of fuzz/corpus):"
-  for dir in "$PROJECT_ROOT"/fuzz/corpus/*/; do echo "  $(basename "$dir")"; done
-}
+source "$(dirname "$0")/fuzz-common.sh"
 
 if [ $# -lt 2 ]; then
   echo "usage: scripts/fuzz.sh <target> <seconds> [libFuzzer options]" >&2
-  list_targets >&2
+  fuzz_list_targets >&2
   exit 2
 fi
 target=$1 seconds=$2
 shift 2
-if [ ! -d "$PROJECT_ROOT/fuzz/corpus/$target" ]; then
-  echo "fuzz.sh: unknown target '$target'" >&2
-  list_targets >&2
-  exit 2
-fi
-
-# clang with its sanitizer and fuzzer runtimes come with the project's packages; the tree is the
-# one scripts/build.sh makes, built here for the one program.
-bash "$PROJECT_ROOT/scripts/bootstrap.sh"
-dir=$BUILD_ROOT/fuzz
-if [ ! -f "$dir/build.ninja" ]; then
-  cmake -S "$PROJECT_ROOT" -B "$dir" -G Ninja "${FUZZ_CMAKE_ARGS[@]}" >/dev/null
-fi
-cmake --build "$dir" --target "fuzz_$target"
+fuzz_check_target "$target"
+fuzz_build "$target"
 
 # The committed seeds are copied; what the run adds stays in the build tree.
-corpus=$dir/corpus/$target
-findings=$dir/findings/$target
+corpus=$FUZZ_DIR/corpus/$target
+findings=$FUZZ_DIR/findings/$target
 mkdir -p "$corpus" "$findings"
-cp -n "$PROJECT_ROOT/fuzz/corpus/$target"/* "$corpus"/ 2>/dev/null || true
+cp -n "$(fuzz_corpus "$target")"/* "$corpus"/ 2>/dev/null || true
 cd "$findings"
-# Archives may declare outputs of gigabytes: such allocations stay virtual and are allowed, memory
-# actually used is not.
-exec "$dir/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-     -malloc_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$findings/" "$@" "$corpus"
+exec "$(fuzz_program "$target")" -max_total_time="$seconds" "${FUZZ_OPTIONS[@]}" \
+     -print_final_stats=1 -artifact_prefix="$findings/" "$@" "$corpus"

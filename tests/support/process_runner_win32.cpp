@@ -11,7 +11,9 @@
 #include <set>
 #include <thread>
 
+#include "core/text_convert.h"
 #include "core/unique_handle.h"
+#include "tests/support/process_start_win32.h"
 
 namespace testsupport {
 
@@ -101,6 +103,7 @@ struct RunningProcess::State
     core::UniqueEvent done{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
     std::thread watcher;
     bool started = false;
+    std::string startFailure;
 };
 
 RunningProcess::RunningProcess(const std::string& program, const ProcessOptions& options)
@@ -112,20 +115,16 @@ RunningProcess::RunningProcess(const std::string& program, const ProcessOptions&
     if (!options.arguments.empty())
         commandLine += " " + options.arguments;
     const EnvironmentOverride environment(options.environment);
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    if (!::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          nullptr, &startup, &info)) {
-        // The test sees only "not started"; the log keeps the reason.
-        std::fprintf(stderr, "CreateProcess failed for %s: error %lu\n", program.c_str(),
-                     ::GetLastError());
+    StartedProcess started = StartProcess(core::AnsiToWide(program), core::AnsiToWide(commandLine));
+    if (!started) {
+        std::fprintf(stderr, "%s\n", started.failure.c_str());
+        state.startFailure = std::move(started.failure);
         return;
     }
     state.started = true;
-    state.process.Reset(info.hProcess);
-    state.mainThread.Reset(info.hThread);
-    state.watch.processId = info.dwProcessId;
+    state.process = std::move(started.process);
+    state.mainThread = std::move(started.thread);
+    state.watch.processId = started.processId;
     state.watcher = std::thread([&state] {
         // A box answered stays listed until it closes; give it time to go between rounds.
         do {
@@ -146,6 +145,7 @@ ProcessResult RunningProcess::Wait()
     ProcessResult result;
     if (!state.started) {
         result.exitCode = 0xFFFFFFFF;
+        result.startFailure = state.startFailure;
         return result;
     }
     result.started = true;
@@ -203,21 +203,27 @@ std::vector<std::string> ReadUtf16Lines(const std::string& path)
     return lines;
 }
 
-std::uint32_t RunRegsvr32(const std::wstring& arguments)
+std::ostream& operator<<(std::ostream& out, const ExitStatus& status)
 {
-    std::wstring command = L"regsvr32.exe /s " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                          &startup, &process))
-        return ~0u;
-    core::UniqueProcess owner(process.hProcess);
-    core::UniqueThread thread(process.hThread);
-    ::WaitForSingleObject(process.hProcess, 60000);
+    if (!status.startFailure.empty())
+        return out << status.startFailure;
+    out << "exit code " << status.code;
+    return status.timedOut ? out << " (still running at the time limit)" : out;
+}
+
+ExitStatus RunRegsvr32(const std::wstring& arguments)
+{
+    ExitStatus status;
+    const StartedProcess started = StartProcess({}, L"regsvr32.exe /s " + arguments);
+    if (!started) {
+        status.startFailure = started.failure;
+        return status;
+    }
+    status.timedOut = ::WaitForSingleObject(started.process.Get(), 60000) == WAIT_TIMEOUT;
     DWORD code = ~0u;
-    ::GetExitCodeProcess(process.hProcess, &code);
-    return code;
+    ::GetExitCodeProcess(started.process.Get(), &code);
+    status.code = code;
+    return status;
 }
 
 }  // namespace testsupport

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@ struct ProcessResult
 {
     std::uint32_t exitCode = 0;
     bool started = false;
+    std::string startFailure;  // why it did not start: the command and the system's errors
     bool timedOut = false;
     // "caption|text" of every message box the process showed, in order.
     std::vector<std::string> messageBoxes;
@@ -46,9 +48,24 @@ private:
 
 ProcessResult RunProcess(const std::string& program, const ProcessOptions& options);
 
+// A program's exit code, or why it did not start or end (then equal to no code), so that a test
+// comparing it with a code shows the reason.
+struct ExitStatus
+{
+    std::uint32_t code = ~0u;
+    std::string startFailure;
+    bool timedOut = false;
+
+    bool operator==(std::uint32_t expected) const
+    {
+        return startFailure.empty() && !timedOut && code == expected;
+    }
+};
+std::ostream& operator<<(std::ostream& out, const ExitStatus& status);
+
 // Runs regsvr32 silently with these arguments (the library's quoted path, "/u" first to
-// unregister) and gives its exit code; ~0 when it could not be started.
-std::uint32_t RunRegsvr32(const std::wstring& arguments);
+// unregister) and gives its exit code.
+ExitStatus RunRegsvr32(const std::wstring& arguments);
 
 // The lines of a UTF-16LE text file (an optional byte-order mark skipped), as ANSI text.
 std::vector<std::string> ReadUtf16Lines(const std::string& path);

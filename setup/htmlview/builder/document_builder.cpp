@@ -209,16 +209,21 @@ void DocumentBuilder::OpenBlock(Sym symbol, const std::string& tag)
 
 void DocumentBuilder::BodyTag()
 {
-    // Later BODY tags, and those inside a table, are ignored.
-    Block* body = m_stack.size() > 1 ? m_stack[1]->block : nullptr;
+    // Later BODY tags, and those inside a table, are ignored. After the end of the body the
+    // element above the root is whatever opened next, and the document may hold content.
+    const bool bodyOpen = m_stack.size() > 1 && m_stack[1]->symbol == Sym::Body;
+    Block* body = bodyOpen ? m_stack[1]->block : nullptr;
     const bool textBefore =
         m_section && m_section->text.find_first_not_of(u' ') != std::u16string::npos;
     if (!body || m_tableDepth > 0 || !body->cell.sections.empty() || textBefore)
         return;
     Pop(2);
-    m_section.reset();
+    // The blank text before goes with the body block, and with them all that points into them
+    // (a link around the blanks).
+    EndSection();
     m_stack.pop_back();
-    m_document.cell.sections.clear();
+    m_form = nullptr;
+    m_document.ClearSections();
     const AttributeList& attributes = m_tokenizer->Attributes();
     for (const auto& [symbol, state] :
          {std::pair{Sym::Link, "link"}, {Sym::Vlink, "visited"}, {Sym::Olink, "hover"}})

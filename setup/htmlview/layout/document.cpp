@@ -53,6 +53,26 @@ const MapItem* Document::FindMap(const std::string& name) const
     return nullptr;
 }
 
+void Document::ClearSections()
+{
+    hoverLink = nullptr;
+    hoverImage = nullptr;
+    firstLineBaseline = nullptr;
+    links.clear();
+    tabStops.clear();
+    animatedImages.clear();
+    deferredImages.clear();
+    positionList.clear();
+    m_linkGroups = {};
+    // The sections go before the controls their text points at.
+    cell.sections.clear();
+    forms.clear();
+    panels.clear();
+    sectionCount = 0;
+    ++layoutGeneration;
+    ++contentGeneration;
+}
+
 Document::~Document()
 {
     // The sections go first: their text still points at the form controls and panels.

@@ -65,6 +65,10 @@ public:
     ITextMeasurer& measurer;
     const IFontCatalog& fonts;
     Cell cell{*this};
+    // Removes every section together with all that points into them: the link runs and the tab
+    // stops, the forms and panels whose controls stand in their text, the pictures that play,
+    // the hover state and the position lists. Maps and named anchors (source positions) stay.
+    void ClearSections();
 
     // The size of a picture by its source; none while it is missing. Images off: placeholders.
     std::function<std::optional<ImageSize>(const std::string& source)> imageSize;

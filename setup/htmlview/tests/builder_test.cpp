@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "setup/htmlview/builder/document_builder.h"
 #include "setup/htmlview/layout/block.h"
 #include "setup/htmlview/layout/document.h"
@@ -39,6 +42,18 @@ protected:
         Collect(document.cell, found);
         return found;
     }
+
+    FakeCodePages codePages;
+    FakeFontCatalog fonts;
+    FakeTextMeasurer measurer;
+    Document document{measurer, fonts};
+    DocumentBuilder builder{document, codePages};
+};
+
+// A document built from one page, for tests with a table of pages.
+struct BuiltPage
+{
+    explicit BuiltPage(const std::string& html) { builder.Build(html); }
 
     FakeCodePages codePages;
     FakeFontCatalog fonts;
@@ -228,12 +243,8 @@ TEST(BodyTag, OnlyTheFirstBodyBeforeAnyContentSetsItsAttributes)
         {"<table><tr><td><body bgcolor=#ff0000>x</table>", kNoColor, -1},
     };
     for (const Case& c : cases) {
-        FakeCodePages codePages;
-        FakeFontCatalog fonts;
-        FakeTextMeasurer measurer;
-        Document document{measurer, fonts};
-        DocumentBuilder builder{document, codePages};
-        builder.Build(c.html);
+        BuiltPage page(c.html);
+        Document& document = page.document;
         ASSERT_EQ(document.cell.sections.size(), 1u) << c.html;
         const auto* body = dynamic_cast<const BodyBlock*>(document.cell.sections[0].get());
         ASSERT_NE(body, nullptr) << c.html;
@@ -244,6 +255,70 @@ TEST(BodyTag, OnlyTheFirstBodyBeforeAnyContentSetsItsAttributes)
                 << c.html;
         }
         EXPECT_FALSE(body->cell.sections.empty()) << c.html;
+    }
+}
+
+// A BODY that replaces the body drops the blank text before it, and the document keeps no link or
+// tab stop of what was dropped; one after the body's end (a page twice in one file) changes
+// nothing of what came before.
+TEST(BodyTag, ReplacedBodyLeavesNoLinkIntoDroppedTextAndLaterBodiesKeepTheContent)
+{
+    struct Case
+    {
+        const char* html;
+        std::u16string text;  // of every text section, in order
+        std::uint32_t background;
+        std::vector<std::string> links;  // the URL of each link run
+    };
+    const std::uint32_t green = MakeRgb(0, 255, 0);
+    const std::string page =
+        "<html><head><title>t</title><link rel=stylesheet href=s.css></head>"
+        "<body bgcolor=#00ff00><a href=one.htm>one</a></body></html>";
+    const std::string twice = page + page;
+    const std::vector<Case> cases{
+        {"<a href=gone.htm> </a><body bgcolor=#00ff00><a href=kept.htm>k</a>",
+         u"k",
+         green,
+         {"kept.htm"}},
+        {twice.c_str(), u"oneone", green, {"one.htm", "one.htm"}},
+        {"<body bgcolor=#00ff00><a href=a.htm>a</a></body><p><body bgcolor=#ff0000>"
+         "<a href=b.htm>b</a>",
+         u"ab",
+         green,
+         {"a.htm", "b.htm"}},
+    };
+    for (const Case& c : cases) {
+        BuiltPage page(c.html);
+        Document& document = page.document;
+        document.Layout(400, 0);
+        std::u16string text;
+        std::vector<const FontRun*> runs;
+        std::vector<const CellBasic*> cells{&document.cell};
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            for (const auto& section : cells[i]->sections) {
+                if (const auto* block = dynamic_cast<const Block*>(section.get()))
+                    cells.push_back(&block->cell);
+                if (const auto* textSection = dynamic_cast<const TextSection*>(section.get())) {
+                    text += textSection->text;
+                    for (const auto& run : textSection->fonts)
+                        runs.push_back(run.get());
+                }
+            }
+        EXPECT_EQ(text, c.text) << c.html;
+        const auto* body = dynamic_cast<const BodyBlock*>(document.cell.sections.at(0).get());
+        ASSERT_NE(body, nullptr) << c.html;
+        EXPECT_EQ(BackgroundColorOf(body->style), c.background) << c.html;
+        std::vector<std::string> links;
+        for (const FontRun* link : document.links) {
+            ASSERT_NE(std::find(runs.begin(), runs.end(), link), runs.end()) << c.html;
+            links.push_back(link->link.url);
+        }
+        EXPECT_EQ(links, c.links) << c.html;
+        std::set<int> numbers;
+        for (const FontRun* link : document.links)
+            numbers.insert(link->link.linkNumber);
+        for (const Document::TabStop& stop : document.tabStops)
+            EXPECT_EQ(numbers.count(stop.linkNumber), 1u) << c.html;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/module_path.h"
+#include "tests/support/process_start_win32.h"
 
 namespace setup::ui::testing {
 
@@ -19,11 +20,9 @@ public:
                   const char* windowTitle = nullptr)
     {
         const auto path = std::filesystem::path(core::ModulePath(nullptr)).parent_path() / program;
-        STARTUPINFOW startup{};
-        startup.cb = sizeof(startup);
-        std::wstring commandLine = L"\"" + path.wstring() + L"\" " + arguments;
-        if (!::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
-                              nullptr, nullptr, &startup, &m_process))
+        m_started =
+            testsupport::StartProcess(path.wstring(), L"\"" + path.wstring() + L"\" " + arguments);
+        if (!m_started)
             return;
         for (int tries = 0; tries < 200 && !(m_window && ::IsWindowVisible(m_window)); ++tries) {
             ::Sleep(50);
@@ -34,21 +33,19 @@ public:
     {
         if (m_window)
             ::PostMessageA(m_window, WM_CLOSE, 0, 0);
-        if (m_process.hProcess) {
-            if (::WaitForSingleObject(m_process.hProcess, 5000) != WAIT_OBJECT_0)
-                ::TerminateProcess(m_process.hProcess, 1);
-            ::CloseHandle(m_process.hProcess);
-            ::CloseHandle(m_process.hThread);
-        }
+        if (m_started && ::WaitForSingleObject(m_started.process.Get(), 5000) != WAIT_OBJECT_0)
+            ::TerminateProcess(m_started.process.Get(), 1);
     }
     HelperProcess(const HelperProcess&) = delete;
     HelperProcess& operator=(const HelperProcess&) = delete;
 
     // Its window on screen; null when it never showed one.
     HWND Window() const { return m_window; }
+    // Why the program did not start; empty when it did.
+    const std::string& StartFailure() const { return m_started.failure; }
 
 private:
-    PROCESS_INFORMATION m_process{};
+    testsupport::StartedProcess m_started;
     HWND m_window = nullptr;
 };
 

@@ -625,7 +625,7 @@ TEST_F(WatchedShellTest, TheWheelOverAnotherProgramsWindowScrollsTheFocusedContr
     RECT bounds{};
     ::GetWindowRect(listWindow, &bounds);
     const HelperProcess foreign = ForeignWindow(bounds.right + 20, bounds.top, 100, 100);
-    ASSERT_NE(foreign.Window(), nullptr);
+    ASSERT_NE(foreign.Window(), nullptr) << foreign.StartFailure();
     const POINT over{bounds.right + 70, bounds.top + 50};
     if (::WindowFromPoint(over) != foreign.Window())
         GTEST_SKIP() << "another window lies over the helper's";

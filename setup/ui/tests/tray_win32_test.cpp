@@ -35,6 +35,7 @@ public:
                    ? ::FindWindowExA(m_process.Window(), nullptr, "ToolbarWindow32", nullptr)
                    : nullptr;
     }
+    const std::string& StartFailure() const { return m_process.StartFailure(); }
 
 private:
     HelperProcess m_process;
@@ -43,7 +44,7 @@ private:
 TEST(TrayToolbarRead, FindsTheIconsButtonInAnotherProcess)
 {
     ToolbarHelper helper;
-    ASSERT_NE(helper.Toolbar(), nullptr);
+    ASSERT_NE(helper.Toolbar(), nullptr) << helper.StartFailure();
     RECT toolbar;
     ::GetWindowRect(helper.Toolbar(), &toolbar);
 

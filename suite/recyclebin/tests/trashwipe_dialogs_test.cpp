@@ -376,7 +376,7 @@ TEST(TrashwipeVersions, DecisionsUnderWinesVersionSetting)
     for (const auto& c : cases) {
         testsupport::WriteRegistryText(HKEY_CURRENT_USER, key, L"Version", c.setting);
         const testsupport::ProcessResult result = testsupport::RunProcess(probe, {});
-        ASSERT_TRUE(result.started);
+        ASSERT_TRUE(result.started) << result.startFailure;
         const std::uint32_t code = result.exitCode;
         EXPECT_EQ((code >> 4) & 0xFF, c.major) << std::string(c.setting, c.setting + 5);
         EXPECT_EQ(code >> 12, c.minor);
@@ -396,7 +396,7 @@ TEST(TrashwipeExport, SilentCallOverAnEmptyBinAnswersZero)
     testsupport::ProcessOptions options;
     options.timeoutMs = 60000;
     const testsupport::ProcessResult result = testsupport::RunProcess(driver, options);
-    ASSERT_TRUE(result.started);
+    ASSERT_TRUE(result.started) << result.startFailure;
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, 0u);
 }

@@ -127,7 +127,7 @@ TEST(RefreshkitDll, SilentChecksAgainstTheLoopbackServer)
                 : server.Url("/update");
         const DriverRun run =
             RunDriver(Fixtures(c.scenario), url, std::string("check 1 ") + c.installed + " Ann");
-        ASSERT_TRUE(run.process.started) << c.name;
+        ASSERT_TRUE(run.process.started) << c.name << ": " << run.process.startFailure;
         EXPECT_EQ(run.process.exitCode, 0u) << c.name;
         EXPECT_EQ(run.lines, std::vector<std::string>{c.result}) << c.name;
         EXPECT_EQ(run.process.messageBoxes, c.boxes) << c.name;

@@ -1,6 +1,7 @@
 // The process helpers through the library's exports, against processes the test starts itself and
 // an App Paths entry in a scratch copy of HKEY_LOCAL_MACHINE.
 #include "core/unique_handle.h"
+#include "tests/support/process_start_win32.h"
 #include "tests/support/scratch_removal_win32.h"
 
 #include <windows.h>
@@ -53,16 +54,14 @@ protected:
 
     HANDLE StartSleeper(const wchar_t* mode)
     {
-        std::wstring commandLine = L"\"" + BesideTest(L"setupaid_sleeper.exe") + L"\" " + mode;
-        STARTUPINFOW startup{};
-        startup.cb = sizeof(startup);
-        PROCESS_INFORMATION info{};
-        if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                              nullptr, &startup, &info))
+        testsupport::StartedProcess started = testsupport::StartProcess(
+            {}, L"\"" + BesideTest(L"setupaid_sleeper.exe") + L"\" " + mode);
+        if (!started) {
+            ADD_FAILURE() << started.failure;
             return nullptr;
-        core::UniqueThread thread(info.hThread);
-        m_started.emplace_back(info.hProcess);
-        return info.hProcess;
+        }
+        m_started.push_back(std::move(started.process));
+        return m_started.back().Get();
     }
 
     static DWORD ExitCodeAfterEnd(HANDLE process)

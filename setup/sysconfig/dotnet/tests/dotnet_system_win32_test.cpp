@@ -110,7 +110,7 @@ TEST(AssemblyCacheTool, RefusesWithoutACacheAndRejectsOtherCommands)
         SCOPED_TRACE(c.arguments);
         const testsupport::ProcessResult result = testsupport::RunProcess(
             tool, {.arguments = c.arguments, .traceFile = {}, .environment = {}});
-        ASSERT_TRUE(result.started);
+        ASSERT_TRUE(result.started) << result.startFailure;
         EXPECT_EQ(result.exitCode, c.exitCode);
     }
 }
