@@ -62,6 +62,7 @@ void Document::ClearSections()
     tabStops.clear();
     animatedImages.clear();
     deferredImages.clear();
+    missingImages.clear();
     positionList.clear();
     m_linkGroups = {};
     // The sections go before the controls their text points at.
