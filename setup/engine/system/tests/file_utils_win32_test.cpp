@@ -235,5 +235,44 @@ TEST_F(FileUtilsTest, ModuleFileNameReportsShortBuffers)
     EXPECT_EQ(std::string(small), std::string(full, 5));
 }
 
+// Drive O: of the test prefix is a scratch folder holding a marker and "Linked", a host link to
+// its folder "Kept" (the tests' fixture maps it): were a refusal missing, these removals would
+// empty that folder and nothing else. The current folder is O:\Work, so a path rooted on the
+// current drive, relative to the current folder or climbing out of it lands there as well.
+TEST(FolderRemoval, DeleteFolderTreeLeavesTheRootsOfAMappedDriveAndLinksAlone)
+{
+    if (!testsupport::IsFixtureDrive(L'O', L"system-drive-o.marker"))
+        GTEST_SKIP() << "drive O: is not mapped to a scratch folder";
+    const auto write = [](const char* path) {
+        const core::UniqueFile file(::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+        return static_cast<bool>(file);
+    };
+    const auto exists = [](const char* path) {
+        return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+    };
+    ::CreateDirectoryA("O:\\Work", nullptr);
+    ASSERT_TRUE(write("O:\\root-canary.txt") && write("O:\\Kept\\kept.txt"));
+    ASSERT_TRUE(exists("O:\\Linked\\kept.txt")) << "the fixture's link is missing";
+    const testsupport::CurrentFolderScope work(L"O:\\Work");
+    ASSERT_TRUE(work.Entered());
+
+    for (const char* folder : {"O:\\", "O:", "o:/", "O:\\\\", "\\\\?\\O:\\", "\\\\.\\O:",
+                               "O:\\Work\\..", "O:\\Work\\.\\..\\", "\\", "", ".", "..", "O:.",
+                               "O:\\Linked", "O:\\Linked\\", "\\\\?\\O:\\Linked", "..\\Linked"}) {
+        ASSERT_TRUE(write("O:\\Work\\work.tmp"));
+        DeleteFolderTree(folder, true);
+        EXPECT_TRUE(exists("O:\\root-canary.txt")) << folder;
+        EXPECT_TRUE(exists("O:\\Kept\\kept.txt")) << folder;
+        EXPECT_TRUE(exists("O:\\Work\\work.tmp")) << folder;
+        EXPECT_TRUE(exists("O:\\system-drive-o.marker")) << folder;
+    }
+    // Named properly, the same folder is emptied.
+    DeleteFolderTree("O:\\Work", true);
+    EXPECT_FALSE(exists("O:\\Work\\work.tmp"));
+    EXPECT_TRUE(exists("O:\\Work"));
+    EXPECT_TRUE(exists("O:\\root-canary.txt"));
+}
+
 }  // namespace
 }  // namespace setup::engine

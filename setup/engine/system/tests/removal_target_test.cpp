@@ -47,6 +47,26 @@ TEST(RemovalTarget, RootsInEverySpellingAndTheCurrentFolderAreRefused)
         {"\\\\server\\share\\X\\..", false},
         {"\\\\?\\UNC\\server\\share\\", false},
         {"\\\\?\\unc\\server", false},
+        {"\\\\.\\UNC\\server\\share\\", false},
+        {"\\??\\UNC\\server\\share", false},
+        // Roots in the object namespace behind GLOBALROOT.
+        {"\\\\?\\GLOBALROOT\\??\\C:\\", false},
+        {"\\\\?\\globalroot\\DosDevices\\C:", false},
+        {"\\\\?\\GLOBALROOT\\GLOBAL??\\C:\\X\\..", false},
+        {"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1\\", false},
+        {"\\\\.\\GLOBALROOT\\Device\\HarddiskVolume1", false},
+        {"\\\\?\\GLOBALROOT\\Device\\Harddisk0\\Partition1\\", false},
+        {"\\\\?\\GLOBALROOT\\Device\\HarddiskVolumeShadowCopy3\\", false},
+        {"\\\\.\\GLOBALROOT\\Device\\Mup\\server\\share\\", false},
+        {"\\\\?\\GLOBALROOT\\Device\\Mup\\;LanmanRedirector\\server\\share", false},
+        {"\\\\?\\GLOBALROOT\\Device\\LanmanRedirector\\;Z:0000000000012345\\server\\share\\",
+         false},
+        {"\\\\?\\GLOBALROOT\\Device\\Mup\\server", false},
+        {"\\\\?\\GLOBALROOT\\??\\UNC\\server\\share", false},
+        {"\\\\?\\GLOBALROOT\\ArcName\\multi(0)disk(0)rdisk(0)partition(1)\\", false},
+        {"\\\\?\\GLOBALROOT\\Device", false},
+        {"\\\\?\\GLOBALROOT\\", false},
+        {"//?/GLOBALROOT/Device/HarddiskVolume1/", false},
         // The current folder, or above it.
         {".", false},
         {"..", false},
@@ -62,6 +82,11 @@ TEST(RemovalTarget, RootsInEverySpellingAndTheCurrentFolderAreRefused)
         {"\\\\?\\C:\\X", true},
         {"\\\\server\\share\\X", true},
         {"\\\\?\\UNC\\server\\share\\X", true},
+        {"\\\\.\\UNC\\server\\share\\X", true},
+        {"\\\\?\\GLOBALROOT\\??\\C:\\X", true},
+        {"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1\\X", true},
+        {"\\\\?\\GLOBALROOT\\Device\\Harddisk0\\Partition1\\X", true},
+        {"\\\\.\\GLOBALROOT\\Device\\Mup\\server\\share\\X", true},
         {"\\X", true},
         {"X", true},
         {".\\X", true},
@@ -69,6 +94,65 @@ TEST(RemovalTarget, RootsInEverySpellingAndTheCurrentFolderAreRefused)
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsRemovableFolder(c.folder), c.removable) << c.folder;
+}
+
+TEST(RemovalTarget, KeysWindowsKeepsAndTheRootsAreRefused)
+{
+    constexpr int kClasses = 0, kUser = 1, kMachine = 2, kUsers = 3, kConfig = 4;
+    const struct
+    {
+        int root;
+        const char* key;
+        bool removable;
+    } cases[] = {
+        {kUser, "", false},
+        {kUser, "\\", false},
+        {kUser, "Software", false},
+        {kUser, "software\\", false},
+        {kUser, "\\SOFTWARE\\\\", false},
+        {kUser, "Software\\Microsoft", false},
+        {kUser, "Software\\Classes", false},
+        {kUser, "Software\\Classes\\CLSID", false},
+        {kUser, "Software\\Policies", false},
+        {kUser, "Software\\Wow6432Node", false},
+        {kUser, "System", false},
+        {kUser, "Control Panel", false},
+        {kUser, "Environment", false},
+        {kUser, "Printers", false},
+        {kUser, "Software\\Vontar Security", true},
+        {kUser, "Software\\Vontar Security\\Vontar Desktop", true},
+        {kUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tool", true},
+        {kUser, "Software\\Classes\\Vontar.Document", true},
+        {kUser, "Control Panel\\Vontar", true},
+        {kMachine, "SOFTWARE", false},
+        {kMachine, "SYSTEM", false},
+        {kMachine, "System\\CurrentControlSet", false},
+        {kMachine, "HARDWARE", false},
+        {kMachine, "SAM", false},
+        {kMachine, "SECURITY", false},
+        {kMachine, "Software\\Classes\\Interface", false},
+        {kMachine, "SOFTWARE\\Vontar Security", true},
+        {kMachine, "System\\CurrentControlSet\\Services\\VontarProbe", true},
+        {kClasses, "", false},
+        {kClasses, "CLSID", false},
+        {kClasses, "*", false},
+        {kClasses, "Directory", false},
+        {kClasses, "TypeLib", false},
+        {kClasses, "CLSID\\{01234567-89AB-CDEF-0123-456789ABCDEF}", true},
+        {kClasses, "Vontar.Document", true},
+        {kUsers, ".DEFAULT", false},
+        {kUsers, "S-1-5-21-1-2-3-1001", false},
+        {kUsers, "S-1-5-21-1-2-3-1001\\Software", false},
+        {kUsers, "S-1-5-21-1-2-3-1001_Classes\\CLSID", false},
+        {kUsers, "S-1-5-21-1-2-3-1001\\Software\\Vontar Security", true},
+        {kConfig, "Software", false},
+        {kConfig, "System", false},
+        {kConfig, "Software\\Vontar Security", true},
+        {5, "Software\\Vontar Security", false},
+        {-1, "Software\\Vontar Security", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsRemovableRegistryKey(c.root, c.key), c.removable) << c.root << " " << c.key;
 }
 
 }  // namespace
