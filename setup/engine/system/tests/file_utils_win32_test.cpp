@@ -241,37 +241,31 @@ TEST_F(FileUtilsTest, ModuleFileNameReportsShortBuffers)
 // current drive, relative to the current folder or climbing out of it lands there as well.
 TEST(FolderRemoval, DeleteFolderTreeLeavesTheRootsOfAMappedDriveAndLinksAlone)
 {
+    using testsupport::FileExists;
     if (!testsupport::IsFixtureDrive(L'O', L"system-drive-o.marker"))
         GTEST_SKIP() << "drive O: is not mapped to a scratch folder";
-    const auto write = [](const char* path) {
-        const core::UniqueFile file(::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-        return static_cast<bool>(file);
-    };
-    const auto exists = [](const char* path) {
-        return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
-    };
-    ::CreateDirectoryA("O:\\Work", nullptr);
-    ASSERT_TRUE(write("O:\\root-canary.txt") && write("O:\\Kept\\kept.txt"));
-    ASSERT_TRUE(exists("O:\\Linked\\kept.txt")) << "the fixture's link is missing";
+    ::CreateDirectoryW(L"O:\\Work", nullptr);
+    testsupport::WriteWholeFile(L"O:\\root-canary.txt", {});
+    testsupport::WriteWholeFile(L"O:\\Kept\\kept.txt", {});
+    ASSERT_TRUE(FileExists(L"O:\\Linked\\kept.txt")) << "the fixture's link is missing";
     const testsupport::CurrentFolderScope work(L"O:\\Work");
     ASSERT_TRUE(work.Entered());
 
     for (const char* folder : {"O:\\", "O:", "o:/", "O:\\\\", "\\\\?\\O:\\", "\\\\.\\O:",
                                "O:\\Work\\..", "O:\\Work\\.\\..\\", "\\", "", ".", "..", "O:.",
                                "O:\\Linked", "O:\\Linked\\", "\\\\?\\O:\\Linked", "..\\Linked"}) {
-        ASSERT_TRUE(write("O:\\Work\\work.tmp"));
+        testsupport::WriteWholeFile(L"O:\\Work\\work.tmp", {});
         DeleteFolderTree(folder, true);
-        EXPECT_TRUE(exists("O:\\root-canary.txt")) << folder;
-        EXPECT_TRUE(exists("O:\\Kept\\kept.txt")) << folder;
-        EXPECT_TRUE(exists("O:\\Work\\work.tmp")) << folder;
-        EXPECT_TRUE(exists("O:\\system-drive-o.marker")) << folder;
+        EXPECT_TRUE(FileExists(L"O:\\root-canary.txt")) << folder;
+        EXPECT_TRUE(FileExists(L"O:\\Kept\\kept.txt")) << folder;
+        EXPECT_TRUE(FileExists(L"O:\\Work\\work.tmp")) << folder;
+        EXPECT_TRUE(FileExists(L"O:\\system-drive-o.marker")) << folder;
     }
     // Named properly, the same folder is emptied.
     DeleteFolderTree("O:\\Work", true);
-    EXPECT_FALSE(exists("O:\\Work\\work.tmp"));
-    EXPECT_TRUE(exists("O:\\Work"));
-    EXPECT_TRUE(exists("O:\\root-canary.txt"));
+    EXPECT_FALSE(FileExists(L"O:\\Work\\work.tmp"));
+    EXPECT_TRUE(testsupport::FolderExists(L"O:\\Work"));
+    EXPECT_TRUE(FileExists(L"O:\\root-canary.txt"));
 }
 
 }  // namespace
