@@ -5,7 +5,7 @@
 #include "setup/engine/interpreter/statements_support.h"
 #include "setup/engine/script/empty_variable_names.h"
 #include "setup/engine/script/variables.h"
-#include "setup/engine/system/removal_target.h"
+#include "setup/engine/system/registry_removal_target.h"
 
 namespace setup::engine {
 
