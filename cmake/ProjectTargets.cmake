@@ -146,19 +146,25 @@ function(project_test name)
   endforeach()
 endfunction()
 
-# project_test_drive(test LETTER letter [MARKER file])
+# project_test_drive(test LETTER letter [MARKER file] [LINKS name=target ...])
 # Maps drive LETTER of the build's Wine prefix to a scratch folder of the build tree for the
 # length of the test's run (CTest fixture tests <test>_drive_map and <test>_drive_unmap), with an
 # empty MARKER file in it by which the test knows the drive is that folder. Tests that fill or
 # empty a drive work there, so no real drive is ever touched; without a prefix nothing is mapped.
+# Each LINKS entry is a host symbolic link NAME in that folder to its folder TARGET there.
 function(project_test_drive test)
-  cmake_parse_arguments(ARG "" "LETTER;MARKER" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "LETTER;MARKER" "LINKS" ${ARGN})
   set(folder ${CMAKE_BINARY_DIR}/${test}-drive-${ARG_LETTER})
   set(dosdevices ${CMAKE_BINARY_DIR}/wine-prefix/dosdevices)
   set(marker true)
   if(ARG_MARKER)
     set(marker "touch '${folder}/${ARG_MARKER}'")
   endif()
+  foreach(link IN LISTS ARG_LINKS)
+    string(REGEX REPLACE "=.*" "" name "${link}")
+    string(REGEX REPLACE "^[^=]*=" "" target "${link}")
+    string(APPEND marker " && mkdir -p '${folder}/${target}' && ln -sfn '${folder}/${target}' '${folder}/${name}'")
+  endforeach()
   add_test(NAME ${test}_drive_map
            COMMAND sh -c "mkdir -p '${folder}' && ${marker} && if [ -d '${dosdevices}' ]; then ln -sfn '${folder}' '${dosdevices}/${ARG_LETTER}:'; fi")
   add_test(NAME ${test}_drive_unmap

@@ -15,6 +15,14 @@ namespace {
 
 constexpr std::string_view kAdvertiseMark = "__ad";
 constexpr std::string_view kIdentCacheKeyText = kIdentCacheKey;
+constexpr const char* kNoTitleMessage =
+    "The product title (TITLE) is empty: it names the product's Add/Remove Programs entry";
+
+// False for an empty title or one of separators and blanks only.
+bool NamesUninstallEntry(std::string_view title)
+{
+    return title.find_first_not_of("\\/ ") != std::string_view::npos;
+}
 
 struct Installer
 {
@@ -280,6 +288,13 @@ void ApplyChanges(StatementContext& statement, const InstallerStatementServices&
     // Refused before the package is touched: the codes name what a removal deletes.
     RequireIdentity(services.cache->engine, services.cache->script.ProductCode,
                     services.cache->script.CacheId, "this setup");
+    // The title names the Add/Remove Programs entry: without a name of its own, the install
+    // would write onto the list of every product and the removal delete it.
+    if (!NamesUninstallEntry(statement.Vars().Get("TITLE"))) {
+        statement.Vars().Set("LASTERROR", kNoTitleMessage, statement.ResultContext());
+        result.Assign(InstallResultWord(-1));
+        return;
+    }
     const std::optional<int> outcome = installer.Run(false, install, remove, result);
     if (!outcome || (*outcome != 1 && *outcome != 2))
         return;

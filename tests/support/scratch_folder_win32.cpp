@@ -132,6 +132,11 @@ std::string TestProgramFolder()
     return program.substr(0, program.find_last_of('\\') + 1);
 }
 
+bool IsFixtureDrive(wchar_t letter, const std::wstring& marker)
+{
+    return FileExists(std::wstring(1, letter) + L":\\" + marker);
+}
+
 CurrentFolderScope::CurrentFolderScope(const std::wstring& folder)
 {
     wchar_t saved[MAX_PATH] = {};

@@ -59,4 +59,8 @@ private:
 // The folder of the running test program, with a trailing '\'.
 std::string TestProgramFolder();
 
+// Whether drive LETTER is the scratch folder the test's CTest fixture maps (project_test_drive),
+// told by the MARKER file in its root: a test that could empty a whole drive works only there.
+bool IsFixtureDrive(wchar_t letter, const std::wstring& marker);
+
 }  // namespace testsupport

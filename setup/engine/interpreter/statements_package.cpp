@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "setup/engine/interpreter/statements_support.h"
+#include "setup/engine/script/empty_variable_names.h"
 #include "setup/engine/script/fast_strings.h"
 #include "setup/engine/script/script_check.h"
 #include "setup/engine/script/variables.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::engine {
 
@@ -37,6 +39,8 @@ struct PackageStatement
     Extra extra = Extra::None;
     bool media = false;
     bool noRedirection = false;
+    // The parameter naming what the package removes (0: none).
+    int removedPath = 0;
 };
 
 const std::vector<PackageStatement>& PackageStatements()
@@ -45,7 +49,7 @@ const std::vector<PackageStatement>& PackageStatements()
     static const std::vector<PackageStatement> statements = {
         {"Install Files", {3}, {}, Extra::None, true, false},
         {"Copy/Move Local Files", {1, 3}, {}, Extra::None, false, false},
-        {"Delete Files", {1}, {}, Extra::None, false, false},
+        {"Delete Files", {1}, {}, Extra::None, false, false, 1},
         {"Create Folder", {1}, {}, Extra::None, false, false},
         {"Write Registry", {3, 4, 5}, {}, Extra::DollarOnly, false, false},
         {"Set Environment", {2}, {}, Extra::None, false, true},
@@ -113,6 +117,15 @@ void RunPackageStatement(StatementContext& statement, const PackageStatement& ro
     std::optional<FsRedirectionScope> redirection;
     if (row.noRedirection && services.wow64 != nullptr)
         redirection.emplace(*services.wow64, statement.Engine().TargetPlatform);
+
+    // A removal whose path lost a name to variables that expanded to nothing would take the
+    // folder above it: it fails before anything is queued, so the package removes nothing.
+    if (row.removedPath != 0) {
+        const std::string path = RawParam(statement, row.removedPath);
+        if (LosesNameToEmptyVariables(statement.Vars(), path, kPathSeparators))
+            throw rtl::Exception(std::string(row.command) + ": a name in \"" + path +
+                                 "\" is made only of variables that are empty");
+    }
 
     // Every parameter is read before the header, so a failing header leaves nothing queued.
     std::vector<std::string> values;

@@ -24,6 +24,10 @@ public:
     }
     bool RemoveFile(const std::string& path) override { return m_view.RemoveFile(path); }
     bool RemoveFolder(const std::string& path) override { return m_view.RemoveFolder(path); }
+    bool IsLinkedFolder(const std::string& folder) override
+    {
+        return m_view.IsLinkedFolder(folder);
+    }
 
     bool FileExists(const std::string& path) override
     {

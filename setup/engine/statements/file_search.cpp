@@ -165,8 +165,10 @@ std::string JoinFoundPaths(const std::vector<std::string>& paths)
 
 void DeleteFilesRecursive(IFileSystemView& fs, const std::string& folderAndMask)
 {
-    // The empty path, a drive's or share's root and the current folder are never emptied.
-    if (!IsRemovableFolder(ExtractFilePath(folderAndMask)))
+    // The empty path, a drive's or share's root and the current folder are never emptied, nor
+    // is a folder that is itself a link or mount point: the tree it leads to is not the one named.
+    const std::string folder = ExtractFilePath(folderAndMask);
+    if (!IsRemovableFolder(folder) || fs.IsLinkedFolder(folder))
         return;
     std::vector<FoundEntry> entries = FindAllEntries(fs, folderAndMask, true, true);
     while (!entries.empty()) {

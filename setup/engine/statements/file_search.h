@@ -51,7 +51,8 @@ std::string JoinFoundPaths(const std::vector<std::string>& paths);
 // Deletes the matching files and the emptied sub-folders of "folder\mask" in passes until a pass
 // changes nothing; the folder itself, files not matching and non-empty sub-folders stay. A link
 // inside the tree is removed itself; what it points to is never touched. A folder that is not
-// removable (the empty path, a drive's or share's root, the current folder) is left alone.
+// removable (the empty path, a drive's or share's root, the current folder), or that is itself a
+// link or mount point, is left alone.
 void DeleteFilesRecursive(IFileSystemView& fs, const std::string& folderAndMask);
 
 }  // namespace setup::engine

@@ -1,6 +1,7 @@
 #include "setup/engine/statements/statements_files.h"
 
 #include "setup/engine/interpreter/statements_support.h"
+#include "setup/engine/script/empty_variable_names.h"
 #include "setup/engine/script/variables.h"
 #include "setup/engine/workers/worker_protocol.h"
 
@@ -8,28 +9,6 @@ namespace setup::engine {
 namespace {
 
 constexpr const char* kTempFilePrefix = "qbr";
-
-// Whether a parameter begins with references to defined variables that all expand to nothing:
-// "$DIR$\*.*" with DIR empty would name the root of the current drive, "$DIR$Temp\*.*" a folder
-// of whatever folder is current.
-bool BeginsWithEmptyVariables(const ScriptVariables& variables, std::string_view text)
-{
-    bool anyEmpty = false;
-    while (text.size() >= 2 && text.front() == '$') {
-        const std::size_t close = text.find('$', 1);
-        if (close == std::string_view::npos || close == 1)
-            break;
-        const std::string_view reference = text.substr(0, close + 1);
-        const std::string value = variables.Expand(reference);
-        if (value == reference)
-            break;  // an undefined variable stays as it is written
-        if (!value.empty())
-            return false;
-        anyEmpty = true;
-        text.remove_prefix(close + 1);
-    }
-    return anyEmpty;
-}
 
 // Redirection switched off around a statement body, back on when it ends or fails.
 template <typename Body>
@@ -121,9 +100,9 @@ void FindAllFilesStatement(StatementContext& statement, const FileStatementServi
 void DeleteFilesRecursiveStatement(StatementContext& statement,
                                    const FileStatementServices& services)
 {
-    // A path that lost its front to variables that expanded to nothing names something other
-    // than the script meant: nothing is removed, and nothing is reported.
-    if (BeginsWithEmptyVariables(statement.Vars(), RawParam(statement, 1)))
+    // A path that lost a name to variables that expanded to nothing names something other than
+    // the script meant: nothing is removed, and nothing is reported.
+    if (LosesNameToEmptyVariables(statement.Vars(), RawParam(statement, 1), kPathSeparators))
         return;
     WithoutRedirection(statement, services,
                        [&] { DeleteFilesRecursive(*services.fs, NormalizedParam(statement, 1)); });

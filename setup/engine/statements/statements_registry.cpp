@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "setup/engine/interpreter/statements_support.h"
+#include "setup/engine/script/empty_variable_names.h"
 #include "setup/engine/script/variables.h"
+#include "setup/engine/system/registry_removal_target.h"
 
 namespace setup::engine {
 
@@ -97,8 +99,17 @@ void DeleteRegistryStatement(StatementContext& statement, const SystemStatementS
     const std::int32_t root = TextToInt32(RawParam(statement, 1));
     if (!IsKnownRoot(root))
         return;  // an unknown root is no licence to delete under another one
+    // A key or value whose name was lost to variables that expanded to nothing would take its
+    // parent, or another value, in its place.
+    const bool wholeKey = TextToBool(RawParam(statement, 4));
+    const ScriptVariables& variables = statement.Vars();
+    if (LosesNameToEmptyVariables(variables, RawParam(statement, 2), kKeySeparators) ||
+        (!wholeKey && LosesNameToEmptyVariables(variables, RawParam(statement, 3), kKeySeparators)))
+        return;
     const std::string keyPath = NormalizedParam(statement, 2);
-    if (TextToBool(RawParam(statement, 4))) {
+    if (wholeKey) {
+        if (!IsRemovableRegistryKey(root, keyPath))
+            return;  // the root itself, or a key Windows keeps under it
         if (platform != "Win32" && services.wow64->IsWow64())
             services.registry->DeleteKeyTree64(root, keyPath);
         else

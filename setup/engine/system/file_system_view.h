@@ -34,6 +34,16 @@ public:
     virtual bool RemoveFile(const std::string& path) = 0;
     // Removes an empty folder, or a link to a folder without touching what it points to.
     virtual bool RemoveFolder(const std::string& path) = 0;
+    // Whether the folder itself is a link or mount point, which a removal never walks into:
+    // here, whether its parent lists it as a reparse point.
+    virtual bool IsLinkedFolder(const std::string& folder)
+    {
+        std::string path = folder;
+        while (!path.empty() && (path.back() == '\\' || path.back() == '/'))
+            path.pop_back();
+        const std::vector<FileEntry> entries = List(path);
+        return entries.size() == 1 && (entries.front().attributes & kAttributeReparsePoint) != 0;
+    }
 };
 
 }  // namespace setup::engine

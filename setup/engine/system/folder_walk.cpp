@@ -55,6 +55,29 @@ void CollectFiles(IFileSystemView& fs, const std::string& folder, const std::str
     AppendOwnFiles(fs, folder, mask, files);
 }
 
+// Below the top, links are seen in their parent's listing and removed without being entered.
+void EmptyFolder(IFileSystemView& fs, const std::string& folder, bool recurse)
+{
+    const std::string base = IncludeBackslash(folder);
+    for (const FileEntry& entry : fs.List(base + "*.*")) {
+        if (IsDotEntry(entry))
+            continue;
+        const std::string path = base + entry.name;
+        if ((entry.attributes & kAttributeDirectory) == 0) {
+            // The attributes are reset only where they are in the way (or the file stays): a
+            // file that goes at once ends the same, at less than half the calls.
+            if (!fs.RemoveFile(path)) {
+                fs.SetAttributes(path, kAttributeNormal);
+                fs.RemoveFile(path);
+            }
+        } else if (recurse) {
+            if (!IsLink(entry))
+                EmptyFolder(fs, path, true);
+            fs.RemoveFolder(path);  // for a link: the link only
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> GetFileList(IFileSystemView& fs, const std::string& folderAndMask,
@@ -102,26 +125,10 @@ std::vector<std::string> ListSubFolders(IFileSystemView& fs, const std::string& 
 
 void DeleteFolderTree(IFileSystemView& fs, const std::string& folder, bool recurse)
 {
-    if (!IsRemovableFolder(folder))
+    // A link or mount point as the top would lead the removal out of the tree it was given.
+    if (!IsRemovableFolder(folder) || fs.IsLinkedFolder(folder))
         return;
-    const std::string base = IncludeBackslash(folder);
-    for (const FileEntry& entry : fs.List(base + "*.*")) {
-        if (IsDotEntry(entry))
-            continue;
-        const std::string path = base + entry.name;
-        if ((entry.attributes & kAttributeDirectory) == 0) {
-            // The attributes are reset only where they are in the way (or the file stays): a
-            // file that goes at once ends the same, at less than half the calls.
-            if (!fs.RemoveFile(path)) {
-                fs.SetAttributes(path, kAttributeNormal);
-                fs.RemoveFile(path);
-            }
-        } else if (recurse) {
-            if (!IsLink(entry))
-                DeleteFolderTree(fs, path, true);
-            fs.RemoveFolder(path);  // for a link: the link only
-        }
-    }
+    EmptyFolder(fs, folder, recurse);
 }
 
 bool ForceFoldersRecorded(IFileSystemView& fs, const std::string& path, rtl::TStringList& created)

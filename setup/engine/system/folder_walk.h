@@ -24,7 +24,8 @@ std::vector<std::string> ListSubFolders(IFileSystemView& fs, const std::string& 
 // Deletes the folder's files (a file that does not go at once has its attributes reset to
 // normal and is deleted again); with recurse empties and removes each
 // sub-folder too. The folder itself stays. Links are removed, never followed. A folder that is
-// not removable (the empty path, a drive's or share's root, the current folder) is left alone.
+// not removable (the empty path, a drive's or share's root, the current folder), or that is itself
+// a link or mount point, is left alone.
 void DeleteFolderTree(IFileSystemView& fs, const std::string& folder, bool recurse);
 // Creates the folder and its missing parents, appending each created folder (outermost first)
 // to the list. An empty path raises EInOutError "Unable to create directory" (code 3).

@@ -25,6 +25,14 @@ char Folded(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+std::string Folded(std::string_view text)
+{
+    std::string folded(text);
+    for (char& c : folded)
+        c = Folded(c);
+    return folded;
+}
+
 // Separators of either kind and letters of either case alike; the prefix is written in lower
 // case with backslashes.
 bool StartsWithPrefix(std::string_view path, std::string_view prefix)
@@ -72,30 +80,85 @@ int Depth(std::span<const std::string_view> parts)
     return depth;
 }
 
+// How many components the root of an NT object path takes ("Device\HarddiskVolume1",
+// "Device\Mup\server\share", "??\C:"), the parts being what follows "GLOBALROOT"; 0 when the
+// path is only part of a root.
+std::size_t NtRootLength(std::span<const std::string_view> parts);
+
+// How many components the root takes of a path after a "\\?\", "\\.\" or "\??\" prefix:
+// a drive, a volume or another device, "UNC\server\share", or an object path after GLOBALROOT.
+// 0 when the path is only part of a root.
+std::size_t DeviceRootLength(std::span<const std::string_view> parts)
+{
+    if (parts.empty())
+        return 0;
+    if (Folded(parts[0]) == "unc")
+        return parts.size() >= 3 ? 3 : 0;
+    if (Folded(parts[0]) == "globalroot") {
+        const std::size_t length = NtRootLength(parts.subspan(1));
+        return length == 0 ? 0 : length + 1;
+    }
+    return 1;
+}
+
+bool IsRedirector(std::string_view device)
+{
+    return device == "mup" || device == "lanmanredirector" || device == "webdavredirector" ||
+           device == "rdpdr";
+}
+
+bool IsNumbered(std::string_view name, std::string_view prefix)
+{
+    return name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix &&
+           name.find_first_not_of("0123456789", prefix.size()) == std::string_view::npos;
+}
+
+std::size_t NtRootLength(std::span<const std::string_view> parts)
+{
+    if (parts.empty())
+        return 0;
+    const std::string first = Folded(parts[0]);
+    // The DOS device names: drives, volumes and UNC as after "\\?\".
+    if (first == "??" || first == "dosdevices" || first == "global??") {
+        const std::size_t length = DeviceRootLength(parts.subspan(1));
+        return length == 0 ? 0 : length + 1;
+    }
+    if (parts.size() < 2)
+        return 0;
+    const std::string device = Folded(parts[1]);
+    if (first == "device" && IsRedirector(device)) {
+        // Optional provider names (";LanmanRedirector", ";Z:0000...") before server and share.
+        std::size_t at = 2;
+        while (at < parts.size() && parts[at].front() == ';')
+            ++at;
+        return parts.size() >= at + 2 ? at + 2 : 0;
+    }
+    if (first == "device" && IsNumbered(device, "harddisk") && parts.size() >= 3 &&
+        IsNumbered(Folded(parts[2]), "partition"))
+        return 3;
+    // "Device\HarddiskVolume1", "ArcName\multi(0)disk(0)rdisk(0)partition(1)", ...: an object
+    // directory and the device in it.
+    return 2;
+}
+
 }  // namespace
 
 bool IsRemovableFolder(std::string_view folder)
 {
     std::string_view rest = folder;
-    // Device and long-path prefixes name the same roots.
-    bool unc = false;
-    if (StartsWithPrefix(rest, "\\\\?\\unc\\")) {
-        rest.remove_prefix(8);
-        unc = true;
-    } else if (StartsWithPrefix(rest, "\\\\?\\") || StartsWithPrefix(rest, "\\\\.\\") ||
-               StartsWithPrefix(rest, "\\??\\")) {
+    // Device and long-path prefixes name the same roots, and more of them.
+    if (StartsWithPrefix(rest, "\\\\?\\") || StartsWithPrefix(rest, "\\\\.\\") ||
+        StartsWithPrefix(rest, "\\??\\")) {
         rest.remove_prefix(4);
-        // The device or volume ("C:", "Volume{...}") is the root, whatever follows.
         const std::vector<std::string_view> parts = Components(rest);
-        if (parts.empty())
+        const std::size_t root = DeviceRootLength(parts);
+        if (root == 0)
             return false;
-        return Depth(std::span(parts).subspan(1)) > 0;
-    } else if (rest.size() >= 2 && IsSeparator(rest[0]) && IsSeparator(rest[1])) {
-        rest.remove_prefix(2);
-        unc = true;
+        return Depth(std::span(parts).subspan(root)) > 0;
     }
-    if (unc) {
+    if (rest.size() >= 2 && IsSeparator(rest[0]) && IsSeparator(rest[1])) {
         // Server and share are the root.
+        rest.remove_prefix(2);
         const std::vector<std::string_view> parts = Components(rest);
         if (parts.size() < 2)
             return false;

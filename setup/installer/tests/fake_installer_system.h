@@ -121,11 +121,17 @@ public:
     {
         registry[std::string(machine ? "HKLM|" : "HKCU|") + key + "|" + name] = value;
     }
+    // The key with its sub-keys, as the registry's recursive delete takes them.
     void DeleteKey(bool machine, const std::string& key) override
     {
-        const std::string prefix = std::string(machine ? "HKLM|" : "HKCU|") + key + "|";
-        std::erase_if(registry,
-                      [&](const auto& entry) { return entry.first.rfind(prefix, 0) == 0; });
+        std::string path = key;
+        while (!path.empty() && path.back() == '\\')
+            path.pop_back();
+        const std::string hive = machine ? "HKLM|" : "HKCU|";
+        std::erase_if(registry, [&](const auto& entry) {
+            return entry.first.rfind(hive + path + "|", 0) == 0 ||
+                   entry.first.rfind(hive + path + "\\", 0) == 0;
+        });
     }
 };
 

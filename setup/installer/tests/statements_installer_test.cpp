@@ -244,6 +244,46 @@ TEST_F(InstallerStatementTest, ApplyChangesRefusesAnIdentityThatIsNoBracedGuid)
     }
 }
 
+// A title that names no entry of its own would put the install's values on the Uninstall key
+// itself and make the removal delete every product's entry: both are refused before the
+// installer runs, with "ERROR", and the registry and the cache stay as they were.
+TEST_F(InstallerStatementTest, ApplyChangesRefusesATitleThatNamesNoEntry)
+{
+    const std::string other = std::string(kUninstall) + "Other Product";
+    for (const char* title : {"", " ", "\\", "  \\ ", "/", "\\\\"}) {
+        for (const char* run : {"Apply Changes|progress.dlg|RESULT|TRUE|FALSE",
+                                "Apply Changes|progress.dlg|RESULT|FALSE|TRUE",
+                                "Apply Changes|progress.dlg|RESULT|FALSE|FALSE"}) {
+            SCOPED_TRACE(std::string("\"") + title + "\": " + run);
+            system.requests.clear();
+            system.actions.clear();
+            system.registry = {{"HKLM|" + other + "|DisplayName", "Other Product"},
+                               {"HKCU|" + other + "|DisplayName", "Other Product"}};
+            const auto registry = system.registry;
+            system.folders = {kCache};
+            system.files = {std::string(kCache) + "setup.exe"};
+            SetVariable("TITLE", title, "test");
+            SetVariable("RESULT", "", "test");
+            SetVariable("LASTERROR", "", "test");
+            Run({run});
+            EXPECT_EQ(GetVariable("RESULT"), "ERROR");
+            EXPECT_NE(GetVariable("LASTERROR").find("TITLE"), std::string::npos);
+            EXPECT_TRUE(system.requests.empty());
+            EXPECT_EQ(system.actions, std::vector<std::string>{});
+            EXPECT_EQ(system.registry, registry);
+            EXPECT_TRUE(system.FolderExists(kCache));
+            EXPECT_TRUE(system.FileExists(std::string(kCache) + "setup.exe"));
+        }
+    }
+    // With its own name the removal takes only its own entry.
+    SetVariable("TITLE", "Quill Suite", "test");
+    Run({"Apply Changes|progress.dlg|RESULT|TRUE|FALSE"});
+    Run({"Apply Changes|progress.dlg|RESULT|FALSE|TRUE"});
+    EXPECT_EQ(GetVariable("RESULT"), "COMPLETE");
+    EXPECT_EQ(Reg(other, "DisplayName"), "Other Product");
+    EXPECT_EQ(Reg(std::string(kUninstall) + "Quill Suite", "DisplayName"), "<none>");
+}
+
 TEST_F(InstallerStatementTest, RemovalDeletesOnlyTheProductsOwnCacheFolder)
 {
     const std::set<std::string> canaries = {"C:\\ProgramData\\canary\\keep.txt",

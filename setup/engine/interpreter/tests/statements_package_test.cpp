@@ -216,6 +216,28 @@ TEST_F(PackageStatementTest, MissingHeaderFailsBeforeAnythingIsQueued)
     EXPECT_EQ(engine.PerformedStatementList.Count(), 0u);
 }
 
+// A "Delete Files" whose path lost a name to variables that expanded to nothing fails before it
+// marks or queues anything, so the package's removal stays off; a proper path still queues.
+TEST_F(PackageStatementTest, DeleteFilesOfAPathThatLostANameFailsBeforeAnythingIsQueued)
+{
+    SetVariable("EMPTY", "", "test");
+    SetVariable("APP", "Tool", "test");
+    for (const char* path : {"$DIR$$EMPTY$\\*.*", "$DIR$$EMPTY$", "$EMPTY$\\*.tmp", "$EMPTY$*.*",
+                             "C:\\Data\\$EMPTY$\\*.*"}) {
+        host.events.clear();
+        engine.PackagePropertyList.Clear();
+        engine.PerformedStatementList.Clear();
+        EXPECT_THROW(RunWithHeaders({std::string("Delete Files|") + path + "|p2"}), rtl::Exception)
+            << path;
+        EXPECT_TRUE(host.events.empty()) << path;
+        EXPECT_EQ(engine.PackagePropertyList.Count(), 0u) << path;
+        EXPECT_EQ(engine.PerformedStatementList.Count(), 0u) << path;
+    }
+    host.events.clear();
+    RunWithHeaders({"Delete Files|$DIR$$APP$\\*.*|p2"});
+    EXPECT_EQ(host.events, (std::vector<std::string>{kActivated, P(1, "C:\\Prog\\Tool\\*.*")}));
+}
+
 class PackageScriptTest : public InterpreterTest
 {
 };

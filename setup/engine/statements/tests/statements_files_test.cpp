@@ -7,6 +7,7 @@
 
 #include "setup/engine/testing/fake_file_system.h"
 #include "setup/engine/testing/statements_test_support.h"
+#include "setup/engine/testing/windows_paths_view.h"
 #include "setup/engine/workers/worker_protocol.h"
 #include "setup/rtl/exceptions.h"
 
@@ -227,69 +228,10 @@ TEST_F(FileStatementTest, RecursiveDeleteNormalisesItsPathOnly)
     EXPECT_EQ(wow64.calls, (std::vector<std::string>{"disable", "revert"}));
 }
 
-// The fake file system seen through Windows' path rules, on a machine whose current folder is
-// C:\: either slash, doubled separators, the "\\?\" prefix, a path rooted on the current drive,
-// a drive's current folder, a relative path and "." and ".." all reach the entry they name.
-class WindowsPathsView final : public IFileSystemView
-{
-public:
-    explicit WindowsPathsView(FakeFileSystem& fs) : m_fs(fs) {}
-    std::vector<FileEntry> List(const std::string& pattern) override
-    {
-        return m_fs.List(Resolve(pattern));
-    }
-    bool FolderExists(const std::string& path) override { return m_fs.FolderExists(Resolve(path)); }
-    bool CreateFolder(const std::string& path) override { return m_fs.CreateFolder(Resolve(path)); }
-    bool SetAttributes(const std::string& path, std::uint32_t attributes) override
-    {
-        return m_fs.SetAttributes(Resolve(path), attributes);
-    }
-    bool RemoveFile(const std::string& path) override { return m_fs.RemoveFile(Resolve(path)); }
-    bool RemoveFolder(const std::string& path) override { return m_fs.RemoveFolder(Resolve(path)); }
-
-    static std::string Resolve(std::string path)
-    {
-        std::replace(path.begin(), path.end(), '/', '\\');
-        if (path.rfind("\\\\?\\", 0) == 0 || path.rfind("\\\\.\\", 0) == 0)
-            path.erase(0, 4);
-        std::string root = "C:";
-        if (path.rfind("\\\\", 0) == 0) {
-            const std::size_t share = path.find('\\', path.find('\\', 2) + 1);
-            root = path.substr(0, share);
-            path = share == std::string::npos ? "" : path.substr(share);
-        } else if (path.size() >= 2 && path[1] == ':') {
-            root = path.substr(0, 2);
-            path.erase(0, 2);
-        }
-        std::vector<std::string> parts;
-        std::size_t start = 0;
-        while (start <= path.size()) {
-            std::size_t end = path.find('\\', start);
-            if (end == std::string::npos)
-                end = path.size();
-            const std::string part = path.substr(start, end - start);
-            if (part == "..") {
-                if (!parts.empty())
-                    parts.pop_back();
-            } else if (!part.empty() && part != ".") {
-                parts.push_back(part);
-            }
-            start = end + 1;
-        }
-        std::string resolved = root;
-        for (const std::string& part : parts)
-            resolved += "\\" + part;
-        // A bare name is "C:\" + name; a bare drive or share its root.
-        return parts.empty() ? resolved + "\\" : resolved;
-    }
-
-private:
-    FakeFileSystem& m_fs;
-};
-
-// A removal of a drive's or share's root, in any spelling, or of a path whose variables expanded
-// to nothing in front, removes nothing and reports nothing; the same statement still empties a
-// folder it names properly.
+// A removal of a drive's or share's root, in any spelling, of a path with a name made only of
+// variables that expanded to nothing (in front or further in), or of a folder that is itself a
+// link, removes nothing and reports nothing; the same statement still empties a folder it names
+// properly.
 TEST_F(FileStatementTest, RecursiveDeleteNeverEmptiesARootOrTheCurrentFolder)
 {
     const auto makeMachine = [this] {
@@ -301,6 +243,10 @@ TEST_F(FileStatementTest, RecursiveDeleteNeverEmptiesARootOrTheCurrentFolder)
         fs.AddFolder("C:\\Data\\Empty");
         fs.AddFolder("\\\\server\\share");
         fs.AddFile("\\\\server\\share\\doc.txt");
+        // A junction to the data folder: emptying it would empty what it leads to.
+        fs.AddFolder("C:\\Linked", kAttributeReparsePoint);
+        fs.AddFolder("C:\\Linked\\Data");
+        fs.AddFile("C:\\Linked\\seen.txt");
     };
     WindowsPathsView view(fs);
     services.fs = &view;
@@ -308,7 +254,18 @@ TEST_F(FileStatementTest, RecursiveDeleteNeverEmptiesARootOrTheCurrentFolder)
     SetVariable("EMPTY", "", "test");
     SetVariable("ALSOEMPTY", "", "test");
     SetVariable("DATA", "C:\\Data", "test");
+    SetVariable("BASE", "C:\\", "test");
+    SetVariable("PARENT", "C:\\Data\\", "test");
+    SetVariable("APP", "Data", "test");
     const char* const refused[] = {
+        // A name made only of variables that expanded to nothing, anywhere in the path.
+        "$PARENT$$EMPTY$\\*.*",
+        "$PARENT$$EMPTY$$ALSOEMPTY$\\*.*",
+        "$DATA$\\$EMPTY$\\*.*",
+        "C:\\Data\\$EMPTY$\\*.*",
+        "$DATA$\\$EMPTY$",
+        // A top folder that is itself a link.
+        "C:\\Linked\\*.*",
         "$EMPTY$\\*.*",
         "$EMPTY$*.*",
         "$EMPTY$",
@@ -337,10 +294,10 @@ TEST_F(FileStatementTest, RecursiveDeleteNeverEmptiesARootOrTheCurrentFolder)
         Run({std::string("Delete Files Recursive|") + path});
         EXPECT_TRUE(fs.log.empty()) << path << ": " << ::testing::PrintToString(fs.log);
         EXPECT_TRUE(fs.Exists("C:\\boot.ini") && fs.Exists("C:\\Data\\keep.txt") &&
-                    fs.Exists("\\\\server\\share\\doc.txt"))
+                    fs.Exists("\\\\server\\share\\doc.txt") && fs.Exists("C:\\Linked\\seen.txt"))
             << path;
     }
-    for (const char* path : {"C:\\Data\\*.*", "$DATA$\\*.*"}) {
+    for (const char* path : {"C:\\Data\\*.*", "$DATA$\\*.*", "$BASE$$APP$\\*.*"}) {
         makeMachine();
         Run({std::string("Delete Files Recursive|") + path});
         EXPECT_FALSE(fs.Exists("C:\\Data\\keep.txt")) << path;

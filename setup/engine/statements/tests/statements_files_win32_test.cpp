@@ -208,7 +208,7 @@ TEST_F(Win32FileStatementTest, RecursiveDeleteEmptiesNestedFoldersAndKeepsTheRoo
 // folder, lands there as well.
 TEST_F(Win32FileStatementTest, RecursiveDeleteLeavesTheRootOfAMappedDriveAlone)
 {
-    if (::GetFileAttributesA("P:\\statements-drive-p.marker") == INVALID_FILE_ATTRIBUTES)
+    if (!testsupport::IsFixtureDrive(L'P', L"statements-drive-p.marker"))
         GTEST_SKIP() << "drive P: is not mapped to a scratch folder";
     const auto write = [](const char* path) {
         const core::UniqueFile file(::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -227,10 +227,11 @@ TEST_F(Win32FileStatementTest, RecursiveDeleteLeavesTheRootOfAMappedDriveAlone)
     ::GetCurrentDirectoryA(MAX_PATH, current);
     ASSERT_EQ(std::string(current).substr(0, 3), "P:\\");
     SetVariable("EMPTY", "", "test");
+    SetVariable("WORK", "P:\\Work\\", "test");
 
-    for (const char* path :
-         {"P:\\*.*", "P:\\", "p:/*.*", "P:", "P:*.*", "\\\\?\\P:\\*.*", "P:\\Work\\..\\*.*",
-          "\\*.*", "$EMPTY$\\*.*", "$EMPTY$*.*", "*.*", ""}) {
+    for (const char* path : {"P:\\*.*", "P:\\", "p:/*.*", "P:", "P:*.*", "\\\\?\\P:\\*.*",
+                             "P:\\Work\\..\\*.*", "\\*.*", "$EMPTY$\\*.*", "$EMPTY$*.*", "*.*", "",
+                             "$WORK$$EMPTY$\\*.*", "P:\\Work\\$EMPTY$\\*.*"}) {
         ASSERT_TRUE(write("P:\\Work\\work.tmp"));
         Run({std::string("Delete Files Recursive|") + path});
         EXPECT_TRUE(exists("P:\\root-canary.txt")) << path;

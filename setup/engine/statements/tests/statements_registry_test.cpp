@@ -251,6 +251,71 @@ TEST_F(RegistryStatementTest, ValueVersusTreeDeletion)
     EXPECT_THROW(Run({"Delete Registry|one|Software|Name|TRUE"}), rtl::EConvertError);
 }
 
+// A key or value whose name was lost to variables that expanded to nothing, the root itself and
+// the keys Windows keeps under it are never deleted, on either deletion path; the same statement
+// still deletes a key or value it names properly.
+TEST_F(RegistryStatementTest, DeleteRegistryRefusesLostNamesAndKeysWindowsKeeps)
+{
+    SetVariable("EMPTY", "", "test");
+    SetVariable("ALSOEMPTY", "", "test");
+    SetVariable("VENDOR", "Software\\Vendor\\", "test");
+    SetVariable("APP", "Tool", "test");
+    const struct
+    {
+        const char* line;  // after "Delete Registry|"
+        const char* call;  // empty: nothing deleted
+    } cases[] = {
+        {"1|Software\\$EMPTY$||TRUE", ""},
+        {"2|Software\\$EMPTY$||TRUE", ""},
+        {"1|Software\\$EMPTY$\\||TRUE", ""},
+        {"1|$VENDOR$$EMPTY$||TRUE", ""},
+        {"1|$VENDOR$$EMPTY$$ALSOEMPTY$\\Settings||TRUE", ""},
+        {"1|$EMPTY$Tool||TRUE", ""},
+        {"1|$EMPTY$||TRUE", ""},
+        {"1|Software\\$EMPTY$|Name|FALSE", ""},
+        {"1|Software\\Vendor|$EMPTY$|FALSE", ""},
+        {"1|||TRUE", ""},
+        {"1|\\||TRUE", ""},
+        {"1|Software||TRUE", ""},
+        {"1|SOFTWARE\\\\||TRUE", ""},
+        {"1|Software\\Microsoft||TRUE", ""},
+        {"1|Software\\Classes||TRUE", ""},
+        {"1|Control Panel||TRUE", ""},
+        {"1|Environment||TRUE", ""},
+        {"1|System||TRUE", ""},
+        {"2|SYSTEM||TRUE", ""},
+        {"2|Software\\$EMPTY$\\Microsoft||TRUE", ""},
+        {"0|CLSID||TRUE", ""},
+        {"3|.DEFAULT||TRUE", ""},
+        {"4|Software||TRUE", ""},
+        // Named properly.
+        {"1|$VENDOR$$APP$||TRUE", "tree 0 1|SOFTWARE\\VENDOR\\TOOL"},
+        {"1|Software\\$APP$||TRUE", "tree 0 1|SOFTWARE\\TOOL"},
+        {"1|Software\\Vendor\\Tool$EMPTY$||TRUE", "tree 0 1|SOFTWARE\\VENDOR\\TOOL"},
+        {"1|Software\\Vendor|Name$EMPTY$|FALSE", "value 0 1|SOFTWARE\\VENDOR Name"},
+        {"1|Software|Name|FALSE", "value 0 1|SOFTWARE Name"},
+        {"0|Vontar.Document||TRUE", "tree 0 0|VONTAR.DOCUMENT"},
+    };
+    for (const auto& c : cases) {
+        for (const bool wow64Path : {false, true}) {
+            registry.calls.clear();
+            engine.TargetPlatform = wow64Path ? "x64" : "Win32";
+            wow64.wow64 = wow64Path;
+            Run({std::string("Delete Registry|") + c.line});
+            std::vector<std::string> expected;
+            if (*c.call != '\0') {
+                std::string call = c.call;
+                if (wow64Path && call.starts_with("tree 0 "))
+                    call = "tree64 " + call.substr(7);
+                else if (wow64Path)
+                    call.replace(6, 1, std::to_string(kKeyWow64_64Key));
+                expected.push_back(call);
+            }
+            EXPECT_EQ(registry.calls, expected) << c.line << (wow64Path ? " (64-bit path)" : "");
+        }
+    }
+}
+
 TEST_F(RegistryStatementTest, GetEnvironment)
 {
     SetVariable("NAME", "PATH", "test");

@@ -134,6 +134,31 @@ TEST_F(Win32RegistryStatementTest, ValueAndTreeDeletion)
     EXPECT_TRUE(Exists(""));
 }
 
+// Keys and values whose names were lost to variables that expanded to nothing stay, with the
+// scratch key that would have been taken in their place.
+TEST_F(Win32RegistryStatementTest, LostNamesDeleteNothing)
+{
+    const core::UniqueKey key = Create("");
+    SetValue(key.Get(), "", REG_SZ, "d", 2);
+    SetValue(key.Get(), "Kept", REG_SZ, "y", 2);
+    Create("A\\B").Reset();
+    SetVariable("EMPTY", "", "test");
+    SetVariable("SCRATCH", m_path + "\\", "test");
+    for (const char* line :
+         {"Delete Registry|1|$KEY$\\$EMPTY$||TRUE", "Delete Registry|1|$SCRATCH$$EMPTY$||TRUE",
+          "Delete Registry|1|$KEY$\\$EMPTY$\\A||TRUE", "Delete Registry|1|$KEY$|$EMPTY$|FALSE",
+          "Delete Registry|1|$KEY$\\$EMPTY$|Kept|FALSE"}) {
+        Run({line});
+        Run({"Check Registry|DEFAULT|1|$KEY$|", "Check Registry|KEPT|1|$KEY$|Kept"});
+        EXPECT_EQ(GetVariable("DEFAULT"), "d") << line;
+        EXPECT_EQ(GetVariable("KEPT"), "y") << line;
+        EXPECT_TRUE(Exists("A\\B")) << line;
+    }
+    Run({"Delete Registry|1|$SCRATCH$A||TRUE"});
+    EXPECT_FALSE(Exists("A"));
+    EXPECT_TRUE(Exists(""));
+}
+
 TEST_F(Win32RegistryStatementTest, DeleteRegistryKey64RemovesOnlyAKeyWithoutSubKeys)
 {
     Create("T\\U\\V").Reset();

@@ -235,5 +235,43 @@ TEST_F(FileUtilsTest, ModuleFileNameReportsShortBuffers)
     EXPECT_EQ(std::string(small), std::string(full, 5));
 }
 
+// Drive O: of the test prefix is a scratch folder holding a marker and "Linked", a host link to
+// its folder "Kept" (the tests' fixture maps it): were a refusal missing, these removals would
+// empty that folder and nothing else. The current folder is O:\Work, so a path rooted on the
+// current drive, relative to the current folder or climbing out of it lands there as well.
+TEST(FolderRemoval, DeleteFolderTreeLeavesTheRootsOfAMappedDriveAndLinksAlone)
+{
+    using testsupport::FileExists;
+    if (!testsupport::IsFixtureDrive(L'O', L"system-drive-o.marker"))
+        GTEST_SKIP() << "drive O: is not mapped to a scratch folder";
+    ::CreateDirectoryW(L"O:\\Work", nullptr);
+    testsupport::WriteWholeFile(L"O:\\root-canary.txt", {});
+    testsupport::WriteWholeFile(L"O:\\Kept\\kept.txt", {});
+    ASSERT_TRUE(FileExists(L"O:\\Linked\\kept.txt")) << "the fixture's link is missing";
+    const testsupport::CurrentFolderScope work(L"O:\\Work");
+    ASSERT_TRUE(work.Entered());
+
+    for (const char* folder : {"O:\\", "O:", "o:/", "O:\\\\", "\\\\?\\O:\\", "\\\\.\\O:",
+                               "O:\\Work\\..", "O:\\Work\\.\\..\\", "\\", "", ".", "..", "O:.",
+                               "O:\\Linked", "O:\\Linked\\", "\\\\?\\O:\\Linked", "..\\Linked"}) {
+        testsupport::WriteWholeFile(L"O:\\Work\\work.tmp", {});
+        DeleteFolderTree(folder, true);
+        EXPECT_TRUE(FileExists(L"O:\\root-canary.txt")) << folder;
+        EXPECT_TRUE(FileExists(L"O:\\Kept\\kept.txt")) << folder;
+        EXPECT_TRUE(FileExists(L"O:\\Work\\work.tmp")) << folder;
+        EXPECT_TRUE(FileExists(L"O:\\system-drive-o.marker")) << folder;
+    }
+    // Named properly, the same folder is emptied, also one reached through a link above it.
+    DeleteFolderTree("O:\\Work", true);
+    EXPECT_FALSE(FileExists(L"O:\\Work\\work.tmp"));
+    EXPECT_TRUE(testsupport::FolderExists(L"O:\\Work"));
+    ::CreateDirectoryW(L"O:\\Kept\\Sub", nullptr);
+    testsupport::WriteWholeFile(L"O:\\Kept\\Sub\\sub.tmp", {});
+    DeleteFolderTree("O:\\Linked\\Sub", true);
+    EXPECT_FALSE(FileExists(L"O:\\Kept\\Sub\\sub.tmp"));
+    EXPECT_TRUE(FileExists(L"O:\\Kept\\kept.txt"));
+    EXPECT_TRUE(FileExists(L"O:\\root-canary.txt"));
+}
+
 }  // namespace
 }  // namespace setup::engine

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "setup/engine/testing/fake_file_system.h"
+#include "setup/engine/testing/windows_paths_view.h"
 #include "setup/rtl/exceptions.h"
 
 namespace setup::engine {
@@ -10,6 +11,7 @@ namespace {
 
 using Paths = std::vector<std::string>;
 using testing::FakeFileSystem;
+using testing::WindowsPathsView;
 
 // R holds a.txt, sub1 (b.txt, deep\c.txt), sub2 (d.log) and "link", a junction whose target
 // holds e.txt: the walks must not go there.
@@ -110,19 +112,43 @@ TEST(FolderWalk, DeleteFolderTreeLeavesAHeldFileWithNormalAttributes)
 
 // The support folder's, the installer cache's and the media folders' clean-ups empty a folder
 // the run computed; one that came out as a drive's root, a share's root or nothing is left alone.
+// The paths go through Windows' path rules with R:\root as the current folder, so each spelling
+// reaches the root or the current folder it names and a removal would show.
 TEST(FolderWalk, DeleteFolderTreeLeavesRootsAndTheCurrentFolderAlone)
 {
-    for (const char* folder : {"R:", "R:\\", "r:/", "", "\\", "R:\\root\\..", "."}) {
+    for (const char* folder : {"R:", "R:\\", "r:/", "", "\\", "R:\\root\\..", "R:\\root\\.\\..",
+                               ".", ".\\", "..", "sub1\\..", "R:.", "\\\\?\\R:\\", "\\\\.\\R:"}) {
         FakeFileSystem fs = MakeTree();
-        DeleteFolderTree(fs, folder, true);
+        WindowsPathsView view(fs, "R:\\root");
+        DeleteFolderTree(view, folder, true);
         EXPECT_TRUE(fs.log.empty()) << folder << ": " << ::testing::PrintToString(fs.log);
     }
     FakeFileSystem share;
     share.AddFolder("\\\\server\\share");
     share.AddFile("\\\\server\\share\\doc.txt");
-    for (const char* folder : {"\\\\server\\share", "\\\\server\\share\\"}) {
-        DeleteFolderTree(share, folder, true);
+    WindowsPathsView view(share, "R:\\root");
+    for (const char* folder : {"\\\\server\\share", "\\\\server\\share\\", "//server/share"}) {
+        DeleteFolderTree(view, folder, true);
         EXPECT_TRUE(share.Exists("\\\\server\\share\\doc.txt")) << folder;
+    }
+    // The same view empties what is named properly, relative or not.
+    for (const char* folder : {"sub1", ".\\sub2", "R:\\root\\sub1\\..\\sub2"}) {
+        FakeFileSystem fs = MakeTree();
+        WindowsPathsView relative(fs, "R:\\root");
+        DeleteFolderTree(relative, folder, true);
+        EXPECT_FALSE(fs.log.empty()) << folder;
+        EXPECT_TRUE(fs.Exists("R:\\root\\a.txt")) << folder;
+    }
+}
+
+// A top folder that is itself a link or mount point is not walked: its target keeps its files.
+TEST(FolderWalk, DeleteFolderTreeDoesNotWalkALinkedTopFolder)
+{
+    FakeFileSystem fs = MakeTree();
+    for (const char* folder : {"R:\\root\\link", "R:\\root\\link\\"}) {
+        DeleteFolderTree(fs, folder, true);
+        EXPECT_TRUE(fs.log.empty()) << folder << ": " << ::testing::PrintToString(fs.log);
+        EXPECT_TRUE(fs.Exists("R:\\root\\link\\e.txt")) << folder;
     }
 }
 
