@@ -28,9 +28,11 @@ std::string Content(const std::wstring& path)
 // Outside the shredded tree: a file and a folder that links inside the tree name.
 // holder\tree: plain.txt, sub\x.txt, file-link -> outside\target.txt,
 // folder-link -> outside\folder; holder-link -> holder, a link above the tree.
+// The whole fixture lives in its own scratch folder, which goes last: the links go first, by the
+// host's rm, and their targets stay.
 struct LinkedTree
 {
-    explicit LinkedTree(const testsupport::ScratchFolder& scratch)
+    LinkedTree()
         : tree(scratch / L"holder\\tree"),
           outside(scratch / L"outside"),
           fileLink(tree + L"\\file-link", outside + L"\\target.txt"),
@@ -38,7 +40,7 @@ struct LinkedTree
           holderLink(scratch / L"holder-link", scratch / L"holder"),
           viaLink(scratch / L"holder-link\\tree")
     {}
-    static void Make(const testsupport::ScratchFolder& scratch)
+    static bool MakeFiles(const testsupport::ScratchFolder& scratch)
     {
         scratch.Make("outside\\folder");
         scratch.Write("outside\\target.txt", "target");
@@ -46,6 +48,7 @@ struct LinkedTree
         scratch.Make("holder\\tree\\sub");
         scratch.Write("holder\\tree\\plain.txt", "plain");
         scratch.Write("holder\\tree\\sub\\x.txt", "x");
+        return true;
     }
     bool Made() const { return fileLink.Made() && folderLink.Made() && holderLink.Made(); }
     void ExpectTargetsKept() const
@@ -54,9 +57,10 @@ struct LinkedTree
         EXPECT_EQ(Content(outside + L"\\folder\\inner.txt"), "inner");
     }
 
+    testsupport::ScratchFolder scratch;
+    bool filesMade = MakeFiles(scratch);
     std::wstring tree;
     std::wstring outside;
-    // Destroyed before the scratch folder: the links go by the host's rm, their targets stay.
     testsupport::HostLink fileLink;
     testsupport::HostLink folderLink;
     testsupport::HostLink holderLink;
@@ -74,9 +78,7 @@ bool ListedAsLink(const std::vector<FolderEntry>& entries, const std::wstring& n
 
 TEST(HostLinks, AreReportedAsLinksWhereverThePathComesFrom)
 {
-    testsupport::ScratchFolder scratch;
-    LinkedTree::Make(scratch);
-    const LinkedTree links(scratch);
+    const LinkedTree links;
     if (!links.Made())
         GTEST_SKIP() << "host links are made only under Wine";
     Win32ShredSystem system(false);
@@ -91,7 +93,7 @@ TEST(HostLinks, AreReportedAsLinksWhereverThePathComesFrom)
         {links.tree + L"\\plain.txt", false},
         {links.tree + L"\\sub", false},
         {links.tree, false},
-        {scratch / L"holder-link", true},
+        {links.scratch / L"holder-link", true},
         {viaLink, false},
         // A link higher up in the path asked for does not make its objects links.
         {viaLink + L"\\plain.txt", false},
@@ -117,9 +119,7 @@ TEST(HostLinks, AreReportedAsLinksWhereverThePathComesFrom)
 // Every Windows call on a host link reaches its target: the engine's own calls refuse the link.
 TEST(HostLinks, AreNeitherOpenedMovedNorRemovedByName)
 {
-    testsupport::ScratchFolder scratch;
-    LinkedTree::Make(scratch);
-    const LinkedTree links(scratch);
+    const LinkedTree links;
     if (!links.Made())
         GTEST_SKIP() << "host links are made only under Wine";
     Win32ShredSystem system(false);
@@ -142,9 +142,7 @@ TEST(HostLinks, AShredOfTheTreeLeavesTheLinksAndWhatTheyName)
 {
     for (const bool viaLinkAbove : {false, true}) {
         SCOPED_TRACE(viaLinkAbove ? "asked through a link above" : "asked directly");
-        testsupport::ScratchFolder scratch;
-        LinkedTree::Make(scratch);
-        const LinkedTree links(scratch);
+        const LinkedTree links;
         if (!links.Made())
             GTEST_SKIP() << "host links are made only under Wine";
         const std::wstring asked = viaLinkAbove ? links.viaLink : links.tree;
