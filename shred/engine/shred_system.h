@@ -19,8 +19,9 @@ struct ObjectFacts
 {
     bool exists = false;
     bool isFolder = false;
-    bool isLink =
-        false;  // a name-surrogate reparse point (junction, symbolic link): never followed
+    // A name-surrogate reparse point (junction, symbolic link) or an object that opens as
+    // another one (a host link under Wine): never followed, overwritten or walked into.
+    bool isLink = false;
 };
 
 struct FolderEntry

@@ -1,5 +1,6 @@
 #include "shred/engine/system_win32.h"
 
+#include "core/link_check_win32.h"
 #include "core/unique_handle.h"
 #include "shred/engine/background_writer.h"
 #include "shred/engine/shred_target.h"
@@ -19,10 +20,25 @@ namespace {
 using core::UniqueEventSource;
 
 // Junctions and symbolic links name another object; other reparse points are data of their own.
-bool IsLink(const WIN32_FIND_DATAW& data)
+bool IsReparseLink(const WIN32_FIND_DATAW& data)
 {
     return (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
            IsReparseTagNameSurrogate(data.dwReserved0);
+}
+
+bool IsDots(const wchar_t* name)
+{
+    return std::wcscmp(name, L".") == 0 || std::wcscmp(name, L"..") == 0;
+}
+
+// An object reached through a link must not be changed, moved or removed by name: under Wine that
+// changes, moves or deletes whatever the link names.
+bool RefuseLinked(const std::wstring& path)
+{
+    if (!core::OpensElsewhere(path))
+        return false;
+    ::SetLastError(ERROR_ACCESS_DENIED);
+    return true;
 }
 
 // What the path-based calls do to a path before they reach the system: the full path with the
@@ -46,8 +62,7 @@ public:
     // Started writes go through `writer` when there is one, else run at once.
     Win32File(core::UniqueFile file, BackgroundWriter* writer)
         : m_owner(std::move(file)), m_handle(m_owner.Get()), m_writer(writer)
-    {
-    }
+    {}
     // Borrowed: the caller keeps the handle and closes it.
     explicit Win32File(HANDLE handle) : m_handle(handle) {}
     ~Win32File() override
@@ -206,6 +221,9 @@ std::unique_ptr<IShredFile> Win32ShredSystem::Open(const std::wstring& path,
         if (!file)
             return nullptr;
     }
+    // A link the system does not mark opens as what it names: refused the same way.
+    if (core::OpensElsewhere(file.Get(), path))
+        return nullptr;
     return std::make_unique<Win32File>(std::move(file), m_writer.get());
 }
 
@@ -227,27 +245,36 @@ ObjectFacts Win32ShredSystem::Facts(const std::wstring& path)
         return facts;
     facts.exists = true;
     facts.isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    facts.isLink = IsLink(data);
+    facts.isLink =
+        IsReparseLink(data) || core::LinkCheckForEntriesOf(path).OpensElsewhere(data.cFileName);
     return facts;
 }
 
 bool Win32ShredSystem::SetNormalAttributes(const std::wstring& path)
 {
+    if (RefuseLinked(path))
+        return false;
     return ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL) != FALSE;
 }
 
 bool Win32ShredSystem::Move(const std::wstring& from, const std::wstring& to)
 {
+    if (RefuseLinked(from))
+        return false;
     return ::MoveFileW(from.c_str(), to.c_str()) != FALSE;
 }
 
 bool Win32ShredSystem::RemoveFile(const std::wstring& path)
 {
+    if (RefuseLinked(path))
+        return false;
     return ::DeleteFileW(path.c_str()) != FALSE;
 }
 
 bool Win32ShredSystem::RemoveFolder(const std::wstring& path)
 {
+    if (RefuseLinked(path))
+        return false;
     return ::RemoveDirectoryW(path.c_str()) != FALSE;
 }
 
@@ -268,9 +295,12 @@ std::vector<FolderEntry> Win32ShredSystem::FindMatches(const std::wstring& patte
     core::UniqueFind find(::FindFirstFileW(pattern.c_str(), &data));
     if (!find)
         return entries;
+    const core::FolderLinkCheck links = core::LinkCheckForEntriesOf(pattern);
     do {
+        const bool isLink = IsReparseLink(data) ||
+                            (!IsDots(data.cFileName) && links.OpensElsewhere(data.cFileName));
         entries.push_back(FolderEntry{
-            data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, IsLink(data)});
+            data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, isLink});
     } while (::FindNextFileW(find.Get(), &data));
     return entries;
 }

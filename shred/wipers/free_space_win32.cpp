@@ -36,14 +36,12 @@ std::uint32_t Win32FreeSpaceSystem::DriveType(const std::wstring& root)
     return GetDriveTypeW(root.c_str());
 }
 
-bool Win32FreeSpaceSystem::FreeSpace(const std::wstring& folder, std::uint64_t& freeBytes,
-                                     std::uint64_t& totalBytes)
+bool Win32FreeSpaceSystem::FreeSpace(const std::wstring& folder, VolumeSpace& space)
 {
     ULARGE_INTEGER available{}, total{}, totalFree{};
     if (!GetDiskFreeSpaceExW(folder.c_str(), &available, &total, &totalFree))
         return false;
-    freeBytes = available.QuadPart;
-    totalBytes = total.QuadPart;
+    space = {available.QuadPart, totalFree.QuadPart, total.QuadPart};
     return true;
 }
 

@@ -14,8 +14,7 @@ public:
     bool CreateFolder(const std::wstring& folder) override;
     std::uint32_t LastError() override;
     std::uint32_t DriveType(const std::wstring& root) override;
-    bool FreeSpace(const std::wstring& folder, std::uint64_t& freeBytes,
-                   std::uint64_t& totalBytes) override;
+    bool FreeSpace(const std::wstring& folder, VolumeSpace& space) override;
     bool Geometry(const std::wstring& root, ClusterGeometry& geometry) override;
     bool Exists(const std::wstring& path) override;
     FillerResult CreateFiller(const std::wstring& path, std::uint64_t size,

@@ -56,9 +56,10 @@ bool FillRemainder(IFreeSpaceSystem& system, const std::wstring& folder, int fir
         if (attempt == freeBytes)
             return true;
         const std::uint64_t before = freeBytes;
-        std::uint64_t totalBytes = 0;
-        if (!system.FreeSpace(folder, freeBytes, totalBytes) || freeBytes >= before)
+        VolumeSpace space;
+        if (!system.FreeSpace(folder, space) || space.available >= before)
             return false;
+        freeBytes = space.available;
         if (freeBytes < cluster)
             return true;  // less than a cluster: nothing a file could take
     }
@@ -136,6 +137,16 @@ private:
         return result;
     }
 
+    // The free bytes the fillers may take, kept as the run's measure.
+    bool QueryAvailable()
+    {
+        VolumeSpace space;
+        if (!m_system.FreeSpace(m_plan.folder, space))
+            return false;
+        m_freeBytes = space.available;
+        return true;
+    }
+
     std::wstring FirstFiller() const { return m_plan.folder + L"\\S0"; }
 
     int ReportFolderFailure()
@@ -145,12 +156,11 @@ private:
         std::string text =
             Format("%s Error: %d Drive type: %d", NarrowPath(m_plan.folder).c_str(),
                    static_cast<int>(error), static_cast<int>(m_system.DriveType(m_plan.givenRoot)));
-        std::uint64_t freeBytes = 0;
-        std::uint64_t totalBytes = 0;
-        if (m_system.FreeSpace(m_plan.givenRoot, freeBytes, totalBytes))
-            text +=
-                Format(" free disk: %" PRId64 " Total: %" PRId64,
-                       static_cast<std::int64_t>(freeBytes), static_cast<std::int64_t>(totalBytes));
+        VolumeSpace space;
+        if (m_system.FreeSpace(m_plan.givenRoot, space))
+            text += Format(" free disk: %" PRId64 " Total: %" PRId64,
+                           static_cast<std::int64_t>(space.available),
+                           static_cast<std::int64_t>(space.total));
         if (m_target.FileMode()) {
             m_target.file->Append(text);
         } else if (m_target.callback != nullptr) {
@@ -164,8 +174,7 @@ private:
     // The free space, the cluster size and the filler size; false when the volume cannot tell.
     bool Measure()
     {
-        std::uint64_t totalBytes = 0;
-        if (!m_system.FreeSpace(m_plan.folder, m_freeBytes, totalBytes))
+        if (!QueryAvailable())
             return false;
         m_system.Print(Format("lpTotalNumberOfFreeBytes: %" PRId64 "\n",
                               static_cast<std::int64_t>(m_freeBytes)));
@@ -194,7 +203,6 @@ private:
     // Fillers of the planned size while more than two of them would fit.
     int Fill()
     {
-        std::uint64_t totalBytes = 0;
         while (2 * m_fillerSize < m_freeBytes) {
             if (Aborted())
                 return kFreeSpaceAborted;
@@ -202,7 +210,7 @@ private:
             ++m_count;
             m_system.CreateFiller(name, m_fillerSize, FillerWrite::Unbuffered);
             const std::uint64_t before = m_freeBytes;
-            if (!m_system.FreeSpace(m_plan.folder, m_freeBytes, totalBytes))
+            if (!QueryAvailable())
                 return kFreeSpaceQueryFailed;
             if (m_freeBytes >= before) {
                 // Quotas, compression or sparse files: more fillers would never consume the space.
@@ -239,16 +247,25 @@ private:
         // An abort is the next step's to report.
         if (result != kShredDone && !(m_abortFlag != nullptr && *m_abortFlag == 1))
             m_shredFailed = true;
-        std::uint64_t totalBytes = 0;
-        if (!m_system.FreeSpace(m_plan.folder, m_freeBytes, totalBytes))
+        if (!QueryAvailable())
             return kFreeSpaceQueryFailed;
         return kGoOn;
     }
 
+    // The fillers can only take what the caller may use; the volume's own free space tells
+    // whether clusters beyond it (a quota, a reserve) were left with their data.
     int FillTheRest()
     {
         if (!FillRemainder(m_system, m_plan.folder, m_count + 1, m_freeBytes, m_cluster))
             m_notFilled = true;
+        VolumeSpace space;
+        if (!m_system.FreeSpace(m_plan.folder, space))
+            return kFreeSpaceQueryFailed;
+        if (space.free >= m_cluster) {
+            m_system.Print(Format("Free space not filled: %" PRId64 "\n",
+                                  static_cast<std::int64_t>(space.free)));
+            m_notFilled = true;
+        }
         return kGoOn;
     }
 

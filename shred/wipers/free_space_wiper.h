@@ -38,6 +38,15 @@ struct ClusterGeometry
     std::uint32_t totalClusters = 0;
 };
 
+// A volume's space as the caller sees it: a quota or a reserve may keep part of the free space
+// from the caller.
+struct VolumeSpace
+{
+    std::uint64_t available = 0;  // free bytes the caller may fill
+    std::uint64_t free = 0;       // the volume's free bytes, the caller's or not
+    std::uint64_t total = 0;      // the volume's size
+};
+
 enum class FillerResult
 {
     NotCreated,
@@ -62,9 +71,8 @@ public:
     virtual bool CreateFolder(const std::wstring& folder) = 0;
     virtual std::uint32_t LastError() = 0;
     virtual std::uint32_t DriveType(const std::wstring& root) = 0;
-    // The free bytes available to the caller and the total bytes of the folder's drive.
-    virtual bool FreeSpace(const std::wstring& folder, std::uint64_t& freeBytes,
-                           std::uint64_t& totalBytes) = 0;
+    // The space of the folder's drive.
+    virtual bool FreeSpace(const std::wstring& folder, VolumeSpace& space) = 0;
     virtual bool Geometry(const std::wstring& root, ClusterGeometry& geometry) = 0;
     virtual bool Exists(const std::wstring& path) = 0;
     // Creates or opens for writing, unshared, normal attributes; sets the end of file at size

@@ -1,5 +1,6 @@
 #include "shred/wipers/slack_win32.h"
 
+#include "core/link_check_win32.h"
 #include "core/unique_handle.h"
 
 #include <windows.h>
@@ -104,6 +105,7 @@ SlackFacts Win32SlackSystem::Facts(const std::wstring& path)
         core::UniqueFind find(FindFirstFileW(path.c_str(), &found));
         facts.isLink = !find || IsNameSurrogate(found.dwFileAttributes, found.dwReserved0);
     }
+    facts.isLink = facts.isLink || core::OpensElsewhere(path);
     return facts;
 }
 
@@ -136,7 +138,8 @@ std::unique_ptr<ISlackFile> Win32SlackSystem::OpenForSlack(const std::wstring& p
     core::UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                       OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr));
-    if (!file)
+    // Opened through a link, the slack written would be another object's.
+    if (!file || core::OpensElsewhere(file.Get(), path))
         return nullptr;
     return std::make_unique<Win32SlackFile>(std::move(file));
 }
@@ -148,10 +151,12 @@ std::vector<SlackEntry> Win32SlackSystem::FindMatches(const std::wstring& patter
     core::UniqueFind find(FindFirstFileW(pattern.c_str(), &found));
     if (!find)
         return entries;
+    const core::FolderLinkCheck links = core::LinkCheckForEntriesOf(pattern);
     do {
-        entries.push_back({found.cFileName,
-                           (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
-                           IsNameSurrogate(found.dwFileAttributes, found.dwReserved0)});
+        const std::wstring name = found.cFileName;
+        const bool isLink = IsNameSurrogate(found.dwFileAttributes, found.dwReserved0) ||
+                            (name != L"." && name != L".." && links.OpensElsewhere(name));
+        entries.push_back({name, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, isLink});
     } while (FindNextFileW(find.Get(), &found));
     return entries;
 }

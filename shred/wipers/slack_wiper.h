@@ -62,7 +62,7 @@ struct SlackFacts
 {
     bool exists = false;
     bool isFolder = false;
-    bool isLink = false;  // a junction or symbolic link: never walked through
+    bool isLink = false;  // a junction, a symbolic link or a host link: never walked through
 };
 
 struct SlackEntry

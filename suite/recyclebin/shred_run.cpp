@@ -6,8 +6,10 @@ ShredRunPlan PlanShredRun(const RecycledItemList& items, const std::vector<Conte
 {
     ShredRunPlan plan;
     for (const ContentsRow& row : rows)
-        if (row.checked && row.record < items.Size())
+        if (row.checked && row.record < items.Size()) {
             plan.paths.push_back(items[row.record].realPath);
+            plan.entries.push_back({items[row.record].realPath, items[row.record].displayPath});
+        }
     plan.everyRowChosen = !rows.empty() && plan.paths.size() == rows.size();
     return plan;
 }
@@ -16,6 +18,29 @@ bool ShouldEmptyRecycleBin(bool aborted, bool everyShred, const ShredRunPlan& pl
                            bool oldRecycleBin)
 {
     return !aborted && everyShred && (plan.everyRowChosen || oldRecycleBin);
+}
+
+bool BinHoldsOnlyShredEntries(const std::vector<RecycleBinEntry>& listed,
+                              const std::vector<RecycleBinEntry>& shredded)
+{
+    std::vector<bool> answered(shredded.size(), false);
+    const auto isShredded = [&](const RecycleBinEntry& entry, std::size_t i) {
+        const RecycleBinEntry& done = shredded[i];
+        if (!entry.realPath.empty())
+            return SamePathIgnoringCase(entry.realPath, done.realPath);
+        return !entry.displayPath.empty() &&
+               SamePathIgnoringCase(entry.displayPath, done.displayPath);
+    };
+    for (const RecycleBinEntry& entry : listed) {
+        bool found = false;
+        for (std::size_t i = 0; i < shredded.size() && !found; ++i) {
+            if (!answered[i] && isShredded(entry, i))
+                answered[i] = found = true;
+        }
+        if (!found)
+            return false;
+    }
+    return true;
 }
 
 std::size_t DriveLetterSet::Add(wchar_t letter)

@@ -3,6 +3,7 @@
 // previous-versions prompt, and whether the Recycle Bin is emptied afterwards.
 #pragma once
 
+#include "suite/recyclebin/recycle_bin_source.h"
 #include "suite/recyclebin/recycled_items.h"
 #include "suite/recyclebin/shred_choice.h"
 
@@ -54,7 +55,8 @@ struct ContentsRow
 
 struct ShredRunPlan
 {
-    std::vector<std::wstring> paths;  // real paths of the chosen entries, in row order
+    std::vector<std::wstring> paths;       // real paths of the chosen entries, in row order
+    std::vector<RecycleBinEntry> entries;  // the chosen entries themselves, in the same order
     bool everyRowChosen = false;
 };
 
@@ -67,6 +69,14 @@ ShredRunPlan PlanShredRun(const RecycledItemList& items, const std::vector<Conte
 // shred stays in the bin for another try, not deleted with its data left unshred on the disk.
 bool ShouldEmptyRecycleBin(bool aborted, bool everyShred, const ShredRunPlan& plan,
                            bool oldRecycleBin);
+
+// Whether the bin, as listed right before it is emptied, holds only the entries the run shred:
+// emptying deletes everything in it, so an entry the first listing missed, or one deleted to the
+// bin during the run, would go with its data left on the disk. A listed entry is one of the
+// shredded ones by its stored path, or by its former path once its stored file is gone (the
+// listing then gives no stored path); each shredded entry answers for one listed entry.
+bool BinHoldsOnlyShredEntries(const std::vector<RecycleBinEntry>& listed,
+                              const std::vector<RecycleBinEntry>& shredded);
 
 // Drive letters for the previous-versions prompt: at most 25, each once, in the order first seen,
 // case kept.

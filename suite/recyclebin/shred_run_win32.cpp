@@ -86,7 +86,9 @@ bool StartShredRun(TrashwipeEnvironment& environment, const ShredRunRequest& req
     ::WaitForSingleObject(runEnded.Get(), INFINITE);
     worker.join();
 
-    if (ShouldEmptyRecycleBin(abortFlag != 0, everyShred, plan, !job.newRecycleBin))
+    // Emptying takes the whole bin: it is looked at again first.
+    if (ShouldEmptyRecycleBin(abortFlag != 0, everyShred, plan, !job.newRecycleBin) &&
+        BinHoldsOnlyShredEntries(environment.source.Enumerate(), plan.entries))
         environment.source.EmptyAll();
     log.Finish([&](const std::wstring& path, bool anySuccess, bool anyFailure) {
         ShowSummary(environment, request.languageIndex, path, anySuccess, anyFailure);

@@ -1,5 +1,7 @@
 #include "tests/support/wine_drive_win32.h"
 
+#include "tests/support/host_link_win32.h"
+
 #include <windows.h>
 
 #include <winioctl.h>
@@ -28,22 +30,6 @@ struct UnixDriveRequest
     USHORT deviceOffset;
     USHORT labelOffset;
 };
-
-// The host's path of a Windows path; empty outside Wine.
-std::string UnixPathOf(const std::wstring& folder)
-{
-    using UnixName = char*(__cdecl*)(const wchar_t*);
-    const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
-        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (!unixName)
-        return {};
-    char* name = unixName(folder.c_str());
-    if (!name)
-        return {};
-    std::string path(name);
-    ::HeapFree(::GetProcessHeap(), 0, name);
-    return path;
-}
 
 // The letter behind the host's folder with the type; an empty folder removes the letter.
 bool DefineDrive(wchar_t letter, const std::string& unixFolder, unsigned type)

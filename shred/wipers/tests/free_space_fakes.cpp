@@ -52,14 +52,12 @@ bool SimulatedVolume::CreateFolder(const std::wstring& folder)
     return true;
 }
 
-bool SimulatedVolume::FreeSpace(const std::wstring&, std::uint64_t& freeBytes,
-                                std::uint64_t& totalBytes)
+bool SimulatedVolume::FreeSpace(const std::wstring&, VolumeSpace& space)
 {
     ++freeSpaceQueries;
     if (freeSpaceQueries == freeSpaceFailsAt)
         return false;
-    freeBytes = Free();
-    totalBytes = capacity;
+    space = {Available(), Free(), capacity};
     return true;
 }
 
@@ -90,7 +88,7 @@ FillerResult SimulatedVolume::CreateFiller(const std::wstring& path, std::uint64
     std::uint64_t& length = files[path];
     const std::uint64_t rounded = (size + Cluster() - 1) / Cluster() * Cluster();
     const std::uint64_t current = (length + Cluster() - 1) / Cluster() * Cluster();
-    if (size > largestFile || (fillersConsumeSpace && rounded > current + Free()))
+    if (size > largestFile || (fillersConsumeSpace && rounded > current + Available()))
         return FillerResult::NotSized;
     length = size;
     return FillerResult::Sized;

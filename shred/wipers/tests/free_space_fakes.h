@@ -16,7 +16,8 @@ class SimulatedVolume : public IFreeSpaceSystem
 {
 public:
     std::uint64_t capacity = 0;
-    std::uint64_t used = 0;  // what other files hold
+    std::uint64_t used = 0;      // what other files hold
+    std::uint64_t withheld = 0;  // free bytes the caller may not take (a quota, a reserve)
     std::uint32_t sectorsPerCluster = 8;
     std::uint32_t bytesPerSector = 512;
     bool fillersConsumeSpace = true;         // false: sparse files, as on this platform
@@ -35,14 +36,14 @@ public:
 
     std::uint32_t Cluster() const { return sectorsPerCluster * bytesPerSector; }
     std::uint64_t Free() const;
+    std::uint64_t Available() const { return Free() > withheld ? Free() - withheld : 0; }
 
     void WaitForRun(void** pauseEvent) override;
     void DeleteTree(const std::wstring& folder) override;
     bool CreateFolder(const std::wstring& folder) override;
     std::uint32_t LastError() override { return 3; }
     std::uint32_t DriveType(const std::wstring& root) override { return 1; }
-    bool FreeSpace(const std::wstring& folder, std::uint64_t& freeBytes,
-                   std::uint64_t& totalBytes) override;
+    bool FreeSpace(const std::wstring& folder, VolumeSpace& space) override;
     bool Geometry(const std::wstring& root, ClusterGeometry& geometry) override;
     bool Exists(const std::wstring& path) override;
     FillerResult CreateFiller(const std::wstring& path, std::uint64_t size,

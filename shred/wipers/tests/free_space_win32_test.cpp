@@ -27,8 +27,7 @@ public:
     std::wstring folder;
     std::uint64_t capacity = 0;
 
-    bool FreeSpace(const std::wstring&, std::uint64_t& freeBytes,
-                   std::uint64_t& totalBytes) override
+    bool FreeSpace(const std::wstring&, VolumeSpace& space) override
     {
         std::uint64_t held = 0;
         WIN32_FIND_DATAW found{};
@@ -40,8 +39,8 @@ public:
                             found.nFileSizeLow;
             } while (FindNextFileW(find.Get(), &found));
         }
-        freeBytes = held >= capacity ? 0 : capacity - held;
-        totalBytes = capacity;
+        const std::uint64_t free = held >= capacity ? 0 : capacity - held;
+        space = {free, free, capacity};
         return true;
     }
     bool Geometry(const std::wstring&, ClusterGeometry& geometry) override

@@ -223,6 +223,39 @@ TEST_F(FreeSpaceFixture, FillersThatDoNotConsumeSpaceEndTheLoopAndTheRunIsNotRep
     EXPECT_TRUE(FolderGone());
 }
 
+// Under a quota (or a reserve the caller cannot use) the fillers stop at what the caller may take:
+// the volume's free clusters beyond it keep their data, and the run says so.
+TEST_F(FreeSpaceFixture, FreeSpaceBeyondWhatTheCallerMayTakeIsReportedNotFilled)
+{
+    const struct
+    {
+        std::uint64_t withheld;
+        int result;
+    } cases[] = {
+        {0, kFreeSpaceDone},
+        {4096, kFreeSpaceNotFilled},  // one cluster
+        {30 * kMiB, kFreeSpaceNotFilled},
+    };
+    for (const auto& c : cases) {
+        SimulatedVolume run;
+        run.capacity = 100 * kMiB;
+        run.withheld = c.withheld;
+        RecordingShredder runShredder{run};
+        EXPECT_EQ(WipeFreeDiskSpace(request, run, progressSystem, runShredder.Function()), c.result)
+            << c.withheld;
+        // What the caller could fill was filled and shredded all the same.
+        EXPECT_THAT(run.log,
+                    ::testing::Contains("filler C:\\VNTShred\\S1 " +
+                                        std::to_string(100 * kMiB - c.withheld) + " write-through"))
+            << c.withheld;
+        EXPECT_EQ(runShredder.calls.size(), 1u) << c.withheld;
+        EXPECT_TRUE(run.folders.empty() && run.files.empty()) << c.withheld;
+        EXPECT_EQ(run.printed.find("Free space not filled") != std::string::npos,
+                  c.result == kFreeSpaceNotFilled)
+            << c.withheld;
+    }
+}
+
 TEST_F(FreeSpaceFixture, WhatOneLastFillerCannotTakeGoesToSmallerOnes)
 {
     const struct

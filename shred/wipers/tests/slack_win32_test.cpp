@@ -1,6 +1,8 @@
 #include "shred/wipers/slack_exports.h"
 
 #include "core/unique_handle.h"
+#include "shred/wipers/slack_win32.h"
+#include "tests/support/host_link_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 
 #include <windows.h>
@@ -20,7 +22,10 @@ struct TempTree : ::testing::Test
     testsupport::ScratchFolder scratch;
     std::wstring root = scratch / L"tree";
 
-    void SetUp() override { ASSERT_TRUE(CreateDirectoryW(root.c_str(), nullptr)) << GetLastError(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(CreateDirectoryW(root.c_str(), nullptr)) << GetLastError();
+    }
     void TearDown() override
     {
         // Read-only files are the fixture's own doing; the scratch folder's removal takes the rest.
@@ -103,6 +108,31 @@ TEST_F(TempTree, SlackWipeRefusesWhatItCannotWipe)
     EXPECT_EQ(ExportWipeSpecifiedFileSlack((root + L"\\none").c_str(), 0), kSlackNotFound);
     EXPECT_EQ(ExportWipeSpecifiedFileSlack(nullptr, 0), kSlackNotFound);
     EXPECT_EQ(ExportWipeSpecifiedFileSlack(Make(L"ok", 5).c_str(), 1234), kSlackAlgorithmRefused);
+}
+
+// A host link under Wine is listed as an ordinary file or folder: the slack wiper tells it by
+// opening it and never walks into it or writes past the end of what it names.
+TEST_F(TempTree, HostLinksAreNeitherWalkedNorWritten)
+{
+    scratch.Make("outside\\folder");
+    scratch.Write("outside\\target.txt", "target");
+    Make(L"plain.txt", 10);
+    const testsupport::HostLink fileLink(root + L"\\file-link", scratch / L"outside\\target.txt");
+    const testsupport::HostLink folderLink(root + L"\\folder-link", scratch / L"outside\\folder");
+    if (!fileLink.Made() || !folderLink.Made())
+        GTEST_SKIP() << "host links are made only under Wine";
+    Win32SlackSystem system;
+    EXPECT_TRUE(system.Facts(root + L"\\file-link").isLink);
+    EXPECT_TRUE(system.Facts(root + L"\\folder-link").isLink);
+    EXPECT_FALSE(system.Facts(root + L"\\plain.txt").isLink);
+    EXPECT_FALSE(system.Facts(root).isLink);
+    for (const SlackEntry& entry : system.FindMatches(root + L"\\*"))
+        EXPECT_EQ(entry.isLink, entry.name == L"file-link" || entry.name == L"folder-link")
+            << std::string(entry.name.begin(), entry.name.end());
+    EXPECT_EQ(system.OpenForSlack(root + L"\\file-link"), nullptr);
+    EXPECT_NE(system.OpenForSlack(root + L"\\plain.txt"), nullptr);
+    EXPECT_NE(ExportWipeSpecifiedFileSlack((root + L"\\file-link").c_str(), 0), kSlackDone);
+    EXPECT_EQ(Read(scratch / L"outside\\target.txt"), "target");
 }
 
 TEST_F(TempTree, FolderWipeOfTheRealTreeFinishesTheProgressFileAndReleasesThePath)

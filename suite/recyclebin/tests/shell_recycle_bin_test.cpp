@@ -5,6 +5,7 @@
 #include "suite/recyclebin/shell_recycle_bin_win32.h"
 #include "suite/recyclebin/tests/test_data_home_win32.h"
 #include "suite/recyclebin/tests/trashwipe_test_environment_win32.h"
+#include "tests/support/host_link_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 #include "tests/support/scratch_removal_win32.h"
 
@@ -45,6 +46,7 @@ public:
     }
     bool Isolated() const { return !m_trash.empty(); }
     std::wstring Files() const { return m_trash + L"\\files"; }
+    std::wstring Info() const { return m_trash + L"\\info"; }
 
 private:
     // The bin's own folders stay: Wine's shell makes them once per process.
@@ -155,6 +157,79 @@ TEST(ShellRecycleBin, ASilentRunNeverShredsALiveFileOfAnEntrysName)
         EXPECT_EQ(testsupport::FileExists(stored), !storageKnown);
         EXPECT_EQ(listed, !storageKnown);
     }
+}
+
+// What a file manager leaves in the host's trash when it deletes an entry it did not move there
+// through Wine: the stored object and its information file.
+void WriteTrashInfo(const WineBin& wine, const std::wstring& name, const std::string& formerPath)
+{
+    const std::string text =
+        "[Trash Info]\nPath=" + formerPath + "\nDeletionDate=2023-11-14T22:13:20\n";
+    testsupport::WriteWholeFile(wine.Info() + L"\\" + name + L".trashinfo",
+                                std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+const RecycledItem* ItemNamed(const RecycledItemList& items, const std::wstring& name)
+{
+    for (const RecycledItem& item : items.Items())
+        if (item.displayPath.ends_with(name))
+            return &item;
+    return nullptr;
+}
+
+// Deleting a link on the host puts the link itself into the trash. A silent run neither counts,
+// writes nor empties through it: what the links name keeps its content, the links stay in the
+// bin as not shredded, and the ordinary entry beside them is shredded.
+TEST(ShellRecycleBin, LinksInTheBinAreLeftAndWhatTheyNameKeepsItsContent)
+{
+    WineBin wine;
+    if (!wine.Isolated())
+        GTEST_SKIP() << "the host's own Recycle Bin is not used by tests";
+    testsupport::ScratchFolder scratch;
+    testing::TestEnvironment test(scratch);
+    scratch.Make("linked\\folder");
+    scratch.Write("linked\\target.txt", "target");
+    scratch.Write("linked\\folder\\inner.txt", "inner");
+    scratch.Make("documents");
+    scratch.Write("documents\\trashwipe-plain.txt", "plain");
+    ASSERT_TRUE(MoveToRecycleBin(scratch / L"documents\\trashwipe-plain.txt"));
+    // Declared after the bin and the scratch folder: the links go first, by the host's rm.
+    const testsupport::HostLink fileLink(wine.Files() + L"\\trashwipe-file-link",
+                                         scratch / L"linked\\target.txt");
+    const testsupport::HostLink folderLink(wine.Files() + L"\\trashwipe-folder-link",
+                                           scratch / L"linked\\folder");
+    if (!fileLink.Made() || !folderLink.Made())
+        GTEST_SKIP() << "host links are made only under Wine";
+    WriteTrashInfo(wine, L"trashwipe-file-link", "/tmp/trashwipe-file-link");
+    WriteTrashInfo(wine, L"trashwipe-folder-link", "/tmp/trashwipe-folder-link");
+
+    ShellRecycleBin bin;
+    TrashwipeEnvironment environment = test.Environment(nullptr, &bin);
+    ContentsDialog dialog(environment, false);
+    if (dialog.Run() == -1)
+        GTEST_SKIP() << "no dialog without a display";
+
+    const RecycledItem* fileItem = ItemNamed(dialog.Items(), L"trashwipe-file-link");
+    const RecycledItem* folderItem = ItemNamed(dialog.Items(), L"trashwipe-folder-link");
+    ASSERT_NE(fileItem, nullptr);
+    ASSERT_NE(folderItem, nullptr);
+    EXPECT_FALSE(fileItem->realPath.empty());
+    EXPECT_EQ(folderItem->fileCount, 1);  // the link alone, not what it names
+    EXPECT_EQ(folderItem->size, 0u);
+
+    const auto content = [](const std::wstring& path) {
+        const std::vector<std::uint8_t> bytes = testsupport::ReadWholeFile(path);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    EXPECT_EQ(content(scratch / L"linked\\target.txt"), "target");
+    EXPECT_EQ(content(scratch / L"linked\\folder\\inner.txt"), "inner");
+    EXPECT_TRUE(fileLink.Present());
+    EXPECT_TRUE(folderLink.Present());
+    EXPECT_FALSE(testsupport::FileExists(wine.Files() + L"\\trashwipe-plain.txt"));
+    // Not emptied: the links are still listed.
+    const std::vector<RecycleBinEntry> after = ShellRecycleBin().Enumerate();
+    EXPECT_TRUE(Listed(after, L"trashwipe-file-link"));
+    EXPECT_TRUE(Listed(after, L"trashwipe-folder-link"));
 }
 
 }  // namespace

@@ -56,6 +56,43 @@ TEST(ShredRun, ChosenRowsNameEachEntryOnceAndDecideTheEmptying)
     }
 }
 
+TEST(ShredRun, TheBinIsEmptiedOnlyWhenItHoldsNothingButTheShreddedEntries)
+{
+    const std::vector<RecycleBinEntry> shredded{{L"C:\\Bin\\$R1.txt", L"C:\\Docs\\same.txt"},
+                                                {L"C:\\Bin\\$R2.txt", L"C:\\Docs\\same.txt"}};
+    const struct
+    {
+        const char* what;
+        std::vector<RecycleBinEntry> listed;
+        bool emptied;
+    } cases[] = {
+        {"the same entries", shredded, true},
+        {"an empty bin", {}, true},
+        {"stored paths in another case", {{L"c:\\bin\\$r2.TXT", L"C:\\Docs\\same.txt"}}, true},
+        {"stored files gone: known by their former paths",
+         {{L"", L"C:\\Docs\\same.txt"}, {L"", L"C:\\Docs\\same.txt"}},
+         true},
+        {"an entry deleted to the bin during the run",
+         {shredded[0], shredded[1], {L"C:\\Bin\\$R9.txt", L"C:\\Docs\\new.txt"}},
+         false},
+        {"a third entry from the same place, its stored file not found",
+         {{L"", L"C:\\Docs\\same.txt"}, {L"", L"C:\\Docs\\same.txt"}, {L"", L"C:\\Docs\\same.txt"}},
+         false},
+        {"an entry known by its former path alone is not one by its stored path",
+         {{L"C:\\Bin\\$R7.txt", L"C:\\Docs\\same.txt"}},
+         false},
+        {"an entry with neither path", {{L"", L""}}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BinHoldsOnlyShredEntries(c.listed, shredded), c.emptied) << c.what;
+
+    // The plan keeps the chosen entries for that look.
+    const ShredRunPlan plan = PlanShredRun(TwoFromOnePlace(), {{2, true}, {1, false}, {0, true}});
+    ASSERT_EQ(plan.entries.size(), 2u);
+    EXPECT_EQ(plan.entries[0].realPath, L"D:\\Bin\\$R3.txt");
+    EXPECT_EQ(plan.entries[1].displayPath, L"C:\\Docs\\a.txt");
+}
+
 TEST(ShredRun, EveryPathGoesToTheEngineOnceWithPerItemResultsAndCounts)
 {
     ScriptedEngine engine;

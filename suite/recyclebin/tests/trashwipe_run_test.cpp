@@ -96,6 +96,48 @@ TEST(TrashwipeRun, AbortKeepsTheBinAndLogsTheRestAsAborted)
     EXPECT_NE(log.find("completed_errors@0"), std::string::npos);
 }
 
+// Something deleted to the bin while the first entry is shred.
+class DeleteToTheBinDuringTheRun final : public IShredEngine
+{
+public:
+    DeleteToTheBinDuringTheRun(IShredEngine& engine, const testsupport::ScratchFolder& scratch)
+        : m_engine(engine), m_scratch(scratch)
+    {}
+    int ShredPath(const std::wstring& path, ShredAlgorithmId algorithm, IShredObserver* observer,
+                  volatile char* abortFlag) override
+    {
+        const int result = m_engine.ShredPath(path, algorithm, observer, abortFlag);
+        if (!m_added) {
+            m_added = true;
+            m_scratch.Write("bin\\$R9.txt", "deleted meanwhile");
+            m_scratch.Write("bin\\manifest.txt",
+                            "$R1.txt|C:\\Docs\\same.txt\n$R2|C:\\Docs\\Folder\n"
+                            "$R3.txt|C:\\Docs\\same.txt\n$R9.txt|C:\\Docs\\new.txt\n");
+        }
+        return result;
+    }
+
+private:
+    IShredEngine& m_engine;
+    const testsupport::ScratchFolder& m_scratch;
+    bool m_added = false;
+};
+
+TEST(TrashwipeRun, AnEntryDeletedToTheBinDuringTheRunKeepsTheBinFromBeingEmptied)
+{
+    testsupport::ScratchFolder scratch;
+    TestEnvironment test(scratch);
+    DeleteToTheBinDuringTheRun deleting(test.engine, scratch);
+    TrashwipeEnvironment environment = test.Environment(&deleting);
+    ContentsDialog dialog(environment, false);
+    if (dialog.Run() == -1)
+        GTEST_SKIP() << "no dialog without a display";
+    for (const RecycledItem& item : dialog.Items().Items())
+        EXPECT_TRUE(Gone(item.realPath));
+    EXPECT_EQ(test.bin.emptyCalls, 0);
+    EXPECT_TRUE(testsupport::FileExists(scratch / L"bin\\$R9.txt"));
+}
+
 TEST(TrashwipeRun, TwoRunsInOneMinuteGetTwoLogs)
 {
     testsupport::ScratchFolder scratch;

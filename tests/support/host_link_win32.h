@@ -1,0 +1,34 @@
+// A symbolic link of the host made under Wine for as long as the object lives: what a file
+// manager leaves in the host's trash when it deletes a link, and what Windows programs under
+// Wine see as an ordinary file or folder. Made and removed by the host's own ln and rm, which
+// act on the link itself (any Windows call on it reaches its target). Outside Wine nothing is
+// made.
+#pragma once
+
+#include <string>
+
+namespace testsupport {
+
+// The host's path of a Windows path; empty outside Wine.
+std::string UnixPathOf(const std::wstring& path);
+
+class HostLink
+{
+public:
+    // link: the Windows path the link gets; target: the Windows path of what it names.
+    HostLink(const std::wstring& link, const std::wstring& target);
+    ~HostLink();
+    HostLink(const HostLink&) = delete;
+    HostLink& operator=(const HostLink&) = delete;
+
+    bool Made() const { return m_made; }
+    // Whether the link's name is still listed (a link is listed whatever it names).
+    bool Present() const;
+
+private:
+    std::wstring m_link;
+    std::string m_unixLink;
+    bool m_made = false;
+};
+
+}  // namespace testsupport
