@@ -220,11 +220,12 @@ TEST_F(ViewPropertiesTest, ChangesAfterTheWindowExistsReachIt)
             std::count(lastWindow()->updates.begin(), lastWindow()->updates.end(), Aspect::Style);
         c.change();
         EXPECT_EQ(windowsOf(list), before + (c.newWindow ? 1 : 0)) << c.what;
-        if (!c.newWindow)
+        if (!c.newWindow) {
             EXPECT_EQ(std::count(lastWindow()->updates.begin(), lastWindow()->updates.end(),
                                  Aspect::Style),
                       styleUpdates + 1)
                 << c.what;
+        }
     }
 }
 
