@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # A fuzzing campaign: every fuzz target (or those named) runs for SECONDS, JOBS of them at once
 # (default: one per core), each on a copy of its committed corpus. Afterwards the inputs a run
-# found that add coverage are merged into the committed corpus (libFuzzer's -merge=1, which takes
-# the smallest inputs for each new feature), and the crashes, leaks, timeouts and memory overruns
-# stay in the results folder (build/fuzz/campaign-<date>/<target>/findings). Prints per target the
-# inputs run, the coverage at the end (edges and features), the inputs added to the corpus and
-# the findings.
+# found that reach code the committed corpus does not are merged into it (libFuzzer's -merge=1,
+# which takes the smallest input for each new feature; with -use_counters=0 a feature is an edge,
+# not a hit count, so the corpus grows by new edges only), and the crashes, leaks, timeouts and
+# memory overruns stay in the results folder (build/fuzz/campaign-<date>/<target>/findings).
+# Prints per target the inputs run, the coverage at the end (edges and features), the inputs added
+# to the corpus and the findings.
 # Usage: bench/fuzz_campaign.sh SECONDS [JOBS] [TARGET...]
 set -euo pipefail
 source "$(dirname "$0")/../scripts/common.sh"
@@ -47,7 +48,7 @@ run_target() {
   local status=0
   wait "$child" || status=$?
   echo "$status" >"$dir/status"
-  "$(fuzz_program "$target")" -merge=1 "${FUZZ_OPTIONS[@]}" "$(fuzz_corpus "$target")" \
+  "$(fuzz_program "$target")" -merge=1 -use_counters=0 "${FUZZ_OPTIONS[@]}" "$(fuzz_corpus "$target")" \
     "$dir/corpus" >"$dir/merge.log" 2>&1 &
   child=$!
   wait "$child" || echo "merge failed" >>"$dir/merge.log"
