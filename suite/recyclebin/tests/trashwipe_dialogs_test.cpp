@@ -181,7 +181,9 @@ protected:
         dialog = std::make_unique<ProgressDialog>(test.module.Get(), test.texts, true, 0, nullptr);
         EXPECT_EQ(dialog->SetTotal(3), -1);  // kept until the window exists
         thread = std::thread([this] { dialog->RunModal(nullptr); });
-        for (int i = 0; i < 200 && !dialog->Window(); ++i)
+        // The window exists from its first message, before the dialog shows it: a control's
+        // visibility means something only once the dialog itself is on screen.
+        for (int i = 0; i < 1500 && !(dialog->Window() && ::IsWindowVisible(dialog->Window())); ++i)
             ::Sleep(20);
     }
     void TearDown() override
