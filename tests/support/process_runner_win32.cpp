@@ -14,6 +14,7 @@
 #include "core/text_convert.h"
 #include "core/unique_handle.h"
 #include "tests/support/process_start_win32.h"
+#include "tests/support/scratch_folder_win32.h"
 
 namespace testsupport {
 
@@ -176,9 +177,12 @@ ProcessResult RunProcess(const std::string& program, const ProcessOptions& optio
 
 std::vector<std::string> ReadUtf16Lines(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)),
-                            std::istreambuf_iterator<char>());
+    // The programs write their records beside and rename them into place: read as the scratch
+    // helpers do, sharing with the rename.
+    const std::wstring widePath = core::AnsiToWide(path);
+    std::vector<std::uint8_t> bytes;
+    if (FileExists(widePath))
+        bytes = ReadWholeFile(widePath);
     std::wstring text;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2)
         text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |

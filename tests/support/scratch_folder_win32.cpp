@@ -80,8 +80,19 @@ bool FolderExists(const std::wstring& path)
 
 std::vector<std::uint8_t> ReadWholeFile(const std::wstring& path)
 {
-    core::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                        OPEN_EXISTING, 0, nullptr));
+    // Files the tests read are often written by another process that renames them into place;
+    // Wine's rename keeps a handle with delete access open for a moment after the name changed,
+    // and an open that does not share delete fails meanwhile. So share everything, and wait out
+    // a sharing violation.
+    core::UniqueFile file;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        file.Reset(::CreateFileW(path.c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr));
+        if (file || ::GetLastError() != ERROR_SHARING_VIOLATION)
+            break;
+        ::Sleep(50);
+    }
     if (!file) {
         throw std::runtime_error("cannot open a file to read");
     }

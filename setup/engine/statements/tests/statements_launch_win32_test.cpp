@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text_convert.h"
 #include "core/unique_handle.h"
 #include "setup/engine/statements/launch_plan.h"
 #include "setup/engine/statements/statements_launch_win32.h"
@@ -33,12 +34,14 @@ std::string CurrentFolder()
     return buffer;
 }
 
+// The file's bytes, or nothing when there is no such file.
 std::string ReadFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    const std::wstring wide = core::AnsiToWide(path);
+    if (!testsupport::FileExists(wide))
+        return {};
+    const std::vector<std::uint8_t> bytes = testsupport::ReadWholeFile(wide);
+    return {bytes.begin(), bytes.end()};
 }
 
 bool Exists(const std::string& path)
