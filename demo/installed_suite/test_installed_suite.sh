@@ -73,12 +73,7 @@ remove_other_product() {
   rm -rf "$other_folder"
 }
 
-# The failed removal runs with the 64-bit setup only: under WOW64 the shipping setup's second
-# registration of the 64-bit Explorer menu, after its unregistration in the same run, leaves the
-# menu's class, its Recycle Bin handler and its approval out of the 64-bit registry.
 steps=(install recyclebin explorer update remove-failed remove-cancelled remove remove-with-wizard)
-grep -q 'x86_64-w64-mingw32' "$build/CMakeCache.txt" ||
-  steps=(install recyclebin explorer update remove-cancelled remove remove-with-wizard)
 status=0
 for step in "${steps[@]}"; do
   echo "== $step"
