@@ -13,8 +13,8 @@
 #               Installer cannot be loaded; the suite is left whole (optional, before remove)
 #   remove-cancelled
 #               the command of the Add/Remove Programs entry, run as the entry runs it (with its
-#               wizard), is cancelled on the page that asks for the removal; the suite is left
-#               whole (optional, before remove)
+#               wizard, naming the run log too), is cancelled on the page that asks for the
+#               removal; the suite is left whole (optional, before remove)
 #   remove      the command of the Add/Remove Programs entry removes the suite; then nothing of it
 #               is left, once Windows has restarted and deleted the setup copy that ran the removal
 #   remove-with-wizard
@@ -73,18 +73,26 @@ remove_installed() {
   run_setup "${1:-removal}" "$program" $arguments
 }
 
-# The removal command of the Add/Remove Programs entry run exactly as the entry starts it, with
-# its wizard, which wizard_clicker goes through with PLAN (--removal, --cancel-removal); fails
-# when the clicker does. Such a run reports to its default run log in the temporary folder, which
-# is copied to runs.txt.
+# The removal command of the Add/Remove Programs entry run as the entry starts it, with its
+# wizard, which wizard_clicker goes through with PLAN (--removal, --cancel-removal); ARGUMENTS
+# after PLAN are added to the entry's. Fails when the clicker does. Run as it is, the setup
+# reports to its default run log in the temporary folder, which is copied to runs.txt; given
+# RUNLOG=runs.txt, it must report there and not to the default one.
 remove_with_wizard() {
   local plan=$1 program arguments runlog code=0
+  shift
   read_removal_command || { echo "  the suite is not installed" >&2; return 1; }
   runlog=$(wine cmd /c echo %TEMP%\\suite-setup-runs.txt | tr -d '\r')
   wine cmd /c del "$runlog" >/dev/null 2>&1 || true
+  : >"$work/runs.txt"
   # shellcheck disable=SC2086
-  wine "$build/bin/wizard_clicker.exe" "$plan" "$program" - $arguments || code=$?
-  { wine cmd /c type "$runlog" 2>/dev/null || true; } | tr -d '\r' >"$work/runs.txt"
+  wine "$build/bin/wizard_clicker.exe" "$plan" "$program" - $arguments "$@" || code=$?
+  if [ $# -eq 0 ]; then
+    { wine cmd /c type "$runlog" 2>/dev/null || true; } | tr -d '\r' >"$work/runs.txt"
+  elif wine cmd /c type "$runlog" >/dev/null 2>&1; then
+    echo "  the run reported to the default run log, not to the one its command line named" >&2
+    code=1
+  fi
   echo "  the script reported:"
   sed 's/^/    /' "$work/runs.txt"
   return $code
@@ -283,7 +291,8 @@ case $step in
     ;;
   remove-cancelled)
     code=0
-    remove_with_wizard --cancel-removal || code=$?
+    # Its command line names the run log: a value the wizard's run keeps as a silent run does.
+    remove_with_wizard --cancel-removal "RUNLOG=$(winpath "$work/runs.txt")" || code=$?
     removal_did_not_happen cancelled || code=1
     exit $code
     ;;
