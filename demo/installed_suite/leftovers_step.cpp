@@ -31,10 +31,13 @@ bool KeyExists(HKEY root, const std::wstring& key, REGSAM view = 0)
     return ::RegOpenKeyExW(root, key.c_str(), 0, KEY_READ | view, opened.Put()) == ERROR_SUCCESS;
 }
 
-bool ValueExists(HKEY root, const std::wstring& key, const wchar_t* name)
+bool ValueExists(HKEY root, const std::wstring& key, const wchar_t* name, REGSAM view = 0)
 {
-    return ::RegGetValueW(root, key.c_str(), name, RRF_RT_ANY, nullptr, nullptr, nullptr) ==
-           ERROR_SUCCESS;
+    core::UniqueKey opened;
+    return ::RegOpenKeyExW(root, key.c_str(), 0, KEY_QUERY_VALUE | view, opened.Put()) ==
+               ERROR_SUCCESS &&
+           ::RegQueryValueExW(opened.Get(), name, nullptr, nullptr, nullptr, nullptr) ==
+               ERROR_SUCCESS;
 }
 
 bool PathExists(const std::wstring& path)
@@ -112,27 +115,31 @@ bool IsSharedLanguage(const std::wstring& entry)
     return false;
 }
 
-// The suite's registrations with Windows, each with whether it is there now.
+// The suite's registrations with Windows, each with whether it is there now. The Explorer menu is
+// a 64-bit server that the 64-bit Explorer finds: its keys are read in the 64-bit view, whatever
+// this program's bitness (a 32-bit program's own view holds other class and machine keys). The
+// other servers are of the setup's bitness, which is this program's: its own view.
 std::vector<std::pair<std::wstring, bool>> Registrations()
 {
     std::vector<std::pair<std::wstring, bool>> found;
     const auto add = [&](bool there, const std::wstring& what) { found.emplace_back(what, there); };
     const std::wstring menu = L"{167A4A27-28EA-4861-8173-963F9900D44C}";
-    add(KeyExists(HKEY_CLASSES_ROOT, L"CLSID\\" + menu), L"Explorer menu class " + menu);
-    add(KeyExists(HKEY_CLASSES_ROOT, L"Explorermenu.VNTShellEx"), L"Explorermenu.VNTShellEx");
-    add(KeyExists(HKEY_CLASSES_ROOT, L"AppID\\{79512DE8-3A0D-4DCA-801F-EE8B75A48487}"),
-        L"Explorer menu's AppID");
-    add(KeyExists(HKEY_CLASSES_ROOT, L"TypeLib\\{6E46DFF2-2890-41B2-9C14-0E766CEAB835}"),
+    const auto menuKey = [](const std::wstring& key) {
+        return KeyExists(HKEY_CLASSES_ROOT, key, KEY_WOW64_64KEY);
+    };
+    add(menuKey(L"CLSID\\" + menu), L"Explorer menu class " + menu);
+    add(menuKey(L"Explorermenu.VNTShellEx"), L"Explorermenu.VNTShellEx");
+    add(menuKey(L"AppID\\{79512DE8-3A0D-4DCA-801F-EE8B75A48487}"), L"Explorer menu's AppID");
+    add(menuKey(L"TypeLib\\{6E46DFF2-2890-41B2-9C14-0E766CEAB835}"),
         L"Explorer menu's type library");
     for (const wchar_t* target : {L"*", L"Folder", L"Directory", L"Drive",
                                   L"CLSID\\{645FF040-5081-101B-9F08-00AA002F954E}"})
-        add(KeyExists(HKEY_CLASSES_ROOT, std::wstring(target) +
-                                             L"\\shellex\\ContextMenuHandlers\\Vontar Shell "
-                                             L"Extension"),
+        add(menuKey(std::wstring(target) +
+                    L"\\shellex\\ContextMenuHandlers\\Vontar Shell Extension"),
             std::wstring(L"menu handler of ") + target);
     add(ValueExists(HKEY_LOCAL_MACHINE,
                     L"Software\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved",
-                    menu.c_str()),
+                    menu.c_str(), KEY_WOW64_64KEY),
         L"approval of the Explorer menu");
     const std::wstring snapwipe = L"{9609541C-734F-46FD-9A6A-5CECD4F91B9C}";
     add(KeyExists(HKEY_CLASSES_ROOT, L"CLSID\\" + snapwipe),

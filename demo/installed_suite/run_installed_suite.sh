@@ -11,8 +11,16 @@
 #   remove-failed
 #               the command of the Add/Remove Programs entry starts a removal that fails: Windows
 #               Installer cannot be loaded; the suite is left whole (optional, before remove)
+#   remove-cancelled
+#               the command of the Add/Remove Programs entry, run as the entry runs it (with its
+#               wizard, naming the run log too), is cancelled on the page that asks for the
+#               removal; the suite is left whole (optional, before remove)
 #   remove      the command of the Add/Remove Programs entry removes the suite; then nothing of it
 #               is left, once Windows has restarted and deleted the setup copy that ran the removal
+#   remove-with-wizard
+#               the suite installed again is removed by the command of the Add/Remove Programs
+#               entry run as the entry runs it, its wizard clicked through; then nothing of it is
+#               left as after remove (optional, after remove)
 # State, traces and the update server's files stay in BUILD_DIR/installed-suite (INSTALLED_SUITE_WORK
 # names another folder); the pictures of the installed suite's dialogs go to BUILD_DIR/screenshots
 # (INSTALLED_SUITE_SCREENSHOTS names another).
@@ -65,11 +73,62 @@ remove_installed() {
   run_setup "${1:-removal}" "$program" $arguments
 }
 
-# A removal that must not happen: "Apply Changes" ended with RESULT, and the suite is whole.
+# The removal command of the Add/Remove Programs entry run as the entry starts it, with its
+# wizard, which wizard_clicker goes through with PLAN (--removal, --cancel-removal); ARGUMENTS
+# after PLAN are added to the entry's. Fails when the clicker does. Run as it is, the setup
+# reports to its default run log in the temporary folder, which is copied to runs.txt; given
+# RUNLOG=runs.txt, it must report there and not to the default one.
+remove_with_wizard() {
+  local plan=$1 program arguments runlog code=0
+  shift
+  read_removal_command || { echo "  the suite is not installed" >&2; return 1; }
+  runlog=$(wine cmd /c echo %TEMP%\\suite-setup-runs.txt | tr -d '\r')
+  wine cmd /c del "$runlog" >/dev/null 2>&1 || true
+  : >"$work/runs.txt"
+  # shellcheck disable=SC2086
+  wine "$build/bin/wizard_clicker.exe" "$plan" "$program" - $arguments "$@" || code=$?
+  if [ $# -eq 0 ]; then
+    { wine cmd /c type "$runlog" 2>/dev/null || true; } | tr -d '\r' >"$work/runs.txt"
+  elif wine cmd /c type "$runlog" >/dev/null 2>&1; then
+    echo "  the run reported to the default run log, not to the one its command line named" >&2
+    code=1
+  fi
+  echo "  the script reported:"
+  sed 's/^/    /' "$work/runs.txt"
+  return $code
+}
+
+# After a removal: what Windows deletes at its next restart, the restart unless NO_RESTART=1,
+# and nothing of the suite left.
+nothing_left() {
+  local pending
+  pending=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' \
+    /v PendingFileRenameOperations 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_MULTI_SZ *//p' |
+    sed 's/\\0\\0/\n/g; s/\\0$//' | sed -n 's/^\\??\\//p' | paste -sd' ') || true
+  echo "  deleted at the next restart (the setup copy that ran the removal): $pending"
+  # NO_RESTART=1 leaves that to the next restart (the tests, which share the Wine session).
+  if [ "${NO_RESTART:-}" != 1 ]; then
+    echo "  Windows restarts (wineboot -r)"
+    wine wineboot -r
+  fi
+  demo leftovers
+}
+
+# Copies of the setup that earlier removals left for a restart that this Wine prefix never made (a
+# session ended without one) are cleared, so what is left after a removal is its own.
+clear_earlier_setup_copies() {
+  local copy
+  for copy in "$build"/wine-prefix/drive_c/ProgramData/~*; do
+    if [ -f "$copy/setup.exe" ] && [ ! -f "$copy/instance.dat" ]; then rm -rf "${copy:?}"; fi
+  done
+}
+
+# A removal that must not happen: the script's report has the line REPORTED (its start), and the
+# suite is whole.
 removal_did_not_happen() {
   local code=0
-  if ! tr -d '\r' <"$work/runs.txt" | grep -q "^after: RESULT=$1 "; then
-    echo "  the removal did not end with $1" >&2
+  if ! tr -d '\r' <"$work/runs.txt" | grep -q "^$1"; then
+    echo "  the script did not report '$1'" >&2
     code=1
   fi
   echo "  what the suite has now:"
@@ -203,22 +262,23 @@ case $step in
     exit $code
     ;;
   remove)
-    # Copies of the setup that earlier removals left for a restart that this Wine prefix never
-    # made (a session ended without one) are cleared first, so what is left is this removal's.
-    for copy in "$build"/wine-prefix/drive_c/ProgramData/~*; do
-      if [ -f "$copy/setup.exe" ] && [ ! -f "$copy/instance.dat" ]; then rm -rf "${copy:?}"; fi
-    done
+    clear_earlier_setup_copies
     remove_installed removal
-    pending=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' \
-      /v PendingFileRenameOperations 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_MULTI_SZ *//p' |
-      sed 's/\\0\\0/\n/g; s/\\0$//' | sed -n 's/^\\??\\//p' | paste -sd' ') || true
-    echo "  deleted at the next restart (the setup copy that ran the removal): $pending"
-    # NO_RESTART=1 leaves that to the next restart (the tests, which share the Wine session).
-    if [ "${NO_RESTART:-}" != 1 ]; then
-      echo "  Windows restarts (wineboot -r)"
-      wine wineboot -r
+    nothing_left
+    ;;
+  remove-with-wizard)
+    run_setup reinstall "$work/suite-setup/setup/setup.exe" \
+      "UPDATEURL=http://127.0.0.1:$(cat "$work/port")/update"
+    clear_earlier_setup_copies
+    code=0
+    remove_with_wizard --removal || code=$?
+    # Only a removal the script was told of (REMOVE=TRUE kept from the command line) reaches this.
+    if ! grep -q '^after: RESULT=COMPLETE ' "$work/runs.txt"; then
+      echo "  the removal did not complete" >&2
+      code=1
     fi
-    demo leftovers
+    nothing_left || code=1
+    exit $code
     ;;
   remove-failed)
     # Windows Installer cannot be loaded for this one run (Wine leaves msi.dll out): "Apply
@@ -227,7 +287,14 @@ case $step in
     # shellcheck disable=SC2086
     (export WINEDLLOVERRIDES='mscoree,mshtml,msi='; run_setup failed-removal "$program" $arguments) ||
       true
-    removal_did_not_happen ERROR
+    removal_did_not_happen 'after: RESULT=ERROR '
+    ;;
+  remove-cancelled)
+    code=0
+    # Its command line names the run log: a value the wizard's run keeps as a silent run does.
+    remove_with_wizard --cancel-removal "RUNLOG=$(winpath "$work/runs.txt")" || code=$?
+    removal_did_not_happen cancelled || code=1
+    exit $code
     ;;
   *)
     echo "run_installed_suite.sh: unknown step '$step'" >&2

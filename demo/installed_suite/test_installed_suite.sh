@@ -3,9 +3,11 @@
 # installs and repairs the suite, every client works with the shipped texts (the Recycle Bin
 # through Trashwipe, the Explorer menu, the update check), and the removal leaves nothing of the
 # suite behind while another product of the vendor keeps its registry value and its file under
-# the vendor's key and folder; before it, a removal that fails leaves the suite whole, with the
-# user's settings and logs. The setup copy that ran the removal is left for
-# the next restart: the tests share the Wine session, which a restart would disturb.
+# the vendor's key and folder; before it, a removal that fails and one that the user cancels on its
+# wizard leave the suite whole, with the user's settings and logs. Installed again, the suite is
+# removed by the Add/Remove Programs entry's command run as the entry runs it, with its wizard.
+# The setup copies that ran the removals are left for the next restart: the tests share the Wine
+# session, which a restart would disturb.
 set -euo pipefail
 
 build=$(cd "${1:?usage: test_installed_suite.sh BUILD_DIR}" && pwd)
@@ -71,15 +73,11 @@ remove_other_product() {
   rm -rf "$other_folder"
 }
 
-# The failed removal runs with the 64-bit setup only: under WOW64 the shipping setup's second
-# registration of the 64-bit Explorer menu, after its unregistration in the same run, leaves the
-# menu's class, its Recycle Bin handler and its approval out of the 64-bit registry.
-steps=(install recyclebin explorer update remove-failed remove)
-grep -q 'x86_64-w64-mingw32' "$build/CMakeCache.txt" || steps=(install recyclebin explorer update remove)
+steps=(install recyclebin explorer update remove-failed remove-cancelled remove remove-with-wizard)
 status=0
 for step in "${steps[@]}"; do
   echo "== $step"
-  [ "$step" = remove ] && plant_other_product
+  case $step in remove | remove-with-wizard) plant_other_product ;; esac
   case $step in remove-*) plant_suite_data ;; esac
   if ! bash "$here/run_installed_suite.sh" "$build" "$step"; then
     echo "FAILED: $step" >&2
@@ -89,12 +87,12 @@ for step in "${steps[@]}"; do
     break
   fi
   case $step in
-    remove-*) suite_data_kept || { echo "FAILED: $step took the user's data" >&2; status=1; } ;;
+    remove-failed | remove-cancelled)
+      suite_data_kept || { echo "FAILED: $step took the user's data" >&2; status=1; } ;;
+    remove | remove-with-wizard)
+      other_product_kept ||
+        { echo "FAILED: $step took another product's value or file" >&2; status=1; } ;;
   esac
-  if [ "$step" = remove ] && ! other_product_kept; then
-    echo "FAILED: the removal took another product's value or file" >&2
-    status=1
-  fi
 done
 remove_other_product
 exit $status

@@ -26,6 +26,7 @@ constexpr int kMessageTextId = 0xFFFF;
 struct Watch
 {
     DWORD processId = 0;
+    int answer = 0;  // the button pressed where a box has it
     std::mutex lock;
     std::vector<std::string> boxes;
     std::set<HWND> answered;  // a box posted its answer may still be listed a moment
@@ -57,6 +58,13 @@ BOOL CALLBACK AnswerMessageBox(HWND window, LPARAM parameter)
         if (!watch->answered.insert(window).second)
             return TRUE;
         watch->boxes.push_back(WindowText(window) + "|" + WindowText(text));
+    }
+    if (watch->answer != 0) {
+        if (const HWND asked = ::GetDlgItem(window, watch->answer)) {
+            ::PostMessageA(window, WM_COMMAND, MAKEWPARAM(watch->answer, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(asked));
+            return TRUE;
+        }
     }
     // IDOK and IDCANCEL both end a box that has only one button.
     const HWND ok = ::GetDlgItem(window, IDOK);
@@ -126,6 +134,7 @@ RunningProcess::RunningProcess(const std::string& program, const ProcessOptions&
     state.process = std::move(started.process);
     state.mainThread = std::move(started.thread);
     state.watch.processId = started.processId;
+    state.watch.answer = options.messageBoxAnswer;
     state.watcher = std::thread([&state] {
         // A box answered stays listed until it closes; give it time to go between rounds.
         do {

@@ -1,5 +1,6 @@
 // Runs a program of the build from a test and reports what it did: the full 32-bit exit code,
-// the message boxes it showed (each answered with its default button) and its trace file.
+// the message boxes it showed (each answered with its default button, or the one asked for) and its
+// trace file.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,9 @@ struct ProcessOptions
     unsigned timeoutMs = 120000;  // the process is ended with 0xDEAD after this
     // Environment variables set or replaced for the process (TMP, for a private temp folder).
     std::vector<std::pair<std::string, std::string>> environment;
+    // The button pressed on a message box that has it (IDYES, to confirm a question); 0, or a box
+    // without it, gets the default answer.
+    int messageBoxAnswer = 0;
 };
 
 struct ProcessResult

@@ -2,9 +2,13 @@
 // clicks and keys to its page windows: Next on the welcome page; on the licence page Next must be
 // disabled until the text has been paged through to its end with the keyboard; on the folder page
 // Back once and then Next; Install on the components page; the progress page is watched; Finish
-// ends the run. Prints one line per step, the progress texts seen, the message boxes and the exit
-// code; exits 0 only when every page was seen and the setup ended with 0.
-//   wizard_clicker SETUP_PROGRAM TRACE_FILE [ARGUMENTS]
+// ends the run. With --removal it goes through a removal instead: Remove on the page that asks
+// for it, the progress page watched, Finish; with --cancel-removal it cancels on that page and
+// confirms the cancel, and no progress or finish page may follow. Prints one line per step, the
+// progress texts seen, the message boxes and the exit code; exits 0 only when every page was
+// seen (and none that must not be) and the setup ended with 0.
+//   wizard_clicker [--removal|--cancel-removal] SETUP_PROGRAM TRACE_FILE|- [ARGUMENTS]
+// A TRACE_FILE of "-" runs the setup without a trace, with exactly the arguments given.
 #include <windows.h>
 
 #include <atomic>
@@ -72,6 +76,8 @@ std::string KindOf(const Page& page)
         return "components";
     if (page.Find("&Finish"))
         return "finish";
+    if (page.Find("&Remove"))
+        return "remove";
     // The start-up's preparing window has a progress bar too, but no Cancel.
     if (page.FindClass("msctls_progress32") && page.Find("Cancel"))
         return "progress";
@@ -103,10 +109,17 @@ void Click(HWND control)
     ::PostMessageA(control, WM_LBUTTONUP, 0, centre);
 }
 
+enum class Plan
+{
+    Install,
+    Removal,
+    CancelledRemoval
+};
+
 class Clicker
 {
 public:
-    explicit Clicker(std::string program) : m_program(std::move(program)) {}
+    Clicker(std::string program, Plan plan) : m_program(std::move(program)), m_plan(plan) {}
 
     void Run(const std::atomic<bool>& stop)
     {
@@ -173,6 +186,14 @@ private:
             m_installClicked = true;
         } else if (page.kind == "finish") {
             Click(page.Find("&Finish"));
+        } else if (page.kind == "remove") {
+            if (m_plan == Plan::CancelledRemoval) {
+                Step("cancel on the removal page");
+                Click(page.Find("Cancel"));
+            } else {
+                Click(page.Find("&Remove"));
+                m_installClicked = true;
+            }
         }
     }
 
@@ -221,6 +242,7 @@ private:
     }
 
     std::string m_program;
+    Plan m_plan;
     HWND m_lastWindow = nullptr;
     std::string m_lastKind;
     DWORD m_lastAction = 0;
@@ -240,19 +262,35 @@ std::string FullPath(const std::string& path)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: wizard_clicker SETUP_PROGRAM TRACE_FILE [ARGUMENTS]\n");
+    Plan plan = Plan::Install;
+    int first = 1;
+    if (argc > 1 && std::string(argv[1]) == "--removal") {
+        plan = Plan::Removal;
+        ++first;
+    } else if (argc > 1 && std::string(argv[1]) == "--cancel-removal") {
+        plan = Plan::CancelledRemoval;
+        ++first;
+    }
+    if (argc < first + 2) {
+        std::fprintf(stderr,
+                     "usage: wizard_clicker [--removal|--cancel-removal] SETUP_PROGRAM "
+                     "TRACE_FILE|- [ARGUMENTS]\n");
         return 2;
     }
-    const std::string program = FullPath(argv[1]);
+    const std::string program = FullPath(argv[first]);
     testsupport::ProcessOptions options;
-    options.traceFile = argv[2];
-    options.arguments = "/l=" + options.traceFile;
-    for (int i = 3; i < argc; ++i)
-        options.arguments += std::string(" ") + argv[i];
+    if (std::string(argv[first + 1]) != "-") {
+        options.traceFile = argv[first + 1];
+        options.arguments = "/l=" + options.traceFile;
+    }
+    for (int i = first + 2; i < argc; ++i)
+        options.arguments += (options.arguments.empty() ? "" : " ") + std::string(argv[i]);
     options.timeoutMs = 240000;
+    // The cancel asks whether the user means it.
+    if (plan == Plan::CancelledRemoval)
+        options.messageBoxAnswer = IDYES;
 
-    Clicker clicker(program);
+    Clicker clicker(program, plan);
     std::atomic<bool> stop{false};
     testsupport::RunningProcess setup(program, options);
     std::thread driver([&] { clicker.Run(stop); });
@@ -268,10 +306,24 @@ int main(int argc, char** argv)
         std::printf("  message box: %s\n", box.c_str());
     std::printf("  exit code %lu%s\n", static_cast<unsigned long>(result.exitCode),
                 result.timedOut ? " (timed out)" : "");
+    std::vector<std::string> expected = {"welcome",    "licence",  "folder",
+                                         "components", "progress", "finish"};
+    std::vector<std::string> unexpected;
+    if (plan == Plan::Removal) {
+        expected = {"remove", "progress", "finish"};
+    } else if (plan == Plan::CancelledRemoval) {
+        expected = {"remove"};
+        unexpected = {"progress", "finish"};
+    }
     bool complete = true;
-    for (const char* kind : {"welcome", "licence", "folder", "components", "progress", "finish"})
+    for (const std::string& kind : expected)
         if (!clicker.seen.count(kind)) {
-            std::printf("  never saw the %s page\n", kind);
+            std::printf("  never saw the %s page\n", kind.c_str());
+            complete = false;
+        }
+    for (const std::string& kind : unexpected)
+        if (clicker.seen.count(kind)) {
+            std::printf("  the %s page came after the cancel\n", kind.c_str());
             complete = false;
         }
     return complete && result.started && !result.timedOut && result.exitCode == 0 ? 0 : 1;

@@ -39,7 +39,8 @@ struct PackageStatement
     Extra extra = Extra::None;
     bool media = false;
     bool noRedirection = false;
-    // The parameter naming what the package removes (0: none).
+    // The parameter naming what the package removes or may remove (0: none): a move takes its
+    // source away, and whether the statement moves is the package's to say.
     int removedPath = 0;
 };
 
@@ -48,7 +49,7 @@ const std::vector<PackageStatement>& PackageStatements()
     // Columns: command, parameter properties, translated parameters, extra, media, redirection.
     static const std::vector<PackageStatement> statements = {
         {"Install Files", {3}, {}, Extra::None, true, false},
-        {"Copy/Move Local Files", {1, 3}, {}, Extra::None, false, false},
+        {"Copy/Move Local Files", {1, 3}, {}, Extra::None, false, false, 1},
         {"Delete Files", {1}, {}, Extra::None, false, false, 1},
         {"Create Folder", {1}, {}, Extra::None, false, false},
         {"Write Registry", {3, 4, 5}, {}, Extra::DollarOnly, false, false},

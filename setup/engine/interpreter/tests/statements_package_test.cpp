@@ -216,26 +216,41 @@ TEST_F(PackageStatementTest, MissingHeaderFailsBeforeAnythingIsQueued)
     EXPECT_EQ(engine.PerformedStatementList.Count(), 0u);
 }
 
-// A "Delete Files" whose path lost a name to variables that expanded to nothing fails before it
-// marks or queues anything, so the package's removal stays off; a proper path still queues.
-TEST_F(PackageStatementTest, DeleteFilesOfAPathThatLostANameFailsBeforeAnythingIsQueued)
+// A "Delete Files" or a move whose path lost a name to variables that expanded to nothing fails
+// before it marks or queues anything, so the package's removal (or move) stays off; a proper path
+// still queues.
+TEST_F(PackageStatementTest, RemovalOfAPathThatLostANameFailsBeforeAnythingIsQueued)
 {
     SetVariable("EMPTY", "", "test");
     SetVariable("APP", "Tool", "test");
-    for (const char* path : {"$DIR$$EMPTY$\\*.*", "$DIR$$EMPTY$", "$EMPTY$\\*.tmp", "$EMPTY$*.*",
-                             "C:\\Data\\$EMPTY$\\*.*"}) {
+    struct Statement
+    {
+        std::string before;  // the command and the parameters before the path
+        std::string after;   // the parameters after it
+        std::vector<std::string> queuedForApp;
+    };
+    const std::vector<Statement> statements = {
+        {"Delete Files|", "|p2", {kActivated, P(1, "C:\\Prog\\Tool\\*.*")}},
+        {"Copy/Move Local Files|",
+         "|p2|$DIR$b|p4",
+         {kActivated, P(1, "C:\\Prog\\Tool\\*.*"), P(2, "C:\\Prog\\b")}},
+    };
+    for (const Statement& s : statements) {
+        for (const char* path : {"$DIR$$EMPTY$\\*.*", "$DIR$$EMPTY$", "$EMPTY$\\*.tmp",
+                                 "$EMPTY$*.*", "C:\\Data\\$EMPTY$\\*.*"}) {
+            const std::string line = s.before + path + s.after;
+            host.events.clear();
+            engine.PackagePropertyList.Clear();
+            engine.PerformedStatementList.Clear();
+            EXPECT_THROW(RunWithHeaders({line}), rtl::Exception) << line;
+            EXPECT_TRUE(host.events.empty()) << line;
+            EXPECT_EQ(engine.PackagePropertyList.Count(), 0u) << line;
+            EXPECT_EQ(engine.PerformedStatementList.Count(), 0u) << line;
+        }
         host.events.clear();
-        engine.PackagePropertyList.Clear();
-        engine.PerformedStatementList.Clear();
-        EXPECT_THROW(RunWithHeaders({std::string("Delete Files|") + path + "|p2"}), rtl::Exception)
-            << path;
-        EXPECT_TRUE(host.events.empty()) << path;
-        EXPECT_EQ(engine.PackagePropertyList.Count(), 0u) << path;
-        EXPECT_EQ(engine.PerformedStatementList.Count(), 0u) << path;
+        RunWithHeaders({s.before + "$DIR$$APP$\\*.*" + s.after});
+        EXPECT_EQ(host.events, s.queuedForApp) << s.before;
     }
-    host.events.clear();
-    RunWithHeaders({"Delete Files|$DIR$$APP$\\*.*|p2"});
-    EXPECT_EQ(host.events, (std::vector<std::string>{kActivated, P(1, "C:\\Prog\\Tool\\*.*")}));
 }
 
 class PackageScriptTest : public InterpreterTest
