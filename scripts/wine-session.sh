@@ -77,6 +77,7 @@ start_session() {
   # Start the services and the desktop process now, detached from the caller's streams: a test
   # that needs them later would otherwise start them itself and they would hold CTest's pipes.
   $wine wineboot </dev/null >/dev/null 2>&1
+  keep_desktop "$1"
   $wine rundll32.exe </dev/null >/dev/null 2>&1
   # wineboot starts the automatic services without waiting for them; tests that run first expect
   # them (the plug-and-play service) to be running already. The state goes through a file, not a
@@ -86,6 +87,25 @@ start_session() {
   # system's wait for it: it is started here, once.
   $wine sc start Schedule </dev/null >/dev/null 2>&1 || true
   wait_for_service Schedule
+}
+
+# keep_desktop PREFIX: a process that stays on the desktop for the whole session. Wine closes the
+# desktop a second after its last program ended, and the next program that makes a window starts
+# its desktop process again and waits at most ten seconds for it; on a loaded machine that start
+# takes longer, and the program (with every other one started meanwhile) then has no display for
+# its whole life: its windows and message boxes fail. With this one staying, the desktop process
+# starts once, here. It is a command prompt reading a pipe nobody writes to, which the server's
+# end of the session (wineserver -k) ends.
+keep_desktop() {
+  local pipe=$dir/$1.desktop-keeper
+  if [ -f "$dir/$1.desktop-keeper.pid" ] && kill -0 "$(cat "$dir/$1.desktop-keeper.pid")" 2>/dev/null; then
+    return
+  fi
+  rm -f "$pipe"
+  mkfifo "$pipe"
+  # Opened for reading and writing, the pipe never reaches its end.
+  $wine cmd.exe /q /k <>"$pipe" >/dev/null 2>&1 &
+  echo $! >"$dir/$1.desktop-keeper.pid"
 }
 
 # wait_for_service NAME: until the service runs, at most 20 s.
@@ -101,6 +121,7 @@ wait_for_service() {
 
 stop_session() {
   WINEPREFIX=$dir/$1 $wineserver -k 2>/dev/null || true
+  rm -f "$dir/$1.desktop-keeper" "$dir/$1.desktop-keeper.pid"
   if [ -f "$dir/$2.pid" ]; then
     kill "$(cat "$dir/$2.pid")" 2>/dev/null || true
     rm -f "$dir/$2.pid" "$dir/$2.display"

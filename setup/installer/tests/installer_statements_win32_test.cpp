@@ -64,13 +64,16 @@ public:
         ::RegisterClassW(&windowClass);
         m_window.Reset(::CreateWindowExW(0, kClass, L"Progress", WS_OVERLAPPEDWINDOW, 0, 0, 200,
                                          100, nullptr, nullptr, windowClass.hInstance, nullptr));
+        if (!m_window)
+            return;
         ::SetWindowLongPtrW(m_window.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         ::ShowWindow(m_window.Get(), SW_SHOWNOACTIVATE);
         ::SetTimer(m_window.Get(), 1, 10, nullptr);
     }
     ~DrawingPage() override
     {
-        ::KillTimer(m_window.Get(), 1);
+        if (m_window)
+            ::KillTimer(m_window.Get(), 1);
         m_window.Reset();
         ::UnregisterClassW(kClass, ::GetModuleHandleW(nullptr));
     }
@@ -86,6 +89,9 @@ public:
     void SetWorkerBusy(bool) override {}
     bool HasActivePage() override { return true; }
     void StartInstallThread(bool) override {}
+
+    // False when no window could be made (no display): the page would never tick.
+    bool Shown() const { return static_cast<bool>(m_window); }
 
     bool quitPosted = false;
     int ticksAfterQuit = 0;  // while the install still ran
@@ -246,6 +252,7 @@ TEST_F(InstallerStatementsWin32Test, AQuitDuringTheInstallLeavesThePageDrawingAn
     m_engine.Variables.Set("TARGETDIR", m_folder + "target\\", "test");
     m_engine.Variables.Set("SILENT", "FALSE", "test");
     DrawingPage page([this] { return m_engine.Variables.Get("TARQ_thFinished") == "FALSE"; });
+    ASSERT_TRUE(page.Shown()) << "no top-level window: the process has no display";
     m_bridge.settings.dialogs = &page;
 
     RunStatement(0);
