@@ -106,7 +106,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         viewer.MouseDown(MouseButton::Left, false, y, y);
         viewer.MouseMove(true, viewer.pane.width - y, y + step);
         viewer.DragScrollStep(y - 20);
-        viewer.MouseUp(MouseButton::Left, false, viewer.pane.width - y, y + step);
+        // A click on a link to a missing page throws; the pane's window catches it and keeps
+        // the page shown, and so does this.
+        try {
+            viewer.MouseUp(MouseButton::Left, false, viewer.pane.width - y, y + step);
+        } catch (const ViewerError&) {
+        }
         viewer.DoubleClick(y, y);
         viewer.SelectedText();
     }
