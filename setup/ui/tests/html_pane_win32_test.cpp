@@ -18,6 +18,7 @@
 #include "setup/ui/framework/capture_win32.h"
 #include "setup/ui/htmlpane/html_pane.h"
 #include "setup/ui/tests/html_pane_fixture_win32.h"
+#include "setup/ui/tests/screen_picture_win32.h"
 
 namespace setup::ui::testing {
 namespace {
@@ -387,7 +388,9 @@ TEST_F(HtmlPaneWindowTest, AMissingPictureShowsItsAltText)
     pane->LoadFromFile((folder / "gone.htm").string());
     ::RedrawWindow(PaneWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     app.ProcessMessages();
-    const htmlview::PixelImage picture = CaptureForm(page);
+    const htmlview::PixelImage picture = CaptureFormUntil(page, [&](const auto& shown) {
+        return CountInPane(shown, {0, 0, 255}) > 40 && CountInPane(shown, {255, 0, 0}) > 10;
+    });
     SCOPED_TRACE("picture: " + htmlview::fixtures::WriteFailurePicture("pane-alt", picture));
     // The text in the page's text colour, the error picture's red cross (pure colours, exact on
     // a 256-colour screen too).
