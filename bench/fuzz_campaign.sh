@@ -29,6 +29,11 @@ fi
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || mapfile -t targets < <(fuzz_targets)
 for target in "${targets[@]}"; do fuzz_check_target "$target"; done
+# libFuzzer's timeout counts wall time: with more jobs than cores each run gets a share of a core,
+# so the timeout grows with the jobs per core, and an input still means the same processor time.
+running=$((jobs < ${#targets[@]} ? jobs : ${#targets[@]}))
+per_core=$(((running + $(nproc) - 1) / $(nproc)))
+timeout=$((FUZZ_TIMEOUT * per_core))
 
 fuzz_build "${targets[@]}"
 results=$FUZZ_DIR/campaign-$(date +%Y%m%d-%H%M%S)
@@ -42,7 +47,7 @@ run_target() {
   mkdir -p "$dir/corpus" "$dir/findings"
   cp "$(fuzz_corpus "$target")"/* "$dir/corpus"/ 2>/dev/null || true
   cd "$dir/findings"
-  "$(fuzz_program "$target")" -max_total_time="$seconds" "${FUZZ_OPTIONS[@]}" \
+  "$(fuzz_program "$target")" -max_total_time="$seconds" "${FUZZ_OPTIONS[@]}" -timeout="$timeout" \
     -print_final_stats=1 -artifact_prefix="$dir/findings/" "$dir/corpus" >"$dir/fuzz.log" 2>&1 &
   child=$!
   local status=0
@@ -57,7 +62,8 @@ run_target() {
 workers=()
 trap 'for pid in "${workers[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
 trap 'exit 130' INT TERM
-echo "fuzz campaign: ${#targets[@]} targets, ${seconds}s each, $jobs at once; results in $results"
+echo "fuzz campaign: ${#targets[@]} targets, ${seconds}s each, $jobs at once (timeout ${timeout}s);" \
+  "results in $results"
 for target in "${targets[@]}"; do
   while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
   run_target "$target" &

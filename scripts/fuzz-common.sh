@@ -5,7 +5,8 @@
 FUZZ_DIR=$BUILD_ROOT/fuzz
 # Archives may declare outputs of gigabytes: such allocations stay virtual and are allowed, memory
 # actually used is not.
-FUZZ_OPTIONS=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=4096)
+FUZZ_TIMEOUT=10
+FUZZ_OPTIONS=(-timeout=$FUZZ_TIMEOUT -rss_limit_mb=2048 -malloc_limit_mb=4096)
 
 # The targets, one per folder of fuzz/corpus.
 fuzz_targets() {
