@@ -29,8 +29,9 @@ fi
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || mapfile -t targets < <(fuzz_targets)
 for target in "${targets[@]}"; do fuzz_check_target "$target"; done
-# libFuzzer's timeout counts wall time: with more jobs than cores each run gets a share of a core,
-# so the timeout grows with the jobs per core, and an input still means the same processor time.
+# libFuzzer's timeout (and its report of slow inputs) counts wall time: with more jobs than cores
+# each run gets a share of a core, so both grow with the jobs per core, and an input still means
+# the same processor time.
 running=$((jobs < ${#targets[@]} ? jobs : ${#targets[@]}))
 per_core=$(((running + $(nproc) - 1) / $(nproc)))
 timeout=$((FUZZ_TIMEOUT * per_core))
@@ -48,6 +49,7 @@ run_target() {
   cp "$(fuzz_corpus "$target")"/* "$dir/corpus"/ 2>/dev/null || true
   cd "$dir/findings"
   "$(fuzz_program "$target")" -max_total_time="$seconds" "${FUZZ_OPTIONS[@]}" -timeout="$timeout" \
+    -report_slow_units="$timeout" \
     -print_final_stats=1 -artifact_prefix="$dir/findings/" "$dir/corpus" >"$dir/fuzz.log" 2>&1 &
   child=$!
   local status=0
