@@ -329,14 +329,17 @@ TEST_F(DeployrunProcessTest, TheCommandLineReachesTheScript)
 
 TEST_F(DeployrunProcessTest, TwoSetupsAtOnceEachGetTheirOwnSupportFolder)
 {
-    // The first setup waits in a plug-in until the second has saved its variables, so both
-    // support folders exist at the same time.
-    const std::string first =
-        Write(Image(SaveStatement("first.txt") + "Call DLL Function | wait-for:" + m_work +
-                        "second.txt" + " | setup_probe_plugin.dll\n",
-                    PluginProject()),
-              "one");
-    const std::string second = Write(Image(SaveStatement("second.txt"), PluginProject()), "two");
+    // Each setup saves its variables, its support folder claimed, and then waits in a plug-in
+    // until the other has saved too, so both folders exist at the same time. (The first started
+    // is not the first to run: on a loaded machine the second could end before the first began.)
+    const auto setup = [&](const char* saves, const char* waitsFor, const char* name) {
+        return Write(Image(SaveStatement(saves) + "Call DLL Function | wait-for:" + m_work +
+                               waitsFor + " | setup_probe_plugin.dll\n",
+                           PluginProject()),
+                     name);
+    };
+    const std::string first = setup("first.txt", "second.txt", "one");
+    const std::string second = setup("second.txt", "first.txt", "two");
     testsupport::RunningProcess one(first, Options("/qn", "one.log"));
     testsupport::RunningProcess two(second, Options("/qn", "two.log"));
     const ProcessResult oneResult = one.Wait();

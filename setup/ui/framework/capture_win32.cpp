@@ -30,25 +30,9 @@ void Repaint(HWND window)
     ::GdiFlush();
 }
 
-}  // namespace
-
-htmlview::PixelImage CaptureForm(TCustomForm& form, bool repaint)
+// Copies the window as the screen shows it now.
+htmlview::PixelImage CopyFromScreen(HWND window)
 {
-    HWND window = WindowOf(form);
-    if (!window || !::IsWindowVisible(window))
-        throw rtl::Exception("Form '" + form.Name() + "' is not on the screen");
-    if (repaint)
-        ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    return CaptureWindow(reinterpret_cast<std::uintptr_t>(window), repaint);
-}
-
-htmlview::PixelImage CaptureWindow(std::uintptr_t handle, bool repaint)
-{
-    const HWND window = reinterpret_cast<HWND>(handle);
-    if (repaint)
-        Repaint(window);
-    else
-        ::GdiFlush();
     RECT r;
     ::GetWindowRect(window, &r);
     const int width = r.right - r.left;
@@ -87,6 +71,66 @@ htmlview::PixelImage CaptureWindow(std::uintptr_t handle, bool repaint)
         }
     }
     return image;
+}
+
+// Whether a visible window of another program lies over part of the window. The screen is
+// shared: a window of a program started beside this one may come up over it for a moment. The
+// program's own windows above it (a list dropped down, a menu) are part of what it shows.
+bool CoveredByAnotherProgram(HWND window)
+{
+    RECT ours;
+    ::GetWindowRect(window, &ours);
+    const DWORD self = ::GetCurrentProcessId();
+    for (HWND above = ::GetWindow(::GetAncestor(window, GA_ROOT), GW_HWNDPREV); above;
+         above = ::GetWindow(above, GW_HWNDPREV)) {
+        DWORD program = 0;
+        ::GetWindowThreadProcessId(above, &program);
+        RECT theirs, common;
+        if (program != self && ::IsWindowVisible(above) && ::GetWindowRect(above, &theirs) &&
+            ::IntersectRect(&common, &ours, &theirs))
+            return true;
+    }
+    return false;
+}
+
+// Repaints and copies the window once no other program's window lies over it, raising it first
+// when asked. A window that stays covered for three seconds is copied as the screen shows it.
+htmlview::PixelImage CopyUncovered(HWND window, bool raise)
+{
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        if (raise)
+            ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        if (!CoveredByAnotherProgram(window)) {
+            Repaint(window);
+            htmlview::PixelImage picture = CopyFromScreen(window);
+            if (!CoveredByAnotherProgram(window))
+                return picture;
+        }
+        ::Sleep(100);
+    }
+    Repaint(window);
+    return CopyFromScreen(window);
+}
+
+}  // namespace
+
+htmlview::PixelImage CaptureForm(TCustomForm& form, bool repaint)
+{
+    HWND window = WindowOf(form);
+    if (!window || !::IsWindowVisible(window))
+        throw rtl::Exception("Form '" + form.Name() + "' is not on the screen");
+    if (!repaint)
+        return CaptureWindow(reinterpret_cast<std::uintptr_t>(window), false);
+    return CopyUncovered(window, true);
+}
+
+htmlview::PixelImage CaptureWindow(std::uintptr_t handle, bool repaint)
+{
+    const HWND window = reinterpret_cast<HWND>(handle);
+    if (repaint)
+        return CopyUncovered(window, false);
+    ::GdiFlush();
+    return CopyFromScreen(window);
 }
 
 TPoint ClientOffsetInCapture(TCustomForm& form)

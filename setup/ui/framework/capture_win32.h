@@ -10,8 +10,9 @@
 
 namespace setup::ui {
 
-// Repaints the form and copies its window's area of the screen through a 32-bit bitmap; the
-// result is the whole window (frame and caption too), 24 bits per pixel. Raises rtl::Exception
+// Raises and repaints the form and copies its window's area of the screen through a 32-bit
+// bitmap; the result is the whole window (frame and caption too), 24 bits per pixel. Another
+// program's window lying over it is waited out for up to three seconds. Raises rtl::Exception
 // when the form has no window on the screen. Without the repaint the picture is what the screen
 // shows now, marks drawn straight on a window during a drag included.
 htmlview::PixelImage CaptureForm(TCustomForm& form, bool repaint = true);
