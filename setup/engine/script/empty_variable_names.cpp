@@ -26,9 +26,17 @@ public:
 
     void Reference(std::string_view value)
     {
-        if (value.empty()) {
+        if (NamesNothing(value)) {
+            // Its separators still end names as in the expansion (APP "\" in "$BASE$$APP$\*.*"
+            // leaves a name of nothing), but no name gains text from it.
             m_nameHasEmptyReference = true;
             m_leadingEmptyReference = m_leadingEmptyReference || !m_anyText;
+            for (const char c : value) {
+                if (m_separators.find(c) != std::string_view::npos) {
+                    EndName();
+                    m_nameHasEmptyReference = true;
+                }
+            }
             return;
         }
         // A value that does not start the text keeps the leading references harmless: "$A$$B$"
@@ -45,6 +53,17 @@ public:
     }
 
 private:
+    // Blanks, dots and separators only: Windows drops trailing dots and blanks from a name, so
+    // such a value names no folder, or climbs out of one.
+    bool NamesNothing(std::string_view value) const
+    {
+        for (const char c : value) {
+            if (c != ' ' && c != '.' && m_separators.find(c) == std::string_view::npos)
+                return false;
+        }
+        return true;
+    }
+
     void EndName()
     {
         if (m_nameHasEmptyReference && !m_nameHasText)

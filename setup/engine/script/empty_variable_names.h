@@ -1,6 +1,7 @@
 // Whether a path or registry key built from variables lost a name to variables that expanded to
 // nothing: "$BASE$$APP$\*.*" with APP empty names BASE itself, "Software\$X$" with X empty the
-// whole Software key. What deletes, removes or rewrites a target refuses such a text.
+// whole Software key. A value of blanks, dots and separators only names nothing either ("\" or
+// "." as APP). What deletes, removes or rewrites a target refuses such a text.
 #pragma once
 
 #include <string_view>
@@ -15,9 +16,9 @@ inline constexpr std::string_view kKeySeparators = "\\";
 
 // True when, in the text as written, a name (what lies between two separators of the expansion,
 // or before the first or after the last) is made only of references to defined variables that
-// expanded to nothing, or when the text begins with such references ("$DIR$Temp" with DIR empty
-// is a folder of whatever folder is current). Undefined references stay as written and count
-// as text.
+// expanded to nothing (or to blanks, dots and separators only), or when the text begins with such
+// references ("$DIR$Temp" with DIR empty is a folder of whatever folder is current). Undefined
+// references stay as written and count as text.
 bool LosesNameToEmptyVariables(const ScriptVariables& variables, std::string_view text,
                                std::string_view separators);
 

@@ -12,6 +12,8 @@ TEST(EmptyVariableNames, ANameMadeOnlyOfEmptyVariablesIsLost)
         {"EMPTY", ""},        {"ALSOEMPTY", ""}, {"BASE", "C:\\Programs\\"},
         {"ROOT", "C:\\Root"}, {"APP", "Tool"},   {"NESTED", "$EMPTY$$ALSOEMPTY$"},
         {"SLASH", "\\"},      {"BLANK", " "},    {"HALF", "C:\\Data\\$EMPTY$"},
+        {"FORWARD", "/"},     {"DOT", "."},      {"DOTS", ".. \\..\\"},
+        {"UP", "\\.."},
     };
     for (const auto& [name, value] : values)
         variables.Set(name, value, "test");
@@ -42,8 +44,21 @@ TEST(EmptyVariableNames, ANameMadeOnlyOfEmptyVariablesIsLost)
         {"$ROOT$\\$APP$\\*.*", false},
         {"$ROOT$\\Tool$EMPTY$\\*.*", false},
         {"$ROOT$\\$EMPTY$Tool\\*.*", false},
-        {"$ROOT$\\$BLANK$\\*.*", false},
-        {"$ROOT$\\$SLASH$\\*.*", false},
+        // Values of blanks, dots and separators only name nothing, and their separators still
+        // end names.
+        {"$ROOT$\\$BLANK$\\*.*", true},
+        {"$ROOT$\\$SLASH$\\*.*", true},
+        {"$BASE$$SLASH$\\*.*", true},
+        {"$BASE$$FORWARD$\\*.*", true},
+        {"$BASE$$DOT$\\*.*", true},
+        {"$ROOT$\\$DOTS$*.*", true},
+        {"$ROOT$\\Tool$UP$\\*.*", true},  // "Tool\..": the name after "Tool" climbs out
+        {"$ROOT$$SLASH$", true},
+        {"$DOT$\\Windows\\*.*", true},
+        {"$SLASH$Windows\\*.*", true},
+        {"$ROOT$$SLASH$Tool\\*.*", false},
+        {"$ROOT$\\Tool$DOT$\\*.*", false},  // "Tool." is Tool
+        {"$ROOT$\\$DOT$Tool\\*.*", false},
         {"$BASE$\\*.*", false},  // the doubled separator holds no variable
         {"C:\\Data\\*.*", false},
         {"", false},
@@ -66,6 +81,9 @@ TEST(EmptyVariableNames, ANameMadeOnlyOfEmptyVariablesIsLost)
         {"Software\\Vendor\\$EMPTY$\\Settings", true},
         {"$EMPTY$", true},
         {"Software\\Vendor/$EMPTY$", false},
+        {"Software\\$SLASH$", true},
+        {"Software\\$BLANK$\\Settings", true},
+        {"Software\\$FORWARD$", false},  // a key may be named "/"
         {"Software\\$APP$", false},
         {"Software\\Vendor", false},
     };
