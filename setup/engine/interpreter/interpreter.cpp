@@ -238,8 +238,9 @@ private:
         } else if (command == "Wizard Loop") {
             StartWizardLoop();
         } else if (const StatementHandler* handler = m_run.handlers.Find(command)) {
-            StatementContext statement(m_script, m_run.engine, {m_host.ui, m_host.records}, Index(),
-                                       m_navigating);
+            StatementContext statement(m_script, m_run.engine,
+                                       {m_host.ui, m_host.records, m_host.system, m_host.run},
+                                       Index(), m_navigating);
             (*handler)(statement);
             if (statement.ScriptEnded()) {
                 m_navigating = false;

@@ -13,12 +13,15 @@
 
 namespace setup::engine {
 
-// What a statement reaches outside the engine: the pages and the cancel state, and the installer
-// properties it queues.
+// What a statement reaches outside the engine: the pages and the cancel state, the installer
+// properties it queues, the Windows facts (the folders no removal empties) and the run's trace,
+// where a statement that reports nothing else notes what it refused.
 struct StatementHost
 {
     IUserInterface& ui;
     ISetupRecords& records;
+    ISystemFacts& system;
+    IRunControl& run;
 };
 
 // The running statement, handed to its handler.

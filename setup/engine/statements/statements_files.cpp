@@ -1,7 +1,7 @@
 #include "setup/engine/statements/statements_files.h"
 
+#include "setup/engine/interpreter/statement_refusals.h"
 #include "setup/engine/interpreter/statements_support.h"
-#include "setup/engine/script/empty_variable_names.h"
 #include "setup/engine/script/variables.h"
 #include "setup/engine/workers/worker_protocol.h"
 
@@ -101,11 +101,16 @@ void DeleteFilesRecursiveStatement(StatementContext& statement,
                                    const FileStatementServices& services)
 {
     // A path that lost a name to variables that expanded to nothing names something other than
-    // the script meant: nothing is removed, and nothing is reported.
-    if (LosesNameToEmptyVariables(statement.Vars(), RawParam(statement, 1), kPathSeparators))
+    // the script meant, and a folder every product shares is no product's to empty: nothing is
+    // removed, and the trace log says why.
+    const std::string path = NormalizedParam(statement, 1);
+    const std::string refusal =
+        PathRefusal(statement, RawParam(statement, 1), path, PathUse::WalkedFolder);
+    if (!refusal.empty()) {
+        TraceRefusal(statement, refusal);
         return;
-    WithoutRedirection(statement, services,
-                       [&] { DeleteFilesRecursive(*services.fs, NormalizedParam(statement, 1)); });
+    }
+    WithoutRedirection(statement, services, [&] { DeleteFilesRecursive(*services.fs, path); });
 }
 
 void RegisterFileStatements(StatementHandlerTable& table, const FileStatementServices& services)

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/unique_handle.h"
+#include "setup/engine/system/special_folders_win32.h"
 
 namespace setup::engine {
 
@@ -152,6 +153,11 @@ bool Win32SystemFacts::IsWow64()
     static const auto isWow64Process = LookUpKernel32<IsWow64ProcessFunction>("IsWow64Process");
     BOOL wow64 = FALSE;
     return isWow64Process != nullptr && isWow64Process(::GetCurrentProcess(), &wow64) && wow64;
+}
+
+std::vector<std::string> Win32SystemFacts::SpecialFolders()
+{
+    return ShellSpecialFolders();
 }
 
 ISystemFacts& ProcessSystemFacts()

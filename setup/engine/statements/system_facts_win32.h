@@ -1,5 +1,6 @@
 // The system facts as Windows reports them for the running process: version records, the token's
-// groups and elevation, memory, the screen and the native architecture.
+// groups and elevation, memory, the screen, the native architecture and the shell's special
+// folders.
 #pragma once
 
 #include <windows.h>
@@ -19,6 +20,7 @@ public:
     ScreenFacts Screen() override;
     std::optional<std::uint16_t> NativeProcessorArchitecture() override;
     bool IsWow64() override;
+    std::vector<std::string> SpecialFolders() override;
 };
 
 // The process's own facts, one instance.

@@ -1,5 +1,7 @@
 #include "setup/engine/system/removal_target.h"
 
+#include <algorithm>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -141,7 +143,63 @@ std::size_t NtRootLength(std::span<const std::string_view> parts)
     return 2;
 }
 
+// The folder's anchor ("c:" or "\\server\share") and names as Windows resolves them, folded;
+// none for a relative or drive-relative folder, or one of the object namespace.
+std::optional<std::vector<std::string>> ResolvedNames(std::string_view path)
+{
+    std::string_view rest = path;
+    bool share = false;
+    if (StartsWithPrefix(rest, "\\\\?\\") || StartsWithPrefix(rest, "\\\\.\\") ||
+        StartsWithPrefix(rest, "\\??\\")) {
+        rest.remove_prefix(4);
+        if (StartsWithPrefix(rest, "unc\\")) {
+            rest.remove_prefix(4);
+            share = true;
+        } else if (!NamesDrive(rest)) {
+            return std::nullopt;
+        }
+    } else if (rest.size() >= 2 && IsSeparator(rest[0]) && IsSeparator(rest[1])) {
+        rest.remove_prefix(2);
+        share = true;
+    } else if (!NamesDrive(rest) || rest.size() < 3 || !IsSeparator(rest[2])) {
+        return std::nullopt;
+    }
+    const std::vector<std::string_view> parts = Components(rest);
+    const std::size_t anchor = share ? 2 : 1;
+    if (parts.size() < anchor)
+        return std::nullopt;
+    std::vector<std::string> names;
+    std::string anchorName = share ? "\\\\" : "";
+    for (std::size_t i = 0; i < anchor; ++i)
+        anchorName += Folded(parts[i]) + (i + 1 < anchor ? "\\" : "");
+    names.push_back(anchorName);
+    for (std::string_view part : std::span(parts).subspan(anchor)) {
+        if (part == "..") {
+            // Windows stays at the anchor: "C:\..\Windows" is "C:\Windows".
+            if (names.size() > 1)
+                names.pop_back();
+            continue;
+        }
+        const std::size_t kept = part.find_last_not_of(". ");
+        if (kept != std::string_view::npos)
+            names.push_back(Folded(part.substr(0, kept + 1)));
+    }
+    return names;
+}
+
 }  // namespace
+
+bool IsOrHoldsSpecialFolder(std::string_view folder, const std::vector<std::string>& special)
+{
+    const auto names = ResolvedNames(folder);
+    if (!names)
+        return false;
+    return std::any_of(special.begin(), special.end(), [&](const std::string& shared) {
+        const auto sharedNames = ResolvedNames(shared);
+        return sharedNames && sharedNames->size() >= names->size() &&
+               std::equal(names->begin(), names->end(), sharedNames->begin());
+    });
+}
 
 bool IsRemovableFolder(std::string_view folder)
 {

@@ -1,9 +1,12 @@
-// Which folders a removal may empty. A path built from variables that expanded to nothing, or a
-// drive named in a way the script did not expect, must never turn a clean-up into the emptying of
-// a whole drive or share.
+// Which folders a removal may empty. A path built from variables that expanded to nothing, a
+// drive named in a way the script did not expect, or a folder of every product the user chose as
+// the target, must never turn a clean-up into the emptying of a whole drive, share or system
+// folder.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace setup::engine {
 
@@ -15,5 +18,12 @@ namespace setup::engine {
 // drive's current folder); true for any folder beneath a root or a relative folder beneath the
 // current one.
 bool IsRemovableFolder(std::string_view folder);
+
+// True when the folder is one of the given folders that every product or user shares (the
+// shell's special folders), or holds one of them: emptying "C:\\Users" empties every profile.
+// Both sides are compared as Windows resolves them: either slash, any letter case, "." and ".."
+// taken out, trailing dots and blanks of a name dropped, "\\\\?\\" and "\\\\?\\UNC\\" prefixes
+// read. A relative folder, or one of the object namespace, matches none.
+bool IsOrHoldsSpecialFolder(std::string_view folder, const std::vector<std::string>& special);
 
 }  // namespace setup::engine

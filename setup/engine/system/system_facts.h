@@ -1,12 +1,13 @@
 // The facts about the running Windows that setup decisions rest on (version, service pack,
-// rights and elevation, memory, screen, groups, architecture) behind one interface, and the
-// routines that derive the engine's answers from them.
+// rights and elevation, memory, screen, groups, architecture, the folders every product shares)
+// behind one interface, and the routines that derive the engine's answers from them.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace setup::engine {
 
@@ -68,6 +69,10 @@ public:
     // The native processor architecture code; none when the query does not exist.
     virtual std::optional<std::uint16_t> NativeProcessorArchitecture() = 0;
     virtual bool IsWow64() = 0;
+    // The folders every product or user shares, which a removal never empties: the shell's
+    // special folders and those the environment names, each as the system spells it and in its
+    // short form.
+    virtual std::vector<std::string> SpecialFolders() = 0;
 };
 
 // 4.10 with a build field above this is Windows 98 SE.

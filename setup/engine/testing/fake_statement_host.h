@@ -1,6 +1,6 @@
 // The part of the interpreter host a statement reaches, faked for tests: scripted page results and
-// cancel state, the language form and the runtime errors shown; every call that acts is recorded
-// as one line of text in `events`.
+// cancel state, the language form, the runtime errors shown, the trace and the Windows facts;
+// every call that acts is recorded as one line of text in `events`.
 #pragma once
 
 #include <deque>
@@ -9,23 +9,34 @@
 
 #include "setup/engine/interpreter/interpreter_host.h"
 #include "setup/engine/interpreter/interpreter_statements.h"
+#include "setup/engine/testing/system_info_fakes.h"
 
 namespace setup::engine::testing {
 
-class FakeStatementHost : public IUserInterface, public ISetupRecords
+class FakeStatementHost : public IUserInterface, public ISetupRecords, public IRunControl
 {
 public:
     std::vector<std::string> events;
+    std::vector<std::string> traces;
+    std::vector<int> exitCodes;  // ExitProcess calls
+    int messagePumps = 0;
+    FakeSystemFacts system;  // Windows XP, an administrator
+    // The facts statements see; a test under Wine points them at the system's own.
+    ISystemFacts* systemFacts = &system;
     std::vector<std::string> errors;     // runtime-error texts shown
     std::deque<PageResult> pageResults;  // answers of ShowDialog; 6 when none is left
     LanguageChoice languageChoice;
     std::vector<std::string> languageEntries;  // as the form was given them
     int languagePreselected = -1;
     int cancelState = 0;
-    int messageAnswer = 1;   // the button ShowMessageBox answers with (IDOK)
-    bool trayIcon = false;   // without it the tray statements raise, as the setup program's do
+    int messageAnswer = 1;  // the button ShowMessageBox answers with (IDOK)
+    bool trayIcon = false;  // without it the tray statements raise, as the setup program's do
 
-    StatementHost Statements() { return {*this, *this}; }
+    StatementHost Statements() { return {*this, *this, *systemFacts, *this}; }
+
+    void Trace(const std::string& line) override { traces.push_back(line); }
+    void ExitProcess(int exitCode) override { exitCodes.push_back(exitCode); }
+    void ProcessMessages() override { ++messagePumps; }
 
     void DeleteRunValue(const std::string& name) override
     {

@@ -1,6 +1,6 @@
 // A headless interpreter host for tests: the statement side's fake with scripted files, facts and
 // detection; every call that acts is recorded as one line of text in `events`. One object stands
-// behind every interface but the Windows facts, which come from `system`.
+// behind every interface but the Windows facts, which come from the statement side's `system`.
 #pragma once
 
 #include <deque>
@@ -17,7 +17,6 @@
 namespace setup::engine::testing {
 
 class FakeInterpreterHost : public FakeStatementHost,
-                            public IRunControl,
                             public IInstallationDetection,
                             public IComponentReset,
                             public IUserEnvironment,
@@ -28,29 +27,22 @@ class FakeInterpreterHost : public FakeStatementHost,
                             public IRemovableMedia
 {
 public:
-    std::vector<std::string> traces;
-    std::vector<int> exitCodes;  // ExitProcess calls
     std::set<std::string> files;
     std::map<std::string, std::vector<std::string>> fileLines;
-    FakeSystemFacts system;  // Windows XP, an administrator
     bool createFoldersSucceeds = true;
     std::string defaultTargetDir;
     std::string userLanguage = "French";
     std::string uninstallString;
     int detections = 0;
-    int messagePumps = 0;
     int cacheRootQueries = 0;
     std::uint64_t milliseconds = 0;  // the steady clock; tests move it
 
     InterpreterHost Bundle()
     {
-        return {*this, *this, *this, *this, *this, system,
+        return {*this, *this, *this, *this, *this, *systemFacts,
                 *this, *this, *this, *this, *this, *this};
     }
 
-    void Trace(const std::string& line) override { traces.push_back(line); }
-    void ExitProcess(int exitCode) override { exitCodes.push_back(exitCode); }
-    void ProcessMessages() override { ++messagePumps; }
     void DetectInstallation() override
     {
         ++detections;

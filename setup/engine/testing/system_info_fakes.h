@@ -22,6 +22,17 @@ public:
     ScreenFacts screen{1024, 768, 32, 96};
     std::optional<std::uint16_t> architecture = 0;
     bool wow64 = false;
+    std::vector<std::string> specialFolders{
+        "C:\\Program Files",
+        "C:\\Program Files\\Common Files",
+        "C:\\WINDOWS",
+        "C:\\WINDOWS\\system32",
+        "C:\\Documents and Settings\\Owner\\Desktop",
+        "C:\\Documents and Settings\\Owner\\My Documents",
+        "C:\\Documents and Settings\\Owner\\Application Data",
+        "C:\\Documents and Settings\\All Users\\Application Data",
+        "C:\\DOCUME~1\\Owner\\LOCALS~1\\Temp",
+    };
 
     OsVersionRecord VersionRecord() override { return version; }
     bool IsServerSystem() override { return server; }
@@ -31,6 +42,7 @@ public:
     ScreenFacts Screen() override { return screen; }
     std::optional<std::uint16_t> NativeProcessorArchitecture() override { return architecture; }
     bool IsWow64() override { return wow64; }
+    std::vector<std::string> SpecialFolders() override { return specialFolders; }
 };
 
 class FakeMachineQueries : public IMachineQueries

@@ -229,34 +229,58 @@ TEST_F(FileStatementTest, RecursiveDeleteNormalisesItsPathOnly)
 }
 
 // A removal of a drive's or share's root, in any spelling, of a path with a name made only of
-// variables that expanded to nothing (in front or further in), or of a folder that is itself a
-// link, removes nothing and reports nothing; the same statement still empties a folder it names
-// properly.
-TEST_F(FileStatementTest, RecursiveDeleteNeverEmptiesARootOrTheCurrentFolder)
+// variables that expanded to nothing (or to blanks, dots or separators; in front or further in),
+// of a folder every product or user shares (as the system facts name it, in either form) or one
+// holding such a folder, whatever the mask, or of a folder that is itself a link, removes nothing;
+// the statement's own refusals are a line of the trace log each. The same statement still empties
+// a folder it names properly, also inside a shared folder.
+TEST_F(FileStatementTest, RecursiveDeleteNeverEmptiesARootASharedOrTheCurrentFolder)
 {
-    const auto makeMachine = [this] {
+    host.system.specialFolders = {"C:\\Program Files", "C:\\PROGRA~1",
+                                  "C:\\Users\\Me\\AppData\\Roaming", "C:\\Windows\\System32"};
+    const char* const keptFiles[] = {"C:\\boot.ini",
+                                     "C:\\Data\\keep.txt",
+                                     "\\\\server\\share\\doc.txt",
+                                     "C:\\Linked\\seen.txt",
+                                     "C:\\Program Files\\Other\\keep.exe",
+                                     "C:\\Users\\Me\\AppData\\Roaming\\keep.ini",
+                                     "C:\\Windows\\System32\\keep.dll"};
+    const auto makeMachine = [&] {
         fs = FakeFileSystem();
-        fs.AddFolder("C:");
-        fs.AddFile("C:\\boot.ini");
-        fs.AddFolder("C:\\Data");
-        fs.AddFile("C:\\Data\\keep.txt");
-        fs.AddFolder("C:\\Data\\Empty");
-        fs.AddFolder("\\\\server\\share");
-        fs.AddFile("\\\\server\\share\\doc.txt");
+        for (const char* folder :
+             {"C:", "C:\\Data", "C:\\Data\\Empty", "\\\\server\\share", "C:\\Program Files",
+              "C:\\Program Files\\Vendor", "C:\\Program Files\\Other", "C:\\Users", "C:\\Users\\Me",
+              "C:\\Users\\Me\\AppData", "C:\\Users\\Me\\AppData\\Roaming", "C:\\Windows",
+              "C:\\Windows\\System32"})
+            fs.AddFolder(folder);
         // A junction to the data folder: emptying it would empty what it leads to.
         fs.AddFolder("C:\\Linked", kAttributeReparsePoint);
         fs.AddFolder("C:\\Linked\\Data");
-        fs.AddFile("C:\\Linked\\seen.txt");
+        for (const char* file : keptFiles)
+            fs.AddFile(file);
+        fs.AddFile("C:\\Program Files\\Vendor\\app.exe");
     };
     WindowsPathsView view(fs);
     services.fs = &view;
     RegisterFileStatements(handlers, services);
-    SetVariable("EMPTY", "", "test");
-    SetVariable("ALSOEMPTY", "", "test");
-    SetVariable("DATA", "C:\\Data", "test");
-    SetVariable("BASE", "C:\\", "test");
-    SetVariable("PARENT", "C:\\Data\\", "test");
-    SetVariable("APP", "Data", "test");
+    const std::pair<const char*, const char*> variables[] = {
+        {"EMPTY", ""},
+        {"ALSOEMPTY", ""},
+        {"DATA", "C:\\Data"},
+        {"BASE", "C:\\"},
+        {"PARENT", "C:\\Data\\"},
+        {"APP", "Data"},
+        {"TARGETDIR", "C:\\Program Files\\"},
+        {"SHORT", "C:\\PROGRA~1"},
+        {"SLASH", "\\"},
+        {"FORWARD", "/"},
+        {"DOT", "."},
+        {"BLANK", " "},
+        {"VENDOR", "Vendor"},
+    };
+    for (const auto& [name, value] : variables)
+        SetVariable(name, value, "test");
+    const char* const linked = "C:\\Linked\\*.*";  // refused by the walk, not the statement
     const char* const refused[] = {
         // A name made only of variables that expanded to nothing, anywhere in the path.
         "$PARENT$$EMPTY$\\*.*",
@@ -264,13 +288,18 @@ TEST_F(FileStatementTest, RecursiveDeleteNeverEmptiesARootOrTheCurrentFolder)
         "$DATA$\\$EMPTY$\\*.*",
         "C:\\Data\\$EMPTY$\\*.*",
         "$DATA$\\$EMPTY$",
-        // A top folder that is itself a link.
-        "C:\\Linked\\*.*",
         "$EMPTY$\\*.*",
         "$EMPTY$*.*",
         "$EMPTY$",
         "$EMPTY$$ALSOEMPTY$\\Data\\*.*",
         "$EMPTY$Data\\*.*",
+        // ... or only of blanks, dots or separators.
+        "$TARGETDIR$$SLASH$\\*.*",
+        "$TARGETDIR$$FORWARD$\\*.*",
+        "$TARGETDIR$$DOT$\\*.*",
+        "$TARGETDIR$$BLANK$\\*.*",
+        "$PARENT$$SLASH$\\*.*",
+        // A root or the current folder.
         "",
         "*.*",
         "\\*.*",
@@ -288,14 +317,33 @@ TEST_F(FileStatementTest, RecursiveDeleteNeverEmptiesARootOrTheCurrentFolder)
         "\\\\server\\share\\*.*",
         "//server/share/*.*",
         "\\\\server\\share",
+        // A shared folder, or one holding one, whatever the mask.
+        "$TARGETDIR$*.*",
+        "$TARGETDIR$app.exe",
+        "$SHORT$\\*.*",
+        "c:/program files/*.*",
+        "C:\\Program Files.\\*.*",
+        "C:\\Program Files\\Vendor\\..\\*.*",
+        "C:\\Users\\*.*",
+        "C:\\Users\\Me\\AppData\\*.*",
+        "C:\\Windows\\*.*",
+        "C:\\Windows\\System32\\*.dll",
+        // A top folder that is itself a link.
+        linked,
     };
     for (const char* path : refused) {
         makeMachine();
+        host.traces.clear();
         Run({std::string("Delete Files Recursive|") + path});
         EXPECT_TRUE(fs.log.empty()) << path << ": " << ::testing::PrintToString(fs.log);
-        EXPECT_TRUE(fs.Exists("C:\\boot.ini") && fs.Exists("C:\\Data\\keep.txt") &&
-                    fs.Exists("\\\\server\\share\\doc.txt") && fs.Exists("C:\\Linked\\seen.txt"))
-            << path;
+        for (const char* file : keptFiles)
+            EXPECT_TRUE(fs.Exists(file)) << path << ": " << file;
+        EXPECT_TRUE(fs.Exists("C:\\Program Files\\Vendor\\app.exe")) << path;
+        if (std::string_view(path) == linked)
+            continue;
+        ASSERT_EQ(host.traces.size(), 1u) << path;
+        EXPECT_TRUE(host.traces[0].starts_with("    <Refused>Delete Files Recursive of \""))
+            << host.traces[0];
     }
     for (const char* path : {"C:\\Data\\*.*", "$DATA$\\*.*", "$BASE$$APP$\\*.*"}) {
         makeMachine();
@@ -303,6 +351,14 @@ TEST_F(FileStatementTest, RecursiveDeleteNeverEmptiesARootOrTheCurrentFolder)
         EXPECT_FALSE(fs.Exists("C:\\Data\\keep.txt")) << path;
         EXPECT_FALSE(fs.Exists("C:\\Data\\Empty")) << path;
         EXPECT_TRUE(fs.Exists("C:\\Data") && fs.Exists("C:\\boot.ini")) << path;
+    }
+    for (const char* path : {"$TARGETDIR$$VENDOR$\\*.*", "C:\\Program Files\\Vendor\\*.*"}) {
+        makeMachine();
+        host.traces.clear();
+        Run({std::string("Delete Files Recursive|") + path});
+        EXPECT_FALSE(fs.Exists("C:\\Program Files\\Vendor\\app.exe")) << path;
+        EXPECT_TRUE(fs.Exists("C:\\Program Files\\Other\\keep.exe")) << path;
+        EXPECT_TRUE(host.traces.empty()) << path;
     }
 }
 

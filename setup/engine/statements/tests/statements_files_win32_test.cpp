@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
 #include <windows.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 #include "core/unique_handle.h"
 #include "setup/engine/statements/statements_registry_win32.h"
+#include "setup/engine/statements/system_facts_win32.h"
+#include "setup/engine/system/removal_target.h"
 #include "setup/engine/testing/fake_file_system.h"
 #include "setup/engine/testing/statements_test_support.h"
 #include "setup/rtl/thread_win32.h"
@@ -182,6 +186,69 @@ TEST(FindAllFilesWorker, ACancelDuringTheSearchKeepsThePartialList)
     // b's own file is found before the stop is noticed; c is never searched.
     EXPECT_EQ(found, (std::vector<std::string>{"C:\\X\\a\\f.txt", "C:\\X\\b\\f.txt"}));
     rtl::DoneGuiThread();
+}
+
+// An environment variable of this process set for the length of a scope; the value before comes
+// back after.
+class EnvironmentScope
+{
+public:
+    EnvironmentScope(const wchar_t* name, const std::wstring& value) : m_name(name)
+    {
+        const DWORD size = ::GetEnvironmentVariableW(name, nullptr, 0);
+        if (size > 0) {
+            std::wstring saved(size, L'\0');
+            saved.resize(::GetEnvironmentVariableW(name, saved.data(), size));
+            m_saved = saved;
+        }
+        ::SetEnvironmentVariableW(name, value.c_str());
+    }
+    ~EnvironmentScope() { ::SetEnvironmentVariableW(m_name, m_saved ? m_saved->c_str() : nullptr); }
+    EnvironmentScope(const EnvironmentScope&) = delete;
+    EnvironmentScope& operator=(const EnvironmentScope&) = delete;
+
+private:
+    const wchar_t* m_name;
+    std::optional<std::wstring> m_saved;
+};
+
+// The system's own special folders are never walked. The temporary folder, as Windows answers it
+// through the setup's system facts, is this test's scratch folder (TEMP and TMP of this process
+// name it), which holds a marker in a sub-folder of its own: should the guard fail, only the
+// scratch folder's own files go. The prefix's other special folders are judged only; nothing of
+// theirs is walked.
+TEST_F(Win32FileStatementTest, RecursiveDeleteLeavesTheSystemsSpecialFoldersAlone)
+{
+    scratch.Make("Shared\\Owned");
+    scratch.Write("Shared\\Owned\\marker.txt", "kept");
+    scratch.Write("Shared\\marker.txt", "kept");
+    const std::wstring shared = scratch / L"Shared";
+    host.systemFacts = &ProcessSystemFacts();
+    {
+        const EnvironmentScope temp(L"TEMP", shared);
+        const EnvironmentScope tmp(L"TMP", shared);
+        char answered[MAX_PATH + 1] = {};
+        ASSERT_GT(::GetTempPathA(sizeof answered, answered), 0u);
+        ASSERT_EQ(std::string(answered), scratch.NarrowPath() + "Shared\\");
+        Run({"Delete Files Recursive|$DIR$\\Shared\\*.*",
+             "Delete Files Recursive|$DIR$\\Shared\\marker.txt"});
+    }
+    EXPECT_EQ(scratch.Read("Shared\\Owned\\marker.txt"), "kept");
+    EXPECT_EQ(scratch.Read("Shared\\marker.txt"), "kept");
+    ASSERT_EQ(host.traces.size(), 2u);
+    EXPECT_NE(host.traces[0].find("is or holds a folder every product or user shares"),
+              std::string::npos)
+        << host.traces[0];
+
+    const std::vector<std::string> special = ProcessSystemFacts().SpecialFolders();
+    for (const int folder : {CSIDL_PROGRAM_FILES, CSIDL_PROGRAM_FILES_COMMON, CSIDL_WINDOWS,
+                             CSIDL_SYSTEM, CSIDL_PROFILE, CSIDL_APPDATA, CSIDL_COMMON_APPDATA}) {
+        char path[MAX_PATH + 1] = {};
+        ASSERT_EQ(::SHGetFolderPathA(nullptr, folder, nullptr, 0, path), S_OK) << folder;
+        EXPECT_TRUE(IsOrHoldsSpecialFolder(path, special)) << path;
+        EXPECT_TRUE(IsOrHoldsSpecialFolder(std::string(path) + "\\", special)) << path;
+        EXPECT_FALSE(IsOrHoldsSpecialFolder(std::string(path) + "\\Vendor", special)) << path;
+    }
 }
 
 TEST_F(Win32FileStatementTest, RecursiveDeleteEmptiesNestedFoldersAndKeepsTheRoot)

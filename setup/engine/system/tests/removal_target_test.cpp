@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace setup::engine {
 namespace {
@@ -94,6 +95,68 @@ TEST(RemovalTarget, RootsInEverySpellingAndTheCurrentFolderAreRefused)
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsRemovableFolder(c.folder), c.removable) << c.folder;
+}
+
+TEST(RemovalTarget, SpecialFoldersAndTheFoldersHoldingThemAreTold)
+{
+    const std::vector<std::string> special = {
+        "C:\\Program Files",
+        "C:\\PROGRA~1",
+        "C:\\Users\\Me\\AppData\\Roaming\\",
+        "c:/windows/system32",
+        "\\\\server\\profiles\\Me",
+        "relative\\Temp",  // names no folder of its own: matches nothing
+        "\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1\\Windows",
+    };
+    const struct
+    {
+        const char* folder;
+        bool special;
+    } cases[] = {
+        // The folders themselves, in any spelling.
+        {"C:\\Program Files", true},
+        {"C:\\Program Files\\", true},
+        {"c:/program files/", true},
+        {"C:\\PROGRAM FILES.", true},
+        {"C:\\Program Files \\", true},
+        {"C:\\Program Files\\.", true},
+        {"C:\\Program Files\\Vendor\\..", true},
+        {"C:\\..\\Program Files", true},
+        {"C:\\Program Files\\\\", true},
+        {"C:\\progra~1", true},
+        {"\\\\?\\C:\\Program Files", true},
+        {"\\\\.\\C:\\Program Files", true},
+        {"\\??\\C:\\Program Files", true},
+        {"C:\\Windows\\System32", true},
+        {"C:\\Users\\Me\\AppData\\Roaming", true},
+        {"\\\\server\\profiles\\me", true},
+        {"\\\\?\\UNC\\server\\profiles\\Me", true},
+        // Folders that hold one: emptying them empties it.
+        {"C:\\Users", true},
+        {"C:\\Users\\Me", true},
+        {"C:\\Users\\Me\\AppData", true},
+        {"C:\\Windows", true},
+        {"C:\\", true},
+        {"\\\\server\\profiles", true},
+        // Folders inside them, beside them, or that cannot be compared.
+        {"C:\\Program Files\\Vendor", false},
+        {"C:\\Program Files\\Vendor\\App", false},
+        {"C:\\Program Files (x86)", false},
+        {"C:\\Program Files2", false},
+        {"C:\\Users\\Me\\AppData\\Local", false},
+        {"C:\\Users\\Other", false},
+        {"D:\\Program Files", false},
+        {"C:\\Windows\\System32\\drivers", false},
+        {"\\\\server\\other", false},
+        {"Program Files", false},
+        {"C:Program Files", false},
+        {"relative", false},
+        {"", false},
+        {"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1\\Windows", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsOrHoldsSpecialFolder(c.folder, special), c.special) << c.folder;
+    EXPECT_FALSE(IsOrHoldsSpecialFolder("C:\\", {}));
 }
 
 }  // namespace
