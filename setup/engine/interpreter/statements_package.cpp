@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
+#include "setup/engine/interpreter/statement_refusals.h"
 #include "setup/engine/interpreter/statements_support.h"
-#include "setup/engine/script/empty_variable_names.h"
 #include "setup/engine/script/fast_strings.h"
 #include "setup/engine/script/script_check.h"
 #include "setup/engine/script/variables.h"
@@ -42,6 +42,8 @@ struct PackageStatement
     // The parameter naming what the package removes or may remove (0: none): a move takes its
     // source away, and whether the statement moves is the package's to say.
     int removedPath = 0;
+    // The parameter naming where a copy or move puts files (0: none).
+    int destinationPath = 0;
 };
 
 const std::vector<PackageStatement>& PackageStatements()
@@ -49,7 +51,7 @@ const std::vector<PackageStatement>& PackageStatements()
     // Columns: command, parameter properties, translated parameters, extra, media, redirection.
     static const std::vector<PackageStatement> statements = {
         {"Install Files", {3}, {}, Extra::None, true, false},
-        {"Copy/Move Local Files", {1, 3}, {}, Extra::None, false, false, 1},
+        {"Copy/Move Local Files", {1, 3}, {}, Extra::None, false, false, 1, 3},
         {"Delete Files", {1}, {}, Extra::None, false, false, 1},
         {"Create Folder", {1}, {}, Extra::None, false, false},
         {"Write Registry", {3, 4, 5}, {}, Extra::DollarOnly, false, false},
@@ -112,6 +114,17 @@ std::string TrimBlanks(std::string_view text)
     return std::string(text.substr(first, last - first + 1));
 }
 
+void RefuseGuardedPath(StatementContext& statement, const PackageStatement& row, int param,
+                       PathUse use)
+{
+    if (param == 0)
+        return;
+    const std::string path = statement.Vars().NormalizePath(ReadParam(statement, row, param));
+    const std::string refusal = PathRefusal(statement, RawParam(statement, param), path, use);
+    if (!refusal.empty())
+        throw rtl::Exception(refusal);
+}
+
 void RunPackageStatement(StatementContext& statement, const PackageStatement& row,
                          const PackageStatementServices& services)
 {
@@ -120,13 +133,11 @@ void RunPackageStatement(StatementContext& statement, const PackageStatement& ro
         redirection.emplace(*services.wow64, statement.Engine().TargetPlatform);
 
     // A removal whose path lost a name to variables that expanded to nothing would take the
-    // folder above it: it fails before anything is queued, so the package removes nothing.
-    if (row.removedPath != 0) {
-        const std::string path = RawParam(statement, row.removedPath);
-        if (LosesNameToEmptyVariables(statement.Vars(), path, kPathSeparators))
-            throw rtl::Exception(std::string(row.command) + ": a name in \"" + path +
-                                 "\" is made only of variables that are empty");
-    }
+    // folder above it, and a root or a folder every product shares is no product's to empty:
+    // such a statement fails before anything is queued, so the package removes nothing. A copy
+    // or move is refused as well when its destination is not the one the script named.
+    RefuseGuardedPath(statement, row, row.removedPath, PathUse::RemovedEntries);
+    RefuseGuardedPath(statement, row, row.destinationPath, PathUse::Destination);
 
     // Every parameter is read before the header, so a failing header leaves nothing queued.
     std::vector<std::string> values;

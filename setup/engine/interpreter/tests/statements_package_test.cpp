@@ -253,6 +253,65 @@ TEST_F(PackageStatementTest, RemovalOfAPathThatLostANameFailsBeforeAnythingIsQue
     }
 }
 
+// "Delete Files" and a copy's or move's source refuse a root, a folder every product or user
+// shares (or one holding such a folder) and a pattern in one of them; a copy's or move's
+// destination refuses a name lost to variables and a root, but may be a shared folder. Each
+// refusal fails before anything is marked or queued, naming the statement; a product's own
+// folder or file in a shared folder still queues.
+TEST_F(PackageStatementTest, RootsAndSharedFoldersAreNoRemovalsSourceOrDestination)
+{
+    host.system.specialFolders = {"C:\\Program Files", "C:\\Users\\Me\\Desktop"};
+    SetVariable("TARGETDIR", "C:\\Program Files", "test");
+    SetVariable("EMPTY", "", "test");
+    SetVariable("SLASH", "/", "test");
+    struct Case
+    {
+        std::string line;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"Delete Files|C:\\*.*|TRUE", true},
+        {"Delete Files|C:\\|TRUE", true},
+        {"Delete Files|$TARGETDIR$\\*.*|TRUE", true},
+        {"Delete Files|$TARGETDIR$|TRUE", true},
+        {"Delete Files|C:\\Users|TRUE", true},
+        {"Delete Files|C:\\Users\\Me\\Desktop\\*.lnk|TRUE", true},
+        {"Delete Files|$TARGETDIR$\\$SLASH$\\*.*|TRUE", true},
+        {"Delete Files|C:\\Users\\Me\\Desktop\\Vendor.lnk|TRUE", false},
+        {"Delete Files|$TARGETDIR$\\Vendor\\*.*|TRUE", false},
+        {"Copy/Move Local Files|C:\\*.*|p2|C:\\Backup|p4", true},
+        {"Copy/Move Local Files|$TARGETDIR$\\*.*|p2|C:\\Backup|p4", true},
+        {"Copy/Move Local Files|C:\\Data\\*.*|p2|C:\\|p4", true},
+        {"Copy/Move Local Files|C:\\Data\\*.*|p2|$EMPTY$|p4", true},
+        {"Copy/Move Local Files|C:\\Data\\*.*|p2|$TARGETDIR$\\$EMPTY$|p4", true},
+        {"Copy/Move Local Files|C:\\Data\\*.*|p2|C:\\Backup\\$SLASH$|p4", true},
+        {"Copy/Move Local Files|C:\\Data\\*.*|p2|$TARGETDIR$\\Vendor|p4", false},
+        {"Copy/Move Local Files|C:\\Data\\app.lnk|p2|C:\\Users\\Me\\Desktop|p4", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        host.events.clear();
+        engine.PackagePropertyList.Clear();
+        engine.PerformedStatementList.Clear();
+        if (!c.refused) {
+            RunWithHeaders({c.line});
+            EXPECT_EQ(host.events.front(), kActivated);
+            continue;
+        }
+        try {
+            RunWithHeaders({c.line});
+            ADD_FAILURE() << "not refused";
+        } catch (const rtl::Exception& refusal) {
+            const std::string command = c.line.substr(0, c.line.find('|'));
+            EXPECT_TRUE(std::string(refusal.what()).starts_with(command + " of \""))
+                << refusal.what();
+        }
+        EXPECT_TRUE(host.events.empty());
+        EXPECT_EQ(engine.PackagePropertyList.Count(), 0u);
+        EXPECT_EQ(engine.PerformedStatementList.Count(), 0u);
+    }
+}
+
 class PackageScriptTest : public InterpreterTest
 {
 };
