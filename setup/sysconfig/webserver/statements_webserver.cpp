@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "setup/engine/interpreter/statement_refusals.h"
 #include "setup/engine/interpreter/statements_support.h"
 #include "setup/engine/script/variables.h"
 #include "setup/rtl/code_page.h"
@@ -189,6 +190,13 @@ void RegisterWebServerStatements(engine::StatementHandlerTable& table,
         const auto redirection = NoRedirection(s, services);
         const std::int32_t site = Number(s, 1);
         const std::string folder = Normalized(s, 2);
+        // No folder, or one that lost its name to empty variables, is the site's root.
+        const std::string refusal =
+            engine::PathRefusal(s, engine::RawParam(s, 2), folder, engine::PathUse::SiteFolder);
+        if (!refusal.empty()) {
+            engine::TraceRefusal(s, refusal);
+            return;
+        }
         StatementAdmin(s, services)->DeleteVirtualFolder(site, folder);
     });
     table.Register("Get IIS Site List", [services](StatementContext& s) {

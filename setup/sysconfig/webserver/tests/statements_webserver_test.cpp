@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,12 @@ protected:
             return 0;
         };
         RegisterWebServerStatements(handlers, services);
+    }
+    std::ptrdiff_t RefusedLines() const
+    {
+        return std::count_if(host.traces.begin(), host.traces.end(), [](const std::string& line) {
+            return line.find("<Refused>Delete Virtual Folder of ") != std::string::npos;
+        });
     }
     std::string Text(FakeNode& node, const std::string& property)
     {
@@ -130,13 +137,44 @@ TEST_F(WebServerStatementTest, DeleteStatementsAndTheHostOfEachStatement)
 {
     FakeNode& other = metabase.AddServer("web2");
     metabase.AddSite(other, 1, "Remote");
-    Run({"Delete Virtual Folder|2|", "Get IIS Site List|LOCAL", "Set Variable|IISHOST|web2",
+    service.Child("2")->Add("IIsWebVirtualDir", "Root/shop");
+    Run({"Delete Virtual Folder|2|shop", "Get IIS Site List|LOCAL", "Set Variable|IISHOST|web2",
          "Get IIS Site List|REMOTE", "Delete IIS Site|1", "Get IIS Site List|AFTER"});
-    EXPECT_EQ(service.Child("2")->Child("Root"), nullptr);
+    EXPECT_EQ(service.Child("2")->Child("Root/shop"), nullptr);
+    EXPECT_NE(service.Child("2")->Child("Root"), nullptr);
     EXPECT_EQ(GetVariable("LOCAL"), "Default Web Site$NEWLINE$Shop");
     EXPECT_EQ(GetVariable("REMOTE"), "Remote");
     EXPECT_EQ(GetVariable("AFTER"), "");
     EXPECT_NE(service.Child("1"), nullptr);  // the other server's site went
+}
+
+// A folder that is none, or that lost its name to variables that are empty or name nothing,
+// would be the site's root: the statement deletes nothing, on either path to the server, and
+// says so in the trace log; a folder named properly still goes.
+TEST_F(WebServerStatementTest, DeleteVirtualFolderNeverDeletesTheSiteRoot)
+{
+    for (const bool version7 : {false, true}) {
+        SCOPED_TRACE(version7 ? "version 7" : "directory service");
+        if (version7)
+            iis7.version = InstalledVersion{7, 5};
+        for (const char* folder : {"", "$EMPTY$", "$SLASH$", "$DOT$", "/", "\\", ".", "shop\\..",
+                                   "$EMPTY$/shop", "shop/$EMPTY$", "shop/$SLASH$"}) {
+            SCOPED_TRACE(folder);
+            host.traces.clear();
+            iis7.calls.clear();
+            Run({"Set Variable|EMPTY|", "Set Variable|SLASH|/", "Set Variable|DOT|.",
+                 std::string("Delete Virtual Folder|2|") + folder});
+            EXPECT_NE(service.Child("2")->Child("Root"), nullptr);
+            EXPECT_TRUE(iis7.calls.empty()) << ::testing::PrintToString(iis7.calls);
+            EXPECT_EQ(RefusedLines(), 1) << ::testing::PrintToString(host.traces);
+        }
+    }
+    iis7.version.reset();
+    service.Child("2")->Add("IIsWebVirtualDir", "Root/shop");
+    host.traces.clear();
+    Run({"Set Variable|APP|shop", "Delete Virtual Folder|2|$APP$"});
+    EXPECT_EQ(service.Child("2")->Child("Root/shop"), nullptr);
+    EXPECT_EQ(RefusedLines(), 0) << ::testing::PrintToString(host.traces);
 }
 
 TEST_F(WebServerStatementTest, ANumberThatIsNoIntegerEndsTheRun)
