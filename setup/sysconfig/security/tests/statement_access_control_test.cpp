@@ -148,5 +148,77 @@ TEST_F(SetAccessControlTest, TheLastKindFlagChoosesTheObject)
     EXPECT_TRUE(api.writes.empty());
 }
 
+// A name widened by a variable that is empty or names nothing, a root, a key Windows keeps and a
+// folder every product or user shares (or one holding such a folder) get no list written, in any
+// mode: the statement reads and writes nothing and says why in the trace log. A product's own
+// folder or key still gets its list.
+TEST_F(SetAccessControlTest, NamesLostToEmptyVariablesRootsAndSharedFoldersAreLeftAlone)
+{
+    const std::string T = "TRUE";
+    const std::string F = "FALSE";
+    const struct
+    {
+        const char* object;
+        int kind;  // the kind flag's parameter
+        bool refused;
+    } cases[] = {
+        {"$PROGRAMS$$APP$", 12, true},
+        {"$PROGRAMS$$SLASH$", 12, true},
+        {"C:\\", 12, true},
+        {"C:\\Program Files", 12, true},
+        {"C:\\Documents and Settings", 12, true},
+        {"$PROGRAMS$Vendor", 12, false},
+        {"MACHINE\\SOFTWARE\\$VENDOR$", 14, true},
+        {"HKLM\\SOFTWARE\\$BLANK$", 14, true},
+        {"MACHINE\\SOFTWARE", 14, true},
+        {"HKEY_CURRENT_USER\\Software\\Microsoft", 14, true},
+        {"CLASSES_ROOT\\CLSID", 14, true},
+        {"MACHINE", 14, true},
+        {"NOWHERE\\Vendor", 14, true},
+        {"MACHINE\\SOFTWARE\\Vendor", 14, false},
+        {"$SHARE$", 13, true},
+        {"$SERVICE$", 15, true},
+        {"\\\\server\\$PRINTER$", 16, true},
+        {"Vendor Service", 15, false},
+    };
+    for (const auto& c : cases) {
+        // Grant Everyone full access, reset to an empty list, reset to no list.
+        const std::vector<std::string> modes[] = {
+            {T, F, F, F, "", F, T, T, F, F},
+            {F, F, F, F, "", F, F, F, T, F},
+            {F, F, F, F, "", F, F, F, F, T},
+        };
+        for (const std::vector<std::string>& mode : modes) {
+            SCOPED_TRACE(std::string(c.object) + " mode " + std::to_string(&mode - modes));
+            api.writes.clear();
+            api.reads = 0;
+            host.traces.clear();
+            engine.Variables.Set("PROGRAMS", "C:\\Program Files\\", "");
+            engine.Variables.Set("APP", "", "");
+            engine.Variables.Set("SLASH", "/", "");
+            engine.Variables.Set("VENDOR", "", "");
+            engine.Variables.Set("BLANK", " ", "");
+            engine.Variables.Set("SHARE", "", "");
+            engine.Variables.Set("SERVICE", "", "");
+            engine.Variables.Set("PRINTER", "", "");
+            std::vector<std::string> params{c.object};
+            params.insert(params.end(), mode.begin(), mode.end());
+            for (int kind = 12; kind <= 16; ++kind)
+                params.push_back(kind == c.kind ? T : F);
+            RunStatement(params);
+            if (c.refused) {
+                EXPECT_EQ(api.reads, 0);
+                EXPECT_TRUE(api.writes.empty());
+                ASSERT_EQ(host.traces.size(), 1u);
+                EXPECT_TRUE(host.traces[0].starts_with("    <Refused>Set Access Control of \""))
+                    << host.traces[0];
+            } else {
+                EXPECT_FALSE(api.writes.empty());
+                EXPECT_TRUE(host.traces.empty()) << host.traces[0];
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace setup::sysconfig::security
