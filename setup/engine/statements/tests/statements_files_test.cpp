@@ -341,9 +341,10 @@ TEST_F(FileStatementTest, RecursiveDeleteNeverEmptiesARootASharedOrTheCurrentFol
         EXPECT_TRUE(fs.Exists("C:\\Program Files\\Vendor\\app.exe")) << path;
         if (std::string_view(path) == linked)
             continue;
-        ASSERT_EQ(host.traces.size(), 1u) << path;
-        EXPECT_TRUE(host.traces[0].starts_with("    <Refused>Delete Files Recursive of \""))
-            << host.traces[0];
+        EXPECT_EQ(host.traces.size(), 1u) << path;
+        EXPECT_TRUE(!host.traces.empty() &&
+                    host.traces[0].starts_with("    <Refused>Delete Files Recursive of \""))
+            << ::testing::PrintToString(host.traces);
     }
     for (const char* path : {"C:\\Data\\*.*", "$DATA$\\*.*", "$BASE$$APP$\\*.*"}) {
         makeMachine();

@@ -209,9 +209,10 @@ TEST_F(SetAccessControlTest, NamesLostToEmptyVariablesRootsAndSharedFoldersAreLe
             if (c.refused) {
                 EXPECT_EQ(api.reads, 0);
                 EXPECT_TRUE(api.writes.empty());
-                ASSERT_EQ(host.traces.size(), 1u);
-                EXPECT_TRUE(host.traces[0].starts_with("    <Refused>Set Access Control of \""))
-                    << host.traces[0];
+                EXPECT_EQ(host.traces.size(), 1u);
+                EXPECT_TRUE(!host.traces.empty() &&
+                            host.traces[0].starts_with("    <Refused>Set Access Control of \""))
+                    << ::testing::PrintToString(host.traces);
             } else {
                 EXPECT_FALSE(api.writes.empty());
                 EXPECT_TRUE(host.traces.empty()) << host.traces[0];
