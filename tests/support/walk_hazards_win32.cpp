@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "core/text_convert.h"
@@ -30,12 +31,13 @@ std::wstring Wide(const std::string& path)
     return core::AnsiToWide(path);
 }
 
-}  // namespace
-
+// Under Wine host links can be made, and must be.
 bool UnderWine()
 {
     return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
 }
+
+}  // namespace
 
 WalkHazards::WalkHazards(Kind kind) : m_kind(kind)
 {
@@ -47,8 +49,10 @@ WalkHazards::WalkHazards(Kind kind) : m_kind(kind)
     for (const OutsideFile& file : kOutside)
         m_scratch.Write(file.relative, file.content);
     if (kind == Kind::LookAlikeNames) {
-        m_made = ::CreateDirectoryW(LookAlikeFolder().c_str(), nullptr) != FALSE;
+        if (!::CreateDirectoryW(LookAlikeFolder().c_str(), nullptr))
+            throw std::runtime_error("cannot make a folder of a look-alike name");
         WriteWholeFile(LookAlikeFile(), {'l'});
+        m_made = true;
         return;
     }
     m_fileLink = std::make_unique<HostLink>(Wide(Path("tree\\file-link")),
@@ -56,6 +60,8 @@ WalkHazards::WalkHazards(Kind kind) : m_kind(kind)
     m_folderLink =
         std::make_unique<HostLink>(Wide(Path("tree\\folder-link")), Wide(Path("outside\\folder")));
     m_made = m_fileLink->Made() && m_folderLink->Made();
+    if (!m_made && UnderWine())
+        throw std::runtime_error("no host link was made under Wine");
 }
 
 std::string WalkHazards::Path(const std::string& relative) const

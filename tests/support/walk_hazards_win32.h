@@ -17,9 +17,6 @@
 
 namespace testsupport {
 
-// Whether the program runs under Wine, where host links can and must be made.
-bool UnderWine();
-
 class WalkHazards
 {
 public:
@@ -30,8 +27,8 @@ public:
     };
     explicit WalkHazards(Kind kind);
 
-    // Whether the tree holds the hazard's entries: look-alike names always, host links only
-    // under Wine.
+    // Whether the tree holds the hazard's entries: false only for host links outside Wine. What
+    // cannot be made otherwise (a host link under Wine) throws.
     bool Made() const { return m_made; }
     // ANSI paths below the scratch folder; Tree() without a trailing '\'.
     std::string Tree() const { return Path("tree"); }
