@@ -13,6 +13,7 @@
 #include "setup/engine/script/variables.h"
 #include "setup/engine/statements/statements_text_files.h"
 #include "setup/engine/system/file_utils_win32.h"
+#include "setup/engine/system/listed_name_win32.h"
 #include "setup/engine/system/setup_messages_win32.h"
 #include "setup/engine/workers/plugin_call_win32.h"
 #include "setup/engine/workers/worker_protocol.h"
@@ -76,10 +77,14 @@ DeployrunInterpreterHost::DeployrunInterpreterHost(engine::SetupScript& script,
     installer.traceLogPath = engine.TraceLogPath;
     installer.dialogs = &m_installerDialogs;
     wizard::AttachProgress(dialogs.Runtime(), &m_progress);
+    engine::SetLeftEntryReport([&engine](const std::string& line) {
+        sysconfig::WriteTraceLog(engine.TraceLogPath, line);
+    });
 }
 
 DeployrunInterpreterHost::~DeployrunInterpreterHost()
 {
+    engine::SetLeftEntryReport(nullptr);
     m_cache.Bridge().settings.dialogs = nullptr;
     wizard::AttachProgress(m_dialogs.Runtime(), nullptr);
 }

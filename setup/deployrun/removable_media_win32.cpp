@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "setup/engine/script/path_text.h"
+#include "setup/engine/system/file_system_win32.h"
 #include "setup/engine/system/file_utils_win32.h"
 #include "setup/sysconfig/trace_log.h"
 
@@ -55,7 +56,7 @@ void RemoveSupportFolder(const std::string& folder)
     // Once the folder itself goes, the passes left would find nothing.
     for (int pass = 0; pass < 3; ++pass) {
         engine::DeleteFolderTree(folder, true);
-        if (::RemoveDirectoryA(path.c_str()))
+        if (engine::Win32FileSystem().RemoveFolder(path))
             return;
     }
 }

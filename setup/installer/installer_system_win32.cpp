@@ -9,6 +9,7 @@
 #include "setup/engine/interpreter/statements_package.h"
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/script/text_lines.h"
+#include "setup/engine/system/file_system_win32.h"
 #include "setup/engine/system/file_utils_win32.h"
 #include "setup/rtl/exceptions.h"
 #include "setup/sysconfig/installer/installer_bridge_win32.h"
@@ -142,14 +143,10 @@ std::vector<std::string> Win32CacheSystem::FileNames(const std::string& folder,
                                                      const std::string& pattern)
 {
     std::vector<std::string> names;
-    WIN32_FIND_DATAA data = {};
-    core::UniqueFind find(::FindFirstFileA((folder + pattern).c_str(), &data));
-    if (!find)
-        return names;
-    do {
-        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            names.emplace_back(data.cFileName);
-    } while (::FindNextFileA(find.Get(), &data));
+    for (engine::FileEntry& entry : engine::Win32FileSystem().List(folder + pattern)) {
+        if (!(entry.attributes & engine::kAttributeDirectory))
+            names.push_back(std::move(entry.name));
+    }
     return names;
 }
 
@@ -294,13 +291,14 @@ void Win32InstallerSystem::WriteLines(const std::string& path,
 
 void Win32InstallerSystem::RemoveFile(const std::string& path)
 {
-    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    ::DeleteFileA(path.c_str());
+    engine::IFileSystemView& files = engine::Win32FileSystem();
+    files.SetAttributes(path, engine::kAttributeNormal);
+    files.RemoveFile(path);
 }
 
 void Win32InstallerSystem::RemoveFolder(const std::string& path)
 {
-    ::RemoveDirectoryA(engine::ExcludeBackslash(path).c_str());
+    engine::Win32FileSystem().RemoveFolder(engine::ExcludeBackslash(path));
 }
 
 void Win32InstallerSystem::DeleteTree(const std::string& path)

@@ -54,6 +54,9 @@ bool TransferFolder(IMediaFiles& files, const std::string& source, const std::st
     const std::string from = IncludeBackslash(source);
     const std::string to = IncludeBackslash(target);
     for (const std::string& file : GetFileList(files, from + "*.*", true)) {
+        // A move or copy of a link reaches what it names: the media is not whole without it.
+        if (IsListedAsLink(files, file))
+            return false;
         const std::string relative = ExtractFilePath(file).substr(from.size());
         if (!ForceMediaFolder(files, to + relative))
             return false;

@@ -13,7 +13,8 @@ namespace setup::engine {
 bool PutFileInPlace(IMediaFiles& files, const std::string& from, const std::string& to);
 
 // Every file below `source` goes to the same place below `target` (sub-folders' files first),
-// replacing what is there. Moving then removes the source tree. The first failure returns false.
+// replacing what is there. Moving then removes the source tree. The first failure returns false;
+// so does a link among the files, which is neither moved nor copied.
 bool TransferFolder(IMediaFiles& files, const std::string& source, const std::string& target,
                     bool move);
 

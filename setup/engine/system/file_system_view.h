@@ -26,10 +26,13 @@ class IFileSystemView
 public:
     virtual ~IFileSystemView() = default;
     // Entries matching a path with an optional wildcard name ("C:\dir\*.txt"), "." and ".."
-    // included when the system reports them; empty when the folder cannot be read.
+    // included when the system reports them; empty when the folder cannot be read. An entry
+    // whose name in the ANSI code page would be another's is left out; one that opens as another
+    // object (a host link under Wine) is reported as a reparse point.
     virtual std::vector<FileEntry> List(const std::string& pattern) = 0;
     virtual bool FolderExists(const std::string& path) = 0;
     virtual bool CreateFolder(const std::string& path) = 0;
+    // Changes and removals act on the entry itself and leave one that opens as another object.
     virtual bool SetAttributes(const std::string& path, std::uint32_t attributes) = 0;
     virtual bool RemoveFile(const std::string& path) = 0;
     // Removes an empty folder, or a link to a folder without touching what it points to.

@@ -2,9 +2,14 @@
 
 #include "setup/engine/system/file_system_win32.h"
 
+#include <optional>
+
+#include "core/link_check_win32.h"
 #include "core/text_convert.h"
 #include "core/unique_handle.h"
 #include "setup/engine/script/path_text.h"
+#include "setup/engine/system/checked_entry_win32.h"
+#include "setup/engine/system/listed_name_win32.h"
 
 namespace setup::engine {
 namespace {
@@ -69,21 +74,42 @@ bool IsLinkedFolderWin32(const std::string& folder)
 
 namespace {
 
+std::wstring WidePath(const std::string& path)
+{
+    return core::AnsiToWide(path, FileApiCodePage());
+}
+
+bool IsDots(const std::string& name)
+{
+    return name == "." || name == "..";
+}
+
 class Win32FileSystemView : public IFileSystemView
 {
 public:
+    // Listed through the wide calls, so that each name is judged as the system spells it.
     std::vector<FileEntry> List(const std::string& pattern) override
     {
         std::vector<FileEntry> entries;
-        WIN32_FIND_DATAA data{};
-        core::UniqueFind find(::FindFirstFileA(pattern.c_str(), &data));
+        const std::wstring widePattern = WidePath(pattern);
+        WIN32_FIND_DATAW data{};
+        core::UniqueFind find(::FindFirstFileW(widePattern.c_str(), &data));
         if (!find)
             return entries;
+        const std::string folder = ExtractFilePath(pattern);
+        const core::FolderLinkCheck links = core::LinkCheckForEntriesOf(widePattern);
         do {
+            std::optional<std::string> name = OwnAnsiName(data.cFileName, folder);
+            if (!name)
+                continue;
+            std::uint32_t attributes = data.dwFileAttributes;
+            if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 && !IsDots(*name) &&
+                links.OpensElsewhere(data.cFileName))
+                attributes |= kAttributeReparsePoint;
             entries.push_back(
-                {data.cFileName, data.dwFileAttributes,
+                {std::move(*name), attributes,
                  (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow});
-        } while (::FindNextFileA(find.Get(), &data));
+        } while (::FindNextFileW(find.Get(), &data));
         return entries;
     }
 
@@ -100,17 +126,17 @@ public:
 
     bool SetAttributes(const std::string& path, std::uint32_t attributes) override
     {
-        return ::SetFileAttributesA(path.c_str(), attributes) != FALSE;
+        return SetCheckedAttributes(WidePath(path), attributes);
     }
 
     bool RemoveFile(const std::string& path) override
     {
-        return ::DeleteFileA(path.c_str()) != FALSE;
+        return RemoveCheckedEntry(WidePath(path), EntryKind::File);
     }
 
     bool RemoveFolder(const std::string& path) override
     {
-        return ::RemoveDirectoryA(path.c_str()) != FALSE;
+        return RemoveCheckedEntry(WidePath(path), EntryKind::Folder);
     }
 
     bool IsLinkedFolder(const std::string& folder) override { return IsLinkedFolderWin32(folder); }

@@ -65,8 +65,9 @@ void EmptyFolder(IFileSystemView& fs, const std::string& folder, bool recurse)
         const std::string path = base + entry.name;
         if ((entry.attributes & kAttributeDirectory) == 0) {
             // The attributes are reset only where they are in the way (or the file stays): a
-            // file that goes at once ends the same, at less than half the calls.
-            if (!fs.RemoveFile(path)) {
+            // file that goes at once ends the same, at less than half the calls. A link's own
+            // are never what keeps it.
+            if (!fs.RemoveFile(path) && !IsLink(entry)) {
                 fs.SetAttributes(path, kAttributeNormal);
                 fs.RemoveFile(path);
             }
@@ -129,6 +130,12 @@ void DeleteFolderTree(IFileSystemView& fs, const std::string& folder, bool recur
     if (!IsRemovableFolder(folder) || fs.IsLinkedFolder(folder))
         return;
     EmptyFolder(fs, folder, recurse);
+}
+
+bool IsListedAsLink(IFileSystemView& fs, const std::string& path)
+{
+    const std::vector<FileEntry> entries = fs.List(path);
+    return entries.size() == 1 && IsLink(entries.front());
 }
 
 bool ForceFoldersRecorded(IFileSystemView& fs, const std::string& path, rtl::TStringList& created)

@@ -27,6 +27,8 @@ std::vector<std::string> ListSubFolders(IFileSystemView& fs, const std::string& 
 // not removable (the empty path, a drive's or share's root, the current folder), or that is itself
 // a link or mount point, is left alone.
 void DeleteFolderTree(IFileSystemView& fs, const std::string& folder, bool recurse);
+// Whether the entry a full path names is listed as a link (see IFileSystemView::List).
+bool IsListedAsLink(IFileSystemView& fs, const std::string& path);
 // Creates the folder and its missing parents, appending each created folder (outermost first)
 // to the list. An empty path raises EInOutError "Unable to create directory" (code 3).
 bool ForceFoldersRecorded(IFileSystemView& fs, const std::string& path, rtl::TStringList& created);

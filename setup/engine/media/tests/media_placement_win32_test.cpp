@@ -1,10 +1,13 @@
 // Placing acquired media with the Windows file operations, in a scratch folder under Wine.
 #include <gtest/gtest.h>
 
+#include "core/text_convert.h"
 #include "setup/engine/media/media_files_win32.h"
 #include "setup/engine/media/media_placement.h"
 #include "setup/engine/media/transfer_folder.h"
+#include "setup/engine/system/folder_walk.h"
 #include "tests/support/scratch_folder_win32.h"
+#include "tests/support/walk_hazards_win32.h"
 
 namespace {
 
@@ -123,6 +126,27 @@ TEST_F(MediaPlacementTest, CopyToCacheReplacesOnlyATargetOfAnotherSize)
     EXPECT_EQ(scratch.Read("cache\\a.7zip"), "abcde");
     EXPECT_TRUE(CopyToCache(files, source, "relative\\a.7zip", false));
     EXPECT_FALSE(Exists("relative\\a.7zip"));
+}
+
+// Extracted media holding entries that lead out of it (names that best-fit conversion to ANSI
+// turns into "..\victim", host links under Wine): its placement and the clean-up after it
+// neither move nor remove anything beside it, and a link fails the placement.
+TEST_F(MediaPlacementTest, PlacementAndCleanUpStayInTheExtractedTree)
+{
+    using testsupport::WalkHazards;
+    for (const WalkHazards::Kind kind :
+         {WalkHazards::Kind::LookAlikeNames, WalkHazards::Kind::HostLinks}) {
+        const WalkHazards hazards(kind);
+        if (!hazards.Made())
+            GTEST_SKIP() << "host links are made only under Wine";
+        const bool linked = kind == WalkHazards::Kind::HostLinks;
+        EXPECT_EQ(TransferFolder(files, hazards.Tree(), hazards.Path("placed"), true), !linked);
+        DeleteFolderTree(files, hazards.Tree(), true);
+        EXPECT_EQ(hazards.OutsideDamage(), "");
+        EXPECT_TRUE(hazards.HazardsStayed());
+        if (!linked)
+            EXPECT_TRUE(FileExists(core::AnsiToWide(hazards.Path("placed\\plain.txt"))));
+    }
 }
 
 }  // namespace

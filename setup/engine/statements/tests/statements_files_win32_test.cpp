@@ -17,6 +17,7 @@
 #include "setup/engine/testing/statements_test_support.h"
 #include "setup/rtl/thread_win32.h"
 #include "tests/support/scratch_folder_win32.h"
+#include "tests/support/walk_hazards_win32.h"
 
 namespace setup::engine::testing {
 namespace {
@@ -267,6 +268,38 @@ TEST_F(Win32FileStatementTest, RecursiveDeleteEmptiesNestedFoldersAndKeepsTheRoo
          "Does File/Folder Exist|ROOT|$DIR$\\X|FALSE"});
     EXPECT_EQ(GetVariable("LEFT"), "");
     EXPECT_EQ(GetVariable("ROOT"), "TRUE");
+}
+
+// Trees holding entries that lead out of them: names that best-fit conversion to ANSI turns into
+// "..\victim", and host links under Wine, in the tree and as the pattern's match. Nothing beside
+// the tree is found or loses content; the entries themselves stay.
+TEST_F(Win32FileStatementTest, SearchAndRecursiveDeleteStayInTheirTree)
+{
+    using testsupport::WalkHazards;
+    const struct
+    {
+        WalkHazards::Kind kind;
+        const char* mask;
+    } cases[] = {
+        {WalkHazards::Kind::LookAlikeNames, "*.*"},
+        {WalkHazards::Kind::LookAlikeNames, "*victim*"},
+        {WalkHazards::Kind::HostLinks, "*.*"},
+        {WalkHazards::Kind::HostLinks, "*-link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mask);
+        const WalkHazards hazards(c.kind);
+        if (!hazards.Made())
+            GTEST_SKIP() << "host links are made only under Wine";
+        SetVariable("TREE", hazards.Tree(), "test");
+        Run({std::string("Find All Files|$TREE$\\") + c.mask + "|TRUE|TRUE|FOUND"});
+        EXPECT_EQ(GetVariable("FOUND").find("victim"), std::string::npos) << GetVariable("FOUND");
+        EXPECT_EQ(GetVariable("FOUND").find("inner.txt"), std::string::npos)
+            << GetVariable("FOUND");
+        Run({std::string("Delete Files Recursive|$TREE$\\") + c.mask});
+        EXPECT_EQ(hazards.OutsideDamage(), "");
+        EXPECT_TRUE(hazards.HazardsStayed());
+    }
 }
 
 // Drive P: of the test prefix is a scratch folder holding a marker (the tests' fixture maps it):

@@ -1,0 +1,23 @@
+// The listed-name rule of the folder walks against the system's code pages, and the report of the
+// entries it leaves out.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace setup::engine {
+
+// The code page of the ANSI file calls (the OEM one after SetFileApisToOEM).
+unsigned FileApiCodePage();
+
+// The ANSI form of a name the wide listing gave, when it is the entry's own (IsOwnListedName);
+// nothing when the walks must leave the entry alone. An entry left is reported, `folder` (ANSI,
+// with its trailing '\' or empty) naming where it was.
+std::optional<std::string> OwnAnsiName(const std::wstring& listed, const std::string& folder);
+
+// Where the entries left are reported, one line each; the setup program points it at the run's
+// trace log. Nothing is reported while none is set. Any thread may report.
+void SetLeftEntryReport(std::function<void(const std::string& line)> report);
+
+}  // namespace setup::engine
