@@ -198,11 +198,21 @@ private:
     LPVOID m_context = nullptr;
 };
 
-// The file behind an open handle: its volume and index name it whatever path reached it.
-JudgedFile Judged(const std::wstring& path, const BY_HANDLE_FILE_INFORMATION& info)
+// The object's attributes and reparse tag, and its count of names (a file reached through more
+// than one shares its data with the others). Not GetFileInformationByHandle: its volume serial
+// costs milliseconds a file under Wine.
+struct OpenedFacts
 {
-    return JudgedFile{path, info.dwVolumeSerialNumber,
-                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    FILE_STANDARD_INFO standard{};
+};
+
+bool ReadFacts(HANDLE file, OpenedFacts& facts)
+{
+    return ::GetFileInformationByHandleEx(file, FileAttributeTagInfo, &facts.tag,
+                                          sizeof facts.tag) &&
+           ::GetFileInformationByHandleEx(file, FileStandardInfo, &facts.standard,
+                                          sizeof facts.standard);
 }
 
 // How a file is opened to be written, cut or redated in place.
@@ -223,10 +233,11 @@ bool ClearAttributesOf(const std::wstring& path, core::WalkLinkCheck& links)
         file.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!opened || !::GetFileInformationByHandle(opened.Get(), &info) ||
-        (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0 ||
-        info.nNumberOfLinks > 1 || links.OpensElsewhere(opened.Get(), file))
+    OpenedFacts facts;
+    if (!opened || !ReadFacts(opened.Get(), facts) ||
+        (facts.tag.FileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) !=
+            0 ||
+        facts.standard.NumberOfLinks > 1 || links.OpensElsewhere(opened.Get(), file))
         return false;
     return SetNormalAttributes(opened.Get());
 }
@@ -235,10 +246,9 @@ bool ClearAttributesOf(const std::wstring& path, core::WalkLinkCheck& links)
 // ERROR_ACCESS_DENIED): a link of Windows (a junction or symbolic link), an object that opens as
 // another (a host link under Wine), a file with more than one name (a hard link: its data lives
 // on under the other names, so none of it may be overwritten, cut or redated through this one),
-// or one whose name or final path cannot be read. `known` keeps the last file judged by its
-// final path: reopened by the same path, the same file is not judged again.
+// or one whose facts or final path cannot be read.
 core::UniqueFile OpenOwnFile(const std::wstring& path, const OwnFileRequest& request,
-                             core::WalkLinkCheck& links, std::optional<JudgedFile>* known)
+                             core::WalkLinkCheck& links)
 {
     const auto open = [&](DWORD extraFlags) {
         return core::UniqueFile(::CreateFileW(path.c_str(), request.access, request.share, nullptr,
@@ -256,32 +266,25 @@ core::UniqueFile OpenOwnFile(const std::wstring& path, const OwnFileRequest& req
         file = open(FILE_FLAG_OPEN_REPARSE_POINT);
     if (!file)
         return file;
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(file.Get(), &info))
+    OpenedFacts facts;
+    if (!ReadFacts(file.Get(), facts))
         return refuse();
     // Other reparse points (deduplicated or placeholder files) are opened again normally, so
     // that their own driver sees the writes.
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        FILE_ATTRIBUTE_TAG_INFO tag{};
-        if (!::GetFileInformationByHandleEx(file.Get(), FileAttributeTagInfo, &tag, sizeof tag) ||
-            IsReparseTagNameSurrogate(tag.ReparseTag))
+    if ((facts.tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        if (IsReparseTagNameSurrogate(facts.tag.ReparseTag))
             return refuse();
         file.Reset();
         file = open(0);
-        if (!file || !::GetFileInformationByHandle(file.Get(), &info))
+        if (!file || !ReadFacts(file.Get(), facts))
             return refuse();
     }
-    if (info.nNumberOfLinks > 1)
+    if (facts.standard.NumberOfLinks > 1)
         return refuse();
-    const JudgedFile opened = Judged(path, info);
-    if (!known || *known != opened) {
-        // A link the system does not mark opens as what it names.
-        if (links.OpensElsewhere(file.Get(), path))
-            return refuse();
-        if (known)
-            *known = opened;
-    }
-    if (request.clearsAttributes && info.dwFileAttributes != FILE_ATTRIBUTE_NORMAL)
+    // A link the system does not mark opens as what it names.
+    if (links.OpensElsewhere(file.Get(), path))
+        return refuse();
+    if (request.clearsAttributes && facts.tag.FileAttributes != FILE_ATTRIBUTE_NORMAL)
         SetNormalAttributes(file.Get());
     return file;
 }
@@ -298,8 +301,7 @@ std::unique_ptr<IShredFile> Win32ShredSystem::Open(const std::wstring& path,
             (options.notContentIndexed ? FILE_ATTRIBUTE_NOT_CONTENT_INDEXED : 0u),
         options.clearsAttributes};
     core::WalkLinkCheck fresh;
-    core::UniqueFile file =
-        OpenOwnFile(path, request, Links(fresh), m_keepsLinks ? &m_known : nullptr);
+    core::UniqueFile file = OpenOwnFile(path, request, Links(fresh));
     if (!file)
         return nullptr;
     return std::make_unique<Win32File>(std::move(file), m_writer.get());
@@ -541,7 +543,7 @@ void* OpenFileForRegionOverwrite(const std::wstring& path)
     core::WalkLinkCheck links;
     const OwnFileRequest request{GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                  FILE_FLAG_WRITE_THROUGH | FILE_ATTRIBUTE_NORMAL, false};
-    core::UniqueFile file = OpenOwnFile(path, request, links, nullptr);
+    core::UniqueFile file = OpenOwnFile(path, request, links);
     return file ? file.Release() : nullptr;
 }
 

@@ -4,24 +4,12 @@
 #include "core/link_check_win32.h"
 #include "shred/engine/shred_system.h"
 
-#include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace shred {
 
 class BackgroundWriter;
-
-// A file the link rule found its folder's own entry: its volume and index tell it again whatever
-// path reaches it.
-struct JudgedFile
-{
-    std::wstring path;
-    std::uint32_t volume = 0;
-    std::uint64_t index = 0;
-    bool operator==(const JudgedFile&) const = default;
-};
 
 class Win32ShredSystem : public IShredSystem
 {
@@ -29,8 +17,8 @@ public:
     // With write-ahead, the next chunk of a file goes out on a writer thread while the engine
     // reports and waits; the thread is started on first use and ends with this object, so
     // such a system lives for one call. With `forOneCall`, the link rule keeps each folder's
-    // final path and the last file judged for the system's life (one call, one thread): a walk
-    // then reads one final path per folder and one per file.
+    // final path for the system's life (one call, one thread): a walk then reads one final
+    // path per folder and one per opened file.
     explicit Win32ShredSystem(bool writeAhead, bool forOneCall = true);
     ~Win32ShredSystem() override;
     Win32ShredSystem(const Win32ShredSystem&) = delete;
@@ -66,7 +54,6 @@ private:
     std::unique_ptr<BackgroundWriter> m_writer;
     bool m_keepsLinks;
     core::WalkLinkCheck m_links;
-    std::optional<JudgedFile> m_known;
 };
 
 // VNTCreateFileHandle's open: read and write, shared for both, write-through, with the engine's
