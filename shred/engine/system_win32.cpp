@@ -41,7 +41,7 @@ bool RefuseLinked(core::WalkLinkCheck& links, const std::wstring& path)
     return true;
 }
 
-bool SetNormalAttributes(HANDLE file)
+bool SetNormalAttributesOf(HANDLE file)
 {
     FILE_BASIC_INFO basic{};
     basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;  // times of 0 stay as they are
@@ -239,7 +239,7 @@ bool ClearAttributesOf(const std::wstring& path, core::WalkLinkCheck& links)
             0 ||
         facts.standard.NumberOfLinks > 1 || links.OpensElsewhere(opened.Get(), file))
         return false;
-    return SetNormalAttributes(opened.Get());
+    return SetNormalAttributesOf(opened.Get());
 }
 
 // Opens a file or stream to be written, cut or redated in place, or refuses it (nothing, with
@@ -285,7 +285,7 @@ core::UniqueFile OpenOwnFile(const std::wstring& path, const OwnFileRequest& req
     if (links.OpensElsewhere(file.Get(), path))
         return refuse();
     if (request.clearsAttributes && facts.tag.FileAttributes != FILE_ATTRIBUTE_NORMAL)
-        SetNormalAttributes(file.Get());
+        SetNormalAttributesOf(file.Get());
     return file;
 }
 

@@ -227,17 +227,21 @@ private:
         while (2 * m_fillerSize < m_freeBytes) {
             if (Aborted())
                 return kFreeSpaceAborted;
-            const NewFiller filler =
-                CreateNextFiller(m_system, m_folder, m_count, FillerWrite::Unbuffered);
+            std::wstring name;
+            {
+                const NewFiller filler =
+                    CreateNextFiller(m_system, m_folder, m_count, FillerWrite::Unbuffered);
+                name = filler.name;
+                if (filler.file)
+                    filler.file->SetSize(m_fillerSize);
+            }  // closed before the space is measured again
             ++m_count;
-            if (filler.file)
-                filler.file->SetSize(m_fillerSize);
             const std::uint64_t before = m_freeBytes;
             if (!QueryAvailable())
                 return kFreeSpaceQueryFailed;
             if (m_freeBytes >= before) {
                 // Quotas, compression or sparse files: more fillers would never consume the space.
-                m_system.Print("Free space did not shrink after " + NarrowPath(filler.name) + "\n");
+                m_system.Print("Free space did not shrink after " + NarrowPath(name) + "\n");
                 m_notFilled = true;
                 break;
             }
