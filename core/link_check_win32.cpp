@@ -7,115 +7,108 @@
 namespace core {
 namespace {
 
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
 // Opened as itself: a reparse point is not followed, a folder opens too, and nobody holding the
 // object keeps it from being looked at.
 UniqueFile OpenAsItself(const std::wstring& path)
 {
-    return UniqueFile(::CreateFileW(
-        path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-        nullptr));
+    return UniqueFile(
+        ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
 }
 
-// The path the system resolved the open object to; empty when it cannot tell.
-std::wstring FinalPath(HANDLE handle)
+// The path the system resolved the open object to; nothing when it cannot tell.
+std::optional<std::wstring> FinalPath(HANDLE handle)
 {
     std::wstring path(MAX_PATH, L'\0');
     for (int attempt = 0; attempt < 2; ++attempt) {
         const DWORD length = ::GetFinalPathNameByHandleW(
             handle, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
         if (length == 0)
-            return std::wstring();
+            return std::nullopt;
         if (length < path.size()) {
             path.resize(length);
             return path;
         }
         path.assign(length + 1, L'\0');
     }
-    return std::wstring();
+    return std::nullopt;
 }
 
-bool SameIgnoringCase(const std::wstring& a, const std::wstring& b)
+std::wstring EntryPath(const std::wstring& folder, const std::wstring& name)
+{
+    std::wstring path = folder;
+    if (!path.empty() && path.back() != L'\\' && path.back() != L'/')
+        path += L'\\';
+    return path + name;
+}
+
+}  // namespace
+
+std::optional<std::wstring> Win32FinalPaths::OfFolder(const std::wstring& folder)
+{
+    if (folder.empty())
+        return std::nullopt;
+    // Followed: entries of a folder named through a junction, a directory link or a mount point
+    // resolve below its target.
+    const UniqueFile opened(::CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return opened ? FinalPath(opened.Get()) : std::nullopt;
+}
+
+std::optional<std::wstring> Win32FinalPaths::OfObject(void* object)
+{
+    return FinalPath(static_cast<HANDLE>(object));
+}
+
+std::optional<std::wstring> Win32FinalPaths::ListedName(const std::wstring& path)
+{
+    WIN32_FIND_DATAW data{};
+    const UniqueFind find(::FindFirstFileW(path.c_str(), &data));
+    return find ? std::optional<std::wstring>(data.cFileName) : std::nullopt;
+}
+
+bool Win32FinalPaths::Same(const std::wstring& a, const std::wstring& b)
 {
     return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
                                   static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
-std::size_t LastSeparator(const std::wstring& path)
+bool WalkLinkCheck::OpensElsewhere(const std::wstring& path)
 {
-    return path.find_last_of(L"\\/");
+    const UniqueFile opened = OpenAsItself(WithoutStream(path));
+    return !opened || !m_rule.IsObjectAt(m_paths, path, opened.Get());
 }
 
-// The folder part of a full path ("X:" stays a root "X:\"); empty without one.
-std::wstring FolderOf(const std::wstring& path)
+bool WalkLinkCheck::OpensElsewhere(void* handle, const std::wstring& path)
 {
-    const std::size_t separator = LastSeparator(path);
-    if (separator == std::wstring::npos)
-        return std::wstring();
-    std::wstring folder = path.substr(0, separator);
-    if (folder.empty() || folder.back() == L':')
-        folder += L'\\';
-    return folder;
+    // A stream's handle is not its file's: the file is looked at itself.
+    if (WithoutStream(path) != path)
+        return OpensElsewhere(path);
+    return !m_rule.IsObjectAt(m_paths, path, handle);
 }
 
-// The last name of a path without a stream suffix.
-std::wstring ObjectNameOf(const std::wstring& path)
+bool WalkLinkCheck::EntryOpensElsewhere(const std::wstring& folder, const std::wstring& name,
+                                        bool isFolder)
 {
-    std::wstring name = path.substr(LastSeparator(path) + 1);
-    const std::size_t stream = name.find(L':');
-    if (stream != std::wstring::npos)
-        name.resize(stream);
-    return name;
+    const UniqueFile opened = OpenAsItself(EntryPath(folder, name));
+    return !opened || !m_rule.IsEntry(m_paths, folder, name, opened.Get(), isFolder);
 }
 
-std::wstring WithoutStream(const std::wstring& path)
-{
-    const std::size_t separator = LastSeparator(path);
-    const std::size_t stream = path.find(L':', separator == std::wstring::npos ? 0 : separator + 1);
-    // "X:name" keeps its drive colon.
-    if (stream == std::wstring::npos || (separator == std::wstring::npos && stream == 1))
-        return path;
-    return path.substr(0, stream);
-}
-
-// The name the folder's listing gives the object (a short name asked for is listed long).
-std::wstring ListedName(const std::wstring& path)
-{
-    WIN32_FIND_DATAW data{};
-    UniqueFind find(::FindFirstFileW(path.c_str(), &data));
-    return find ? std::wstring(data.cFileName) : std::wstring();
-}
-
-}  // namespace
-
-FolderLinkCheck::FolderLinkCheck(const std::wstring& folder) : m_folder(folder)
-{
-    if (m_folder.empty())
-        return;
-    if (UniqueFile opened = OpenAsItself(m_folder)) {
-        m_finalFolder = FinalPath(opened.Get());
-        while (!m_finalFolder.empty() && m_finalFolder.back() == L'\\')
-            m_finalFolder.pop_back();
-    }
-}
+FolderLinkCheck::FolderLinkCheck(const std::wstring& folder) : m_folder(folder) {}
 
 bool FolderLinkCheck::OpensElsewhere(const std::wstring& name) const
 {
-    if (m_finalFolder.empty() || name.empty())
-        return false;
-    std::wstring path = m_folder;
-    if (path.back() != L'\\' && path.back() != L'/')
-        path += L'\\';
-    const UniqueFile opened = OpenAsItself(path + name);
-    return opened && OpensElsewhere(opened.Get(), name);
+    if (m_folder.empty() || name.empty())
+        return true;
+    const UniqueFile opened = OpenAsItself(EntryPath(m_folder, name));
+    return !opened || OpensElsewhere(opened.Get(), name);
 }
 
 bool FolderLinkCheck::OpensElsewhere(void* handle, const std::wstring& name) const
 {
-    if (m_finalFolder.empty() || name.empty())
-        return false;
-    const std::wstring opened = FinalPath(static_cast<HANDLE>(handle));
-    return !opened.empty() && !SameIgnoringCase(opened, m_finalFolder + L'\\' + name);
+    return !m_rule.IsEntry(m_paths, m_folder, name, handle);
 }
 
 FolderLinkCheck LinkCheckForEntriesOf(const std::wstring& pathOrPattern)
@@ -125,23 +118,12 @@ FolderLinkCheck LinkCheckForEntriesOf(const std::wstring& pathOrPattern)
 
 bool OpensElsewhere(const std::wstring& path)
 {
-    const std::wstring object = WithoutStream(path);
-    const UniqueFile opened = OpenAsItself(object);
-    return opened && OpensElsewhere(opened.Get(), object);
+    return WalkLinkCheck().OpensElsewhere(path);
 }
 
 bool OpensElsewhere(void* handle, const std::wstring& path)
 {
-    const std::wstring object = WithoutStream(path);
-    // A stream's handle is not its file's: the file is looked at itself.
-    if (object != path)
-        return OpensElsewhere(object);
-    const FolderLinkCheck folder(FolderOf(object));
-    if (!folder.OpensElsewhere(handle, ObjectNameOf(object)))
-        return false;
-    // A name the listing spells otherwise (a short name) is judged by the listing's spelling.
-    const std::wstring listed = ListedName(object);
-    return listed.empty() || folder.OpensElsewhere(handle, listed);
+    return WalkLinkCheck().OpensElsewhere(handle, path);
 }
 
 }  // namespace core

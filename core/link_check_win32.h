@@ -2,35 +2,68 @@
 // file or folder, and every open, move or deletion of it reaches what it names. Such an entry is
 // told by opening it: the object opened is not its folder's entry of that name. Junctions and
 // symbolic links of Windows open as themselves (without following) and pass the test; their
-// reparse tag tells them.
+// reparse tag tells them. A check that cannot tell (a final path that cannot be read, an entry
+// that cannot be opened) answers that the object opens elsewhere: it is then left alone.
 #pragma once
+
+#include "core/link_rule.h"
 
 #include <string>
 
 namespace core {
 
-// One folder's entries, judged against the folder's own final path (looked up once).
+// The system's final paths: a folder's read from the folder opened with links followed, an
+// object's from its handle.
+class Win32FinalPaths final : public IFinalPaths
+{
+public:
+    std::optional<std::wstring> OfFolder(const std::wstring& folder) override;
+    std::optional<std::wstring> OfObject(void* object) override;
+    std::optional<std::wstring> ListedName(const std::wstring& path) override;
+    bool Same(const std::wstring& a, const std::wstring& b) override;
+};
+
+// The link rule for one walk: every folder's final path is read once, when it is first judged.
+class WalkLinkCheck
+{
+public:
+    // Whether the object a full path names (a stream suffix addresses its file) opens as another
+    // object than its folder's entry; true when it cannot be told.
+    bool OpensElsewhere(const std::wstring& path);
+    // The same for that object already opened as `handle`.
+    bool OpensElsewhere(void* handle, const std::wstring& path);
+    // Whether `folder`'s entry `name` opens elsewhere. A folder entry that does not is kept, so its
+    // own entries are judged against the final path read here.
+    bool EntryOpensElsewhere(const std::wstring& folder, const std::wstring& name, bool isFolder);
+
+private:
+    Win32FinalPaths m_paths;
+    LinkRule m_rule;
+};
+
+// One folder's entries, judged against the folder's final path (looked up once).
 class FolderLinkCheck
 {
 public:
     explicit FolderLinkCheck(const std::wstring& folder);
-    // Whether the entry `name` of the folder opens as another object. False when it cannot be
-    // told (the entry or the folder cannot be opened).
+    // Whether the entry `name` of the folder opens as another object. True when it cannot be told
+    // (the entry cannot be opened, a final path cannot be read).
     bool OpensElsewhere(const std::wstring& name) const;
     // The same for the entry already opened as `handle`.
     bool OpensElsewhere(void* handle, const std::wstring& name) const;
 
 private:
     std::wstring m_folder;
-    std::wstring m_finalFolder;  // empty: nothing can be told
+    mutable Win32FinalPaths m_paths;
+    mutable LinkRule m_rule;
 };
 
 // The check for the entries a full path or pattern names: those of its folder part (none without
-// one).
+// one: every entry then counts as opening elsewhere).
 FolderLinkCheck LinkCheckForEntriesOf(const std::wstring& pathOrPattern);
 
 // Whether the object a full path names (a stream suffix addresses its file) opens as another
-// object than its folder's entry.
+// object than its folder's entry; true when it cannot be told.
 bool OpensElsewhere(const std::wstring& path);
 
 // The same for that object already opened as `handle`.

@@ -22,8 +22,8 @@ public:
     ShredResult Overwrite(const std::wstring& target, std::uint64_t& size)
     {
         size = 0;
-        std::unique_ptr<IShredFile> file =
-            m_system.Open(target, OpenOptions{true, m_walk.variant.opensNotContentIndexed});
+        std::unique_ptr<IShredFile> file = m_system.Open(
+            target, OpenOptions{true, m_walk.variant.opensNotContentIndexed, false, true});
         if (!file || !file->GetSize(size))
             return kShredNotFound;
         m_random.Seed(m_system.Seconds());
@@ -172,9 +172,10 @@ ShredResult ShredObjectOrThrow(const std::wstring& path, const ObjectFacts* know
         return kShredAborted;
     system.YieldTimeSlice();
     const std::int64_t start = system.Counter();
-    system.SetNormalAttributes(path);
-
     const ObjectFacts facts = knownFacts ? *knownFacts : system.Facts(path);
+    // A file's attributes go through the handle that overwrites it.
+    if (facts.isFolder || facts.isLink)
+        system.SetNormalAttributes(path);
     std::uint64_t mainSize = 0;
     // A link is removed as a name only: overwriting it would overwrite whatever it points to.
     if (!facts.isFolder && !facts.isLink) {

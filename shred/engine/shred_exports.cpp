@@ -69,10 +69,7 @@ void* ExportCreateFileHandle(const wchar_t* path) noexcept
 {
     if (!path)
         return nullptr;
-    core::UniqueFile file(::CreateFileW(path, GENERIC_READ | GENERIC_WRITE,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                        FILE_FLAG_WRITE_THROUGH | FILE_ATTRIBUTE_NORMAL, nullptr));
-    return file ? file.Release() : nullptr;
+    return OpenFileForRegionOverwrite(path);
 }
 
 int ExportShredFilePart(const ShredVariant& variant, void* fileHandle, int algorithmId,

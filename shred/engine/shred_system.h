@@ -36,6 +36,9 @@ struct OpenOptions
     bool shareReadWrite = true;  // false: nobody else may open the file meanwhile
     bool notContentIndexed = false;
     bool forRemoval = false;  // the handle may also rename and delete the file
+    // The file gets normal attributes through the handle the link rule judged (a read-only file
+    // is opened so too), never by its name beforehand.
+    bool clearsAttributes = false;
 };
 
 // An open file or named stream; closing is the destructor's job.
@@ -100,6 +103,7 @@ public:
                                              const OpenOptions& options) = 0;
     virtual std::unique_ptr<IBackupStream> OpenBackupRead(const std::wstring& path) = 0;
     virtual ObjectFacts Facts(const std::wstring& path) = 0;
+    // By name: for folders and links, which are not opened to be written.
     virtual bool SetNormalAttributes(const std::wstring& path) = 0;
     // Never replaces an existing object: a taken name makes the move fail.
     virtual bool Move(const std::wstring& from, const std::wstring& to) = 0;

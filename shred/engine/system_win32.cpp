@@ -33,12 +33,19 @@ bool IsDots(const wchar_t* name)
 
 // An object reached through a link must not be changed, moved or removed by name: under Wine that
 // changes, moves or deletes whatever the link names.
-bool RefuseLinked(const std::wstring& path)
+bool RefuseLinked(core::WalkLinkCheck& links, const std::wstring& path)
 {
-    if (!core::OpensElsewhere(path))
+    if (!links.OpensElsewhere(path))
         return false;
     ::SetLastError(ERROR_ACCESS_DENIED);
     return true;
+}
+
+bool SetNormalAttributesOf(HANDLE file)
+{
+    FILE_BASIC_INFO basic{};
+    basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;  // times of 0 stay as they are
+    return ::SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic) != FALSE;
 }
 
 // What the path-based calls do to a path before they reach the system: the full path with the
@@ -191,38 +198,111 @@ private:
     LPVOID m_context = nullptr;
 };
 
+// The object's attributes and reparse tag, and its count of names (a file reached through more
+// than one shares its data with the others). Not GetFileInformationByHandle: its volume serial
+// costs milliseconds a file under Wine.
+struct OpenedFacts
+{
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    FILE_STANDARD_INFO standard{};
+};
+
+bool ReadFacts(HANDLE file, OpenedFacts& facts)
+{
+    return ::GetFileInformationByHandleEx(file, FileAttributeTagInfo, &facts.tag,
+                                          sizeof facts.tag) &&
+           ::GetFileInformationByHandleEx(file, FileStandardInfo, &facts.standard,
+                                          sizeof facts.standard);
+}
+
+// How a file is opened to be written, cut or redated in place.
+struct OwnFileRequest
+{
+    DWORD access;
+    DWORD share;
+    DWORD flags;
+    bool clearsAttributes;  // normal attributes first, through the handle judged
+};
+
+// The read-only attribute keeps a file from being opened for writing: it goes first, through a
+// handle judged as the write's is.
+bool ClearAttributesOf(const std::wstring& path, core::WalkLinkCheck& links)
+{
+    const std::wstring file = core::WithoutStream(path);
+    core::UniqueFile opened(::CreateFileW(
+        file.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    OpenedFacts facts;
+    if (!opened || !ReadFacts(opened.Get(), facts) ||
+        (facts.tag.FileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) !=
+            0 ||
+        facts.standard.NumberOfLinks > 1 || links.OpensElsewhere(opened.Get(), file))
+        return false;
+    return SetNormalAttributesOf(opened.Get());
+}
+
+// Opens a file or stream to be written, cut or redated in place, or refuses it (nothing, with
+// ERROR_ACCESS_DENIED): a link of Windows (a junction or symbolic link), an object that opens as
+// another (a host link under Wine), a file with more than one name (a hard link: its data lives
+// on under the other names, so none of it may be overwritten, cut or redated through this one),
+// or one whose facts or final path cannot be read.
+core::UniqueFile OpenOwnFile(const std::wstring& path, const OwnFileRequest& request,
+                             core::WalkLinkCheck& links)
+{
+    const auto open = [&](DWORD extraFlags) {
+        return core::UniqueFile(::CreateFileW(path.c_str(), request.access, request.share, nullptr,
+                                              OPEN_EXISTING, request.flags | extraFlags, nullptr));
+    };
+    const auto refuse = [] {
+        ::SetLastError(ERROR_ACCESS_DENIED);
+        return core::UniqueFile();
+    };
+    // Opened first without following links: a link that appeared since the object was examined
+    // is refused rather than written through.
+    core::UniqueFile file = open(FILE_FLAG_OPEN_REPARSE_POINT);
+    if (!file && request.clearsAttributes && ::GetLastError() == ERROR_ACCESS_DENIED &&
+        ClearAttributesOf(path, links))
+        file = open(FILE_FLAG_OPEN_REPARSE_POINT);
+    if (!file)
+        return file;
+    OpenedFacts facts;
+    if (!ReadFacts(file.Get(), facts))
+        return refuse();
+    // Other reparse points (deduplicated or placeholder files) are opened again normally, so
+    // that their own driver sees the writes.
+    if ((facts.tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        if (IsReparseTagNameSurrogate(facts.tag.ReparseTag))
+            return refuse();
+        file.Reset();
+        file = open(0);
+        if (!file || !ReadFacts(file.Get(), facts))
+            return refuse();
+    }
+    if (facts.standard.NumberOfLinks > 1)
+        return refuse();
+    // A link the system does not mark opens as what it names.
+    if (links.OpensElsewhere(file.Get(), path))
+        return refuse();
+    if (request.clearsAttributes && facts.tag.FileAttributes != FILE_ATTRIBUTE_NORMAL)
+        SetNormalAttributesOf(file.Get());
+    return file;
+}
+
 }  // namespace
 
 std::unique_ptr<IShredFile> Win32ShredSystem::Open(const std::wstring& path,
                                                    const OpenOptions& options)
 {
-    const DWORD share = options.shareReadWrite ? FILE_SHARE_READ | FILE_SHARE_WRITE : 0;
-    const DWORD access = GENERIC_READ | GENERIC_WRITE | (options.forRemoval ? DELETE : 0);
-    DWORD flags = FILE_FLAG_WRITE_THROUGH | FILE_ATTRIBUTE_NORMAL;
-    if (options.notContentIndexed)
-        flags |= FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-    const auto open = [&](DWORD extraFlags) {
-        return core::UniqueFile(::CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING,
-                                              flags | extraFlags, nullptr));
-    };
-    // Opened first without following links: a link that appeared since the object was examined
-    // is refused rather than written through. Other reparse points (deduplicated or placeholder
-    // files) are opened again normally, so that their own driver sees the writes.
-    core::UniqueFile file = open(FILE_FLAG_OPEN_REPARSE_POINT);
+    const OwnFileRequest request{
+        GENERIC_READ | GENERIC_WRITE | (options.forRemoval ? DELETE : 0u),
+        options.shareReadWrite ? FILE_SHARE_READ | FILE_SHARE_WRITE : 0u,
+        FILE_FLAG_WRITE_THROUGH | FILE_ATTRIBUTE_NORMAL |
+            (options.notContentIndexed ? FILE_ATTRIBUTE_NOT_CONTENT_INDEXED : 0u),
+        options.clearsAttributes};
+    core::WalkLinkCheck fresh;
+    core::UniqueFile file = OpenOwnFile(path, request, Links(fresh));
     if (!file)
-        return nullptr;
-    FILE_ATTRIBUTE_TAG_INFO tag{};
-    if (::GetFileInformationByHandleEx(file.Get(), FileAttributeTagInfo, &tag, sizeof tag) &&
-        (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        if (IsReparseTagNameSurrogate(tag.ReparseTag))
-            return nullptr;
-        file.Reset();
-        file = open(0);
-        if (!file)
-            return nullptr;
-    }
-    // A link the system does not mark opens as what it names: refused the same way.
-    if (core::OpensElsewhere(file.Get(), path))
         return nullptr;
     return std::make_unique<Win32File>(std::move(file), m_writer.get());
 }
@@ -236,6 +316,11 @@ std::unique_ptr<IBackupStream> Win32ShredSystem::OpenBackupRead(const std::wstri
     return std::make_unique<Win32BackupStream>(std::move(file));
 }
 
+core::WalkLinkCheck& Win32ShredSystem::Links(core::WalkLinkCheck& fresh)
+{
+    return m_keepsLinks ? m_links : fresh;
+}
+
 ObjectFacts Win32ShredSystem::Facts(const std::wstring& path)
 {
     ObjectFacts facts;
@@ -245,35 +330,41 @@ ObjectFacts Win32ShredSystem::Facts(const std::wstring& path)
         return facts;
     facts.exists = true;
     facts.isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    facts.isLink =
-        IsReparseLink(data) || core::LinkCheckForEntriesOf(path).OpensElsewhere(data.cFileName);
+    core::WalkLinkCheck fresh;
+    // Judged by the name the listing gives it (a short name asked for is listed long).
+    facts.isLink = IsReparseLink(data) || Links(fresh).EntryOpensElsewhere(
+                                              core::FolderOf(path), data.cFileName, facts.isFolder);
     return facts;
 }
 
 bool Win32ShredSystem::SetNormalAttributes(const std::wstring& path)
 {
-    if (RefuseLinked(path))
+    core::WalkLinkCheck fresh;
+    if (RefuseLinked(Links(fresh), path))
         return false;
     return ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL) != FALSE;
 }
 
 bool Win32ShredSystem::Move(const std::wstring& from, const std::wstring& to)
 {
-    if (RefuseLinked(from))
+    core::WalkLinkCheck fresh;
+    if (RefuseLinked(Links(fresh), from))
         return false;
     return ::MoveFileW(from.c_str(), to.c_str()) != FALSE;
 }
 
 bool Win32ShredSystem::RemoveFile(const std::wstring& path)
 {
-    if (RefuseLinked(path))
+    core::WalkLinkCheck fresh;
+    if (RefuseLinked(Links(fresh), path))
         return false;
     return ::DeleteFileW(path.c_str()) != FALSE;
 }
 
 bool Win32ShredSystem::RemoveFolder(const std::wstring& path)
 {
-    if (RefuseLinked(path))
+    core::WalkLinkCheck fresh;
+    if (RefuseLinked(Links(fresh), path))
         return false;
     return ::RemoveDirectoryW(path.c_str()) != FALSE;
 }
@@ -295,12 +386,17 @@ std::vector<FolderEntry> Win32ShredSystem::FindMatches(const std::wstring& patte
     core::UniqueFind find(::FindFirstFileW(pattern.c_str(), &data));
     if (!find)
         return entries;
-    const core::FolderLinkCheck links = core::LinkCheckForEntriesOf(pattern);
+    const std::wstring folder = core::FolderOf(pattern);
+    core::WalkLinkCheck fresh;
+    core::WalkLinkCheck& links = Links(fresh);
     do {
-        const bool isLink = IsReparseLink(data) ||
-                            (!IsDots(data.cFileName) && links.OpensElsewhere(data.cFileName));
-        entries.push_back(FolderEntry{
-            data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, isLink});
+        const bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        // A folder is judged before it is walked, and its final path kept for its entries; a
+        // file is judged on the handle that writes it, never opened just to be listed.
+        const bool isLink =
+            IsReparseLink(data) || (isFolder && !IsDots(data.cFileName) &&
+                                    links.EntryOpensElsewhere(folder, data.cFileName, true));
+        entries.push_back(FolderEntry{data.cFileName, isFolder, isLink});
     } while (::FindNextFileW(find.Get(), &data));
     return entries;
 }
@@ -442,12 +538,21 @@ void Win32ShredSystem::Print(std::string_view text)
     std::fflush(stdout);
 }
 
+void* OpenFileForRegionOverwrite(const std::wstring& path)
+{
+    core::WalkLinkCheck links;
+    const OwnFileRequest request{GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 FILE_FLAG_WRITE_THROUGH | FILE_ATTRIBUTE_NORMAL, false};
+    core::UniqueFile file = OpenOwnFile(path, request, links);
+    return file ? file.Release() : nullptr;
+}
+
 std::unique_ptr<IShredFile> BorrowFileHandle(void* handle)
 {
     return std::make_unique<Win32File>(static_cast<HANDLE>(handle));
 }
 
-Win32ShredSystem::Win32ShredSystem(bool writeAhead)
+Win32ShredSystem::Win32ShredSystem(bool writeAhead, bool forOneCall) : m_keepsLinks(forOneCall)
 {
     if (writeAhead)
         m_writer = std::make_unique<BackgroundWriter>();
@@ -459,7 +564,7 @@ IShredSystem& DefaultShredSystem() noexcept
 {
     // Process-wide and so without a writer thread: none may be left to join while the library
     // is unloaded.
-    static Win32ShredSystem system(false);
+    static Win32ShredSystem system(false, false);
     return system;
 }
 

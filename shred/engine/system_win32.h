@@ -1,9 +1,11 @@
 // The Win32 implementation of the engine's system-call table.
 #pragma once
 
-#include <memory>
-
+#include "core/link_check_win32.h"
 #include "shred/engine/shred_system.h"
+
+#include <memory>
+#include <string>
 
 namespace shred {
 
@@ -14,8 +16,10 @@ class Win32ShredSystem : public IShredSystem
 public:
     // With write-ahead, the next chunk of a file goes out on a writer thread while the engine
     // reports and waits; the thread is started on first use and ends with this object, so
-    // such a system lives for one call.
-    explicit Win32ShredSystem(bool writeAhead);
+    // such a system lives for one call. With `forOneCall`, the link rule keeps each folder's
+    // final path for the system's life (one call, one thread): a walk then reads one final
+    // path per folder and one per opened file.
+    explicit Win32ShredSystem(bool writeAhead, bool forOneCall = true);
     ~Win32ShredSystem() override;
     Win32ShredSystem(const Win32ShredSystem&) = delete;
     Win32ShredSystem& operator=(const Win32ShredSystem&) = delete;
@@ -44,8 +48,18 @@ public:
     void Print(std::string_view text) override;
 
 private:
+    // The walk's kept check, or `fresh` for a system shared by any number of calls and threads.
+    core::WalkLinkCheck& Links(core::WalkLinkCheck& fresh);
+
     std::unique_ptr<BackgroundWriter> m_writer;
+    bool m_keepsLinks;
+    core::WalkLinkCheck m_links;
 };
+
+// VNTCreateFileHandle's open: read and write, shared for both, write-through, with the engine's
+// link rule (no link of either kind, no file with more than one name). NULL when refused or not
+// opened.
+void* OpenFileForRegionOverwrite(const std::wstring& path);
 
 // A view of a file handle the caller keeps: closing the view leaves the handle open.
 std::unique_ptr<IShredFile> BorrowFileHandle(void* handle);

@@ -11,6 +11,13 @@
 
 namespace shred::snapshots {
 
+std::wstring TempFileName(char driveLetter, int attempt)
+{
+    const auto letter = static_cast<wchar_t>(static_cast<unsigned char>(driveLetter));
+    const std::wstring number = attempt == 0 ? std::wstring() : L"-" + std::to_wstring(attempt + 1);
+    return std::wstring(1, letter) + L":\\VNTShred" + number + L".txt";
+}
+
 VolumeClusterWiper::VolumeClusterWiper(IVolumeControl& control, char driveLetter, int algorithmId,
                                        ShredCharReader readShredChar)
     : m_control(control),
@@ -38,7 +45,7 @@ void VolumeClusterWiper::Print(const char* format, ...)
 int VolumeClusterWiper::PrepareTempFile(std::uint32_t& freeClusters)
 {
     const auto letter = static_cast<wchar_t>(static_cast<unsigned char>(m_driveLetter));
-    m_tempPath = std::wstring(1, letter) + L":\\VNTShred.txt";
+    m_tempPath = TempFileName(m_driveLetter, 0);
     Print("%c:\\VNTShred.txt\n", m_driveLetter);
 
     ClusterGeometry geometry;
@@ -56,9 +63,20 @@ int VolumeClusterWiper::PrepareTempFile(std::uint32_t& freeClusters)
     if (m_clusterSize == 0)
         return -1;
 
-    m_tempFile = m_control.CreateTempFile(m_tempPath);
+    // Made anew: a name something holds (a leftover, somebody's file, a link) is never opened,
+    // written or deleted.
+    bool nameTaken = true;
+    int attempt = 0;
+    for (; attempt < kMaxTempFileNames; ++attempt) {
+        m_tempPath = TempFileName(m_driveLetter, attempt);
+        m_tempFile = m_control.CreateTempFile(m_tempPath, nameTaken);
+        if (m_tempFile || !nameTaken)
+            break;
+    }
     if (!m_tempFile)
         return -2;
+    if (attempt > 0)
+        Print("%c:\\VNTShred-%d.txt\n", m_driveLetter, attempt + 1);
     m_alignedTemp = std::make_unique<SectorAlignedFile>(*m_tempFile, m_sectorSize);
 
     m_passes = BuildPassList(m_algorithmId, kSnapwipe, m_readShredChar);
@@ -221,8 +239,9 @@ int VolumeClusterWiper::Finish()
     if (m_tempFile) {
         m_alignedTemp->Flush();
         m_alignedTemp.reset();
+        // Through the handle that made it: the name may since lead elsewhere.
+        deleted = m_tempFile->DeleteOnClose() ? 1 : -1;
         m_tempFile.reset();
-        deleted = m_control.RemoveFile(m_tempPath) ? 1 : -1;
     }
     m_volume.reset();
     m_passes.reset();

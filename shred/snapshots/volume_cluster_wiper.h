@@ -18,6 +18,12 @@ namespace shred::snapshots {
 // Clusters the temporary file grows to before the bitmaps are read.
 inline constexpr std::uint32_t kInitialTempClusters = 0x8000;
 
+// Names tried for the temporary file before the wiper gives up.
+inline constexpr int kMaxTempFileNames = 100;
+// The temporary file's name at try `attempt` (0 first): "X:\VNTShred.txt", then
+// "X:\VNTShred-2.txt", ...: a name something already holds is left to its owner.
+std::wstring TempFileName(char driveLetter, int attempt);
+
 class VolumeClusterWiper
 {
 public:
@@ -37,7 +43,7 @@ public:
     void CollectFreeExtents(ClusterExtentList& list);
     // 1, or -1 when the window cancelled.
     int WipeExtents(const ClusterExtentList& list, IProgressWindow& window);
-    // Flushes, closes and deletes the temporary file (1 deleted, -1 not) and closes the volume.
+    // Flushes, deletes and closes the temporary file (1 deleted, -1 not) and closes the volume.
     int Finish();
 
     std::uint32_t ClusterSize() const { return m_clusterSize; }

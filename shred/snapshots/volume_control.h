@@ -67,9 +67,11 @@ public:
     virtual ~IVolumeControl() = default;
     // The free-space query of the drive's root (a wrapper of GetDiskFreeSpaceW).
     virtual bool QueryGeometry(const std::wstring& root, ClusterGeometry& geometry) = 0;
-    // Created anew, read-write, shared for reading and writing, write-through and unbuffered.
-    virtual std::unique_ptr<IClusterFile> CreateTempFile(const std::wstring& path) = 0;
-    virtual bool RemoveFile(const std::wstring& path) = 0;
+    // Created anew, never over an object that exists (nor through a link): read-write, shared
+    // for reading and writing, write-through and unbuffered, deleted through its own handle
+    // (DeleteOnClose). Nothing when it cannot be made; `nameTaken` tells a name something holds.
+    virtual std::unique_ptr<IClusterFile> CreateTempFile(const std::wstring& path,
+                                                         bool& nameTaken) = 0;
     // "\\.\X:" for reading, shared for reading and writing; NULL with the system's error text.
     virtual std::unique_ptr<IVolume> OpenVolume(wchar_t driveLetter, std::string& errorText) = 0;
     virtual std::uint32_t Seconds() = 0;  // seeds the overwrite's random source

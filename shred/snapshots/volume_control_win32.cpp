@@ -72,6 +72,7 @@ public:
     bool SetEndOfFile() override { return m_view->SetEndOfFile(); }
     bool SetTimes(std::uint64_t fileTime) override { return m_view->SetTimes(fileTime); }
     bool Flush() override { return m_view->Flush(); }
+    bool DeleteOnClose() override { return m_view->DeleteOnClose(); }
 
 private:
     core::UniqueFile m_file;
@@ -146,20 +147,18 @@ bool Win32VolumeControl::QueryGeometry(const std::wstring& root, ClusterGeometry
     return true;
 }
 
-std::unique_ptr<IClusterFile> Win32VolumeControl::CreateTempFile(const std::wstring& path)
+std::unique_ptr<IClusterFile> Win32VolumeControl::CreateTempFile(const std::wstring& path,
+                                                                 bool& nameTaken)
 {
     core::UniqueFile file(::CreateFileW(
-        path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-        CREATE_ALWAYS, FILE_FLAG_WRITE_THROUGH | FILE_FLAG_NO_BUFFERING | FILE_ATTRIBUTE_NORMAL,
-        nullptr));
+        path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+        nullptr, CREATE_NEW,
+        FILE_FLAG_WRITE_THROUGH | FILE_FLAG_NO_BUFFERING | FILE_ATTRIBUTE_NORMAL, nullptr));
+    const DWORD error = ::GetLastError();
+    nameTaken = !file && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
     if (!file)
         return nullptr;
     return std::make_unique<Win32ClusterFile>(std::move(file));
-}
-
-bool Win32VolumeControl::RemoveFile(const std::wstring& path)
-{
-    return ::DeleteFileW(path.c_str()) != FALSE;
 }
 
 std::unique_ptr<IVolume> Win32VolumeControl::OpenVolume(wchar_t driveLetter, std::string& errorText)

@@ -10,8 +10,8 @@ class Win32VolumeControl : public IVolumeControl
 {
 public:
     bool QueryGeometry(const std::wstring& root, ClusterGeometry& geometry) override;
-    std::unique_ptr<IClusterFile> CreateTempFile(const std::wstring& path) override;
-    bool RemoveFile(const std::wstring& path) override;
+    std::unique_ptr<IClusterFile> CreateTempFile(const std::wstring& path,
+                                                 bool& nameTaken) override;
     std::unique_ptr<IVolume> OpenVolume(wchar_t driveLetter, std::string& errorText) override;
     std::uint32_t Seconds() override;
     void Print(std::string_view text) override;

@@ -21,9 +21,36 @@ void Win32FreeSpaceSystem::DeleteTree(const std::wstring& folder)
     shred::DeleteTree(DefaultShredSystem(), folder);
 }
 
-bool Win32FreeSpaceSystem::CreateFolder(const std::wstring& folder)
+namespace {
+
+Creation FailedCreation()
 {
-    return CreateDirectoryW(folder.c_str(), nullptr) != 0;
+    const DWORD error = GetLastError();
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? Creation::NameTaken
+                                                                       : Creation::Failed;
+}
+
+class Win32Filler final : public IFiller
+{
+public:
+    explicit Win32Filler(core::UniqueFile file) : m_file(std::move(file)) {}
+    bool SetSize(std::uint64_t size) override
+    {
+        LARGE_INTEGER distance{};
+        distance.QuadPart = static_cast<LONGLONG>(size);
+        return SetFilePointerEx(m_file.Get(), distance, nullptr, FILE_BEGIN) &&
+               ::SetEndOfFile(m_file.Get());
+    }
+
+private:
+    core::UniqueFile m_file;
+};
+
+}  // namespace
+
+Creation Win32FreeSpaceSystem::CreateFolder(const std::wstring& folder)
+{
+    return CreateDirectoryW(folder.c_str(), nullptr) ? Creation::Made : FailedCreation();
 }
 
 std::uint32_t Win32FreeSpaceSystem::LastError()
@@ -60,26 +87,26 @@ bool Win32FreeSpaceSystem::Exists(const std::wstring& path)
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-FillerResult Win32FreeSpaceSystem::CreateFiller(const std::wstring& path, std::uint64_t size,
-                                                FillerWrite mode)
+std::unique_ptr<IFiller> Win32FreeSpaceSystem::CreateFiller(const std::wstring& path,
+                                                            FillerWrite mode, Creation& creation)
 {
     const DWORD flags =
         FILE_ATTRIBUTE_NORMAL |
         (mode == FillerWrite::Unbuffered ? FILE_FLAG_NO_BUFFERING : FILE_FLAG_WRITE_THROUGH);
     core::UniqueFile file(
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, flags, nullptr));
-    if (!file)
-        return FillerResult::NotCreated;
-    LARGE_INTEGER distance{};
-    distance.QuadPart = static_cast<LONGLONG>(size);
-    if (!SetFilePointerEx(file.Get(), distance, nullptr, FILE_BEGIN) || !::SetEndOfFile(file.Get()))
-        return FillerResult::NotSized;
-    return FillerResult::Sized;
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, flags, nullptr));
+    if (!file) {
+        creation = FailedCreation();
+        return nullptr;
+    }
+    creation = Creation::Made;
+    return std::make_unique<Win32Filler>(std::move(file));
 }
 
 bool Win32FreeSpaceSystem::RemoveFile(const std::wstring& path)
 {
-    return DeleteFileW(path.c_str()) != 0;
+    // By name, so with the engine's link rule.
+    return DefaultShredSystem().RemoveFile(path);
 }
 
 void Win32FreeSpaceSystem::Print(std::string_view text)

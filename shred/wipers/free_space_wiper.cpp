@@ -40,18 +40,20 @@ bool FillRemainder(IFreeSpaceSystem& system, const std::wstring& folder, int fir
                    std::uint64_t freeBytes, std::uint32_t cluster)
 {
     for (int round = 0; round < kMaxLastFillers; ++round) {
-        const std::wstring name = NextFreeFillerName(system, folder, firstNumber + round);
         std::uint64_t attempt = freeBytes;
-        for (;;) {
-            const FillerResult made = system.CreateFiller(name, attempt, FillerWrite::WriteThrough);
-            if (made == FillerResult::Sized)
-                break;
-            if (made == FillerResult::NotCreated || attempt <= cluster) {
-                system.Print("Last filler not sized: " + NarrowPath(name) + "\n");
-                return false;
+        {
+            const NewFiller filler =
+                CreateNextFiller(system, folder, firstNumber + round, FillerWrite::WriteThrough);
+            for (;;) {
+                if (filler.file && filler.file->SetSize(attempt))
+                    break;
+                if (!filler.file || attempt <= cluster) {
+                    system.Print("Last filler not sized: " + NarrowPath(filler.name) + "\n");
+                    return false;
+                }
+                const std::uint64_t half = (attempt / 2) / cluster * cluster;
+                attempt = half > cluster ? half : cluster;
             }
-            const std::uint64_t half = (attempt / 2) / cluster * cluster;
-            attempt = half > cluster ? half : cluster;
         }
         if (attempt == freeBytes)
             return true;
@@ -104,9 +106,7 @@ public:
         }
         if (Aborted())
             return kFreeSpaceAborted;
-        if (m_plan.isDriveLetter)
-            m_system.DeleteTree(m_plan.folder);  // a leftover of an interrupted run
-        if (!m_plan.isDriveLetter || !m_system.CreateFolder(m_plan.folder))
+        if (!MakeWorkingFolder())
             return ReportFolderFailure();
         if (!Measure())
             return Leave(kFreeSpaceQueryFailed);
@@ -131,9 +131,30 @@ private:
         return m_abortFlag != nullptr && *m_abortFlag == 1;
     }
 
+    // The first name nothing holds; m_folder is then the run's own (else the last name tried).
+    bool MakeWorkingFolder()
+    {
+        m_folder = m_plan.folder;
+        if (!m_plan.isDriveLetter)
+            return false;
+        for (int attempt = 0; attempt < kMaxWorkingFolderNames; ++attempt) {
+            m_folder = WorkingFolderName(m_plan, attempt);
+            const Creation made = m_system.CreateFolder(m_folder);
+            if (made == Creation::Made) {
+                if (attempt > 0)
+                    m_system.Print("strWorkingFolder: " + NarrowPath(m_folder) + "\n");
+                return true;
+            }
+            if (made == Creation::Failed)
+                return false;
+        }
+        return false;
+    }
+
+    // Only ever after the run made its folder.
     int Leave(int result)
     {
-        m_system.DeleteTree(m_plan.folder);
+        m_system.DeleteTree(m_folder);
         return result;
     }
 
@@ -141,20 +162,20 @@ private:
     bool QueryAvailable()
     {
         VolumeSpace space;
-        if (!m_system.FreeSpace(m_plan.folder, space))
+        if (!m_system.FreeSpace(m_folder, space))
             return false;
         m_freeBytes = space.available;
         return true;
     }
 
-    std::wstring FirstFiller() const { return m_plan.folder + L"\\S0"; }
+    std::wstring FirstFiller() const { return m_folder + L"\\S0"; }
 
     int ReportFolderFailure()
     {
         const std::uint32_t error =
             m_plan.isDriveLetter ? m_system.LastError() : kErrorInvalidDrive;
         std::string text =
-            Format("%s Error: %d Drive type: %d", NarrowPath(m_plan.folder).c_str(),
+            Format("%s Error: %d Drive type: %d", NarrowPath(m_folder).c_str(),
                    static_cast<int>(error), static_cast<int>(m_system.DriveType(m_plan.givenRoot)));
         VolumeSpace space;
         if (m_system.FreeSpace(m_plan.givenRoot, space))
@@ -182,7 +203,7 @@ private:
 
         ClusterGeometry geometry;
         if (!m_system.Geometry(m_plan.root, geometry)) {
-            m_system.Print(Format("GetDiskFreeSpace %s %d\n", NarrowPath(m_plan.folder).c_str(),
+            m_system.Print(Format("GetDiskFreeSpace %s %d\n", NarrowPath(m_folder).c_str(),
                                   static_cast<int>(m_system.LastError())));
             return false;
         }
@@ -206,9 +227,15 @@ private:
         while (2 * m_fillerSize < m_freeBytes) {
             if (Aborted())
                 return kFreeSpaceAborted;
-            const std::wstring name = NextFreeFillerName(m_system, m_plan.folder, m_count);
+            std::wstring name;
+            {
+                const NewFiller filler =
+                    CreateNextFiller(m_system, m_folder, m_count, FillerWrite::Unbuffered);
+                name = filler.name;
+                if (filler.file)
+                    filler.file->SetSize(m_fillerSize);
+            }  // closed before the space is measured again
             ++m_count;
-            m_system.CreateFiller(name, m_fillerSize, FillerWrite::Unbuffered);
             const std::uint64_t before = m_freeBytes;
             if (!QueryAvailable())
                 return kFreeSpaceQueryFailed;
@@ -256,10 +283,10 @@ private:
     // whether clusters beyond it (a quota, a reserve) were left with their data.
     int FillTheRest()
     {
-        if (!FillRemainder(m_system, m_plan.folder, m_count + 1, m_freeBytes, m_cluster))
+        if (!FillRemainder(m_system, m_folder, m_count + 1, m_freeBytes, m_cluster))
             m_notFilled = true;
         VolumeSpace space;
-        if (!m_system.FreeSpace(m_plan.folder, space))
+        if (!m_system.FreeSpace(m_folder, space))
             return kFreeSpaceQueryFailed;
         if (space.free >= m_cluster) {
             m_system.Print(Format("Free space not filled: %" PRId64 "\n",
@@ -277,7 +304,7 @@ private:
 
     int ShredFolder()
     {
-        const int result = m_shredFile(m_plan.folder, m_request.algorithmId, &m_context,
+        const int result = m_shredFile(m_folder, m_request.algorithmId, &m_context,
                                        m_request.pauseEvent, m_abortFlag, &WriteWipeProgress, 0);
         m_system.Print(Format("VNTShredFile %d\n", result));
         if (m_abortFlag != nullptr && *m_abortFlag == 1)
@@ -286,8 +313,8 @@ private:
         if (result == kShredRefused)
             return Leave(kFreeSpaceRefused);
         // A filler the engine could not remove would keep the drive full.
-        if (m_system.Exists(m_plan.folder))
-            m_system.DeleteTree(m_plan.folder);
+        if (m_system.Exists(m_folder))
+            m_system.DeleteTree(m_folder);
         // Space that a filler held and the engine did not overwrite was not wiped: the run is
         // not done, whatever else went well.
         if (m_shredFailed || result != kShredDone)
@@ -300,6 +327,7 @@ private:
     IProgressSystem& m_progressSystem;
     const ShredFileFunction& m_shredFile;
     const FreeSpacePlan m_plan;
+    std::wstring m_folder;  // the working folder's name, the run's own once made
     ProgressTarget m_target;
     char m_ownAbort = 0;
     char* m_abortFlag;
@@ -324,15 +352,18 @@ std::uint64_t FillerSize(std::uint64_t freeBytes, std::uint32_t clusterSize)
     return size;
 }
 
-std::wstring NextFreeFillerName(IFreeSpaceSystem& system, const std::wstring& folder, int number)
+NewFiller CreateNextFiller(IFreeSpaceSystem& system, const std::wstring& folder, int number,
+                           FillerWrite mode)
 {
-    std::wstring name;
+    NewFiller filler;
     for (int tries = 0; tries < kMaxFillerNames; ++tries, ++number) {
-        name = folder + L"\\S" + std::to_wstring(number);
-        if (!system.Exists(name))
+        filler.name = folder + L"\\S" + std::to_wstring(number);
+        Creation made = Creation::Failed;
+        filler.file = system.CreateFiller(filler.name, mode, made);
+        if (made != Creation::NameTaken)
             break;
     }
-    return name;
+    return filler;
 }
 
 FreeSpacePlan PlanFreeSpaceWipe(char driveLetter)
@@ -344,6 +375,11 @@ FreeSpacePlan PlanFreeSpaceWipe(char driveLetter)
     plan.folder = std::wstring(1, static_cast<wchar_t>(driveLetter)) + L":\\VNTShred";
     plan.root = std::wstring(1, static_cast<wchar_t>(letter)) + L":\\";
     return plan;
+}
+
+std::wstring WorkingFolderName(const FreeSpacePlan& plan, int attempt)
+{
+    return attempt == 0 ? plan.folder : plan.folder + L"-" + std::to_wstring(attempt + 1);
 }
 
 int WipeFreeDiskSpace(const FreeSpaceRequest& request, IFreeSpaceSystem& system,

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -47,11 +48,22 @@ struct VolumeSpace
     std::uint64_t total = 0;      // the volume's size
 };
 
-enum class FillerResult
+// What creating an object anew came to. A name something already holds (a file, a folder, a link,
+// a leftover of an earlier run) is never opened, changed or deleted: the wiper takes another name.
+enum class Creation
 {
-    NotCreated,
-    NotSized,  // created, but its end of file could not be set
-    Sized,
+    Made,
+    NameTaken,
+    Failed,
+};
+
+// A filler the run made, held open by the handle that made it.
+class IFiller
+{
+public:
+    virtual ~IFiller() = default;
+    // Sets the end of file at size (no data written).
+    virtual bool SetSize(std::uint64_t size) = 0;
 };
 
 enum class FillerWrite
@@ -66,19 +78,22 @@ public:
     virtual ~IFreeSpaceSystem() = default;
     // Returns when the caller's event lets the run go on (at once without an event).
     virtual void WaitForRun(void** pauseEvent) = 0;
-    // Removes a folder and everything beneath it without overwriting; never follows links.
+    // Removes a folder the run made and everything beneath it without overwriting; never
+    // follows links.
     virtual void DeleteTree(const std::wstring& folder) = 0;
-    virtual bool CreateFolder(const std::wstring& folder) = 0;
+    // Creates the folder anew, never taking over one that exists.
+    virtual Creation CreateFolder(const std::wstring& folder) = 0;
     virtual std::uint32_t LastError() = 0;
     virtual std::uint32_t DriveType(const std::wstring& root) = 0;
     // The space of the folder's drive.
     virtual bool FreeSpace(const std::wstring& folder, VolumeSpace& space) = 0;
     virtual bool Geometry(const std::wstring& root, ClusterGeometry& geometry) = 0;
     virtual bool Exists(const std::wstring& path) = 0;
-    // Creates or opens for writing, unshared, normal attributes; sets the end of file at size
-    // (no data written) and closes.
-    virtual FillerResult CreateFiller(const std::wstring& path, std::uint64_t size,
-                                      FillerWrite mode) = 0;
+    // Creates the file anew (never opening one that exists, nor following a link) for writing,
+    // unshared, normal attributes; nothing when it cannot, `creation` saying why. It is closed
+    // when the filler goes.
+    virtual std::unique_ptr<IFiller> CreateFiller(const std::wstring& path, FillerWrite mode,
+                                                  Creation& creation) = 0;
     virtual bool RemoveFile(const std::wstring& path) = 0;
     virtual void Print(std::string_view text) = 0;
 };
@@ -105,8 +120,15 @@ struct FreeSpaceRequest
 // 64 MiB rounded down to clusters, or 1 % of the free space when that gives over 100 fillers.
 std::uint64_t FillerSize(std::uint64_t freeBytes, std::uint32_t clusterSize);
 
-// The first of folder\S<count>, S<count+1>, ... that does not exist, and its number.
-std::wstring NextFreeFillerName(IFreeSpaceSystem& system, const std::wstring& folder, int number);
+// A filler made anew as the first of folder\S<number>, S<number+1>, ... whose name nothing held;
+// no filler when one could not be made for another reason (or no name was free).
+struct NewFiller
+{
+    std::wstring name;  // the last name tried
+    std::unique_ptr<IFiller> file;
+};
+NewFiller CreateNextFiller(IFreeSpaceSystem& system, const std::wstring& folder, int number,
+                           FillerWrite mode);
 
 // Where a run works, decided from the drive letter alone.
 struct FreeSpacePlan
@@ -114,14 +136,21 @@ struct FreeSpacePlan
     // Anything but a drive letter would make the working folder a path of the caller's choosing,
     // which the run deletes: such a run creates nothing.
     bool isDriveLetter = false;
-    std::wstring folder;     // the working folder, "<letter>:\VNTShred" with the letter as given
+    std::wstring folder;     // the working folder's first name, "<letter>:\VNTShred", the letter
+                             // as given
     std::wstring givenRoot;  // "<letter>:\" as given, described when the folder fails
     std::wstring root;       // the drive's root, upper-cased, asked for its geometry
 };
 FreeSpacePlan PlanFreeSpaceWipe(char driveLetter);
 
-// Leftovers of an interrupted run are removed first; the working folder goes at the end, also
-// when the run is aborted.
+// Names tried for the working folder before the run gives up.
+inline constexpr int kMaxWorkingFolderNames = 100;
+// The working folder's name at try `attempt` (0 first): the plan's folder, then "<folder>-2",
+// "<folder>-3", ...: a name something already holds is left to its owner.
+std::wstring WorkingFolderName(const FreeSpacePlan& plan, int attempt);
+
+// The working folder is made anew under a name nothing held (a leftover of an interrupted run
+// stays, not knowing whose it is); it goes at the end, also when the run is aborted.
 int WipeFreeDiskSpace(const FreeSpaceRequest& request, IFreeSpaceSystem& system,
                       IProgressSystem& progressSystem, const ShredFileFunction& shredFile);
 

@@ -13,12 +13,22 @@ struct RecycleBinEntry
     std::wstring displayPath;  // its former full path
 };
 
+// The entries as listed, and whether the listing is whole: a shell call that failed leaves it
+// short, which tells nothing of what the bin holds.
+struct RecycleBinListing
+{
+    std::vector<RecycleBinEntry> entries;
+    bool whole = true;
+};
+
 class IRecycleBinSource
 {
 public:
     // In the shell's enumeration order.
-    virtual std::vector<RecycleBinEntry> Enumerate() = 0;
+    virtual RecycleBinListing List() = 0;
     virtual void EmptyAll() = 0;
+    // What was listed, whole or not.
+    std::vector<RecycleBinEntry> Enumerate() { return List().entries; }
 
 protected:
     ~IRecycleBinSource() = default;

@@ -82,10 +82,11 @@ std::wstring RecycleBinStorageFolder()
     return result;
 }
 
-std::vector<RecycleBinEntry> ShellRecycleBin::Enumerate()
+RecycleBinListing ShellRecycleBin::List()
 {
-    std::vector<RecycleBinEntry> entries;
-    // A failed shell call leaves the list shorter; nothing is reported.
+    RecycleBinListing listing;
+    listing.whole = false;  // until the shell has given every entry
+    std::vector<RecycleBinEntry>& entries = listing.entries;
     const HRESULT initialised = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     const auto uninitialise = core::MakeScopeGuard([initialised] {
         if (SUCCEEDED(initialised))
@@ -94,24 +95,31 @@ std::vector<RecycleBinEntry> ShellRecycleBin::Enumerate()
     {
         ComPtr<IShellFolder> desktop;
         if (FAILED(::SHGetDesktopFolder(desktop.GetAddressOf())))
-            return entries;
+            return listing;
         LPITEMIDLIST binItem = nullptr;
         if (FAILED(::SHGetSpecialFolderLocation(nullptr, CSIDL_BITBUCKET, &binItem)))
-            return entries;
+            return listing;
         ComPtr<IShellFolder> bin;
         const HRESULT bound = desktop->BindToObject(binItem, nullptr, IID_IShellFolder,
                                                     reinterpret_cast<void**>(bin.GetAddressOf()));
         ::CoTaskMemFree(binItem);
         if (FAILED(bound))
-            return entries;
+            return listing;
         ComPtr<IEnumIDList> items;
-        if (bin->EnumObjects(m_owner, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN,
-                             items.GetAddressOf()) != S_OK ||
-            !items.Get())
-            return entries;
+        const HRESULT enumerated =
+            bin->EnumObjects(m_owner, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN,
+                             items.GetAddressOf());
+        // S_FALSE without an enumerator: nothing to list.
+        if (enumerated == S_FALSE && !items.Get()) {
+            listing.whole = true;
+            return listing;
+        }
+        if (enumerated != S_OK || !items.Get())
+            return listing;
         LPITEMIDLIST item = nullptr;
         std::vector<std::wstring> parsingNames;
-        while (items->Next(1, &item, nullptr) == S_OK) {
+        HRESULT next = S_OK;
+        while ((next = items->Next(1, &item, nullptr)) == S_OK) {
             RecycleBinEntry entry;
             entry.displayPath = FormerPath(DisplayName(bin.Get(), item, SHGDN_NORMAL),
                                            OriginalFolder(bin.Get(), item));
@@ -123,8 +131,9 @@ std::vector<RecycleBinEntry> ShellRecycleBin::Enumerate()
         const std::vector<std::wstring> stored = StoredPaths(parsingNames, storage, &Exists);
         for (std::size_t i = 0; i < entries.size(); ++i)
             entries[i].realPath = stored[i];
+        listing.whole = next == S_FALSE;
     }
-    return entries;
+    return listing;
 }
 
 void ShellRecycleBin::EmptyAll()

@@ -23,7 +23,7 @@ public:
         : m_owner(owner), m_storageFolder(std::move(storageFolder))
     {}
     void SetOwner(HWND owner) noexcept { m_owner = owner; }
-    std::vector<RecycleBinEntry> Enumerate() override;
+    RecycleBinListing List() override;
     void EmptyAll() override;
 
 private:

@@ -20,9 +20,11 @@ bool ShouldEmptyRecycleBin(bool aborted, bool everyShred, const ShredRunPlan& pl
     return !aborted && everyShred && (plan.everyRowChosen || oldRecycleBin);
 }
 
-bool BinHoldsOnlyShredEntries(const std::vector<RecycleBinEntry>& listed,
+bool BinHoldsOnlyShredEntries(const RecycleBinListing& listed,
                               const std::vector<RecycleBinEntry>& shredded)
 {
+    if (!listed.whole)
+        return false;
     std::vector<bool> answered(shredded.size(), false);
     const auto isShredded = [&](const RecycleBinEntry& entry, std::size_t i) {
         const RecycleBinEntry& done = shredded[i];
@@ -31,7 +33,7 @@ bool BinHoldsOnlyShredEntries(const std::vector<RecycleBinEntry>& listed,
         return !entry.displayPath.empty() &&
                SamePathIgnoringCase(entry.displayPath, done.displayPath);
     };
-    for (const RecycleBinEntry& entry : listed) {
+    for (const RecycleBinEntry& entry : listed.entries) {
         bool found = false;
         for (std::size_t i = 0; i < shredded.size() && !found; ++i) {
             if (!answered[i] && isShredded(entry, i))

@@ -74,8 +74,9 @@ bool ShouldEmptyRecycleBin(bool aborted, bool everyShred, const ShredRunPlan& pl
 // emptying deletes everything in it, so an entry the first listing missed, or one deleted to the
 // bin during the run, would go with its data left on the disk. A listed entry is one of the
 // shredded ones by its stored path, or by its former path once its stored file is gone (the
-// listing then gives no stored path); each shredded entry answers for one listed entry.
-bool BinHoldsOnlyShredEntries(const std::vector<RecycleBinEntry>& listed,
+// listing then gives no stored path); each shredded entry answers for one listed entry. A
+// listing that is not whole cannot tell: the bin is not emptied.
+bool BinHoldsOnlyShredEntries(const RecycleBinListing& listed,
                               const std::vector<RecycleBinEntry>& shredded);
 
 // Drive letters for the previous-versions prompt: at most 25, each once, in the order first seen,

@@ -88,7 +88,7 @@ bool StartShredRun(TrashwipeEnvironment& environment, const ShredRunRequest& req
 
     // Emptying takes the whole bin: it is looked at again first.
     if (ShouldEmptyRecycleBin(abortFlag != 0, everyShred, plan, !job.newRecycleBin) &&
-        BinHoldsOnlyShredEntries(environment.source.Enumerate(), plan.entries))
+        BinHoldsOnlyShredEntries(environment.source.List(), plan.entries))
         environment.source.EmptyAll();
     log.Finish([&](const std::wstring& path, bool anySuccess, bool anyFailure) {
         ShowSummary(environment, request.languageIndex, path, anySuccess, anyFailure);

@@ -105,11 +105,11 @@ TEST(HostLinks, AreReportedAsLinksWhereverThePathComesFrom)
         EXPECT_TRUE(facts.exists) << core::WideToAnsi(c.path, CP_UTF8);
         EXPECT_EQ(facts.isLink, c.isLink) << core::WideToAnsi(c.path, CP_UTF8);
     }
+    // A listing judges the folders it holds, which a walk would enter; a file is judged on the
+    // handle that would write it (below).
     for (const std::wstring& folder : {links.tree, viaLink}) {
         const std::vector<FolderEntry> entries = system.List(folder);
-        EXPECT_TRUE(ListedAsLink(entries, L"file-link"));
         EXPECT_TRUE(ListedAsLink(entries, L"folder-link"));
-        EXPECT_FALSE(ListedAsLink(entries, L"plain.txt"));
         EXPECT_FALSE(ListedAsLink(entries, L"sub"));
     }
     // The count does not go through the folder link.
@@ -127,6 +127,11 @@ TEST(HostLinks, AreNeitherOpenedMovedNorRemovedByName)
     const std::wstring folderLink = links.tree + L"\\folder-link";
     EXPECT_EQ(system.Open(fileLink, OpenOptions{}), nullptr);
     EXPECT_EQ(system.Open(fileLink, OpenOptions{false, false, true}), nullptr);
+    EXPECT_EQ(system.Open(fileLink, OpenOptions{true, false, false, true}), nullptr);
+    EXPECT_FALSE(system.SetNormalAttributes(fileLink));
+    EXPECT_FALSE(system.SetNormalAttributes(folderLink));
+    // VNTCreateFileHandle's handle would let VNTShredFilePart overwrite what the link names.
+    EXPECT_EQ(ExportCreateFileHandle(fileLink.c_str()), nullptr);
     EXPECT_FALSE(system.Move(fileLink, links.tree + L"\\moved"));
     EXPECT_FALSE(system.Move(folderLink, links.tree + L"\\moved"));
     EXPECT_FALSE(system.RemoveFile(fileLink));
@@ -187,8 +192,8 @@ TEST(HostLinks, AreToldOnADriveMappedToAFolder)
         EXPECT_TRUE(system.Facts(onDrive + L"\\file-link").isLink);
         EXPECT_FALSE(system.Facts(own + L"\\plain.txt").isLink);
         EXPECT_TRUE(system.Facts(own + L"\\file-link").isLink);
-        EXPECT_TRUE(ListedAsLink(system.List(onDrive), L"file-link"));
-        EXPECT_FALSE(ListedAsLink(system.List(onDrive), L"plain.txt"));
+        EXPECT_EQ(system.Open(onDrive + L"\\file-link", OpenOptions{}), nullptr);
+        EXPECT_NE(system.Open(onDrive + L"\\plain.txt", OpenOptions{}), nullptr);
     }
     EXPECT_TRUE(testsupport::RemoveScratchTree(own));
 }

@@ -82,6 +82,8 @@ std::unique_ptr<IShredFile> ScriptedSystem::Open(const std::wstring& path,
                                                  const OpenOptions& options)
 {
     calls.push_back(L"open " + path);
+    if (options.clearsAttributes)
+        attributesCleared.push_back(path);
     if (failOpen && failOpen(path, options))
         return nullptr;
     std::unique_ptr<IShredFile> file = m_inner.Open(path, options);

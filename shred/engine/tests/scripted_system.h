@@ -38,7 +38,7 @@ public:
     // a move or removal through an open file is recorded as the table's own.
     std::vector<std::wstring> calls;
     std::vector<std::pair<std::wstring, std::wstring>> moves;  // successful ones
-    std::vector<std::wstring> attributesCleared;
+    std::vector<std::wstring> attributesCleared;  // by name, or by an open that clears them
     int writes = 0;
     int waits = 0;
     int volumeQuestions = 0;

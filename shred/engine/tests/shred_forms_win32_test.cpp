@@ -1,6 +1,6 @@
 // Real files under Wine: random trees with canaries beside, above and inside the target, the
-// target written in every form a caller may use, and every file the engine reports shredded
-// read back through a hard link made beforehand.
+// target written in every form a caller may use, and every file read back by its own name when
+// an overwrite ends (a hard link would keep the engine from overwriting it at all).
 #include "shred/engine/tests/shred_forms_win32.h"
 #include "core/unique_handle.h"
 #include "shred/engine/name_wiper.h"
@@ -27,7 +27,7 @@ struct TreeFile
 {
     std::wstring path;  // relative to the root
     std::vector<std::uint8_t> bytes;
-    std::wstring link;         // full path of the hard link
+    std::wstring fullPath;
     bool overwritten = false;  // seen holding nothing but the last pass's bytes (zeros)
 };
 
@@ -60,15 +60,15 @@ std::optional<std::vector<std::uint8_t>> ReadBytes(const std::wstring& path)
     return bytes;
 }
 
-// At the last chunk of the last pass the file in progress is fully overwritten: whatever link
-// reads back as zeros now was overwritten, whatever happens to its name later.
-void SHRED_CALLBACK CheckLinks(void* ctx, int percent, int, int, int, std::uint64_t, void**, float,
+// At the last chunk of the last pass the file in progress is fully overwritten and still has its
+// name: whatever file reads back as zeros now was overwritten, whatever happens to it later.
+void SHRED_CALLBACK CheckFiles(void* ctx, int percent, int, int, int, std::uint64_t, void**, float,
                                std::uint64_t)
 {
     if (percent != 100)
         return;
     for (auto& [name, file] : static_cast<TreeRun*>(ctx)->files) {
-        const std::optional<std::vector<std::uint8_t>> bytes = ReadBytes(file.link);
+        const std::optional<std::vector<std::uint8_t>> bytes = ReadBytes(file.fullPath);
         if (bytes && AllZero(*bytes, file.bytes.size()))
             file.overwritten = true;
     }
@@ -95,17 +95,6 @@ TEST_F(ShredFormsTest, EveryFormShredsExactlyItsTargetAndEverySuccessIsTrue)
     if (!drive)
         GTEST_SKIP() << "drive Q: is not the scratch drive of the shred_drive fixture";
     const std::vector<TargetForm> forms = TargetForms();
-    Win32Backing probe;
-    {
-        // Hard links are how the test sees the bytes of a file whose name is gone.
-        const std::wstring a = probe.Root() + L"\\a";
-        const std::wstring b = probe.Root() + L"\\b";
-        probe.MakeFile(a, {1, 2, 3});
-        ASSERT_TRUE(::CreateHardLinkW(b.c_str(), a.c_str(), nullptr));
-        probe.MakeFile(a, {4, 5});
-        ASSERT_EQ(probe.Read(b), (std::vector<std::uint8_t>{4, 5}));
-    }
-
     for (int tree = 0; tree < kTrees; ++tree) {
         for (const TargetForm& form : forms) {
             const std::uint32_t seed = kSeed + static_cast<std::uint32_t>(tree);
@@ -115,23 +104,19 @@ TEST_F(ShredFormsTest, EveryFormShredsExactlyItsTargetAndEverySuccessIsTrue)
             Win32Backing backing(drive->root, drive->folder);
             const std::wstring root = LongForm(backing.Root());
             ASSERT_TRUE(::SetCurrentDirectoryW(root.c_str()));
-            backing.MakeFolder(root + L"\\links");
             const FormsTreeLayout layout = MakeFormsTreeLayout(random, seed);
             for (const std::wstring& folder : layout.folders)
                 backing.MakeFolder(root + L"\\" + folder);
 
             TreeRun run;
-            int counter = 0;
             for (const std::wstring& relative : layout.files) {
                 TreeFile file;
                 file.path = relative;
                 file.bytes = Original(1 + random() % 70000);
                 std::rotate(file.bytes.begin(), file.bytes.begin() + random() % 251,
                             file.bytes.end());
-                file.link = root + L"\\links\\" + std::to_wstring(counter++);
-                backing.MakeFile(root + L"\\" + relative, file.bytes);
-                ASSERT_TRUE(::CreateHardLinkW(file.link.c_str(), (root + L"\\" + relative).c_str(),
-                                              nullptr));
+                file.fullPath = root + L"\\" + relative;
+                backing.MakeFile(file.fullPath, file.bytes);
                 run.files[relative] = file;
             }
             if (HasFatalFailure())
@@ -140,7 +125,7 @@ TEST_F(ShredFormsTest, EveryFormShredsExactlyItsTargetAndEverySuccessIsTrue)
 
             const std::wstring text = ExpandForm(form.text, root);
             const int result = ExportShredFile(kFilewipe, text.c_str(), 0, &run, nullptr, nullptr,
-                                               CheckLinks, RecordTreeDone, 0);
+                                               CheckFiles, RecordTreeDone, 0);
 
             bool anyTarget = false;
             for (const auto& [path, file] : run.files) {
@@ -149,7 +134,7 @@ TEST_F(ShredFormsTest, EveryFormShredsExactlyItsTargetAndEverySuccessIsTrue)
                 const bool inPlace = backing.Exists(root + L"\\" + path);
                 if (!target) {
                     EXPECT_TRUE(inPlace) << "canary gone: " << ::testing::PrintToString(path);
-                    EXPECT_EQ(backing.Read(file.link), file.bytes)
+                    EXPECT_EQ(backing.Read(file.fullPath), file.bytes)
                         << "canary changed: " << ::testing::PrintToString(path);
                     continue;
                 }
@@ -173,7 +158,7 @@ TEST_F(ShredFormsTest, EveryFormShredsExactlyItsTargetAndEverySuccessIsTrue)
                 EXPECT_TRUE(anyTarget);
                 EXPECT_EQ(result, kShredDone);
             }
-            // Every file reported shredded reads back overwritten through its link.
+            // Every file reported shredded was seen overwritten.
             for (const DoneCall& done : run.done) {
                 if (done.kind != kDoneKindFile || done.result != kShredDone)
                     continue;

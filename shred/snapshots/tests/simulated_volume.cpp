@@ -10,6 +10,11 @@ class SimFile : public IClusterFile
 public:
     SimFile(SimulatedVolume& volume, std::wstring path) : m_volume(volume), m_path(std::move(path))
     {}
+    ~SimFile() override
+    {
+        if (m_deleteOnClose)
+            m_volume.RemoveFile(m_path);
+    }
     void* NativeHandle() override { return this; }
     const std::wstring& Path() const { return m_path; }
 
@@ -47,11 +52,17 @@ public:
     }
     bool SetTimes(std::uint64_t) override { return true; }
     bool Flush() override { return true; }
+    bool DeleteOnClose() override
+    {
+        m_deleteOnClose = true;
+        return true;
+    }
 
 private:
     SimulatedVolume& m_volume;
     std::wstring m_path;
     std::uint64_t m_position = 0;
+    bool m_deleteOnClose = false;
 };
 
 class SimVolumeHandle : public IVolume
@@ -127,25 +138,23 @@ bool SimulatedVolume::QueryGeometry(const std::wstring&, ClusterGeometry& geomet
     return true;
 }
 
-std::unique_ptr<IClusterFile> SimulatedVolume::CreateTempFile(const std::wstring& path)
+std::unique_ptr<IClusterFile> SimulatedVolume::CreateTempFile(const std::wstring& path,
+                                                              bool& nameTaken)
 {
-    if (failCreate)
+    nameTaken = m_files.count(path) != 0;
+    if (failCreate || nameTaken)
         return nullptr;
-    auto found = m_files.find(path);
-    if (found != m_files.end())
-        Release(found->second, 0);
     m_files[path] = FileData{};
     return std::make_unique<SimFile>(*this, path);
 }
 
-bool SimulatedVolume::RemoveFile(const std::wstring& path)
+void SimulatedVolume::RemoveFile(const std::wstring& path)
 {
     auto found = m_files.find(path);
     if (found == m_files.end())
-        return false;
+        return;
     Release(found->second, 0);
     m_files.erase(found);
-    return true;
 }
 
 std::unique_ptr<IVolume> SimulatedVolume::OpenVolume(wchar_t, std::string& errorText)

@@ -55,8 +55,8 @@ public:
     int refusedWrites = 0;
 
     bool QueryGeometry(const std::wstring& root, ClusterGeometry& geometry) override;
-    std::unique_ptr<IClusterFile> CreateTempFile(const std::wstring& path) override;
-    bool RemoveFile(const std::wstring& path) override;
+    std::unique_ptr<IClusterFile> CreateTempFile(const std::wstring& path,
+                                                 bool& nameTaken) override;
     std::unique_ptr<IVolume> OpenVolume(wchar_t driveLetter, std::string& errorText) override;
     std::uint32_t Seconds() override { return seconds; }
     void Print(std::string_view text) override { printed += text; }
@@ -78,6 +78,7 @@ private:
     bool WriteFile(const std::wstring& path, std::uint64_t offset, const std::uint8_t* data,
                    std::uint32_t length);
     void GetBitmap(std::uint64_t start, VolumeBitmapPage& page, std::uint32_t& status) const;
+    void RemoveFile(const std::wstring& path);
 
     std::uint32_t m_sectorSize;
     std::uint32_t m_sectorsPerCluster;

@@ -131,6 +131,26 @@ TEST(VolumeClusterWiper, FreedRunsHoldTheLastPassAndUsedClustersStay)
     }
 }
 
+// Whatever holds the temporary file's name (a leftover, somebody's file, a link) is not the
+// wiper's: it is neither opened, cut nor deleted, and the wiper works under a name of its own.
+TEST(VolumeClusterWiper, AFileAtTheTemporaryNameStaysWhole)
+{
+    Drive drive;
+    std::vector<std::uint64_t> clusters;
+    for (std::uint64_t c = 150; c < 160; ++c)
+        clusters.push_back(c);
+    drive.volume.AddFile(kTempPath, clusters, 0x77);
+    drive.snapshots.Add('D', {{200, 100}});
+    ASSERT_EQ(drive.Run("D", 7), kRemoveDone);
+    EXPECT_TRUE(drive.volume.FileExists(kTempPath));
+    for (const std::uint64_t cluster : clusters)
+        EXPECT_TRUE(ClusterIs(drive.volume, cluster, 0x77)) << cluster;
+    EXPECT_TRUE(ClusterIs(drive.volume, 250, 0x61));  // the freed run was wiped all the same
+    EXPECT_FALSE(drive.volume.FileExists(L"D:\\VNTShred-2.txt"));
+    EXPECT_NE(drive.volume.printed.find("D:\\VNTShred.txt\n"), std::string::npos);
+    EXPECT_NE(drive.volume.printed.find("D:\\VNTShred-2.txt\n"), std::string::npos);
+}
+
 TEST(VolumeClusterWiper, RunAcrossThePageBoundaryIsTwoExtents)
 {
     Drive drive;
@@ -339,7 +359,8 @@ TEST(SectorAlignedFile, MakesPatternChunksAcceptableToUnbufferedFiles)
     const PassList gutmann = *BuildPassList(2, kSnapwipe, {});
     for (const bool aligned : {false, true}) {
         SimulatedVolume volume(512, 1, 512);
-        auto file = volume.CreateTempFile(kTempPath);
+        bool nameTaken = false;
+        auto file = volume.CreateTempFile(kTempPath, nameTaken);
         // The region overwrite stays within the file: size it first, as the wiper does.
         ASSERT_TRUE(file->Seek(300 * 512) && file->SetEndOfFile());
         SectorAlignedFile alignedFile(*file, 512);

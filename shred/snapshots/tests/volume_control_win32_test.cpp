@@ -61,12 +61,19 @@ TEST(Win32VolumeControl, UnbufferedTemporaryFileSizedWrittenAndRemoved)
     ASSERT_TRUE(control.QueryGeometry(L"C:\\", geometry));
     ASSERT_GT(geometry.bytesPerSector, 0u);
 
-    // A file left behind is created anew, not appended to.
+    // A file at the name (a leftover, somebody's file) is neither opened nor cut.
     const std::wstring path = TempPath(L"VNTShred_test.txt");
     std::ofstream(path.c_str(), std::ios::binary) << "left over from an earlier run";
+    bool nameTaken = false;
+    EXPECT_EQ(control.CreateTempFile(path, nameTaken), nullptr);
+    EXPECT_TRUE(nameTaken);
+    const std::vector<std::uint8_t> leftover = ReadWholeFile(path);
+    EXPECT_EQ(std::string(leftover.begin(), leftover.end()), "left over from an earlier run");
+    ASSERT_TRUE(::DeleteFileW(path.c_str()));
     {
-        auto file = control.CreateTempFile(path);
+        auto file = control.CreateTempFile(path, nameTaken);
         ASSERT_TRUE(file);
+        EXPECT_FALSE(nameTaken);
         EXPECT_NE(file->NativeHandle(), nullptr);
         std::uint64_t size = 1;
         ASSERT_TRUE(file->GetSize(size));
@@ -91,16 +98,24 @@ TEST(Win32VolumeControl, UnbufferedTemporaryFileSizedWrittenAndRemoved)
     ASSERT_EQ(content.size(), 262144u);
     EXPECT_EQ(std::count(content.begin(), content.begin() + 131072, 0x61), 131072);
     EXPECT_EQ(std::count(content.begin() + 131072, content.end(), 0), 131072);
+    ASSERT_TRUE(::DeleteFileW(path.c_str()));
 
-    EXPECT_TRUE(control.RemoveFile(path));
+    // Deleted through its own handle when that closes.
+    {
+        auto file = control.CreateTempFile(path, nameTaken);
+        ASSERT_TRUE(file);
+        EXPECT_TRUE(file->DeleteOnClose());
+    }
     EXPECT_EQ(::GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
-    EXPECT_FALSE(control.RemoveFile(path));
 }
 
 TEST(Win32VolumeControl, TemporaryFileInAMissingFolderIsRefused)
 {
     Win32VolumeControl control;
-    EXPECT_EQ(control.CreateTempFile(TempPath(L"VNTShred no such folder\\file.txt")), nullptr);
+    bool nameTaken = true;
+    EXPECT_EQ(control.CreateTempFile(TempPath(L"VNTShred no such folder\\file.txt"), nameTaken),
+              nullptr);
+    EXPECT_FALSE(nameTaken);
 }
 
 // Wine has no volume bitmap and no cluster moves: the requests answer with a final failure status
@@ -121,12 +136,14 @@ TEST(Win32VolumeControl, VolumeCallsAnswerWithAStatus)
 
     const std::wstring path = TempPath(L"VNTShred_move.txt");
     {
-        auto file = control.CreateTempFile(path);
+        bool nameTaken = false;
+        auto file = control.CreateTempFile(path, nameTaken);
         ASSERT_TRUE(file);
         const std::uint32_t moveStatus = volume->MoveClusters(*file, 0, 0, 1);
         EXPECT_TRUE(IsFailureStatus(moveStatus)) << NtStatusText(moveStatus);
+        EXPECT_TRUE(file->DeleteOnClose());
     }
-    EXPECT_TRUE(control.RemoveFile(path));
+    EXPECT_EQ(::GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST(Win32VolumeControl, AMissingDriveGivesTheSystemsErrorText)

@@ -43,13 +43,17 @@ void SimulatedVolume::DeleteTree(const std::wstring& folder)
     std::erase(folders, folder);
 }
 
-bool SimulatedVolume::CreateFolder(const std::wstring& folder)
+Creation SimulatedVolume::CreateFolder(const std::wstring& folder)
 {
-    log.push_back("create-folder");
-    if (folderFails || std::find(folders.begin(), folders.end(), folder) != folders.end())
-        return false;
+    log.push_back("create-folder " + Narrow(folder));
+    if (beforeCreate)
+        beforeCreate(folder);
+    if (folderFails)
+        return Creation::Failed;
+    if (Exists(folder))
+        return Creation::NameTaken;
     folders.push_back(folder);
-    return true;
+    return Creation::Made;
 }
 
 bool SimulatedVolume::FreeSpace(const std::wstring&, VolumeSpace& space)
@@ -77,21 +81,54 @@ bool SimulatedVolume::Exists(const std::wstring& path)
            std::find(folders.begin(), folders.end(), path) != folders.end();
 }
 
-FillerResult SimulatedVolume::CreateFiller(const std::wstring& path, std::uint64_t size,
-                                           FillerWrite mode)
+namespace {
+
+class SimulatedFiller final : public IFiller
 {
-    log.push_back("filler " + Narrow(path) + " " + std::to_string(size) +
-                  (mode == FillerWrite::WriteThrough ? " write-through" : ""));
+public:
+    SimulatedFiller(SimulatedVolume& volume, std::wstring path, FillerWrite mode)
+        : m_volume(volume), m_path(std::move(path)), m_mode(mode)
+    {}
+    bool SetSize(std::uint64_t size) override
+    {
+        m_volume.log.push_back("filler " + Narrow(m_path) + " " + std::to_string(size) +
+                               (m_mode == FillerWrite::WriteThrough ? " write-through" : ""));
+        const std::uint64_t cluster = m_volume.Cluster();
+        std::uint64_t& length = m_volume.files[m_path];
+        const std::uint64_t rounded = (size + cluster - 1) / cluster * cluster;
+        const std::uint64_t current = (length + cluster - 1) / cluster * cluster;
+        if (size > m_volume.largestFile ||
+            (m_volume.fillersConsumeSpace && rounded > current + m_volume.Available()))
+            return false;
+        length = size;
+        return true;
+    }
+
+private:
+    SimulatedVolume& m_volume;
+    std::wstring m_path;
+    FillerWrite m_mode;
+};
+
+}  // namespace
+
+std::unique_ptr<IFiller> SimulatedVolume::CreateFiller(const std::wstring& path, FillerWrite mode,
+                                                       Creation& creation)
+{
+    if (beforeCreate)
+        beforeCreate(path);
     const std::size_t slash = path.find_last_of(L'\\');
-    if (std::find(folders.begin(), folders.end(), path.substr(0, slash)) == folders.end())
-        return FillerResult::NotCreated;
-    std::uint64_t& length = files[path];
-    const std::uint64_t rounded = (size + Cluster() - 1) / Cluster() * Cluster();
-    const std::uint64_t current = (length + Cluster() - 1) / Cluster() * Cluster();
-    if (size > largestFile || (fillersConsumeSpace && rounded > current + Available()))
-        return FillerResult::NotSized;
-    length = size;
-    return FillerResult::Sized;
+    if (std::find(folders.begin(), folders.end(), path.substr(0, slash)) == folders.end()) {
+        creation = Creation::Failed;
+        return nullptr;
+    }
+    if (Exists(path)) {
+        creation = Creation::NameTaken;
+        return nullptr;
+    }
+    creation = Creation::Made;
+    files[path] = 0;
+    return std::make_unique<SimulatedFiller>(*this, path, mode);
 }
 
 bool SimulatedVolume::RemoveFile(const std::wstring& path)

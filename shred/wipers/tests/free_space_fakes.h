@@ -26,6 +26,8 @@ public:
     bool geometryFails = false;
     int freeSpaceFailsAt = 0;  // the n-th query fails (1-based); 0: never
     std::map<std::wstring, std::uint64_t> files;
+    // Called on every creation with its path: whatever it adds is there before the creation.
+    std::function<void(const std::wstring&)> beforeCreate;
     std::vector<std::wstring> folders;
     std::vector<std::string> log;  // "create", "delete-tree", "filler <name> <size>", ...
     std::string printed;
@@ -40,14 +42,15 @@ public:
 
     void WaitForRun(void** pauseEvent) override;
     void DeleteTree(const std::wstring& folder) override;
-    bool CreateFolder(const std::wstring& folder) override;
+    Creation CreateFolder(const std::wstring& folder) override;
     std::uint32_t LastError() override { return 3; }
     std::uint32_t DriveType(const std::wstring& root) override { return 1; }
     bool FreeSpace(const std::wstring& folder, VolumeSpace& space) override;
     bool Geometry(const std::wstring& root, ClusterGeometry& geometry) override;
     bool Exists(const std::wstring& path) override;
-    FillerResult CreateFiller(const std::wstring& path, std::uint64_t size,
-                              FillerWrite mode) override;
+    // Logs "filler <name> <size>[ write-through]" for every size set.
+    std::unique_ptr<IFiller> CreateFiller(const std::wstring& path, FillerWrite mode,
+                                          Creation& creation) override;
     bool RemoveFile(const std::wstring& path) override;
     void Print(std::string_view text) override { printed += text; }
 };

@@ -50,6 +50,16 @@ public:
     }
 };
 
+// Volumewipe's VNTShredFile, linked in.
+ShredFileFunction RealEngine()
+{
+    return [](const std::wstring& path, int id, void* ctx, void** pause, char* abort,
+              ShredProgressCallback callback, int keep) {
+        return ExportShredFile(kVolumewipe, path.c_str(), id, ctx, pause, abort, callback, nullptr,
+                               keep);
+    };
+}
+
 // The shred tests' scratch drive Q: (MappedScratchDrive): a Q: mapped anywhere else, or none, is
 // never filled; the wiper's folder is cleared through the scratch folder's own path.
 struct MappedDrive : ::testing::Test
@@ -90,11 +100,7 @@ struct MappedDrive : ::testing::Test
 TEST_F(MappedDrive, SmallVolumeIsFilledShreddedByTheEngineAndTheFolderRemoved)
 {
     volume.capacity = 24 * kMiB;
-    const ShredFileFunction engine = [](const std::wstring& path, int id, void* ctx, void** pause,
-                                        char* abort, ShredProgressCallback callback, int keep) {
-        return ExportShredFile(kVolumewipe, path.c_str(), id, ctx, pause, abort, callback, nullptr,
-                               keep);
-    };
+    const ShredFileFunction engine = RealEngine();
     FreeSpaceRequest request;
     request.driveLetter = 'Q';
     request.progress = progress.c_str();
@@ -129,6 +135,35 @@ TEST_F(MappedDrive, FillerLoopMakesRealSparseFillersAndAbortDeletesThem)
               kFreeSpaceAborted);
     EXPECT_EQ(seen.size(), 9u);  // 700 MiB less nine 64 MiB fillers leaves 124 MiB
     EXPECT_EQ(GetFileAttributesW(L"Q:\\VNTShred"), INVALID_FILE_ATTRIBUTES);
+}
+
+// Whatever holds the working folder's name is not the run's: a folder there keeps what it holds
+// (it was deleted unshredded at every run's start), and a file at a filler's name is never
+// opened or sized.
+TEST_F(MappedDrive, WhatHoldsTheWorkingNamesStaysWhole)
+{
+    const std::wstring theirs = wiperFolder + L"\\theirs.txt";
+    ASSERT_TRUE(CreateDirectoryW(wiperFolder.c_str(), nullptr));
+    std::ofstream(theirs.c_str(), std::ios::binary) << "not the wiper's";
+    const std::wstring ownFolder = wiperFolder + L"-2";
+    ASSERT_TRUE(testsupport::RemoveScratchTree(ownFolder));
+    volume.folder = L"Q:\\VNTShred-2";
+    volume.capacity = 24 * kMiB;
+    const ShredFileFunction engine = RealEngine();
+    FreeSpaceRequest request;
+    request.driveLetter = 'Q';
+    EXPECT_EQ(WipeFreeDiskSpace(request, volume, DefaultProgressSystem(), engine), kFreeSpaceDone);
+    std::ifstream in(theirs.c_str(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not the wiper's");
+    EXPECT_EQ(GetFileAttributesW(L"Q:\\VNTShred-2"), INVALID_FILE_ATTRIBUTES);
+
+    Creation creation = Creation::Made;
+    EXPECT_EQ(volume.CreateFiller(theirs, FillerWrite::WriteThrough, creation), nullptr);
+    EXPECT_EQ(creation, Creation::NameTaken);
+    EXPECT_EQ(volume.CreateFolder(wiperFolder), Creation::NameTaken);
+    in.close();
+    in.open(theirs.c_str(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not the wiper's");
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 namespace shred::wipers::testing {
 namespace {
 
@@ -78,8 +81,7 @@ TEST_F(FreeSpaceFixture, SmallDriveGetsOneLastFillerAndNoStartUpShred)
     Volume(100 * kMiB);
     EXPECT_EQ(Run(), kFreeSpaceDone);
 
-    EXPECT_EQ(volume.log[0], "delete-tree");
-    EXPECT_EQ(volume.log[1], "create-folder");
+    EXPECT_EQ(volume.log[0], "create-folder C:\\VNTShred");
     EXPECT_THAT(volume.log, ::testing::Contains("filler C:\\VNTShred\\S1 104857600 write-through"));
     ASSERT_EQ(g_inits.size(), 1u);
     EXPECT_EQ(g_inits[0].fillerCount, 1);
@@ -168,15 +170,77 @@ TEST(PlanFreeSpaceWipe, WorksInTheDrivesFolderAndAsksTheUpperCasedRoot)
     }
 }
 
-TEST_F(FreeSpaceFixture, LeftoverFolderIsDeletedBeforeTheNewOneIsMade)
+// Whatever holds the working folder's name (a leftover of an interrupted run, somebody's folder or
+// file, a link) is not the run's to delete: it stays as it is and the run works under a name of
+// its own, which it removes at the end.
+TEST_F(FreeSpaceFixture, ANameSomethingHoldsStaysAndTheRunWorksBesideIt)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<std::wstring> folders;
+        std::map<std::wstring, std::uint64_t> files;
+        std::wstring workingFolder;
+    } cases[] = {
+        {"leftover folder",
+         {kFolder},
+         {{kFolder + L"\\S0", kMiB}, {kFolder + L"\\S7", kMiB}},
+         kFolder + L"-2"},
+        {"a file of that name", {}, {{kFolder, kMiB}}, kFolder + L"-2"},
+        {"two names taken",
+         {kFolder, kFolder + L"-2"},
+         {{kFolder + L"-2\\mine.txt", 5}},
+         kFolder + L"-3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulatedVolume run;
+        run.capacity = 100 * kMiB + 10 * kGiB;
+        run.used = 10 * kGiB;
+        run.folders = c.folders;
+        run.files = c.files;
+        RecordingShredder runShredder{run};
+        EXPECT_EQ(WipeFreeDiskSpace(request, run, progressSystem, runShredder.Function()),
+                  kFreeSpaceDone);
+        EXPECT_EQ(run.folders, c.folders);
+        EXPECT_EQ(run.files, c.files);
+        ASSERT_EQ(runShredder.calls.size(), 1u);
+        EXPECT_EQ(runShredder.calls[0].path, c.workingFolder);
+        EXPECT_THAT(run.printed,
+                    HasSubstr("strWorkingFolder: " +
+                              std::string(c.workingFolder.begin(), c.workingFolder.end()) + "\n"));
+        EXPECT_EQ(std::count(run.log.begin(), run.log.end(), "delete-tree"), 0);
+    }
+
+    // Every name taken: the run makes nothing and reports the folder failed.
+    SimulatedVolume full;
+    full.capacity = 100 * kMiB;
+    for (int attempt = 0; attempt < kMaxWorkingFolderNames; ++attempt)
+        full.folders.push_back(WorkingFolderName(PlanFreeSpaceWipe('C'), attempt));
+    const std::vector<std::wstring> before = full.folders;
+    RecordingShredder fullShredder{full};
+    EXPECT_EQ(WipeFreeDiskSpace(request, full, progressSystem, fullShredder.Function()),
+              kFreeSpaceFolderFailed);
+    EXPECT_EQ(full.folders, before);
+    EXPECT_TRUE(fullShredder.calls.empty());
+}
+
+// A filler's name taken after the folder was made (somebody writing into it) is passed over: the
+// file there is never opened or sized by the run.
+TEST_F(FreeSpaceFixture, AFillerNameTakenMeanwhileIsPassedOver)
 {
     Volume(100 * kMiB);
-    volume.folders.push_back(kFolder);
-    volume.files[kFolder + L"\\S0"] = kMiB;
-    volume.files[kFolder + L"\\S7"] = kMiB;
+    volume.beforeCreate = [&](const std::wstring& path) {
+        if (path == kFolder + L"\\S1")
+            volume.files[path] = 7;
+    };
     EXPECT_EQ(Run(), kFreeSpaceDone);
-    EXPECT_EQ(volume.log[0], "delete-tree");
-    EXPECT_TRUE(FolderGone());
+    int secondNameSized = 0;
+    for (const std::string& line : volume.log) {
+        EXPECT_EQ(line.find("filler C:\\VNTShred\\S1 "), std::string::npos) << line;
+        secondNameSized += line.starts_with("filler C:\\VNTShred\\S2 ");
+    }
+    EXPECT_GE(secondNameSized, 1);
 }
 
 TEST_F(FreeSpaceFixture, AbortAtAnyPauseWaitDeletesEverythingAndReportsAborted)

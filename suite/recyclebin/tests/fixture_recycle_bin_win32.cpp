@@ -6,9 +6,14 @@
 
 namespace trashwipe::testing {
 
-std::vector<RecycleBinEntry> FixtureRecycleBin::Enumerate()
+RecycleBinListing FixtureRecycleBin::List()
 {
-    std::vector<RecycleBinEntry> entries;
+    RecycleBinListing listing;
+    if (listingsBeforeFailure >= 0 && m_listings++ >= listingsBeforeFailure) {
+        listing.whole = false;
+        return listing;
+    }
+    std::vector<RecycleBinEntry>& entries = listing.entries;
     const std::vector<std::uint8_t> bytes =
         testsupport::ReadWholeFile(m_folder + L"\\manifest.txt");
     const std::wstring text(bytes.begin(), bytes.end());  // the manifest is ASCII
@@ -24,7 +29,7 @@ std::vector<RecycleBinEntry> FixtureRecycleBin::Enumerate()
             continue;
         entries.push_back({m_folder + L"\\" + line.substr(0, bar), line.substr(bar + 1)});
     }
-    return entries;
+    return listing;
 }
 
 void FixtureRecycleBin::EmptyAll()

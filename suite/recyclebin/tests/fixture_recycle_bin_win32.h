@@ -13,13 +13,17 @@ class FixtureRecycleBin final : public IRecycleBinSource
 {
 public:
     explicit FixtureRecycleBin(std::wstring folder) : m_folder(std::move(folder)) {}
-    std::vector<RecycleBinEntry> Enumerate() override;
+    RecycleBinListing List() override;
     // Counts the calls: what the run left stays for the test to look at.
     void EmptyAll() override;
     int emptyCalls = 0;
+    // Listings that succeed before every later one fails half way (gives nothing, not whole);
+    // below 0: none fails.
+    int listingsBeforeFailure = -1;
 
 private:
     std::wstring m_folder;
+    int m_listings = 0;
 };
 
 }  // namespace trashwipe::testing

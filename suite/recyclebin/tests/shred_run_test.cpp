@@ -83,8 +83,11 @@ TEST(ShredRun, TheBinIsEmptiedOnlyWhenItHoldsNothingButTheShreddedEntries)
          false},
         {"an entry with neither path", {{L"", L""}}, false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(BinHoldsOnlyShredEntries(c.listed, shredded), c.emptied) << c.what;
+    for (const auto& c : cases) {
+        EXPECT_EQ(BinHoldsOnlyShredEntries({c.listed, true}, shredded), c.emptied) << c.what;
+        // A listing that failed part of the way tells nothing of the rest of the bin.
+        EXPECT_FALSE(BinHoldsOnlyShredEntries({c.listed, false}, shredded)) << c.what;
+    }
 
     // The plan keeps the chosen entries for that look.
     const ShredRunPlan plan = PlanShredRun(TwoFromOnePlace(), {{2, true}, {1, false}, {0, true}});

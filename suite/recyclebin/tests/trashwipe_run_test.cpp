@@ -138,6 +138,51 @@ TEST(TrashwipeRun, AnEntryDeletedToTheBinDuringTheRunKeepsTheBinFromBeingEmptied
     EXPECT_TRUE(testsupport::FileExists(scratch / L"bin\\$R9.txt"));
 }
 
+// Emptying takes the whole bin, so a listing right before it that fails part of the way cannot
+// say the bin holds only what was shredded.
+TEST(TrashwipeRun, AListingThatFailsBeforeTheEmptyingKeepsTheBin)
+{
+    testsupport::ScratchFolder scratch;
+    TestEnvironment test(scratch);
+    test.bin.listingsBeforeFailure = 1;  // the contents dialog's
+    TrashwipeEnvironment environment = test.Environment();
+    ContentsDialog dialog(environment, false);
+    if (dialog.Run() == -1)
+        GTEST_SKIP() << "no dialog without a display";
+    ASSERT_EQ(dialog.Items().Size(), 3u);
+    for (const RecycledItem& item : dialog.Items().Items())
+        EXPECT_TRUE(Gone(item.realPath));
+    EXPECT_EQ(test.bin.emptyCalls, 0);
+}
+
+// An entry whose data another name outside the bin still holds (a file deleted to the bin that
+// had a hard link) is not shredded: the other name keeps its content, the entry stays and the
+// bin is not emptied.
+TEST(TrashwipeRun, AnEntryWithAnotherNameOutsideTheBinIsLeftWhole)
+{
+    testsupport::ScratchFolder scratch;
+    TestEnvironment test(scratch);
+    scratch.Make("outside");
+    scratch.Write("outside\\kept.txt", "kept content");
+    const std::wstring kept = scratch / L"outside\\kept.txt";
+    const std::wstring entry = scratch / L"bin\\$R3.txt";
+    ASSERT_TRUE(::DeleteFileW(entry.c_str()));
+    ASSERT_TRUE(::CreateHardLinkW(entry.c_str(), kept.c_str(), nullptr)) << ::GetLastError();
+    TrashwipeEnvironment environment = test.Environment();
+    ContentsDialog dialog(environment, false);
+    if (dialog.Run() == -1)
+        GTEST_SKIP() << "no dialog without a display";
+    EXPECT_EQ(scratch.Read("outside\\kept.txt"), "kept content");
+    EXPECT_EQ(scratch.Read("bin\\$R3.txt"), "kept content");
+    EXPECT_TRUE(Gone(scratch / L"bin\\$R1.txt"));
+    EXPECT_EQ(test.bin.emptyCalls, 0);
+    const std::vector<std::wstring> logs = test.Logs();
+    ASSERT_EQ(logs.size(), 1u);
+    const std::string log = test.LogText(logs[0]);
+    EXPECT_EQ(Count(log, "symb_failed_small.gif error_shred0@0"), 1u);
+    EXPECT_NE(log.find("completed_errors@0"), std::string::npos);
+}
+
 TEST(TrashwipeRun, TwoRunsInOneMinuteGetTwoLogs)
 {
     testsupport::ScratchFolder scratch;

@@ -85,7 +85,9 @@ std::span<const LanguageRow> ResultCodes() noexcept
         {L"error_wipe-14", L"This operation needs administrator rights."},
         {L"error_wipe-15", L"An unexpected error occurred."},
         {L"error_fileshred-100", L"The operation succeeded."},
-        {L"error_fileshred-1", L"The file could not be found or opened."},
+        {L"error_fileshred-1",
+         L"The file could not be found or opened. A link, or a file with other names (hard "
+         L"links) whose data they still hold, is left as it is, unshredded."},
         {L"error_fileshred-3", L"The file could not be renamed."},
         {L"error_fileshred-4", L"The file could not be removed."},
         {L"error_fileshred-5", L"The folder could not be removed."},

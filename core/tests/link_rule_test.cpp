@@ -1,0 +1,153 @@
+#include "core/link_rule.h"
+
+#include <gtest/gtest.h>
+
+#include <cwctype>
+#include <map>
+#include <string>
+
+namespace {
+
+// Final paths as the test sets them; objects are the keys' addresses.
+class StandInFinalPaths final : public core::IFinalPaths
+{
+public:
+    std::optional<std::wstring> OfFolder(const std::wstring& folder) override
+    {
+        ++folderReads[folder];
+        const auto found = folders.find(folder);
+        return found != folders.end() ? std::optional(found->second) : std::nullopt;
+    }
+    std::optional<std::wstring> OfObject(void* object) override
+    {
+        const auto* path = static_cast<const std::optional<std::wstring>*>(object);
+        return *path;
+    }
+    std::optional<std::wstring> ListedName(const std::wstring& path) override
+    {
+        const auto found = listed.find(path);
+        return found != listed.end() ? std::optional(found->second) : std::nullopt;
+    }
+    bool Same(const std::wstring& a, const std::wstring& b) override
+    {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (std::towupper(a[i]) != std::towupper(b[i]))
+                return false;
+        return true;
+    }
+
+    std::map<std::wstring, std::wstring> folders;  // unlisted: unreadable
+    std::map<std::wstring, std::wstring> listed;
+    std::map<std::wstring, int> folderReads;
+};
+
+void* Object(std::optional<std::wstring>& finalPath)
+{
+    return &finalPath;
+}
+
+TEST(LinkRule, AnObjectIsItsFoldersEntryOnlyWhenBothFinalPathsSaySo)
+{
+    struct Case
+    {
+        const char* name;
+        std::wstring path;                        // as the object was reached
+        std::optional<std::wstring> objectFinal;  // nothing: unreadable
+        bool isEntry;
+    };
+    const Case cases[] = {
+        {"plain file", L"C:\\work\\a.txt", L"\\\\?\\C:\\work\\a.txt", true},
+        {"names spelled in another case", L"C:\\WORK\\A.TXT", L"\\\\?\\C:\\work\\a.txt", true},
+        {"host link to a file elsewhere", L"C:\\work\\link", L"\\\\?\\C:\\outside\\target.txt",
+         false},
+        {"host link to a sibling", L"C:\\work\\link", L"\\\\?\\C:\\work\\a.txt", false},
+        {"object's final path unreadable", L"C:\\work\\a.txt", std::nullopt, false},
+        {"folder's final path unreadable", L"C:\\unreadable\\a.txt",
+         L"\\\\?\\C:\\unreadable\\a.txt", false},
+        {"no folder part", L"a.txt", L"\\\\?\\C:\\work\\a.txt", false},
+        // The folder named through a junction, a directory link or a mount point: its entries
+        // resolve below the folder's followed final path.
+        {"inside a folder named through a junction", L"C:\\junction\\a.txt",
+         L"\\\\?\\D:\\target\\a.txt", true},
+        {"a link inside that folder", L"C:\\junction\\link", L"\\\\?\\C:\\outside\\target.txt",
+         false},
+        {"in a root", L"C:\\a.txt", L"\\\\?\\C:\\a.txt", true},
+        {"a stream addresses its file", L"C:\\work\\a.txt:s:$DATA", L"\\\\?\\C:\\work\\a.txt",
+         true},
+        {"a short name listed long", L"C:\\work\\LONGNA~1.TXT", L"\\\\?\\C:\\work\\longname.txt",
+         true},
+        {"a short name the listing does not know", L"C:\\work\\OTHER~1.TXT",
+         L"\\\\?\\C:\\work\\longname.txt", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInFinalPaths paths;
+        paths.folders = {{L"C:\\work", L"\\\\?\\C:\\work"},
+                         {L"C:\\WORK", L"\\\\?\\C:\\work"},
+                         {L"C:\\junction", L"\\\\?\\D:\\target"},
+                         {L"C:\\", L"\\\\?\\C:\\"}};
+        paths.listed = {{L"C:\\work\\LONGNA~1.TXT", L"longname.txt"}};
+        std::optional<std::wstring> objectFinal = c.objectFinal;
+        core::LinkRule rule;
+        EXPECT_EQ(rule.IsObjectAt(paths, c.path, Object(objectFinal)), c.isEntry);
+    }
+}
+
+TEST(LinkRule, EachFolderIsReadOnceAndAWalkedFolderNotAgain)
+{
+    StandInFinalPaths paths;
+    paths.folders = {{L"C:\\work", L"\\\\?\\C:\\work"}};
+    core::LinkRule rule;
+    std::optional<std::wstring> a = L"\\\\?\\C:\\work\\a.txt";
+    std::optional<std::wstring> b = L"\\\\?\\C:\\work\\b.txt";
+    std::optional<std::wstring> sub = L"\\\\?\\C:\\work\\sub";
+    std::optional<std::wstring> inner = L"\\\\?\\C:\\work\\sub\\x.txt";
+    EXPECT_TRUE(rule.IsEntry(paths, L"C:\\work", L"a.txt", Object(a)));
+    EXPECT_TRUE(rule.IsEntry(paths, L"C:\\work\\", L"b.txt", Object(b)));
+    EXPECT_TRUE(rule.IsEntry(paths, L"C:\\work", L"sub", Object(sub), true));
+    EXPECT_TRUE(rule.IsEntry(paths, L"C:\\work\\sub", L"x.txt", Object(inner)));
+    EXPECT_TRUE(rule.IsObjectAt(paths, L"C:\\work\\sub\\x.txt", Object(inner)));
+    EXPECT_EQ(paths.folderReads, (std::map<std::wstring, int>{{L"C:\\work", 1}}));
+
+    // The walked folder was replaced by a link to elsewhere since: what it holds now counts as
+    // links, though the folder would now read as the other place.
+    paths.folders[L"C:\\work\\sub"] = L"\\\\?\\C:\\outside";
+    std::optional<std::wstring> outside = L"\\\\?\\C:\\outside\\x.txt";
+    EXPECT_FALSE(rule.IsEntry(paths, L"C:\\work\\sub", L"x.txt", Object(outside)));
+}
+
+TEST(LinkRule, ADriveIsItsRootNotItsCurrentFolder)
+{
+    StandInFinalPaths paths;
+    paths.folders = {{L"C:\\", L"\\\\?\\C:\\"}};
+    core::LinkRule rule;
+    std::optional<std::wstring> a = L"\\\\?\\C:\\a.txt";
+    // The engine names a root's entries "C:" + "\" + name.
+    EXPECT_TRUE(rule.IsEntry(paths, L"C:", L"a.txt", Object(a)));
+    EXPECT_TRUE(rule.IsEntry(paths, L"C:\\", L"a.txt", Object(a)));
+    EXPECT_EQ(paths.folderReads, (std::map<std::wstring, int>{{L"C:\\", 1}}));
+}
+
+TEST(LinkRule, PathShapes)
+{
+    const struct
+    {
+        std::wstring path, folder, name, file;
+    } cases[] = {
+        {L"C:\\a\\b.txt", L"C:\\a", L"b.txt", L"C:\\a\\b.txt"},
+        {L"C:\\b.txt", L"C:\\", L"b.txt", L"C:\\b.txt"},
+        {L"C:\\a\\b.txt:s:$DATA", L"C:\\a", L"b.txt", L"C:\\a\\b.txt"},
+        {L"\\\\server\\share\\b", L"\\\\server\\share", L"b", L"\\\\server\\share\\b"},
+        {L"b.txt", L"", L"b.txt", L"b.txt"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(core::FolderOf(c.path), c.folder);
+        EXPECT_EQ(core::WithoutStream(c.path), c.file);
+        if (!c.folder.empty())
+            EXPECT_EQ(core::ObjectNameOf(c.path), c.name);
+    }
+}
+
+}  // namespace
