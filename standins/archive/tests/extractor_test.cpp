@@ -40,7 +40,7 @@ void Extract(const std::vector<std::uint8_t>& bytes, ExtractRun& run,
         if (selected.empty()) {
             selected.assign(archive.Items().size(), true);
         }
-        ExtractEntries(archive, selected, mode, run.target, run.events);
+        ExtractEntries(archive, selected, mode, run.target, run.events, LookAlikeCodePage());
     } catch (const ArchiveError& failure) {
         run.error = failure.Code();
     }
@@ -49,8 +49,17 @@ void Extract(const std::vector<std::uint8_t>& bytes, ExtractRun& run,
 TEST(Extractor, OneHostileNameFailsTheWholeExtractionBeforeAnyWrite)
 {
     const std::vector<std::u16string> hostile = {
-        u"..\\escaped.txt", u"docs\\..\\..\\escaped.txt",      u"C:\\escaped.txt", u"C:escaped.txt",
-        u"\\escaped.txt",   u"\\\\server\\share\\escaped.txt", u"../escaped.txt",  u"nul",
+        u"..\\escaped.txt",
+        u"docs\\..\\..\\escaped.txt",
+        u"C:\\escaped.txt",
+        u"C:escaped.txt",
+        u"\\escaped.txt",
+        u"\\\\server\\share\\escaped.txt",
+        u"../escaped.txt",
+        u"nul",
+        // Best-fit look-alikes of "..\" in the caller's code page.
+        u"\uff0e\uff0e\uff3cescaped.txt",
+        u"docs\\\uff0e\uff0e\u2216\uff0e\uff0e\uff0fescaped.txt",
     };
     for (const std::u16string& name : hostile) {
         ExtractRun run;
@@ -106,7 +115,8 @@ TEST(Extractor, PicksSingleEntriesOutOfASolidBlock)
         selected[pick] = true;
         MemoryTarget target;
         RecordingEvents events;
-        ExtractEntries(archive, selected, PathMode::KeepFolders, target, events);
+        ExtractEntries(archive, selected, PathMode::KeepFolders, target, events,
+                       LookAlikeCodePage());
         ASSERT_EQ(target.files.size(), 1u);
         EXPECT_TRUE(target.files[entries[pick].name] == testing::ExpectedContent(entries[pick]));
         EXPECT_EQ(events.started, std::vector<std::size_t>{pick});
@@ -135,9 +145,8 @@ TEST(Extractor, ADataCrcMismatchRemovesThatFile)
         EXPECT_EQ(run.error, c.expected);
         if (c.expected != ErrorCode::None) {
             EXPECT_TRUE(run.target.files.empty());
-            // The file a.txt was being written into.
-            EXPECT_EQ(run.target.discarded,
-                      std::vector<std::u16string>{TemporaryNameBeside(u"a.txt", 0)});
+            // The new file a.txt was written under its own name, and removed.
+            EXPECT_EQ(run.target.discarded, std::vector<std::u16string>{u"a.txt"});
         }
     }
 }
@@ -250,9 +259,10 @@ TEST(Extractor, AFailedOrStoppedExtractionLeavesEveryOldFileAsItWas)
     broken.target.writesBeforeFailure = 2;
     MemoryByteSource source(WriteTiny7z(kNewEntries));
     const SevenZipArchive archive(source);
-    EXPECT_THROW(ExtractEntries(archive, std::vector<bool>(archive.Items().size(), true),
-                                PathMode::KeepFolders, broken.target, broken.events),
-                 std::runtime_error);
+    EXPECT_THROW(
+        ExtractEntries(archive, std::vector<bool>(archive.Items().size(), true),
+                       PathMode::KeepFolders, broken.target, broken.events, LookAlikeCodePage()),
+        std::runtime_error);
     EXPECT_EQ(broken.target.files, OldFolder());
 }
 
@@ -278,10 +288,11 @@ TEST(Extractor, AGoodArchiveReplacesTheOldFilesOnlyAtItsEnd)
             EXPECT_EQ(run.target.times.count(name), 1u);
         }
     }
-    // Each temporary file lay beside its target.
+    // Each temporary file lay beside its target; the new file was written under its own name.
     ASSERT_EQ(run.target.created.size(), 5u);
     EXPECT_EQ(run.target.created[1], TemporaryNameBeside(u"sub\\b.txt", 2));
     EXPECT_EQ(run.target.created[1].rfind(u"sub\\", 0), 0u);
+    EXPECT_EQ(run.target.created[3], u"d.txt");
 }
 
 }  // namespace
