@@ -220,26 +220,29 @@ TEST(Extractor, AFailedOrStoppedExtractionLeavesEveryOldFileAsItWas)
         std::function<void(ExtractRun&)> arrange;
         ErrorCode expected;
     };
-    std::vector<std::uint8_t> damaged = WriteTiny7z(kNewEntries);
-    // The stored data follows the start header: the second file's first byte, after a.txt's.
+    // A new file first: a failed extraction leaves no new file either.
+    std::vector<TinyEntry> entries = kNewEntries;
+    entries.insert(entries.begin(), {u"n.txt", "new n"});
+    std::vector<std::uint8_t> damaged = WriteTiny7z(entries);
+    // The stored data follows the start header: the second file's first byte, after n.txt's.
     damaged.at(static_cast<std::size_t>(kSignatureHeaderSize) + 5) ^= 0x20;
     std::vector<Case> cases = {
         {"data damaged after a good entry", damaged, [](ExtractRun&) {}, ErrorCode::DataCorrupt},
-        {"a read-only old file", WriteTiny7z(kNewEntries),
+        {"a read-only old file", WriteTiny7z(entries),
          [](ExtractRun& run) { run.target.attributes[u"c.txt"] = kAttributeReadOnly; },
          ErrorCode::WriteFailed},
-        {"a hidden old file", WriteTiny7z(kNewEntries),
+        {"a hidden old file", WriteTiny7z(entries),
          [](ExtractRun& run) { run.target.attributes[u"c.txt"] = kAttributeHidden; },
          ErrorCode::WriteFailed},
-        {"a folder in the way", WriteTiny7z(kNewEntries),
+        {"a folder in the way", WriteTiny7z(entries),
          [](ExtractRun& run) { run.target.folders.insert(u"d.txt"); }, ErrorCode::WriteFailed},
     };
     ExtractRun full;
     full.target.files = OldFolder();
-    Extract(WriteTiny7z(kNewEntries), full);
+    Extract(WriteTiny7z(entries), full);
     ASSERT_EQ(full.error, ErrorCode::None);
     for (std::size_t stopAt = 1; stopAt <= full.events.progress.size(); ++stopAt) {
-        cases.push_back({"stopped", WriteTiny7z(kNewEntries),
+        cases.push_back({"stopped", WriteTiny7z(entries),
                          [stopAt](ExtractRun& run) { run.events.stopAfterCalls = stopAt; },
                          ErrorCode::Cancelled});
     }
@@ -257,7 +260,7 @@ TEST(Extractor, AFailedOrStoppedExtractionLeavesEveryOldFileAsItWas)
     ExtractRun broken;
     broken.target.files = OldFolder();
     broken.target.writesBeforeFailure = 2;
-    MemoryByteSource source(WriteTiny7z(kNewEntries));
+    MemoryByteSource source(WriteTiny7z(entries));
     const SevenZipArchive archive(source);
     EXPECT_THROW(
         ExtractEntries(archive, std::vector<bool>(archive.Items().size(), true),

@@ -363,11 +363,12 @@ std::uint64_t LastWriteTime(const std::wstring& path)
 TEST_F(QbrArchive, ADamagedOrStoppedExtractionKeepsTheOldFilesAndAGoodOneReplacesThem)
 {
     // An older copy of the archive's files, as a repair or an update finds it, and a stranger's
-    // file of the name the first temporary file would take.
+    // file of the name the first temporary file would take. Two files, before the damaged one,
+    // are new there: a failed extraction leaves no new file either.
     const std::wstring target = m_scratch / L"target";
     FileMap old = {{L"~qbr0.tmp", {'n', 'o', 't', ' ', 'o', 'u', 'r', 's'}}};
     for (const auto& entry : FixtureEntries()) {
-        if (!entry.isFolder) {
+        if (!entry.isFolder && entry.name != u"empty.txt" && entry.name != u"docs\\noise.bin") {
             const std::string text = "old " + Ansi(Wide(entry.name));
             old[Wide(entry.name)].assign(text.begin(), text.end());
         }
