@@ -103,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DiscardingTarget target;
         CappedEvents events;
         archive::ExtractEntries(opened, std::vector<bool>(opened.Items().size(), true),
-                                archive::PathMode::KeepFolders, target, events);
+                                archive::PathMode::KeepFolders, target, events,
+                                archive::LookAlikeCodePage());
     } catch (const archive::ArchiveError&) {
     }
     return 0;

@@ -12,6 +12,7 @@
 #include "setup/engine/system/file_system_win32.h"
 #include "setup/engine/system/file_utils_win32.h"
 #include "setup/rtl/exceptions.h"
+#include "setup/rtl/whole_file_win32.h"
 #include "setup/sysconfig/installer/installer_bridge_win32.h"
 #include "setup/sysconfig/installer/msi_api.h"
 #include "setup/sysconfig/installer/msi_thread_win32.h"
@@ -273,18 +274,11 @@ void Win32InstallerSystem::WriteLines(const std::string& path,
                                       const std::vector<std::string>& lines)
 {
     ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    core::UniqueFile file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file)
-        throw rtl::EInOutError("Cannot create file \"" + path + "\"",
-                               static_cast<int>(::GetLastError()));
     std::string text;
     for (const std::string& line : lines)
         text += line + "\r\n";
-    DWORD written = 0;
-    if (!text.empty() && (!::WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()),
-                                       &written, nullptr) ||
-                          written != text.size()))
+    // A whole new file renamed over the old one: a failed write keeps the cache's old record.
+    if (!rtl::ReplaceWholeFile(path, text))
         throw rtl::EInOutError("Cannot write file \"" + path + "\"",
                                static_cast<int>(::GetLastError()));
 }

@@ -44,6 +44,22 @@ bool IsDeviceName(std::u16string_view component)
            upper[3] >= '1' && upper[3] <= '9';
 }
 
+bool IsHighSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(char16_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// A character of the path's own syntax, which only that character itself may stand for.
+bool IsPathSyntax(char16_t unit)
+{
+    return IsSeparator(unit) || unit == u'.' || unit == u':' || unit < 0x20;
+}
+
 std::string LookupKey(std::string_view name)
 {
     std::string key;
@@ -85,6 +101,37 @@ bool IsSafeEntryName(std::u16string_view name)
         start = i + 1;
     }
     return true;
+}
+
+bool IsSafeEntryName(std::u16string_view name, const IAnsiCodePage& codePage)
+{
+    if (!IsSafeEntryName(name)) {
+        return false;
+    }
+    // The name as its ANSI form reads: a character that becomes one ASCII character is that
+    // character; the others (DBCS pairs, "?") hold no path syntax of their own.
+    std::u16string ansiShape;
+    ansiShape.reserve(name.size());
+    for (std::size_t i = 0; i < name.size();) {
+        const std::size_t length =
+            IsHighSurrogate(name[i]) && i + 1 < name.size() && IsLowSurrogate(name[i + 1]) ? 2 : 1;
+        const std::u16string_view character = name.substr(i, length);
+        i += length;
+        if (character.front() < 0x80) {
+            ansiShape += character;
+            continue;
+        }
+        const std::string bytes = codePage.Character(character);
+        const auto byte = bytes.size() == 1 ? static_cast<unsigned char>(bytes.front()) : 0xFF;
+        if (byte >= 0x80) {
+            ansiShape += character;
+        } else if (IsPathSyntax(byte)) {
+            return false;
+        } else {
+            ansiShape.push_back(byte);
+        }
+    }
+    return IsSafeEntryName(ansiShape);
 }
 
 std::u16string_view BareName(std::u16string_view name)

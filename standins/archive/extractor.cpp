@@ -125,7 +125,8 @@ bool MayReplace(const ExistingFile& existing)
 
 }  // namespace
 
-void CheckBeforeWriting(const SevenZipArchive& archive, const std::vector<bool>& selected)
+void CheckBeforeWriting(const SevenZipArchive& archive, const std::vector<bool>& selected,
+                        const IAnsiCodePage& codePage)
 {
     const std::vector<ArchiveItem>& items = archive.Items();
     if (selected.size() != items.size()) {
@@ -135,7 +136,7 @@ void CheckBeforeWriting(const SevenZipArchive& archive, const std::vector<bool>&
         if (!selected[i]) {
             continue;
         }
-        if (!IsSafeEntryName(items[i].name)) {
+        if (!IsSafeEntryName(items[i].name, codePage)) {
             throw ArchiveError(ErrorCode::IllegalPath, "entry name leaves the target folder");
         }
         if (items[i].folder) {
@@ -146,9 +147,10 @@ void CheckBeforeWriting(const SevenZipArchive& archive, const std::vector<bool>&
 }
 
 void ExtractEntries(const SevenZipArchive& archive, const std::vector<bool>& selected,
-                    PathMode mode, IExtractTarget& target, IExtractEvents& events)
+                    PathMode mode, IExtractTarget& target, IExtractEvents& events,
+                    const IAnsiCodePage& codePage)
 {
-    CheckBeforeWriting(archive, selected);
+    CheckBeforeWriting(archive, selected, codePage);
     const std::vector<ArchiveItem>& items = archive.Items();
     std::uint64_t total = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -178,20 +180,26 @@ void ExtractEntries(const SevenZipArchive& archive, const std::vector<bool>& sel
         if (const std::u16string parent = ParentOf(path); !parent.empty()) {
             target.MakeFolders(parent);
         }
-        if (const auto existing = target.Existing(path)) {
-            if ((existing->attributes & kAttributeFolder) == 0 &&
-                !events.ReplaceExisting(i, item, *existing)) {
-                done += item.size;
-                continue;
+        // One look at the name for a new file, which is written where it belongs; only a file
+        // that is already there is asked about and written beside it.
+        const bool madeHere = staged.MadeHere(path);
+        if (madeHere || !staged.OpenNew(path)) {
+            const auto existing = madeHere ? std::nullopt : target.Existing(path);
+            if (existing) {
+                if ((existing->attributes & kAttributeFolder) == 0 &&
+                    !events.ReplaceExisting(i, item, *existing)) {
+                    done += item.size;
+                    continue;
+                }
+                if (!MayReplace(*existing)) {
+                    throw ArchiveError(ErrorCode::WriteFailed, "cannot replace a file");
+                }
             }
-            if (!MayReplace(*existing)) {
-                throw ArchiveError(ErrorCode::WriteFailed, "cannot replace a file");
-            }
+            staged.OpenBeside(path);
         }
         if (!events.Progress(i, done, total)) {
             throw ArchiveError(ErrorCode::Cancelled, "extraction cancelled");
         }
-        staged.Open(path);
         try {
             std::uint32_t crc = 0;
             std::uint64_t remaining = item.size;

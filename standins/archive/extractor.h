@@ -2,6 +2,7 @@
 // every write inside it. The target's file calls and the caller's callbacks are interfaces.
 #pragma once
 
+#include "standins/archive/ansi_code_page.h"
 #include "standins/archive/seven_zip_archive.h"
 
 #include <cstddef>
@@ -32,7 +33,8 @@ enum class NewFile
 };
 
 // Paths are relative to the target folder, backslash-separated. Failures throw ArchiveError.
-// Entries are written under temporary names and moved onto their own names at the end.
+// A new entry is written under its own name; one that replaces a file under a temporary name,
+// moved onto its own name at the end.
 class IExtractTarget
 {
 public:
@@ -71,16 +73,19 @@ enum class PathMode
 };
 
 // Throws ArchiveError for what would fail an extraction of the selected entries before its first
-// write: a name that leaves the target, a method that cannot be decoded, a wrong password.
-void CheckBeforeWriting(const SevenZipArchive& archive, const std::vector<bool>& selected);
+// write: a name that leaves the target (also as the caller reads it in its code page), a method
+// that cannot be decoded, a wrong password.
+void CheckBeforeWriting(const SevenZipArchive& archive, const std::vector<bool>& selected,
+                        const IAnsiCodePage& codePage);
 // Writes the selected entries (selected has one flag per item). Every selected name is checked
-// before anything is written: one unsafe name fails the whole extraction (IllegalPath). The files
-// are put in place only once every entry was written and checked: data that fails its CRC
+// before anything is written: one unsafe name fails the whole extraction (IllegalPath). Old files
+// are replaced only once every entry was written and checked: data that fails its CRC
 // (DataCorrupt), a false from Progress (Cancelled) or any other failure leaves every file that
 // was there as it was, and no new file. An existing file is replaced only when the caller agrees
 // and it is an ordinary file: a read-only, hidden or system file, or a folder, in the way fails the
 // extraction (WriteFailed).
 void ExtractEntries(const SevenZipArchive& archive, const std::vector<bool>& selected,
-                    PathMode mode, IExtractTarget& target, IExtractEvents& events);
+                    PathMode mode, IExtractTarget& target, IExtractEvents& events,
+                    const IAnsiCodePage& codePage);
 
 }  // namespace standins::archive

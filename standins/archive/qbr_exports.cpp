@@ -4,6 +4,7 @@
 #include "setup/media/archive_library.h"
 
 #include "core/text_convert.h"
+#include "standins/archive/ansi_code_page_win32.h"
 #include "standins/archive/archive_error.h"
 #include "standins/archive/entry_names.h"
 #include "standins/archive/extract_target_win32.h"
@@ -241,14 +242,16 @@ extern "C" std::int32_t __stdcall ExtractArchive(
             throw ArchiveError(ErrorCode::EntryMissing, "a listed entry is not in the archive");
         }
         // The target folder itself is only made for an archive that can be extracted.
-        standins::archive::CheckBeforeWriting(archive, selected);
+        // The names are checked as the caller reads them: in the process's code page.
+        const standins::archive::Win32AnsiCodePage codePage;
+        standins::archive::CheckBeforeWriting(archive, selected, codePage);
         standins::archive::Win32ExtractTarget target(WidePath(targetFolder));
         CallbackEvents events(names, progressCallback, notifyCallback, queryCallback);
         standins::archive::ExtractEntries(archive, selected,
                                           mode == kArchiveModeFullPaths
                                               ? standins::archive::PathMode::KeepFolders
                                               : standins::archive::PathMode::NoFolders,
-                                          target, events);
+                                          target, events, codePage);
         return 1;
     } catch (const ArchiveError& failure) {
         Fail(failure.Code());

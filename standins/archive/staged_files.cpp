@@ -9,6 +9,20 @@ namespace {
 // means something else is wrong there.
 constexpr std::uint32_t kMaxAttempts = 1u << 16;
 
+// Windows finds "A.txt" at "a.txt" and "docs/a" at "docs\a".
+std::u16string NameKey(const std::u16string& name)
+{
+    std::u16string key = name;
+    for (char16_t& unit : key) {
+        if (unit == u'/') {
+            unit = u'\\';
+        } else if (unit >= u'A' && unit <= u'Z') {
+            unit = static_cast<char16_t>(unit - u'A' + u'a');
+        }
+    }
+    return key;
+}
+
 }  // namespace
 
 std::u16string TemporaryNameBeside(const std::u16string& target, std::uint32_t attempt)
@@ -31,18 +45,38 @@ StagedFiles::~StagedFiles()
     if (m_open) {
         m_target.DiscardFile();
     }
-    for (std::size_t i = m_placed; i < m_closed.size(); ++i) {
-        m_target.RemoveFile(m_closed[i].temporary);
+    if (m_kept) {
+        return;
+    }
+    for (std::size_t i = 0; i < m_closed.size(); ++i) {
+        // A replacement done stays done: its old file is gone.
+        if (m_closed[i].replaces.empty() || i >= m_placed) {
+            m_target.RemoveFile(m_closed[i].name);
+        }
     }
 }
 
-void StagedFiles::Open(const std::u16string& target)
+bool StagedFiles::OpenNew(const std::u16string& target)
+{
+    switch (m_target.CreateNewFile(target)) {
+        case NewFile::Created:
+            m_open = Written{target, {}};
+            return true;
+        case NewFile::Taken:
+            return false;
+        case NewFile::Failed:
+            break;
+    }
+    throw ArchiveError(ErrorCode::WriteFailed, "cannot create a file");
+}
+
+void StagedFiles::OpenBeside(const std::u16string& target)
 {
     while (m_nextAttempt < kMaxAttempts) {
         std::u16string temporary = TemporaryNameBeside(target, m_nextAttempt++);
         switch (m_target.CreateNewFile(temporary)) {
             case NewFile::Created:
-                m_open = Staged{std::move(temporary), target};
+                m_open = Written{std::move(temporary), target};
                 return;
             case NewFile::Taken:
                 continue;
@@ -54,10 +88,18 @@ void StagedFiles::Open(const std::u16string& target)
     throw ArchiveError(ErrorCode::WriteFailed, "cannot create a file");
 }
 
+bool StagedFiles::MadeHere(const std::u16string& target) const
+{
+    return m_made.count(NameKey(target)) != 0;
+}
+
 void StagedFiles::Close(std::optional<std::uint64_t> modified)
 {
     // Recorded first: a file closed and not recorded would be left behind.
     m_closed.push_back(*m_open);
+    if (m_open->replaces.empty()) {
+        m_made.insert(NameKey(m_open->name));
+    }
     m_target.CloseFile(modified);
     m_open.reset();
 }
@@ -65,11 +107,12 @@ void StagedFiles::Close(std::optional<std::uint64_t> modified)
 void StagedFiles::PutInPlace()
 {
     for (; m_placed < m_closed.size(); ++m_placed) {
-        const Staged& staged = m_closed[m_placed];
-        if (!m_target.MoveReplacing(staged.temporary, staged.target)) {
+        const Written& written = m_closed[m_placed];
+        if (!written.replaces.empty() && !m_target.MoveReplacing(written.name, written.replaces)) {
             throw ArchiveError(ErrorCode::WriteFailed, "cannot put a file in place");
         }
     }
+    m_kept = true;
 }
 
 }  // namespace standins::archive

@@ -1,12 +1,15 @@
-// Extracted entries written beside their targets under temporary names and put in place together
-// once every entry was written and checked, so an extraction that fails part-way leaves each old
-// file as it was. What is not put in place is removed when the owner ends, also on an exception.
+// The files an extraction writes, kept so that one that fails part-way leaves each old file as it
+// was and nothing new: a new file (nothing at its name) is written under its own name and removed
+// again on failure; an entry that replaces a file is written beside it under a temporary name and
+// renamed onto it once every entry was written and checked. What is not put in place is removed
+// when the owner ends, also on an exception.
 #pragma once
 
 #include "standins/archive/extractor.h"
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,27 +27,36 @@ public:
     StagedFiles(const StagedFiles&) = delete;
     StagedFiles& operator=(const StagedFiles&) = delete;
 
-    // Opens a new temporary file beside the target for its data; throws ArchiveError
+    // Opens the target itself when nothing is at its name; false when something is (nothing is
+    // opened then). Throws ArchiveError (WriteFailed) when the file cannot be made.
+    bool OpenNew(const std::u16string& target);
+    // Opens a new temporary file beside the target for data that replaces it; throws ArchiveError
     // (WriteFailed) when none can be made.
-    void Open(const std::u16string& target);
-    // Closes the file being written, with its time; it waits for PutInPlace.
+    void OpenBeside(const std::u16string& target);
+    // Whether this extraction made the file at the name (a later entry of that name replaces it
+    // without asking).
+    bool MadeHere(const std::u16string& target) const;
+    // Closes the file being written, with its time.
     void Close(std::optional<std::uint64_t> modified);
-    // Each closed file replaces its target, in the order written (of two entries of one name, the
-    // later one stays). Throws ArchiveError (WriteFailed) when one cannot: the files before it are
-    // in place, the others removed.
+    // Each file written beside its target replaces it, in the order written (of two entries of one
+    // name, the later one stays), and the new files are kept. Throws ArchiveError (WriteFailed)
+    // when one cannot: the replacements before it are done, the other temporary files and every
+    // new file removed.
     void PutInPlace();
 
 private:
-    struct Staged
+    struct Written
     {
-        std::u16string temporary;
-        std::u16string target;
+        std::u16string name;
+        std::u16string replaces;  // empty for a new file, written under its own name
     };
 
     IExtractTarget& m_target;
-    std::optional<Staged> m_open;
-    std::vector<Staged> m_closed;
-    std::size_t m_placed = 0;  // m_closed before this are in place
+    std::optional<Written> m_open;
+    std::vector<Written> m_closed;
+    std::set<std::u16string> m_made;  // the new files' names, as Windows compares them
+    std::size_t m_placed = 0;         // m_closed before this are in place
+    bool m_kept = false;
     std::uint32_t m_nextAttempt = 0;
 };
 

@@ -409,8 +409,7 @@ private:
                            ::LoadBitmapW(m_services.module, MAKEINTRESOURCEW(IDB_STEP_CURRENT)));
                 Percent(0);
                 ::MessageBoxW(nullptr, Text(L"down_exit").c_str(), caption.c_str(), MB_OK);
-                m_services.launcher.Launch(settings.localInstallerPath,
-                                           settings.installerParameters);
+                m_services.launcher.Launch(result.path, settings.installerParameters);
                 break;
         }
         ::PostMessageW(m_dialog, kDownloadFinished, 0, 0);

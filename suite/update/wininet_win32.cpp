@@ -1,5 +1,6 @@
 #include "suite/update/wininet_win32.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace update {
@@ -153,6 +154,22 @@ std::optional<int> WinInetDownloadSource::Open(const std::wstring& url)
     return StatusOf(m_request.Get());
 }
 
+std::optional<std::uint64_t> WinInetDownloadSource::Length()
+{
+    wchar_t text[32] = {};
+    DWORD size = sizeof(text);
+    if (!m_request ||
+        !::HttpQueryInfoW(m_request.Get(), HTTP_QUERY_CONTENT_LENGTH, text, &size, nullptr))
+        return std::nullopt;
+    std::uint64_t length = 0;
+    for (const wchar_t* digit = text; *digit != L'\0'; ++digit) {
+        if (*digit < L'0' || *digit > L'9' || length > UINT64_MAX / 10)
+            return std::nullopt;
+        length = length * 10 + static_cast<std::uint64_t>(*digit - L'0');
+    }
+    return text[0] == L'\0' ? std::nullopt : std::optional<std::uint64_t>(length);
+}
+
 std::optional<std::size_t> WinInetDownloadSource::Read(std::span<std::uint8_t> buffer)
 {
     DWORD read = 0;
@@ -162,11 +179,15 @@ std::optional<std::size_t> WinInetDownloadSource::Read(std::span<std::uint8_t> b
     return read;
 }
 
-bool Win32InstallerFile::Create(const std::wstring& path)
+CreateOutcome Win32InstallerFile::CreateNew(const std::wstring& path)
 {
-    m_file.Reset(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    m_file.Reset(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    return m_file.IsValid();
+    if (m_file)
+        return CreateOutcome::Created;
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? CreateOutcome::Taken
+                                                                       : CreateOutcome::Failed;
 }
 
 bool Win32InstallerFile::Write(std::span<const std::uint8_t> bytes)

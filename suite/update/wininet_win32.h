@@ -23,6 +23,7 @@ class WinInetDownloadSource final : public IDownloadSource
 {
 public:
     std::optional<int> Open(const std::wstring& url) override;
+    std::optional<std::uint64_t> Length() override;
     std::optional<std::size_t> Read(std::span<std::uint8_t> buffer) override;
 
 private:
@@ -34,7 +35,7 @@ private:
 class Win32InstallerFile final : public IInstallerFile
 {
 public:
-    bool Create(const std::wstring& path) override;
+    CreateOutcome CreateNew(const std::wstring& path) override;
     bool Write(std::span<const std::uint8_t> bytes) override;
     void Close() override { m_file.Reset(); }
 

@@ -6,6 +6,7 @@
 
 #include "core/text_convert.h"
 #include "core/unique_handle.h"
+#include "setup/rtl/whole_file_win32.h"
 
 namespace setup::engine {
 namespace {
@@ -72,12 +73,19 @@ TextFileRead Win32TextFileSystem::ReadFile(const std::string& path)
     return result;
 }
 
+Win32TextFileSystem::Win32TextFileSystem(ReplaceWhole replaceWhole)
+    : m_replaceWhole(replaceWhole
+                         ? std::move(replaceWhole)
+                         : ReplaceWhole([](const std::string& path, std::string_view bytes) {
+                               return rtl::ReplaceWholeFile(path, bytes);
+                           }))
+{}
+
 bool Win32TextFileSystem::WriteFile(const std::string& path, const std::string& bytes)
 {
     MakeWritable(path);
-    core::UniqueFile file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-    return file && WriteAll(file.Get(), bytes);
+    // A whole new file renamed over the old one: a failed write (a full disk) keeps the old text.
+    return m_replaceWhole(path, bytes);
 }
 
 bool Win32TextFileSystem::AppendFile(const std::string& path, const std::string& bytes)

@@ -2,6 +2,9 @@
 // ANSI file calls, the profile reader and the ANSI code page's conversions.
 #pragma once
 
+#include <functional>
+#include <string_view>
+
 #include "setup/engine/statements/statements_text_files.h"
 
 namespace setup::engine {
@@ -16,6 +19,10 @@ public:
 class Win32TextFileSystem final : public ITextFileSystem
 {
 public:
+    // How a whole file is replaced; a test hands in one that fails.
+    using ReplaceWhole = std::function<bool(const std::string& path, std::string_view bytes)>;
+
+    explicit Win32TextFileSystem(ReplaceWhole replaceWhole = {});
     TextFileRead ReadFile(const std::string& path) override;
     bool WriteFile(const std::string& path, const std::string& bytes) override;
     bool AppendFile(const std::string& path, const std::string& bytes) override;
@@ -25,6 +32,7 @@ public:
 
 private:
     Win32AnsiCodec m_codec;
+    ReplaceWhole m_replaceWhole;
 };
 
 // The process's own services, one instance each.

@@ -51,6 +51,49 @@ TEST(EntryNames, KeepsEveryWriteInsideTheTarget)
     }
 }
 
+// A double-byte code page that holds the fullwidth forms as pairs of its own, as Japanese does.
+class FullwidthPairsCodePage final : public IAnsiCodePage
+{
+public:
+    std::string Character(std::u16string_view character) const override
+    {
+        return {'\x81', static_cast<char>(character.front() & 0x7F)};
+    }
+};
+
+TEST(EntryNames, ANameMayNotClimbAsTheCallerReadsItInItsCodePage)
+{
+    struct Case
+    {
+        std::u16string name;
+        bool safeInLookAlikes;
+    };
+    const std::vector<Case> cases = {
+        {u"caf\u00e9\\r\u00e9sum\u00e9.txt", true},
+        {u"\u4e2d\u6587.txt", true},  // no ANSI form: "?"
+        {u"\U0001F600.txt", true},
+        {u"\uff21\uff22.txt", true},  // fullwidth letters are letters
+        {u"\uff0e\uff0e\uff3cvictim", false},
+        {u"tree\\\uff0e\uff0e\\\uff0e\uff0e\\victim.txt", false},
+        {u"\uff0e\uff0e\u2216victim", false},
+        {u"\uff0e\uff0e\uff0fvictim", false},
+        {u"\u2024\u2024\u2215victim", false},
+        {u"C\uff1avictim", false},
+        {u"file.txt\uff1astream", false},
+        {u"name\uff0e", false},  // Windows drops the trailing dot: another file's name
+        {u"docs\\\uff2e\uff35\uff2c", false},  // fullwidth NUL is a device
+        {u"\uff23\uff2f\uff2d1.txt", false},
+    };
+    for (const Case& c : cases) {
+        const std::string shown(c.name.begin(), c.name.end());
+        EXPECT_EQ(IsSafeEntryName(c.name, LookAlikeCodePage()), c.safeInLookAlikes) << shown;
+        // Where the code page has the characters, the names keep their shape.
+        EXPECT_TRUE(IsSafeEntryName(c.name, FullwidthPairsCodePage())) << shown;
+    }
+    // Unsafe in UTF-16 stays unsafe whatever the code page.
+    EXPECT_FALSE(IsSafeEntryName(u"..\\victim", FullwidthPairsCodePage()));
+}
+
 TEST(EntryNames, BareNameIsTheLastComponent)
 {
     EXPECT_TRUE(BareName(u"docs\\deeper\\program.exe") == u"program.exe");

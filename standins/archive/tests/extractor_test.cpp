@@ -40,7 +40,7 @@ void Extract(const std::vector<std::uint8_t>& bytes, ExtractRun& run,
         if (selected.empty()) {
             selected.assign(archive.Items().size(), true);
         }
-        ExtractEntries(archive, selected, mode, run.target, run.events);
+        ExtractEntries(archive, selected, mode, run.target, run.events, LookAlikeCodePage());
     } catch (const ArchiveError& failure) {
         run.error = failure.Code();
     }
@@ -49,8 +49,17 @@ void Extract(const std::vector<std::uint8_t>& bytes, ExtractRun& run,
 TEST(Extractor, OneHostileNameFailsTheWholeExtractionBeforeAnyWrite)
 {
     const std::vector<std::u16string> hostile = {
-        u"..\\escaped.txt", u"docs\\..\\..\\escaped.txt",      u"C:\\escaped.txt", u"C:escaped.txt",
-        u"\\escaped.txt",   u"\\\\server\\share\\escaped.txt", u"../escaped.txt",  u"nul",
+        u"..\\escaped.txt",
+        u"docs\\..\\..\\escaped.txt",
+        u"C:\\escaped.txt",
+        u"C:escaped.txt",
+        u"\\escaped.txt",
+        u"\\\\server\\share\\escaped.txt",
+        u"../escaped.txt",
+        u"nul",
+        // Best-fit look-alikes of "..\" in the caller's code page.
+        u"\uff0e\uff0e\uff3cescaped.txt",
+        u"docs\\\uff0e\uff0e\u2216\uff0e\uff0e\uff0fescaped.txt",
     };
     for (const std::u16string& name : hostile) {
         ExtractRun run;
@@ -106,7 +115,8 @@ TEST(Extractor, PicksSingleEntriesOutOfASolidBlock)
         selected[pick] = true;
         MemoryTarget target;
         RecordingEvents events;
-        ExtractEntries(archive, selected, PathMode::KeepFolders, target, events);
+        ExtractEntries(archive, selected, PathMode::KeepFolders, target, events,
+                       LookAlikeCodePage());
         ASSERT_EQ(target.files.size(), 1u);
         EXPECT_TRUE(target.files[entries[pick].name] == testing::ExpectedContent(entries[pick]));
         EXPECT_EQ(events.started, std::vector<std::size_t>{pick});
@@ -135,9 +145,8 @@ TEST(Extractor, ADataCrcMismatchRemovesThatFile)
         EXPECT_EQ(run.error, c.expected);
         if (c.expected != ErrorCode::None) {
             EXPECT_TRUE(run.target.files.empty());
-            // The file a.txt was being written into.
-            EXPECT_EQ(run.target.discarded,
-                      std::vector<std::u16string>{TemporaryNameBeside(u"a.txt", 0)});
+            // The new file a.txt was written under its own name, and removed.
+            EXPECT_EQ(run.target.discarded, std::vector<std::u16string>{u"a.txt"});
         }
     }
 }
@@ -211,26 +220,29 @@ TEST(Extractor, AFailedOrStoppedExtractionLeavesEveryOldFileAsItWas)
         std::function<void(ExtractRun&)> arrange;
         ErrorCode expected;
     };
-    std::vector<std::uint8_t> damaged = WriteTiny7z(kNewEntries);
-    // The stored data follows the start header: the second file's first byte, after a.txt's.
+    // A new file first: a failed extraction leaves no new file either.
+    std::vector<TinyEntry> entries = kNewEntries;
+    entries.insert(entries.begin(), {u"n.txt", "new n"});
+    std::vector<std::uint8_t> damaged = WriteTiny7z(entries);
+    // The stored data follows the start header: the second file's first byte, after n.txt's.
     damaged.at(static_cast<std::size_t>(kSignatureHeaderSize) + 5) ^= 0x20;
     std::vector<Case> cases = {
         {"data damaged after a good entry", damaged, [](ExtractRun&) {}, ErrorCode::DataCorrupt},
-        {"a read-only old file", WriteTiny7z(kNewEntries),
+        {"a read-only old file", WriteTiny7z(entries),
          [](ExtractRun& run) { run.target.attributes[u"c.txt"] = kAttributeReadOnly; },
          ErrorCode::WriteFailed},
-        {"a hidden old file", WriteTiny7z(kNewEntries),
+        {"a hidden old file", WriteTiny7z(entries),
          [](ExtractRun& run) { run.target.attributes[u"c.txt"] = kAttributeHidden; },
          ErrorCode::WriteFailed},
-        {"a folder in the way", WriteTiny7z(kNewEntries),
+        {"a folder in the way", WriteTiny7z(entries),
          [](ExtractRun& run) { run.target.folders.insert(u"d.txt"); }, ErrorCode::WriteFailed},
     };
     ExtractRun full;
     full.target.files = OldFolder();
-    Extract(WriteTiny7z(kNewEntries), full);
+    Extract(WriteTiny7z(entries), full);
     ASSERT_EQ(full.error, ErrorCode::None);
     for (std::size_t stopAt = 1; stopAt <= full.events.progress.size(); ++stopAt) {
-        cases.push_back({"stopped", WriteTiny7z(kNewEntries),
+        cases.push_back({"stopped", WriteTiny7z(entries),
                          [stopAt](ExtractRun& run) { run.events.stopAfterCalls = stopAt; },
                          ErrorCode::Cancelled});
     }
@@ -248,11 +260,12 @@ TEST(Extractor, AFailedOrStoppedExtractionLeavesEveryOldFileAsItWas)
     ExtractRun broken;
     broken.target.files = OldFolder();
     broken.target.writesBeforeFailure = 2;
-    MemoryByteSource source(WriteTiny7z(kNewEntries));
+    MemoryByteSource source(WriteTiny7z(entries));
     const SevenZipArchive archive(source);
-    EXPECT_THROW(ExtractEntries(archive, std::vector<bool>(archive.Items().size(), true),
-                                PathMode::KeepFolders, broken.target, broken.events),
-                 std::runtime_error);
+    EXPECT_THROW(
+        ExtractEntries(archive, std::vector<bool>(archive.Items().size(), true),
+                       PathMode::KeepFolders, broken.target, broken.events, LookAlikeCodePage()),
+        std::runtime_error);
     EXPECT_EQ(broken.target.files, OldFolder());
 }
 
@@ -278,10 +291,11 @@ TEST(Extractor, AGoodArchiveReplacesTheOldFilesOnlyAtItsEnd)
             EXPECT_EQ(run.target.times.count(name), 1u);
         }
     }
-    // Each temporary file lay beside its target.
+    // Each temporary file lay beside its target; the new file was written under its own name.
     ASSERT_EQ(run.target.created.size(), 5u);
     EXPECT_EQ(run.target.created[1], TemporaryNameBeside(u"sub\\b.txt", 2));
     EXPECT_EQ(run.target.created[1].rfind(u"sub\\", 0), 0u);
+    EXPECT_EQ(run.target.created[3], u"d.txt");
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST(MethodMatrix, EveryArchive7ZipMakesExtractsByteForByteOrIsRefusedByMethod)
         try {
             const SevenZipArchive archive(source, &password);
             ExtractEntries(archive, std::vector<bool>(archive.Items().size(), true),
-                           PathMode::KeepFolders, target, events);
+                           PathMode::KeepFolders, target, events, LookAlikeCodePage());
         } catch (const ArchiveError& failure) {
             EXPECT_FALSE(entry.refusedMethod.empty()) << failure.what();
             EXPECT_EQ(failure.Code(), ErrorCode::CannotOpen);
@@ -83,7 +83,7 @@ Outcome ExtractAll(std::vector<std::uint8_t> bytes)
     try {
         const SevenZipArchive archive(source);
         ExtractEntries(archive, std::vector<bool>(archive.Items().size(), true),
-                       PathMode::KeepFolders, outcome.target, events);
+                       PathMode::KeepFolders, outcome.target, events, LookAlikeCodePage());
     } catch (const ArchiveError& failure) {
         outcome.failure = failure;
     }

@@ -179,7 +179,8 @@ TEST_F(QbrArchive, ExtractsEveryLevelAndMethodOf7ZipOrRefusesTheMethodBeforeWrit
 {
     for (const testing::MethodFixture& fixture : testing::MethodFixtures()) {
         SCOPED_TRACE(fixture.name);
-        const std::wstring target = m_scratch / std::wstring(fixture.name.begin(), fixture.name.end());
+        const std::wstring target =
+            m_scratch / std::wstring(fixture.name.begin(), fixture.name.end());
         g_log = {};
         const std::string archive = FixturePath("methods/" + fixture.name);
         const std::int32_t result =
@@ -220,6 +221,38 @@ TEST_F(QbrArchive, HostileNamesFailTheExtractionAndWriteNothing)
         EXPECT_EQ(GetLastArchiveError(), kArchiveErrorIllegalPath);
         EXPECT_TRUE(testsupport::FolderNames(target).empty());
         EXPECT_FALSE(testsupport::FileExists(m_scratch / L"escaped.txt"));
+    }
+}
+
+TEST_F(QbrArchive, NamesThatClimbInTheAnsiCodePageFailTheExtractionAndWriteNothing)
+{
+    // The caller gets the entries' names in its code page, where Windows spells these characters
+    // as ".", "\\", "/" and ":". A code page that holds them keeps the names harmless.
+    const std::string lookAlikes = Ansi(L"\uff0e\uff3c\u2216\uff0f\uff1a");
+    if (lookAlikes != ".\\\\/:") {
+        GTEST_SKIP() << "the code page " << ::GetACP() << " spells the look-alikes as themselves";
+    }
+    const std::wstring target = m_scratch / L"tree\\target";
+    const std::wstring victim = m_scratch / L"tree\\victim.txt";
+    ASSERT_TRUE(::CreateDirectoryW((m_scratch / L"tree").c_str(), nullptr));
+    testsupport::WriteWholeFile(victim, {'k', 'e', 'p', 't'});
+    const std::vector<std::u16string> hostile = {
+        u"\uff0e\uff0e\uff3cvictim.txt",
+        u"inner\\\uff0e\uff0e\u2216\uff0e\uff0e\uff0fvictim.txt",
+        u"\uff0e\uff0e\\victim.txt",
+        u"victim.txt\uff1astream",
+    };
+    for (const std::u16string& name : hostile) {
+        SCOPED_TRACE(Ansi(Wide(name)));
+        const std::string archive =
+            WriteArchive({{u"inner\\first.txt", "harmless"}, {name, "payload"}});
+        EXPECT_EQ(Extract(archive, target), 0);
+        EXPECT_EQ(GetLastArchiveError(), kArchiveErrorIllegalPath);
+        EXPECT_FALSE(testsupport::FolderExists(target));
+        EXPECT_EQ(testsupport::FolderNames(m_scratch / L"tree"),
+                  std::vector<std::wstring>{L"victim.txt"});
+        EXPECT_EQ(testsupport::ReadWholeFile(victim),
+                  (std::vector<std::uint8_t>{'k', 'e', 'p', 't'}));
     }
 }
 
@@ -330,11 +363,12 @@ std::uint64_t LastWriteTime(const std::wstring& path)
 TEST_F(QbrArchive, ADamagedOrStoppedExtractionKeepsTheOldFilesAndAGoodOneReplacesThem)
 {
     // An older copy of the archive's files, as a repair or an update finds it, and a stranger's
-    // file of the name the first temporary file would take.
+    // file of the name the first temporary file would take. Two files, before the damaged one,
+    // are new there: a failed extraction leaves no new file either.
     const std::wstring target = m_scratch / L"target";
     FileMap old = {{L"~qbr0.tmp", {'n', 'o', 't', ' ', 'o', 'u', 'r', 's'}}};
     for (const auto& entry : FixtureEntries()) {
-        if (!entry.isFolder) {
+        if (!entry.isFolder && entry.name != u"empty.txt" && entry.name != u"docs\\noise.bin") {
             const std::string text = "old " + Ansi(Wide(entry.name));
             old[Wide(entry.name)].assign(text.begin(), text.end());
         }

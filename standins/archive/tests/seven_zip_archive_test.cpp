@@ -44,7 +44,7 @@ ErrorCode ExtractError(const std::string& fixture, MemoryTarget& target,
         SevenZipArchive archive(source, &secret);
         RecordingEvents events;
         ExtractEntries(archive, std::vector<bool>(archive.Items().size(), true),
-                       PathMode::KeepFolders, target, events);
+                       PathMode::KeepFolders, target, events, LookAlikeCodePage());
     } catch (const ArchiveError& failure) {
         return failure.Code();
     }
@@ -307,7 +307,7 @@ void OpenAndExtract(std::vector<std::uint8_t> bytes, DamageTally& tally)
     RecordingEvents events;
     try {
         ExtractEntries(*archive, std::vector<bool>(archive->Items().size(), true),
-                       PathMode::KeepFolders, target, events);
+                       PathMode::KeepFolders, target, events, LookAlikeCodePage());
     } catch (const ArchiveError& failure) {
         EXPECT_TRUE(IsOneOf(failure.Code(), {ErrorCode::CannotOpen, ErrorCode::DataCorrupt,
                                              ErrorCode::IllegalPath}))

@@ -14,9 +14,11 @@ class ScriptedSource final : public IDownloadSource
 {
 public:
     std::optional<int> status = 200;
+    std::optional<std::uint64_t> length;
     std::deque<std::optional<std::size_t>> pieces;
 
     std::optional<int> Open(const std::wstring&) override { return status; }
+    std::optional<std::uint64_t> Length() override { return length; }
     std::optional<std::size_t> Read(std::span<std::uint8_t> buffer) override
     {
         if (pieces.empty())
@@ -32,10 +34,15 @@ public:
 class RecordingFile final : public IInstallerFile
 {
 public:
-    bool Create(const std::wstring& path) override
+    CreateOutcome CreateNew(const std::wstring& path) override
     {
+        tried.push_back(path);
+        if (taken > 0) {
+            --taken;
+            return CreateOutcome::Taken;
+        }
         created = path;
-        return true;
+        return CreateOutcome::Created;
     }
     bool Write(std::span<const std::uint8_t> bytes) override
     {
@@ -43,6 +50,8 @@ public:
         return true;
     }
     void Close() override { closed = true; }
+    unsigned taken = 0;  // the first this many names are someone else's
+    std::vector<std::wstring> tried;
     std::wstring created;
     std::vector<std::size_t> writes;
     bool closed = false;
@@ -70,6 +79,7 @@ TEST(InstallerDownload, EndsOnlyOnAnEmptyRead)
         DownloadOutcome outcome;
         std::vector<std::size_t> writes;
         std::vector<int> percents;
+        std::optional<std::uint64_t> length = std::nullopt;  // the server's Content-Length
     };
     const Case cases[] = {
         {"empty", {}, 0, DownloadOutcome::Complete, {}, {}},
@@ -88,10 +98,33 @@ TEST(InstallerDownload, EndsOnlyOnAnEmptyRead)
          DownloadOutcome::ConnectionLost,
          {65536},
          {50}},
+        {"whole length",
+         {65536, 10},
+         65546,
+         DownloadOutcome::Complete,
+         {65536, 10},
+         {99, 100},
+         65546},
+        // The connection closed early: the end of the stream is no end of the installer.
+        {"shorter than its length",
+         {65536, 10},
+         65546,
+         DownloadOutcome::ConnectionLost,
+         {65536, 10},
+         {99, 100},
+         70000},
+        {"longer than its length",
+         {65536, 10},
+         65546,
+         DownloadOutcome::ConnectionLost,
+         {65536, 10},
+         {99, 100},
+         65536},
     };
     for (const Case& c : cases) {
         ScriptedSource source;
         source.pieces.assign(c.pieces.begin(), c.pieces.end());
+        source.length = c.length;
         RecordingFile file;
         RecordingProgress progress;
         const DownloadResult result = DownloadInstaller(
@@ -101,7 +134,36 @@ TEST(InstallerDownload, EndsOnlyOnAnEmptyRead)
         EXPECT_EQ(progress.percents, c.percents) << c.name;
         EXPECT_TRUE(file.closed) << c.name;
         EXPECT_EQ(file.created, L"C:\\Temp\\setup.exe");
+        EXPECT_EQ(result.path, file.created);
     }
+}
+
+TEST(InstallerDownload, SavesIntoAFileOfItsOwn)
+{
+    struct Case
+    {
+        unsigned taken;
+        const wchar_t* saved;
+    };
+    const Case cases[] = {
+        {0, L"C:\\Temp\\setup.exe"},
+        {1, L"C:\\Temp\\setup-2.exe"},
+        {2, L"C:\\Temp\\setup-3.exe"},
+    };
+    for (const Case& c : cases) {
+        ScriptedSource source;
+        source.pieces = {10};
+        RecordingFile file;
+        file.taken = c.taken;
+        RecordingProgress progress;
+        const DownloadResult result = DownloadInstaller(
+            L"http://host/setup.exe", L"C:\\Temp\\setup.exe", 10, source, file, progress);
+        EXPECT_EQ(result.outcome, DownloadOutcome::Complete);
+        EXPECT_EQ(result.path, c.saved);
+        EXPECT_EQ(file.created, c.saved);
+        EXPECT_EQ(file.tried.size(), c.taken + 1);
+    }
+    EXPECT_EQ(InstallerNameOfItsOwn(L"C:\\Temp.d\\setup", 1), L"C:\\Temp.d\\setup-2");
 }
 
 TEST(InstallerDownload, NothingIsSavedWithoutAnInstallerToSave)

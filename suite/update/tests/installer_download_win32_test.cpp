@@ -73,6 +73,36 @@ TEST(InstallerDownloadWin32, WholeFilesOfEverySizeAndNoErrorPages)
     }
 }
 
+TEST(InstallerDownloadWin32, AShortDownloadFailsAndAFileThereKeepsItsContent)
+{
+    // The server announces the whole length and closes after half the body.
+    const std::string body = Pattern(300000);
+    testsupport::LoopbackHttpServer server({{"/short.exe", 200, body, 0, 0, 0, 1}});
+    ASSERT_TRUE(server.Started());
+    testsupport::ScratchFolder scratch;
+    const std::wstring local = scratch / L"setup.exe";
+    const std::vector<std::uint8_t> stranger = {'m', 'i', 'n', 'e'};
+    testsupport::WriteWholeFile(local, stranger);
+
+    for (const DownloadOutcome expected :
+         {DownloadOutcome::ConnectionLost, DownloadOutcome::Complete}) {
+        WinInetDownloadSource source;
+        Win32InstallerFile file;
+        CountingProgress progress;
+        const DownloadResult result =
+            DownloadInstaller(server.WideUrl("/short.exe"), local, 300000, source, file, progress);
+        EXPECT_EQ(result.outcome, expected);
+        EXPECT_NE(result.path, local);
+        EXPECT_EQ(testsupport::ReadWholeFile(local), stranger);
+        if (expected == DownloadOutcome::Complete) {
+            const std::vector<std::uint8_t> saved = testsupport::ReadWholeFile(result.path);
+            EXPECT_TRUE(std::string(saved.begin(), saved.end()) == body);
+        } else {
+            EXPECT_LT(result.bytes, body.size());
+        }
+    }
+}
+
 TEST(InstallerDownloadWin32, NothingListeningIsNoConnection)
 {
     testsupport::ScratchFolder scratch;

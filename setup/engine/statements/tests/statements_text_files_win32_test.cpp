@@ -4,8 +4,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "setup/engine/statements/statements_registry_win32.h"
 #include "setup/engine/testing/statements_test_support.h"
+#include "setup/rtl/whole_file_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 
 namespace setup::engine::testing {
@@ -97,6 +100,57 @@ TEST_F(Win32TextFileStatementTest, AReadOnlyFileBecomesWritable)
     ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
     Run({"Write to Text File|$DIR$ro.txt|b|FALSE"});
     EXPECT_EQ(scratch.Read("ro.txt"), "a\r\nb\r\n");
+}
+
+// The Windows file calls, with every write after the first byte failing, as on a full disk.
+class DiskFullAfterOneByte final : public rtl::IWholeFileSystem
+{
+public:
+    rtl::NewFileResult CreateNew(const std::string& path) override
+    {
+        return m_files.CreateNew(path);
+    }
+    bool Write(std::string_view bytes) override
+    {
+        return m_files.Write(bytes.substr(0, 1)) && bytes.size() <= 1;
+    }
+    bool Close() override { return m_files.Close(); }
+    bool MoveReplacing(const std::string& from, const std::string& to) override
+    {
+        return m_files.MoveReplacing(from, to);
+    }
+    void Remove(const std::string& path) override { m_files.Remove(path); }
+
+private:
+    rtl::Win32WholeFileSystem m_files;
+};
+
+TEST_F(Win32TextFileStatementTest, AWriteThatFailsKeepsTheOldTextAndLeavesNoOtherFile)
+{
+    Win32TextFileSystem failing([](const std::string& path, std::string_view bytes) {
+        DiskFullAfterOneByte files;
+        return rtl::ReplaceWholeFile(files, path, bytes);
+    });
+    RegisterTextFileStatements(handlers, {Win32SystemStatementServices().wow64, &failing});
+    struct Case
+    {
+        const char* name;
+        std::string before;
+        const char* first;  // parameter 3: the line goes first, which rewrites the file
+    };
+    const Case cases[] = {
+        {"first.txt", "one\r\ntwo\r\n", "TRUE"},
+        {"odd.txt", Utf16Le(u"one\r\n") + "x", "FALSE"},  // UTF-16 of odd length
+    };
+    for (const Case& c : cases) {
+        const std::string path = scratch.Write(c.name, c.before);
+        EXPECT_FALSE(failing.WriteFile(path, "new text")) << c.name;
+        Run({std::string("Write to Text File|$DIR$") + c.name + "|added|" + c.first});
+        EXPECT_EQ(scratch.Read(c.name), c.before) << c.name;
+    }
+    std::vector<std::wstring> names = testsupport::FolderNames(scratch.Path());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"first.txt", L"odd.txt"}));
 }
 
 TEST_F(Win32TextFileStatementTest, IniValues)

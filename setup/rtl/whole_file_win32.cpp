@@ -1,0 +1,61 @@
+#include "setup/rtl/whole_file_win32.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+namespace setup::rtl {
+
+NewFileResult Win32WholeFileSystem::CreateNew(const std::string& path)
+{
+    m_file.Reset(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (m_file)
+        return NewFileResult::Created;
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? NewFileResult::Taken
+                                                                       : NewFileResult::Failed;
+}
+
+bool Win32WholeFileSystem::Write(std::string_view bytes)
+{
+    constexpr std::size_t kChunk = 1 << 20;
+    while (!bytes.empty()) {
+        const DWORD part = static_cast<DWORD>(std::min(bytes.size(), kChunk));
+        DWORD written = 0;
+        if (!::WriteFile(m_file.Get(), bytes.data(), part, &written, nullptr) || written == 0)
+            return false;
+        bytes.remove_prefix(written);
+    }
+    return true;
+}
+
+bool Win32WholeFileSystem::Close()
+{
+    // On the disk before the rename, so a crash leaves the old file or the whole new one.
+    const bool flushed = ::FlushFileBuffers(m_file.Get()) != FALSE;
+    m_file.Reset();
+    return flushed;
+}
+
+bool Win32WholeFileSystem::MoveReplacing(const std::string& from, const std::string& to)
+{
+    return ::MoveFileExA(from.c_str(), to.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+}
+
+void Win32WholeFileSystem::Remove(const std::string& path)
+{
+    // The caller reports the failure that led here, not this clean-up's.
+    const DWORD error = ::GetLastError();
+    ::DeleteFileA(path.c_str());
+    ::SetLastError(error);
+}
+
+bool ReplaceWholeFile(const std::string& path, std::string_view bytes)
+{
+    Win32WholeFileSystem files;
+    return ReplaceWholeFile(files, path, bytes);
+}
+
+}  // namespace setup::rtl

@@ -1,0 +1,25 @@
+// The file calls of a whole-file replacement on Windows.
+#pragma once
+
+#include "core/unique_handle.h"
+#include "setup/rtl/whole_file.h"
+
+namespace setup::rtl {
+
+class Win32WholeFileSystem final : public IWholeFileSystem
+{
+public:
+    NewFileResult CreateNew(const std::string& path) override;
+    bool Write(std::string_view bytes) override;
+    bool Close() override;
+    bool MoveReplacing(const std::string& from, const std::string& to) override;
+    void Remove(const std::string& path) override;
+
+private:
+    core::UniqueFile m_file;
+};
+
+// ReplaceWholeFile through the Win32 file calls.
+bool ReplaceWholeFile(const std::string& path, std::string_view bytes);
+
+}  // namespace setup::rtl
