@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Extraction through the archive library under Wine: 5,000 small files against a program that
-# only creates and writes the same files, and one large LZMA2 archive against the system's 7-Zip
-# (7zz x -mmt1) natively. Each ratio is baseline time / library time over several rounds.
+# Extraction through the archive library under Wine: 5,000 small files (in 20 folders, then in one)
+# against a program that only creates and writes the same files, and one large LZMA2 archive
+# against the system's 7-Zip (7zz x -mmt1) natively. Each ratio is baseline time / library time
+# over several rounds; both times and the ratio are given as min, median and max.
 # Usage: run_extract_bench.sh <x64 build dir> [rounds] [large MiB]
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -13,31 +14,36 @@ run() { "$build/wine-run" "$build/bin/archive_extract_bench.exe" "$@" | tr -d '\
 winpath() { echo "Z:${1//\//\\}"; }
 stats() { sort -n | awk '{ v[NR] = $1 } END { printf "min %.2f, median %.2f, max %.2f", v[1], v[int((NR + 1) / 2)], v[NR] }'; }
 
-# 5,000 files of 1 to 4 KiB in 20 folders, compressed with 7-Zip's defaults.
-python3 - "$work/small" "$work/small.lst" <<'PY'
+# 5,000 files of 1 to 4 KiB in 20 folders and all in one folder, compressed with 7-Zip's defaults.
+for folders in 20 1; do
+  rm -rf "$work/small"
+  python3 - "$work/small" "$work/small.lst" "$folders" <<'PY'
 import os, random, sys
-root, listing = sys.argv[1], sys.argv[2]
+root, listing, folders = sys.argv[1], sys.argv[2], int(sys.argv[3])
 random.seed(7)
 with open(listing, "w") as out:
     for i in range(5000):
-        folder = "d%02d" % (i % 20)
+        folder = "d%02d" % (i % folders)
         os.makedirs(os.path.join(root, folder), exist_ok=True)
         data = bytes(random.choice(b"abcdefgh \n") for _ in range(random.randint(1024, 4096)))
         with open(os.path.join(root, folder, "f%04d.txt" % i), "wb") as f:
             f.write(data)
         out.write("%d %s\\f%04d.txt\n" % (len(data), folder, i))
 PY
-(cd "$work/small" && 7zz a -bd -bso0 "$work/small.7z" . )
-ratios=()
-for round in $(seq "$rounds"); do
-  rm -rf "$work/out-create" "$work/out-extract"
-  create=$(run create "$(winpath "$work/small.lst")" "$(winpath "$work/out-create")")
-  extract=$(run extract "$(winpath "$work/small.7z")" "$(winpath "$work/out-extract")")
-  ratio=$(awk -v a="$create" -v b="$extract" 'BEGIN { printf "%.2f", a / b }')
-  echo "small files round $round: create-only ${create}s, library ${extract}s, ratio $ratio"
-  ratios+=("$ratio")
+  rm -f "$work/small.7z"
+  (cd "$work/small" && 7zz a -bd -bso0 "$work/small.7z" . )
+  creates=(); extracts=(); ratios=()
+  for round in $(seq "$rounds"); do
+    rm -rf "$work/out-create" "$work/out-extract"
+    create=$(run create "$(winpath "$work/small.lst")" "$(winpath "$work/out-create")")
+    extract=$(run extract "$(winpath "$work/small.7z")" "$(winpath "$work/out-extract")")
+    ratio=$(awk -v a="$create" -v b="$extract" 'BEGIN { printf "%.2f", a / b }')
+    echo "small files in $folders folder(s) round $round: create-only ${create}s, library ${extract}s, ratio $ratio"
+    creates+=("$create"); extracts+=("$extract"); ratios+=("$ratio")
+  done
+  echo "5,000 small files in $folders folder(s): create-only $(printf '%s\n' "${creates[@]}" | stats) s; library $(printf '%s\n' "${extracts[@]}" | stats) s"
+  echo "5,000 small files in $folders folder(s), library/create-only (goal at least 0.9): $(printf '%s\n' "${ratios[@]}" | stats)"
 done
-echo "5,000 small files, library/create-only (goal at least 0.9): $(printf '%s\n' "${ratios[@]}" | stats)"
 
 # One large LZMA2 archive of text-like data, single-threaded on both sides.
 python3 - "$work/large.bin" "$large_mib" <<'PY'
@@ -52,7 +58,7 @@ with open(sys.argv[1], "wb") as f:
         left -= len(chunk)
 PY
 7zz a -bd -bso0 -m0=lzma2 -mmt1 "$work/large.7z" "$work/large.bin"
-ratios=()
+natives=(); libraries=(); ratios=()
 for round in $(seq "$rounds"); do
   rm -rf "$work/out-7zz" "$work/out-large"
   start=$(date +%s.%N)
@@ -62,6 +68,7 @@ for round in $(seq "$rounds"); do
   library=$(run extract "$(winpath "$work/large.7z")" "$(winpath "$work/out-large")")
   ratio=$(awk -v a="$native" -v b="$library" 'BEGIN { printf "%.2f", a / b }')
   echo "large archive round $round: 7zz ${native}s, library ${library}s, ratio $ratio"
-  ratios+=("$ratio")
+  natives+=("$native"); libraries+=("$library"); ratios+=("$ratio")
 done
+echo "${large_mib} MiB LZMA2: 7zz $(printf '%s\n' "${natives[@]}" | stats) s; library $(printf '%s\n' "${libraries[@]}" | stats) s"
 echo "${large_mib} MiB LZMA2, library/7zz (goal at least 0.9): $(printf '%s\n' "${ratios[@]}" | stats)"

@@ -6,14 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/new_file.h"
+
 namespace setup::rtl {
 
-enum class NewFileResult
-{
-    Created,
-    Taken,  // something is at the name already
-    Failed,
-};
+using core::NewFileResult;
 
 // The file calls a replacement makes, on one file at a time.
 class IWholeFileSystem

@@ -2,19 +2,16 @@
 
 #include <windows.h>
 
+#include "core/new_file_win32.h"
+#include "core/text_convert.h"
+
 #include <algorithm>
 
 namespace setup::rtl {
 
 NewFileResult Win32WholeFileSystem::CreateNew(const std::string& path)
 {
-    m_file.Reset(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (m_file)
-        return NewFileResult::Created;
-    const DWORD error = ::GetLastError();
-    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? NewFileResult::Taken
-                                                                       : NewFileResult::Failed;
+    return core::CreateNewFile(core::AnsiToWide(path), m_file);
 }
 
 bool Win32WholeFileSystem::Write(std::string_view bytes)

@@ -1,5 +1,6 @@
 #include "standins/archive/extract_target_win32.h"
 
+#include "core/new_file_win32.h"
 #include "standins/archive/archive_error.h"
 
 #include <algorithm>
@@ -88,15 +89,16 @@ NewFile Win32ExtractTarget::CreateNewFile(const std::u16string& relativePath)
 {
     DiscardFile();
     std::wstring path = FullPath(relativePath);
-    m_file.Reset(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!m_file) {
-        const DWORD error = ::GetLastError();
-        return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? NewFile::Taken
-                                                                           : NewFile::Failed;
+    switch (core::CreateNewFile(path, m_file)) {
+        case core::NewFileResult::Created:
+            m_filePath = std::move(path);
+            return NewFile::Created;
+        case core::NewFileResult::Taken:
+            return NewFile::Taken;
+        case core::NewFileResult::Failed:
+            break;
     }
-    m_filePath = std::move(path);
-    return NewFile::Created;
+    return NewFile::Failed;
 }
 
 void Win32ExtractTarget::Write(const std::uint8_t* data, std::size_t size)

@@ -36,10 +36,10 @@ DownloadResult DownloadInstaller(const std::wstring& url, const std::wstring& lo
     std::wstring path;
     for (unsigned attempt = 0; path.empty() && attempt < kMaxAttempts; ++attempt) {
         const std::wstring name = InstallerNameOfItsOwn(localPath, attempt);
-        const CreateOutcome created = file.CreateNew(name);
-        if (created == CreateOutcome::Failed)
+        const core::NewFileResult created = file.CreateNew(name);
+        if (created == core::NewFileResult::Failed)
             break;
-        if (created == CreateOutcome::Created)
+        if (created == core::NewFileResult::Created)
             path = name;
     }
     if (path.empty())

@@ -3,6 +3,8 @@
 // file and the progress display.
 #pragma once
 
+#include "core/new_file.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -27,18 +29,11 @@ protected:
     ~IDownloadSource() = default;
 };
 
-enum class CreateOutcome
-{
-    Created,
-    Taken,  // something is at the name already
-    Failed,
-};
-
 class IInstallerFile
 {
 public:
     // A new file where nothing is yet; nothing is opened unless Created.
-    virtual CreateOutcome CreateNew(const std::wstring& path) = 0;
+    virtual core::NewFileResult CreateNew(const std::wstring& path) = 0;
     virtual bool Write(std::span<const std::uint8_t> bytes) = 0;
     virtual void Close() = 0;
 

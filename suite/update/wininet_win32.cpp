@@ -1,5 +1,7 @@
 #include "suite/update/wininet_win32.h"
 
+#include "core/new_file_win32.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -179,15 +181,9 @@ std::optional<std::size_t> WinInetDownloadSource::Read(std::span<std::uint8_t> b
     return read;
 }
 
-CreateOutcome Win32InstallerFile::CreateNew(const std::wstring& path)
+core::NewFileResult Win32InstallerFile::CreateNew(const std::wstring& path)
 {
-    m_file.Reset(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (m_file)
-        return CreateOutcome::Created;
-    const DWORD error = ::GetLastError();
-    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? CreateOutcome::Taken
-                                                                       : CreateOutcome::Failed;
+    return core::CreateNewFile(path, m_file);
 }
 
 bool Win32InstallerFile::Write(std::span<const std::uint8_t> bytes)

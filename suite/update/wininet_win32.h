@@ -35,7 +35,7 @@ private:
 class Win32InstallerFile final : public IInstallerFile
 {
 public:
-    CreateOutcome CreateNew(const std::wstring& path) override;
+    core::NewFileResult CreateNew(const std::wstring& path) override;
     bool Write(std::span<const std::uint8_t> bytes) override;
     void Close() override { m_file.Reset(); }
 

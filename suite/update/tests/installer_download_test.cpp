@@ -34,15 +34,15 @@ public:
 class RecordingFile final : public IInstallerFile
 {
 public:
-    CreateOutcome CreateNew(const std::wstring& path) override
+    core::NewFileResult CreateNew(const std::wstring& path) override
     {
         tried.push_back(path);
         if (taken > 0) {
             --taken;
-            return CreateOutcome::Taken;
+            return core::NewFileResult::Taken;
         }
         created = path;
-        return CreateOutcome::Created;
+        return core::NewFileResult::Created;
     }
     bool Write(std::span<const std::uint8_t> bytes) override
     {

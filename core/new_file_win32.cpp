@@ -1,0 +1,16 @@
+#include "core/new_file_win32.h"
+
+namespace core {
+
+NewFileResult CreateNewFile(const std::wstring& path, UniqueFile& file)
+{
+    file.Reset(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file)
+        return NewFileResult::Created;
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? NewFileResult::Taken
+                                                                       : NewFileResult::Failed;
+}
+
+}  // namespace core
