@@ -124,16 +124,24 @@ void WriteToTextFileStatement(StatementContext& statement,
     if (HoldsOpen(statement.Engine(), path))
         CloseOpenTextFile(statement.Engine());
     const TextFileRead file = services.files->ReadFile(path);
+    // The statement never fails the script; what it could not write is a line of the trace log.
+    const auto report = [&](const char* why) {
+        statement.Host().run.Trace("    <Failed>Write to Text File of \"" + path + "\": " + why +
+                                   "</Failed>");
+    };
     // A file that is there but cannot be read would be replaced by the one line: leave it.
-    if (file.exists && !file.read)
+    if (file.exists && !file.read) {
+        report("the file could not be read, so it was left as it was");
         return;
+    }
     const std::string bytes = InsertTextLine(file.bytes, text, first, services.files->Codec());
     // A line added at the end goes after the bytes already there, so a failed write cannot take
     // the file's contents with it.
-    if (file.exists && !file.bytes.empty() && bytes.starts_with(file.bytes))
-        services.files->AppendFile(path, bytes.substr(file.bytes.size()));
-    else
-        services.files->WriteFile(path, bytes);
+    const bool written = file.exists && !file.bytes.empty() && bytes.starts_with(file.bytes)
+                             ? services.files->AppendFile(path, bytes.substr(file.bytes.size()))
+                             : services.files->WriteFile(path, bytes);
+    if (!written)
+        report("the line could not be written; the file keeps its former text");
 }
 
 void RegisterTextFileStatements(StatementHandlerTable& table,

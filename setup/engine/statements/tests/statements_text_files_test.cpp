@@ -152,11 +152,14 @@ TEST_F(TextFileStatementTest, WritingTheOpenFileClosesItAndTheNextReadSeesTheLin
                                                       "write C:\\new.txt"}));
 }
 
-TEST_F(TextFileStatementTest, AnUnreadableFileIsNotReplaced)
+TEST_F(TextFileStatementTest, AnUnreadableFileIsNotReplacedAndTheTraceSaysSo)
 {
     files.locked.insert("C:\\locked.txt");
     Run({"Write to Text File|C:\\locked.txt|line|FALSE"});
     EXPECT_EQ(files.files.count("C:\\locked.txt"), 0u);
+    ASSERT_EQ(host.traces.size(), 1u);
+    EXPECT_EQ(host.traces[0], "    <Failed>Write to Text File of \"C:\\locked.txt\": the file could "
+                              "not be read, so it was left as it was</Failed>");
 }
 
 TEST_F(TextFileStatementTest, IniValuesAskWindowsOnlyWithSectionAndKey)

@@ -145,8 +145,12 @@ TEST_F(Win32TextFileStatementTest, AWriteThatFailsKeepsTheOldTextAndLeavesNoOthe
     for (const Case& c : cases) {
         const std::string path = scratch.Write(c.name, c.before);
         EXPECT_FALSE(failing.WriteFile(path, "new text")) << c.name;
+        host.traces.clear();
         Run({std::string("Write to Text File|$DIR$") + c.name + "|added|" + c.first});
         EXPECT_EQ(scratch.Read(c.name), c.before) << c.name;
+        ASSERT_EQ(host.traces.size(), 1u) << c.name;
+        EXPECT_TRUE(host.traces[0].starts_with("    <Failed>Write to Text File of \""))
+            << host.traces[0];
     }
     std::vector<std::wstring> names = testsupport::FolderNames(scratch.Path());
     std::sort(names.begin(), names.end());
