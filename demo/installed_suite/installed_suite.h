@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace installed {
 
@@ -30,6 +32,15 @@ bool RunLeftoversStep();
 // After a removal that did not happen: the suite's files, machine values and registrations are
 // all there.
 bool RunWholeStep();
+
+// The renames Windows makes at the next restart, in order: a name and its new name, which is
+// empty for a deletion.
+std::vector<std::pair<std::wstring, std::wstring>> PendingRenames();
+// Holds the file open, sharing nothing, while the marker file exists.
+bool RunHoldStep(const std::wstring& file, const std::wstring& marker);
+// Makes the renames and deletions waiting for the restart in the folder (a path ending in "\")
+// now, as the restart would, and leaves the others to it; fails when there was none.
+bool RunRestartStep(const std::wstring& folder);
 
 // Texts of a window and its controls.
 std::wstring WindowText(HWND window);

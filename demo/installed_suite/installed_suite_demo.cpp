@@ -24,8 +24,8 @@ std::wstring VendorKey()
 std::wstring SuiteFolder(const wchar_t* fileName)
 {
     core::UniqueKey key;
-    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, (VendorKey() + L"\\Paths\\DLLs").c_str(), 0,
-                        KEY_READ, key.Put()) != ERROR_SUCCESS)
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, (VendorKey() + L"\\Paths\\DLLs").c_str(), 0, KEY_READ,
+                        key.Put()) != ERROR_SUCCESS)
         return {};
     wchar_t folder[MAX_PATH] = {};
     DWORD size = sizeof(folder) - sizeof(wchar_t);
@@ -146,6 +146,10 @@ int wmain(int argc, wchar_t** argv)
         ok = installed::RunLeftoversStep();
     else if (step == L"whole")
         ok = installed::RunWholeStep();
+    else if (step == L"hold" && argc > 3)
+        ok = installed::RunHoldStep(argv[2], argv[3]);
+    else if (step == L"restart" && argc > 2)
+        ok = installed::RunRestartStep(argv[2]);
     else
         return 2;
     std::fflush(stdout);

@@ -48,24 +48,8 @@ bool PathExists(const std::wstring& path)
 // Whether Windows deletes the path at the next restart.
 bool PendingDeletion(const std::wstring& path)
 {
-    const wchar_t* key = L"System\\CurrentControlSet\\Control\\Session Manager";
-    DWORD size = 0;
-    if (::RegGetValueW(HKEY_LOCAL_MACHINE, key, L"PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ,
-                       nullptr, nullptr, &size) != ERROR_SUCCESS)
-        return false;
-    std::wstring names(size / sizeof(wchar_t), L'\0');
-    if (::RegGetValueW(HKEY_LOCAL_MACHINE, key, L"PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ,
-                       nullptr, names.data(), &size) != ERROR_SUCCESS)
-        return false;
-    // Pairs of names: the one to rename and its new name, empty for a deletion.
-    std::vector<std::wstring> entries;
-    for (std::size_t at = 0; at < names.size();) {
-        const std::size_t end = names.find(L'\0', at);
-        entries.push_back(names.substr(at, end - at));
-        at = end == std::wstring::npos ? names.size() : end + 1;
-    }
-    for (std::size_t i = 0; i + 1 < entries.size(); i += 2)
-        if (entries[i] == L"\\??\\" + path && entries[i + 1].empty())
+    for (const auto& [name, newName] : PendingRenames())
+        if (name == L"\\??\\" + path && newName.empty())
             return true;
     return false;
 }

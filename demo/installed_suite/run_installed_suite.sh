@@ -21,6 +21,11 @@
 #               the suite installed again is removed by the command of the Add/Remove Programs
 #               entry run as the entry runs it, its wizard clicked through; then nothing of it is
 #               left as after remove (optional, after remove)
+#   install-in-use
+#               the suite is installed again while a file of it is held open: the install ends
+#               waiting for a restart, with the servers registered all the same; after the
+#               restart's renames in the suite's folder the removal leaves nothing (optional,
+#               after remove)
 # State, traces and the update server's files stay in BUILD_DIR/installed-suite (INSTALLED_SUITE_WORK
 # names another folder); the pictures of the installed suite's dialogs go to BUILD_DIR/screenshots
 # (INSTALLED_SUITE_SCREENSHOTS names another).
@@ -175,6 +180,7 @@ case $step in
     run_setup maintenance "$work/suite-setup/setup/setup.exe" "UPDATEURL=$url"
     folder=$(wine reg query 'HKLM\Software\Vontar Security\Paths\App Paths' /ve | tr -d '\r' |
       sed -n 's/.*REG_SZ *//p')
+    printf '%s' "$folder" >"$work/target-folder"
     echo "  installed in $folder:"
     wine cmd /c dir /b "$folder" | tr -d '\r' | paste -sd' ' | fold -s -w 96 | sed 's/^/    /'
     echo "  its log template: $(wine cmd /c dir /b "${folder}Template" "${folder}Template\\img" |
@@ -277,6 +283,55 @@ case $step in
       echo "  the removal did not complete" >&2
       code=1
     fi
+    nothing_left || code=1
+    exit $code
+    ;;
+  install-in-use)
+    # Where the suite was installed, with a file of its own there already and held open, sharing
+    # nothing, for the whole run: Windows Installer can only replace it at the next restart.
+    folder=$(cat "$work/target-folder")
+    unix_folder=$(wine winepath -u "$folder" | tr -d '\r')
+    mkdir -p "$unix_folder"
+    printf 'held by the test\r\n' >"$unix_folder/readme.txt"
+    : >"$work/holding"
+    "$build/wine-run" "$build/bin/installed_suite_demo.exe" hold "${folder}readme.txt" \
+      "$(winpath "$work/holding")" </dev/null >"$work/hold.txt" 2>&1 &
+    holder=$!
+    for _ in $(seq 600); do
+      grep -q 'held open' "$work/hold.txt" 2>/dev/null && break
+      kill -0 "$holder" 2>/dev/null || break
+      sleep 0.1
+    done
+    code=0
+    if ! grep -q 'held open' "$work/hold.txt" 2>/dev/null; then
+      echo "  the file could not be held open:" >&2
+      cat "$work/hold.txt" >&2
+      code=1
+    fi
+    set +e
+    run_setup install-in-use "$work/suite-setup/setup/setup.exe" \
+      "UPDATEURL=http://127.0.0.1:$(cat "$work/port")/update"
+    set -e
+    rm -f "$work/holding"
+    wait "$holder" || code=1
+    if ! tr -d '\r' <"$work/runs.txt" | grep -q '^after: RESULT=REBOOT '; then
+      echo "  the install did not end waiting for a restart" >&2
+      code=1
+    fi
+    if ! tr -d '\r' <"$work/runs.txt" | grep -q '^registered: '; then
+      echo "  the setup registered nothing after the install" >&2
+      code=1
+    fi
+    echo "  what the suite has now:"
+    demo whole || code=1
+    # The restart replaces the held file; then the removal leaves nothing, as after remove.
+    demo restart "$folder" || code=1
+    if grep -q 'held by the test' "$unix_folder/readme.txt" 2>/dev/null; then
+      echo "  the held file was not replaced at the restart" >&2
+      code=1
+    fi
+    clear_earlier_setup_copies
+    remove_installed removal || code=1
     nothing_left || code=1
     exit $code
     ;;

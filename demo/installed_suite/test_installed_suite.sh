@@ -6,6 +6,8 @@
 # the vendor's key and folder; before it, a removal that fails and one that the user cancels on its
 # wizard leave the suite whole, with the user's settings and logs. Installed again, the suite is
 # removed by the Add/Remove Programs entry's command run as the entry runs it, with its wizard.
+# Installed once more while a file of it is held open, it ends waiting for a restart with its
+# servers registered, and after the restart's renames its removal leaves nothing.
 # The setup copies that ran the removals are left for the next restart: the tests share the Wine
 # session, which a restart would disturb.
 set -euo pipefail
@@ -73,11 +75,12 @@ remove_other_product() {
   rm -rf "$other_folder"
 }
 
-steps=(install recyclebin explorer update remove-failed remove-cancelled remove remove-with-wizard)
+steps=(install recyclebin explorer update remove-failed remove-cancelled remove remove-with-wizard
+       install-in-use)
 status=0
 for step in "${steps[@]}"; do
   echo "== $step"
-  case $step in remove | remove-with-wizard) plant_other_product ;; esac
+  case $step in remove | remove-with-wizard | install-in-use) plant_other_product ;; esac
   case $step in remove-*) plant_suite_data ;; esac
   if ! bash "$here/run_installed_suite.sh" "$build" "$step"; then
     echo "FAILED: $step" >&2
@@ -89,7 +92,7 @@ for step in "${steps[@]}"; do
   case $step in
     remove-failed | remove-cancelled)
       suite_data_kept || { echo "FAILED: $step took the user's data" >&2; status=1; } ;;
-    remove | remove-with-wizard)
+    remove | remove-with-wizard | install-in-use)
       other_product_kept ||
         { echo "FAILED: $step took another product's value or file" >&2; status=1; } ;;
   esac

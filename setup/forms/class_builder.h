@@ -3,6 +3,7 @@
 //       .Property("Caption", &TLabel::m_caption)
 //       .Property("Lines", &TMemo::Lines, &TMemo::SetLines)
 //       .Method("Button1Click", &TPage::Button1Click)
+//       .With(SharedGroup<TLabel>())
 //       .Build();
 // A field is read and written directly; a getter and setter pair runs the class's own code.
 #pragma once
@@ -133,6 +134,14 @@ public:
              HandlerOf<Args...>([handler](TObject& self, TObject* sender, Args... args) {
                  (static_cast<C&>(self).*handler)(sender, std::forward<Args>(args)...);
              })});
+        return *this;
+    }
+
+    // Runs a function that publishes a group of properties, so classes share the group.
+    template <class F>
+    ClassBuilder& With(F&& publish)
+    {
+        publish(*this);
         return *this;
     }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "setup/forms/class_builder.h"
+#include "setup/ui/framework/general_properties.h"
 #include "setup/ui/framework/image_list.h"
 
 namespace setup::ui {
@@ -70,6 +71,8 @@ const ClassInfo& TTrackBar::StaticClass()
             .Property("TickMarks", &TTrackBar::tickMarks)
             .Property("TickStyle", &TTrackBar::tickStyle)
             .Property("OnChange", &TTrackBar::onChange)
+            .With(GeneralProperties<TTrackBar>(gpBorderWidth | gpConstraints | gpCtl3D | gpDrag |
+                                               gpParentShowHint))
             .Build();
     return info;
 }
@@ -105,6 +108,8 @@ const ClassInfo& TProgressBar::StaticClass()
             .Property("Smooth", &TProgressBar::smooth)
             .Property("Step", &TProgressBar::step)
             .Property("Style", &TProgressBar::Style, &TProgressBar::SetStyle)
+            .With(GeneralProperties<TProgressBar>(gpBorderWidth | gpConstraints | gpDrag |
+                                                  gpParentShowHint))
             .Build();
     return info;
 }
@@ -142,6 +147,7 @@ const ClassInfo& TUpDown::StaticClass()
             .Property("Orientation", &TUpDown::orientation)
             .Property("Thousands", &TUpDown::thousands)
             .Property("Wrap", &TUpDown::wrap)
+            .With(GeneralProperties<TUpDown>(gpConstraints | gpParentShowHint))
             .Build();
     return info;
 }
@@ -219,17 +225,20 @@ void TUpDown::Notification(forms::TComponent* component, forms::Operation operat
 
 const ClassInfo& TAnimate::StaticClass()
 {
-    static const ClassInfo info = ClassBuilder<TAnimate>("TAnimate", &TWinControl::StaticClass())
-                                      .Property("Active", &TAnimate::Active, &TAnimate::SetActive)
-                                      .Property("Center", &TAnimate::center)
-                                      .Property("CommonAVI", &TAnimate::commonAVI)
-                                      .Property("FileName", &TAnimate::fileName)
-                                      .Property("Repetitions", &TAnimate::repetitions)
-                                      .Property("StartFrame", &TAnimate::startFrame)
-                                      .Property("StopFrame", &TAnimate::stopFrame)
-                                      .Property("Timers", &TAnimate::timers)
-                                      .Property("Transparent", &TAnimate::transparent)
-                                      .Build();
+    static const ClassInfo info =
+        ClassBuilder<TAnimate>("TAnimate", &TWinControl::StaticClass())
+            .Property("Active", &TAnimate::Active, &TAnimate::SetActive)
+            .Property("Center", &TAnimate::center)
+            .Property("CommonAVI", &TAnimate::commonAVI)
+            .Property("FileName", &TAnimate::fileName)
+            .Property("Repetitions", &TAnimate::repetitions)
+            .Property("StartFrame", &TAnimate::startFrame)
+            .Property("StopFrame", &TAnimate::stopFrame)
+            .Property("Timers", &TAnimate::timers)
+            .Property("Transparent", &TAnimate::transparent)
+            .With(GeneralProperties<TAnimate>(gpBorderWidth | gpConstraints | gpDrag |
+                                              gpParentShowHint))
+            .Build();
     return info;
 }
 
@@ -383,6 +392,7 @@ const ClassInfo& TTreeView::StaticClass()
             .Property("StateImages", &TTreeView::StateImages, &TTreeView::SetStateImages)
             .Property("ToolTips", &TTreeView::ToolTips, &TTreeView::SetToolTips)
             .Property("OnChange", &TTreeView::onChange)
+            .With(GeneralProperties<TTreeView>(kGeneralOfControls | gpCtl3D | gpBorderWidth))
             .Build();
     return info;
 }

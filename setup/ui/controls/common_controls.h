@@ -298,8 +298,8 @@ public:
     virtual void ContextMenuFromWindow(TTreeNode* node, int x, int y) {}
     // The user began dragging the node.
     virtual void BeginDragFromWindow(TTreeNode* node, bool rightButton) {}
-    // Whether the window lets the user begin dragging nodes at all.
-    virtual bool DragsNodes() const { return true; }
+    // Whether the window lets the user begin dragging nodes at all: only a tree dragged at once.
+    virtual bool DragsNodes() const { return DragMode() == dmAutomatic; }
     // Whether the window asks the tree at its custom-draw stages, and what a stage is told (the
     // node is none outside the item stages).
     virtual bool CustomDraws() const { return false; }

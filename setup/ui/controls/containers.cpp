@@ -4,6 +4,7 @@
 
 #include "setup/forms/class_builder.h"
 #include "setup/ui/controls/std_controls.h"
+#include "setup/ui/framework/general_properties.h"
 
 namespace setup::ui {
 
@@ -15,6 +16,7 @@ const ClassInfo& TGroupBox::StaticClass()
     static const ClassInfo info =
         ClassBuilder<TGroupBox>("TGroupBox", &TCustomControl::StaticClass())
             .Property("Caption", &TGroupBox::Caption, &TGroupBox::SetCaption)
+            .With(GeneralProperties<TGroupBox>(kGeneralOfControls | gpCtl3D))
             .Build();
     return info;
 }
@@ -52,8 +54,8 @@ const ClassInfo& TCustomPanel::StaticClass()
             .Property("BevelOuter", &TCustomPanel::bevelOuter)
             .Property("BevelWidth", &TCustomPanel::bevelWidth)
             .Property("BorderStyle", &TCustomPanel::borderStyle)
-            .Property("BorderWidth", &TCustomPanel::borderWidth)
             .Property("Caption", &TCustomPanel::Caption, &TCustomPanel::SetCaption)
+            .With(GeneralProperties<TCustomPanel>(kGeneralOfControls | gpCtl3D | gpBorderWidth))
             .Build();
     return info;
 }
@@ -75,7 +77,7 @@ void TCustomPanel::Paint(TCanvas& canvas)
         rect = rect.Inflated(-1, -1);
     }
     DrawBevelFrame(canvas, rect, bevelOuter, bevelWidth);
-    rect = rect.Inflated(-borderWidth, -borderWidth);
+    rect = rect.Inflated(-BorderWidth(), -BorderWidth());
     DrawBevelFrame(canvas, rect, bevelInner, bevelWidth);
     if (Caption().empty())
         return;
@@ -100,6 +102,8 @@ const ClassInfo& TTabSheet::StaticClass()
             .Property("Caption", &TTabSheet::Caption, &TTabSheet::SetCaption)
             .Property("PageIndex", &TTabSheet::PageIndex, &TTabSheet::SetPageIndex)
             .Property("TabVisible", &TTabSheet::TabVisible, &TTabSheet::SetTabVisible)
+            .With(GeneralProperties<TTabSheet>(gpBorderWidth | gpConstraints | gpDrag |
+                                               gpParentShowHint))
             .Build();
     return info;
 }
@@ -186,6 +190,7 @@ const ClassInfo& TPageControl::StaticClass()
             .Property("MultiLine", &TPageControl::multiLine)
             .Property("TabPosition", &TPageControl::TabPosition, &TPageControl::SetTabPosition)
             .Property("OnChange", &TPageControl::onChange)
+            .With(GeneralProperties<TPageControl>(kGeneralOfControls))
             .Build();
     return info;
 }

@@ -34,7 +34,6 @@ public:
     TBevelCut bevelInner = bvNone;
     TBevelCut bevelOuter = bvRaised;
     std::int32_t bevelWidth = 1;
-    std::int32_t borderWidth = 0;
     TBorderStyle borderStyle = bsNone;
     TAlignment alignment = taCenter;
     bool autoSize = false;

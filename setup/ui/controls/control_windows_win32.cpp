@@ -31,7 +31,7 @@ public:
         auto& edit = As<TCustomEdit>(control);
         WindowParams params{"EDIT", ES_AUTOHSCROLL, 0};
         if (edit.borderStyle == bsSingle)
-            params.exStyle |= WS_EX_CLIENTEDGE;
+            AddBorder(params, edit);
         if (edit.ReadOnly())
             params.style |= ES_READONLY;
         if (edit.CharCase() == ecUpperCase)
@@ -207,8 +207,8 @@ public:
     WindowParams Params(TWinControl& control) const override
     {
         auto& list = As<TCustomListBox>(control);
-        WindowParams params{"LISTBOX", LBS_NOTIFY | WS_VSCROLL | LBS_NOINTEGRALHEIGHT,
-                            WS_EX_CLIENTEDGE};
+        WindowParams params{"LISTBOX", LBS_NOTIFY | WS_VSCROLL | LBS_NOINTEGRALHEIGHT, 0};
+        AddBorder(params, list);
         if (list.MultiSelect())
             params.style |= list.extendedSelect ? LBS_EXTENDEDSEL : LBS_MULTIPLESEL;
         if (list.style == lbOwnerDrawFixed)

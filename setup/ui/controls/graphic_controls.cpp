@@ -5,6 +5,7 @@
 
 #include "setup/forms/class_builder.h"
 #include "setup/ui/controls/std_controls.h"
+#include "setup/ui/framework/general_properties.h"
 
 namespace setup::ui {
 
@@ -13,14 +14,16 @@ using forms::ClassInfo;
 
 const ClassInfo& TImage::StaticClass()
 {
-    static const ClassInfo info = ClassBuilder<TImage>("TImage", &TGraphicControl::StaticClass())
-                                      .Property("AutoSize", &TImage::autoSize)
-                                      .Property("Center", &TImage::center)
-                                      .Property("Picture", &TImage::Picture, &TImage::SetPicture)
-                                      .Property("Proportional", &TImage::proportional)
-                                      .Property("Stretch", &TImage::stretch)
-                                      .Property("Transparent", &TImage::transparent)
-                                      .Build();
+    static const ClassInfo info =
+        ClassBuilder<TImage>("TImage", &TGraphicControl::StaticClass())
+            .Property("AutoSize", &TImage::autoSize)
+            .Property("Center", &TImage::center)
+            .Property("Picture", &TImage::Picture, &TImage::SetPicture)
+            .Property("Proportional", &TImage::proportional)
+            .Property("Stretch", &TImage::stretch)
+            .Property("Transparent", &TImage::transparent)
+            .With(GeneralProperties<TImage>(gpConstraints | gpDrag | gpParentShowHint))
+            .Build();
     return info;
 }
 
@@ -70,11 +73,13 @@ void TImage::Paint(TCanvas& canvas)
 
 const ClassInfo& TShape::StaticClass()
 {
-    static const ClassInfo info = ClassBuilder<TShape>("TShape", &TGraphicControl::StaticClass())
-                                      .Property("Brush", &TShape::Brush, &TShape::SetBrush)
-                                      .Property("Pen", &TShape::Pen, &TShape::SetPen)
-                                      .Property("Shape", &TShape::Shape, &TShape::SetShape)
-                                      .Build();
+    static const ClassInfo info =
+        ClassBuilder<TShape>("TShape", &TGraphicControl::StaticClass())
+            .Property("Brush", &TShape::Brush, &TShape::SetBrush)
+            .Property("Pen", &TShape::Pen, &TShape::SetPen)
+            .Property("Shape", &TShape::Shape, &TShape::SetShape)
+            .With(GeneralProperties<TShape>(gpConstraints | gpDrag | gpParentShowHint))
+            .Build();
     return info;
 }
 
@@ -127,10 +132,12 @@ void TShape::Paint(TCanvas& canvas)
 
 const ClassInfo& TBevel::StaticClass()
 {
-    static const ClassInfo info = ClassBuilder<TBevel>("TBevel", &TGraphicControl::StaticClass())
-                                      .Property("Shape", &TBevel::shape)
-                                      .Property("Style", &TBevel::style)
-                                      .Build();
+    static const ClassInfo info =
+        ClassBuilder<TBevel>("TBevel", &TGraphicControl::StaticClass())
+            .Property("Shape", &TBevel::shape)
+            .Property("Style", &TBevel::style)
+            .With(GeneralProperties<TBevel>(gpConstraints | gpParentShowHint))
+            .Build();
     return info;
 }
 
@@ -185,16 +192,18 @@ void TBevel::Paint(TCanvas& canvas)
 
 const ClassInfo& TGauge::StaticClass()
 {
-    static const ClassInfo info = ClassBuilder<TGauge>("TGauge", &TGraphicControl::StaticClass())
-                                      .Property("BackColor", &TGauge::backColor)
-                                      .Property("BorderStyle", &TGauge::borderStyle)
-                                      .Property("ForeColor", &TGauge::foreColor)
-                                      .Property("Kind", &TGauge::kind)
-                                      .Property("MaxValue", &TGauge::MaxValue, &TGauge::SetMaxValue)
-                                      .Property("MinValue", &TGauge::MinValue, &TGauge::SetMinValue)
-                                      .Property("Progress", &TGauge::Progress, &TGauge::SetProgress)
-                                      .Property("ShowText", &TGauge::showText)
-                                      .Build();
+    static const ClassInfo info =
+        ClassBuilder<TGauge>("TGauge", &TGraphicControl::StaticClass())
+            .Property("BackColor", &TGauge::backColor)
+            .Property("BorderStyle", &TGauge::borderStyle)
+            .Property("ForeColor", &TGauge::foreColor)
+            .Property("Kind", &TGauge::kind)
+            .Property("MaxValue", &TGauge::MaxValue, &TGauge::SetMaxValue)
+            .Property("MinValue", &TGauge::MinValue, &TGauge::SetMinValue)
+            .Property("Progress", &TGauge::Progress, &TGauge::SetProgress)
+            .Property("ShowText", &TGauge::showText)
+            .With(GeneralProperties<TGauge>(gpConstraints | gpDrag | gpParentShowHint))
+            .Build();
     return info;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "setup/forms/class_builder.h"
+#include "setup/ui/framework/general_properties.h"
 
 namespace setup::ui {
 
@@ -27,6 +28,7 @@ const ClassInfo& TListControl::StaticClass()
             .Property("Items", &TListControl::Items, &TListControl::SetItems)
             .Property("ItemIndex", &TListControl::ItemIndex, &TListControl::SetItemIndex)
             .Property("Sorted", &TListControl::Sorted, &TListControl::SetSorted)
+            .With(GeneralProperties<TListControl>(kGeneralOfControls | gpCtl3D))
             .Build();
     return info;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "setup/forms/class_builder.h"
+#include "setup/ui/framework/general_properties.h"
 #include "setup/ui/framework/image_list.h"
 
 namespace setup::ui {
@@ -84,6 +85,7 @@ const forms::ClassInfo& TCustomListView::StaticClass()
             .Property("StateImages", &V::StateImages, &V::SetStateImages)
             .Property("ViewStyle", &V::ViewStyle, &V::SetViewStyle)
             .Property("OnChange", &TCustomListView::onChange)
+            .With(GeneralProperties<TCustomListView>(kGeneralOfControls | gpCtl3D | gpBorderWidth))
             .Build();
     return info;
 }

@@ -34,8 +34,9 @@ public:
     {
         auto& view = static_cast<TCustomListView&>(control);
         static constexpr DWORD kViews[] = {LVS_ICON, LVS_SMALLICON, LVS_LIST, LVS_REPORT};
-        WindowParams params{WC_LISTVIEWA, kViews[view.ViewStyle()] | LVS_SHAREIMAGELISTS,
-                            view.BorderStyle() == bsSingle ? WS_EX_CLIENTEDGE : 0u};
+        WindowParams params{WC_LISTVIEWA, kViews[view.ViewStyle()] | LVS_SHAREIMAGELISTS, 0};
+        if (view.BorderStyle() == bsSingle)
+            AddBorder(params, view);
         if (!view.MultiSelect())
             params.style |= LVS_SINGLESEL;
         if (!view.readOnly)

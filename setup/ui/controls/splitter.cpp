@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "setup/forms/class_builder.h"
+#include "setup/ui/framework/general_properties.h"
 
 namespace setup::ui {
 
@@ -11,6 +12,7 @@ const forms::ClassInfo& TSplitter::StaticClass()
     static const forms::ClassInfo info =
         forms::ClassBuilder<TSplitter>("TSplitter", &TCustomControl::StaticClass())
             .Property("MinSize", &TSplitter::minSize)
+            .With(GeneralProperties<TSplitter>(gpConstraints | gpParentShowHint))
             .Build();
     return info;
 }

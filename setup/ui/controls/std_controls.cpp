@@ -6,6 +6,7 @@
 #include "setup/forms/class_builder.h"
 #include "setup/ui/controls/edit_mask.h"
 #include "setup/ui/framework/form.h"
+#include "setup/ui/framework/general_properties.h"
 
 namespace setup::ui {
 
@@ -49,6 +50,7 @@ const ClassInfo& TCustomLabel::StaticClass()
             .Property("ShowAccelChar", &TCustomLabel::showAccelChar)
             .Property("Transparent", &TCustomLabel::transparent)
             .Property("WordWrap", &TCustomLabel::wordWrap)
+            .With(GeneralProperties<TCustomLabel>(kGeneralOfControls))
             .Build();
     return info;
 }
@@ -125,6 +127,7 @@ const ClassInfo& TCustomEdit::StaticClass()
             .Property("ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly)
             .Property("Text", &TCustomEdit::Text, &TCustomEdit::SetText)
             .Property("OnChange", &TCustomEdit::onChange)
+            .With(GeneralProperties<TCustomEdit>(kGeneralOfControls | gpCtl3D))
             .Build();
     return info;
 }
@@ -289,6 +292,7 @@ const ClassInfo& TRichEdit::StaticClass()
     static const ClassInfo info = ClassBuilder<TRichEdit>("TRichEdit", &TCustomMemo::StaticClass())
                                       .Property("HideScrollBars", &TRichEdit::hideScrollBars)
                                       .Property("PlainText", &TRichEdit::plainText)
+                                      .With(GeneralProperties<TRichEdit>(gpBorderWidth))
                                       .Build();
     return info;
 }
@@ -307,6 +311,7 @@ const ClassInfo& TButton::StaticClass()
                                       .Property("Caption", &TButton::Caption, &TButton::SetCaption)
                                       .Property("Default", &TButton::Default, &TButton::SetDefault)
                                       .Property("ModalResult", &TButton::modalResult)
+                                      .With(GeneralProperties<TButton>(kGeneralOfControls))
                                       .Build();
     return info;
 }
@@ -457,6 +462,7 @@ const ClassInfo& TSpeedButton::StaticClass()
             .Property("Margin", &TSpeedButton::margin)
             .Property("NumGlyphs", &TSpeedButton::numGlyphs)
             .Property("Spacing", &TSpeedButton::spacing)
+            .With(GeneralProperties<TSpeedButton>(gpBiDiMode | gpConstraints | gpParentShowHint))
             .Build();
     return info;
 }
@@ -541,6 +547,7 @@ const ClassInfo& TStaticText::StaticClass()
             .Property("FocusControl", &TStaticText::focusControl)
             .Property("ShowAccelChar", &TStaticText::showAccelChar)
             .Property("Transparent", &TStaticText::transparent)
+            .With(GeneralProperties<TStaticText>(kGeneralOfControls))
             .Build();
     return info;
 }

@@ -55,8 +55,9 @@ public:
     WindowParams Params(TWinControl& control) const override
     {
         auto& tree = static_cast<TTreeView&>(control);
-        WindowParams params{WC_TREEVIEWA, StyleOf(tree),
-                            tree.BorderStyle() == bsSingle ? WS_EX_CLIENTEDGE : 0u};
+        WindowParams params{WC_TREEVIEWA, StyleOf(tree), 0};
+        if (tree.BorderStyle() == bsSingle)
+            AddBorder(params, tree);
         if (!tree.ToolTips())
             params.style |= TVS_NOTOOLTIPS;
         if (!tree.DragsNodes())

@@ -10,6 +10,12 @@ namespace setup::ui {
 using forms::ClassBuilder;
 using forms::ClassInfo;
 
+TBiDiLayout BiDiLayoutOf(TBiDiMode mode)
+{
+    return {mode != bdLeftToRight, mode == bdRightToLeft || mode == bdRightToLeftNoAlign,
+            mode == bdRightToLeft};
+}
+
 const ClassInfo& TControl::StaticClass()
 {
     static const ClassInfo info =
@@ -37,7 +43,11 @@ const ClassInfo& TControl::StaticClass()
     return info;
 }
 
-TControl::TControl(forms::TComponent* owner) : TComponent(owner), m_font(std::make_unique<TFont>())
+TControl::TControl(forms::TComponent* owner)
+    : TComponent(owner),
+      m_constraints(std::make_unique<TSizeConstraints>(
+          [this] { SetBounds(m_left, m_top, m_width, m_height); })),
+      m_font(std::make_unique<TFont>())
 {
     m_font->OnChange = [this] {
         m_parentFont = false;
@@ -79,6 +89,8 @@ forms::TComponent* TControl::GetParentComponent() const
 
 void TControl::SetBounds(int left, int top, int width, int height)
 {
+    width = m_constraints->ConstrainedWidth(width);
+    height = m_constraints->ConstrainedHeight(height);
     if (left == m_left && top == m_top && width == m_width && height == m_height)
         return;
     // The old place needs repainting too when the control has no window of its own.
@@ -109,6 +121,63 @@ void TControl::SetEnabled(bool enabled)
         return;
     m_enabled = enabled;
     Changed(Aspect::Enabled);
+}
+
+void TControl::SetShowHint(bool show)
+{
+    m_showHint = show;
+    m_parentShowHint = false;
+    ChildrenFollow();
+}
+
+void TControl::SetParentShowHint(bool parentShowHint)
+{
+    m_parentShowHint = parentShowHint;
+    FollowParent();
+}
+
+void TControl::SetBiDiMode(TBiDiMode mode)
+{
+    m_parentBiDiMode = false;
+    if (mode == m_biDiMode)
+        return;
+    m_biDiMode = mode;
+    Changed(Aspect::Frame);
+    ChildrenFollow();
+}
+
+void TControl::SetParentBiDiMode(bool parentBiDiMode)
+{
+    m_parentBiDiMode = parentBiDiMode;
+    FollowParent();
+}
+
+void TControl::SetDragMode(TDragMode mode)
+{
+    if (mode == m_dragMode)
+        return;
+    m_dragMode = mode;
+    Changed(Aspect::DragDrop);
+}
+
+void TControl::FollowParent()
+{
+    if (m_parent) {
+        if (m_parentShowHint)
+            m_showHint = m_parent->ShowHint();
+        if (m_parentBiDiMode && m_biDiMode != m_parent->BiDiMode()) {
+            m_biDiMode = m_parent->BiDiMode();
+            Changed(Aspect::Frame);
+        }
+    }
+    ChildrenFollow();
+}
+
+void TControl::ChildrenFollow()
+{
+    if (auto* self = dynamic_cast<TWinControl*>(this))
+        for (TControl* child : self->Controls())
+            child->FollowParent();
 }
 
 void TControl::SetCaption(const std::string& text)
@@ -210,6 +279,7 @@ void TControl::Loaded()
     // A stored ParentFont or ParentColor of True takes the parent's values now that all are read.
     ParentFontChanged();
     ParentColorChanged();
+    FollowParent();
     if (auto* self = dynamic_cast<TWinControl*>(this))
         self->AlignControls();
 }
@@ -252,6 +322,7 @@ void TWinControl::InsertControl(TControl* control)
     control->m_parent = this;
     control->ParentFontChanged();
     control->ParentColorChanged();
+    control->FollowParent();
     if (auto* windowed = dynamic_cast<TWinControl*>(control); windowed && HandleAllocated())
         windowed->HandleNeeded();
     Changed(Aspect::Paint);
@@ -282,6 +353,48 @@ void TWinControl::SetChildOrder(forms::TComponent* child, int order)
 void TWinControl::SetDoubleBuffered(bool buffered)
 {
     m_doubleBuffered = buffered;
+}
+
+void TWinControl::SetCtl3D(bool ctl3D)
+{
+    m_parentCtl3D = false;
+    if (ctl3D == m_ctl3D)
+        return;
+    m_ctl3D = ctl3D;
+    Changed(Aspect::Frame);
+    ChildrenFollow();
+}
+
+void TWinControl::FollowParent()
+{
+    if (Parent() && m_parentCtl3D && m_ctl3D != Parent()->Ctl3D()) {
+        m_ctl3D = Parent()->Ctl3D();
+        Changed(Aspect::Frame);
+    }
+    TControl::FollowParent();
+}
+
+void TWinControl::SetParentCtl3D(bool parentCtl3D)
+{
+    m_parentCtl3D = parentCtl3D;
+    FollowParent();
+}
+
+void TWinControl::SetBorderWidth(std::int32_t width)
+{
+    width = std::max(width, 0);
+    if (width == m_borderWidth)
+        return;
+    m_borderWidth = width;
+    Changed(Aspect::Frame);
+    AlignControls();
+}
+
+TRect TWinControl::ClientRect() const
+{
+    // The window's client area starts inside the frame.
+    const int inset = std::min({m_borderWidth, m_width / 2, m_height / 2});
+    return {0, 0, m_width - 2 * inset, m_height - 2 * inset};
 }
 
 IPeerFactory* TWinControl::PeerFactory() const

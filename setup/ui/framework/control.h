@@ -14,6 +14,7 @@
 #include "setup/ui/framework/canvas.h"
 #include "setup/ui/framework/geometry.h"
 #include "setup/ui/framework/graphics.h"
+#include "setup/ui/framework/size_constraints.h"
 #include "setup/ui/framework/ui_types.h"
 
 namespace setup::ui {
@@ -85,6 +86,28 @@ enum TBiDiMode
     bdRightToLeftReadingOnly,
 };
 
+// What a reading order asks of a window: right-to-left text, the vertical scroll bar on the left,
+// text aligned to the right.
+struct TBiDiLayout
+{
+    bool rightToLeftReading = false;
+    bool leftScrollBar = false;
+    bool rightAlignment = false;
+};
+TBiDiLayout BiDiLayoutOf(TBiDiMode mode);
+
+// Whether a press on the control starts dragging it at once, and what a drag does with it.
+enum TDragMode
+{
+    dmManual,
+    dmAutomatic,
+};
+enum TDragKind
+{
+    dkDrag,
+    dkDock,
+};
+
 struct TMouseEvent : forms::TEvent<TMouseButton, TShiftState, int, int>
 {
 };
@@ -121,6 +144,7 @@ enum class Aspect
     DropHighlight,  // where a drag would drop
     Glass,          // a form's glass frame
     DragDrop,       // whether a control takes drops and starts drags
+    Frame,          // the window's edge, border width and reading order
 };
 
 class TWinControl;
@@ -176,7 +200,27 @@ public:
     const std::string& Hint() const { return m_hint; }
     void SetHint(const std::string& hint) { m_hint = hint; }
     bool ShowHint() const { return m_showHint; }
-    void SetShowHint(bool show) { m_showHint = show; }
+    void SetShowHint(bool show);
+    // With ParentShowHint the control shows hints as its parent does.
+    bool ParentShowHint() const { return m_parentShowHint; }
+    void SetParentShowHint(bool parentShowHint);
+
+    // The reading order; with ParentBiDiMode the parent's.
+    TBiDiMode BiDiMode() const { return m_biDiMode; }
+    void SetBiDiMode(TBiDiMode mode);
+    bool ParentBiDiMode() const { return m_parentBiDiMode; }
+    void SetParentBiDiMode(bool parentBiDiMode);
+
+    // The limits of the control's size, which SetBounds keeps to.
+    TSizeConstraints* Constraints() const { return m_constraints.get(); }
+    void SetConstraints(TSizeConstraints* constraints) { m_constraints->Assign(*constraints); }
+
+    TCursor DragCursor() const { return m_dragCursor; }
+    void SetDragCursor(TCursor cursor) { m_dragCursor = cursor; }
+    TDragKind DragKind() const { return m_dragKind; }
+    void SetDragKind(TDragKind kind) { m_dragKind = kind; }
+    TDragMode DragMode() const { return m_dragMode; }
+    void SetDragMode(TDragMode mode);
 
     // The control's text: published as Caption or as Text, as the class says.
     const std::string& Caption() const { return m_text; }
@@ -224,6 +268,10 @@ protected:
     // Parent font and colour follow the parent's.
     void ParentFontChanged();
     void ParentColorChanged();
+    // The values taken from the parent with their Parent... switch: reading order, hints and
+    // (windowed controls) the 3-D look; then the children's.
+    virtual void FollowParent();
+    void ChildrenFollow();
     friend class TWinControl;
 
     int m_left = 0;
@@ -238,6 +286,13 @@ private:
     bool m_enabled = true;
     std::string m_hint;
     bool m_showHint = false;
+    bool m_parentShowHint = true;
+    TBiDiMode m_biDiMode = bdLeftToRight;
+    bool m_parentBiDiMode = true;
+    std::unique_ptr<TSizeConstraints> m_constraints;
+    TCursor m_dragCursor = TCursor(-12);  // crDrag
+    TDragKind m_dragKind = dkDrag;
+    TDragMode m_dragMode = dmManual;
     std::unique_ptr<TFont> m_font;
     bool m_parentFont = true;
     TColor m_color = clBtnFace;
@@ -288,6 +343,16 @@ public:
     void SetTabStop(bool stop) { m_tabStop = stop; }
     bool DoubleBuffered() const { return m_doubleBuffered; }
     void SetDoubleBuffered(bool buffered);
+    // The sunken 3-D edge of a bordered control (a flat line without); with ParentCtl3D the
+    // parent's choice.
+    bool Ctl3D() const { return m_ctl3D; }
+    void SetCtl3D(bool ctl3D);
+    bool ParentCtl3D() const { return m_parentCtl3D; }
+    void SetParentCtl3D(bool parentCtl3D);
+    // A frame of the control's colour around the client area, inside the window.
+    std::int32_t BorderWidth() const { return m_borderWidth; }
+    void SetBorderWidth(std::int32_t width);
+    TRect ClientRect() const override;
 
     bool HandleAllocated() const { return m_peer != nullptr; }
     // Creates the window (and the parent's first) when none exists yet; raises rtl::Exception
@@ -345,6 +410,7 @@ public:
 protected:
     // Called once the window exists, so a class can push state a window needs all at once.
     virtual void CreateWnd();
+    void FollowParent() override;
 
 private:
     std::vector<TControl*> m_controls;
@@ -352,6 +418,9 @@ private:
     std::int32_t m_tabOrder = -1;
     bool m_tabStop = false;
     bool m_doubleBuffered = false;
+    bool m_ctl3D = true;
+    bool m_parentCtl3D = true;
+    std::int32_t m_borderWidth = 0;
     bool m_aligning = false;
 };
 
@@ -383,6 +452,8 @@ UI_ENUM_TYPE(TBorderStyle, "bsNone", "bsSingle")
 UI_ENUM_TYPE(TAlignment, "taLeftJustify", "taRightJustify", "taCenter")
 UI_ENUM_TYPE(TBiDiMode, "bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign",
              "bdRightToLeftReadingOnly")
+UI_ENUM_TYPE(TDragMode, "dmManual", "dmAutomatic")
+UI_ENUM_TYPE(TDragKind, "dkDrag", "dkDock")
 UI_EVENT_TYPE(TMouseEvent)
 UI_EVENT_TYPE(TKeyEvent)
 UI_EVENT_TYPE(TKeyPressEvent)

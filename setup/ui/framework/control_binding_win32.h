@@ -49,6 +49,15 @@ public:
     }
 };
 
+// The border of a control that has one: the sunken 3-D edge, or a flat line without Ctl3D.
+inline void AddBorder(WindowParams& params, const TWinControl& control)
+{
+    if (control.Ctl3D())
+        params.exStyle |= WS_EX_CLIENTEDGE;
+    else
+        params.style |= WS_BORDER;
+}
+
 // The control a binding serves, as the class the binding was chosen for.
 template <class T>
 T& As(TWinControl& control)

@@ -2,6 +2,7 @@
 
 #include "setup/forms/class_builder.h"
 #include "setup/ui/framework/application.h"
+#include "setup/ui/framework/general_properties.h"
 
 namespace setup::ui {
 
@@ -36,6 +37,8 @@ const ClassInfo& TCustomForm::StaticClass()
             .Property("OnPaint", &TCustomForm::onPaint)
             .Property("OnResize", &TCustomForm::onResize)
             .Property("OnShow", &TCustomForm::onShow)
+            .With(GeneralProperties<TCustomForm>(gpBiDiMode | gpConstraints | gpDrag))
+            .Property("Ctl3D", &TCustomForm::Ctl3D, &TCustomForm::SetCtl3D)
             .Build();
     return info;
 }
@@ -133,6 +136,8 @@ void TCustomForm::SetClientHeight(std::int32_t height)
 
 void TCustomForm::SetBounds(int left, int top, int width, int height)
 {
+    width = Constraints()->ConstrainedWidth(width);
+    height = Constraints()->ConstrainedHeight(height);
     const TPoint frame = FrameExtra();
     m_clientWidth = width - frame.x < 0 ? 0 : width - frame.x;
     m_clientHeight = height - frame.y < 0 ? 0 : height - frame.y;

@@ -52,7 +52,6 @@ void RegisterOwnClass()
     (void)registered;
 }
 
-
 class WindowPeer final : public IControlPeer
 {
 public:
@@ -84,6 +83,11 @@ private:
     bool KeyOrFocus(UINT message, WPARAM wParam);
     void PlaceWindow();
     void ApplyFont();
+    // The edge and reading order again after a change, the frame measured anew.
+    void UpdateFrame();
+    // The frame of BorderWidth inside the window's own: kept out of the client area and painted
+    // in the control's colour.
+    LRESULT BorderWidthFrame(UINT message, WPARAM wParam, LPARAM lParam);
     HBRUSH ColorBrush();
 
     TWinControl& m_control;
@@ -101,6 +105,14 @@ private:
     bool m_placing = true;
     bool m_followingWindow = false;
 };
+
+DWORD ReadingOrderExStyle(const TControl& control)
+{
+    const TBiDiLayout layout = BiDiLayoutOf(control.BiDiMode());
+    return (layout.rightToLeftReading ? WS_EX_RTLREADING : 0u) |
+           (layout.leftScrollBar ? WS_EX_LEFTSCROLLBAR : 0u) |
+           (layout.rightAlignment ? WS_EX_RIGHT : 0u);
+}
 
 WindowPeer* PeerOf(HWND window)
 {
@@ -144,6 +156,7 @@ LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 WindowPeer::WindowPeer(TWinControl& control, HWND parent, const ControlBinding& binding)
     : m_control(control), m_binding(binding), m_params(m_binding.Params(control))
 {
+    m_params.exStyle |= ReadingOrderExStyle(control);
     DWORD style = m_params.style;
     if (parent)
         style |= WS_CHILD | WS_CLIPSIBLINGS;
@@ -179,6 +192,10 @@ WindowPeer::WindowPeer(TWinControl& control, HWND parent, const ControlBinding& 
         throw rtl::Exception("Error creating window of control '" + control.Name() + "' (" +
                              std::to_string(::GetLastError()) + ")");
     ApplyFont();
+    // A system control was subclassed after it measured its frame.
+    if (control.BorderWidth() > 0)
+        ::SetWindowPos(m_window, nullptr, 0, 0, 0, 0,
+                       SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (!parent)
         PlaceWindow();
     m_placing = false;
@@ -242,6 +259,51 @@ void WindowPeer::PlaceWindow()
     m_placing = placing;
 }
 
+void WindowPeer::UpdateFrame()
+{
+    const WindowParams params = m_binding.Params(m_control);
+    constexpr DWORD kFrameStyles = WS_BORDER;
+    constexpr DWORD kFrameExStyles =
+        WS_EX_CLIENTEDGE | WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR | WS_EX_RIGHT;
+    const auto style = static_cast<DWORD>(::GetWindowLongPtrA(m_window, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(::GetWindowLongPtrA(m_window, GWL_EXSTYLE));
+    const DWORD wantedExStyle = (params.exStyle | ReadingOrderExStyle(m_control)) & kFrameExStyles;
+    ::SetWindowLongPtrA(m_window, GWL_STYLE,
+                        (style & ~kFrameStyles) | (params.style & kFrameStyles));
+    ::SetWindowLongPtrA(m_window, GWL_EXSTYLE, (exStyle & ~kFrameExStyles) | wantedExStyle);
+    ::SetWindowPos(m_window, nullptr, 0, 0, 0, 0,
+                   SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::InvalidateRect(m_window, nullptr, TRUE);
+}
+
+LRESULT WindowPeer::BorderWidthFrame(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = Default(message, wParam, lParam);
+    const int width = m_control.BorderWidth();
+    if (message == WM_NCCALCSIZE) {
+        // The first rectangle, with or without the others, is the client area to be.
+        auto* client = reinterpret_cast<RECT*>(lParam);
+        const int across = std::min<int>(width, (client->right - client->left) / 2);
+        const int down = std::min<int>(width, (client->bottom - client->top) / 2);
+        ::InflateRect(client, -std::max(across, 0), -std::max(down, 0));
+        return result;
+    }
+    RECT window{};
+    RECT client{};
+    ::GetWindowRect(m_window, &window);
+    ::GetClientRect(m_window, &client);
+    ::MapWindowPoints(m_window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    ::OffsetRect(&client, -window.left, -window.top);
+    RECT frame = client;
+    ::InflateRect(&frame, width, width);
+    if (HDC dc = ::GetWindowDC(m_window)) {
+        ::ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
+        ::FillRect(dc, &frame, ColorBrush());
+        ::ReleaseDC(m_window, dc);
+    }
+    return result;
+}
+
 void WindowPeer::ApplyFont()
 {
     m_font = CreateFontFor(*m_control.Font());
@@ -290,6 +352,9 @@ void WindowPeer::Update(Aspect aspect)
         case Aspect::Color:
         case Aspect::Paint:
             ::InvalidateRect(m_window, nullptr, TRUE);
+            break;
+        case Aspect::Frame:
+            UpdateFrame();
             break;
         default:
             break;
@@ -523,6 +588,8 @@ LRESULT WindowPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         m_control.MouseWheelFromWindow(GET_WHEEL_DELTA_WPARAM(wParam),
                                        ShiftOfMouseKeys(GET_KEYSTATE_WPARAM(wParam))))
         return 0;
+    if ((message == WM_NCCALCSIZE || message == WM_NCPAINT) && m_control.BorderWidth() > 0)
+        return BorderWidthFrame(message, wParam, lParam);
     if (m_oldProc) {
         if (message == WM_LBUTTONDOWN &&
             m_control.MousePressFromWindow(ShiftOfMouseKeys(wParam),
@@ -559,12 +626,20 @@ LRESULT WindowPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             }
             break;
         case WM_GETMINMAXINFO:
-            if (form && (form->minTrackWidth > 0 || form->minTrackHeight > 0)) {
+            if (form) {
+                // The user sizes the window within the form's limits.
+                const TSizeConstraints& limits = *form->Constraints();
                 auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-                info->ptMinTrackSize.x =
-                    std::max<LONG>(info->ptMinTrackSize.x, form->minTrackWidth);
-                info->ptMinTrackSize.y =
-                    std::max<LONG>(info->ptMinTrackSize.y, form->minTrackHeight);
+                info->ptMinTrackSize.x = std::max<LONG>(
+                    info->ptMinTrackSize.x, std::max(form->minTrackWidth, limits.MinWidth()));
+                info->ptMinTrackSize.y = std::max<LONG>(
+                    info->ptMinTrackSize.y, std::max(form->minTrackHeight, limits.MinHeight()));
+                if (limits.MaxWidth() > 0)
+                    info->ptMaxTrackSize.x =
+                        std::max<LONG>(info->ptMinTrackSize.x, limits.MaxWidth());
+                if (limits.MaxHeight() > 0)
+                    info->ptMaxTrackSize.y =
+                        std::max<LONG>(info->ptMinTrackSize.y, limits.MaxHeight());
                 return 0;
             }
             break;
@@ -595,7 +670,8 @@ LRESULT WindowPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam)
                 TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, m_window, 0};
                 m_trackingLeave = ::TrackMouseEvent(&track) != 0;
             }
-            m_control.MouseMoveFromWindow(ShiftOfMouseKeys(wParam), static_cast<short>(LOWORD(lParam)),
+            m_control.MouseMoveFromWindow(ShiftOfMouseKeys(wParam),
+                                          static_cast<short>(LOWORD(lParam)),
                                           static_cast<short>(HIWORD(lParam)));
             return 0;
         case WM_MOUSELEAVE:

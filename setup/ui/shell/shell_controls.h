@@ -185,7 +185,10 @@ public:
     {
         return m_options.Has(nstoOleDrop) && !HasState(forms::csDesigning);
     }
-    bool DragsNodes() const override { return m_options.Has(nstoOleDrag); }
+    bool DragsNodes() const override
+    {
+        return m_options.Has(nstoOleDrag) || TTreeView::DragsNodes();
+    }
     bool ScrollsForWheel() const override { return true; }
     DropSpot DropSpotAt(std::intptr_t hit, std::uint32_t keyState, DropStep step) override;
     void Highlight(std::intptr_t spot) override;
@@ -324,7 +327,10 @@ public:
         return m_options.Has(nsloOleDrop) && !HasState(forms::csDesigning);
     }
     DropSpot DropSpotAt(std::intptr_t hit, std::uint32_t keyState, DropStep step) override;
-    void Highlight(std::intptr_t spot) override { SetDropHighlight(static_cast<std::int32_t>(spot)); }
+    void Highlight(std::intptr_t spot) override
+    {
+        SetDropHighlight(static_cast<std::int32_t>(spot));
+    }
     bool ScrollsForWheel() const override { return true; }
     // A list of columns moves a column a notch.
     bool WheelScrollsSideways() const override { return ViewStyle() == vsList; }

@@ -53,6 +53,7 @@ TNsShellList::TNsShellList(forms::TComponent* owner)
       m_refresh(*this, [this] { RefreshList(); })
 {
     systemImages = true;
+    IconOptions()->SetAutoArrange(true);
     m_folder->onChange = [this] { FolderChanged(); };
     ListenForDevices();
 }

@@ -241,13 +241,14 @@ TEST(InspectorGrid, SplitterLimitsAndDropDownSizes)
     f.inspector->SetSplitter(32);
     f.inspector->SetSplitter(10);
     EXPECT_EQ(f.inspector->Splitter(), 32);
-    // A drag from the splitter line to x = 290 stops 48 pixels short of the right edge.
+    // A drag from the splitter line to x = 290 stops 48 pixels short of the right edge (of the
+    // client area, left of the scroll bar when the rows need one).
     f.inspector->SetSplitter(100);
     f.inspector->SetInstance(f.button);
     f.inspector->MouseFromWindow(true, mbLeft, TShiftState{1u << ssLeft}, 101, 5);
     f.inspector->MouseMoveFromWindow(TShiftState{1u << ssLeft}, 290, 5);
     f.inspector->MouseFromWindow(false, mbLeft, {}, 290, 5);
-    EXPECT_EQ(f.inspector->Splitter(), 252);
+    EXPECT_EQ(f.inspector->Splitter(), f.inspector->ClientRect().Width() - 48);
 }
 
 TEST(InspectorGrid, TreeLinesRunOnWhileALaterRowSharesTheirLevel)

@@ -242,7 +242,7 @@ TEST(InspectorWindows, AValueTypedIntoTheGridReachesTheDesignedForm)
     ::GetScrollInfo(grid, SB_VERT, &bar);
     EXPECT_EQ(bar.nMax, inspector->ItemCount() - 1);
     EXPECT_EQ(bar.nPage, 10u);
-    EXPECT_EQ(bar.nPos, 0);
+    EXPECT_EQ(bar.nPos, inspector->TopIndex());
 
     // The wheel turned at the focused edit scrolls the rows, and the bar follows.
     inspector->SelectRow(0, true);

@@ -43,7 +43,7 @@ constexpr char kListObject[] = R"(  object NsShellList1: TNsShellList
     GridLines = True
     HotTrack = True
     IconOptions.Arrangement = iaLeft
-    IconOptions.AutoArrange = True
+    IconOptions.AutoArrange = False
     IconOptions.WrapText = False
     RowSelect = True
     ShowColumnHeaders = False
@@ -141,7 +141,7 @@ TEST_F(ViewPropertiesTest, APageSettingEachLoadsShowsInTheInspectorAndIsWrittenB
                                                "StateImages"};
     EXPECT_EQ(InspectedValues(list, listRows),
               (std::vector<std::string>{"bsNone", "True", "True", "True", "True", "True", "iaLeft",
-                                        "True", "False", "True", "False", "States"}));
+                                        "False", "False", "True", "False", "States"}));
 
     const std::string written = forms::WriteTextForm(forms::WriteRootComponent(form));
     EXPECT_EQ(ObjectText(written, "NsShellTree1"), kTreeObject) << written;
@@ -153,7 +153,8 @@ TEST_F(ViewPropertiesTest, APageSettingEachLoadsShowsInTheInspectorAndIsWrittenB
     EXPECT_EQ(list.StateImages(), nullptr);
 }
 
-// The class library's defaults: a new control shows them and stores none of them.
+// The class library's defaults: a new control shows them and stores none of them. The shell list
+// arranges its icons from the start.
 TEST_F(ViewPropertiesTest, NewViewsHaveTheClassLibrarysDefaultsAndStoreNone)
 {
     auto* tree = new TNsShellTree(&form);
@@ -169,7 +170,7 @@ TEST_F(ViewPropertiesTest, NewViewsHaveTheClassLibrarysDefaultsAndStoreNone)
                           "HotTrack", "IconOptions.Arrangement", "IconOptions.AutoArrange",
                           "IconOptions.WrapText", "RowSelect", "ShowColumnHeaders"}),
               (std::vector<std::string>{"bsSingle", "False", "False", "False", "False", "False",
-                                        "iaTop", "False", "True", "False", "True"}));
+                                        "iaTop", "True", "True", "False", "True"}));
     const std::string written = forms::WriteTextForm(forms::WriteRootComponent(form));
     for (const char* name : {"AutoExpand", "BorderStyle", "ChangeDelay", "HotTrack", "ToolTips",
                              "RowSelect", "Checkboxes", "GridLines", "IconOptions",

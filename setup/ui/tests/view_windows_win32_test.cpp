@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "setup/ui/controls/std_controls.h"
 #include "setup/ui/framework/image_list.h"
 #include "setup/ui/framework/window_peer_win32.h"
 #include "setup/ui/shell/shell_controls.h"
@@ -162,6 +163,86 @@ TEST_F(ViewWindowsTest, TheWindowsCarryTheStylesOfTheirPropertiesAndFollowChange
     }
     tree.SetStateImages(nullptr);
     EXPECT_EQ(::SendMessageA(WindowOf(tree), TVM_GETIMAGELIST, TVSIL_STATE, 0), 0);
+}
+
+// The general properties a Windows style or frame stands for: from a page file, and after a change.
+TEST_F(ViewWindowsTest, TheGeneralPropertiesReachTheWindows)
+{
+    ShowPageText(R"(object GeneralPage: TTestPage
+  ClientHeight = 240
+  ClientWidth = 420
+  object NsShellTree1: TNsShellTree
+    Left = 8
+    Top = 8
+    Width = 190
+    Height = 160
+    Options = [nstoAutoFill, nstoVirtualFolders, nstoDefaultKeyHandling, nstoContextMenus, nstoOleDrop, nstoShowHidden]
+    BiDiMode = bdRightToLeft
+    ParentBiDiMode = False
+    BorderWidth = 6
+    Ctl3D = False
+    ParentCtl3D = False
+    DragMode = dmAutomatic
+  end
+  object NsShellList1: TNsShellList
+    Left = 210
+    Top = 8
+    Width = 200
+    Height = 160
+    BiDiMode = bdRightToLeftReadingOnly
+    ParentBiDiMode = False
+  end
+  object Edit1: TEdit
+    Left = 8
+    Top = 180
+    Width = 120
+    Height = 21
+    Ctl3D = False
+    ParentCtl3D = False
+  end
+end
+)");
+    auto& tree = Find<TNsShellTree>("NsShellTree1");
+    auto& list = Find<TNsShellList>("NsShellList1");
+    auto& edit = Find<TEdit>("Edit1");
+    const auto has = [](TWinControl& control, StyleWord word, DWORD bits) {
+        return (StyleBits(WindowOf(control), word) & bits) == bits;
+    };
+    const auto clientWidth = [](TWinControl& control) {
+        RECT client{};
+        ::GetClientRect(WindowOf(control), &client);
+        return static_cast<int>(client.right);
+    };
+    constexpr DWORD kRightToLeft = WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR | WS_EX_RIGHT;
+
+    // Flat line, right to left, a 6-pixel frame inside the 1-pixel line, nodes dragged at once.
+    EXPECT_TRUE(has(tree, StyleWord::Style, WS_BORDER));
+    EXPECT_FALSE(has(tree, StyleWord::ExStyle, WS_EX_CLIENTEDGE));
+    EXPECT_TRUE(has(tree, StyleWord::ExStyle, kRightToLeft));
+    EXPECT_EQ(clientWidth(tree), 190 - 2 - 2 * 6);
+    EXPECT_FALSE(has(tree, StyleWord::Style, TVS_DISABLEDRAGDROP));
+    // Right-to-left reading only: the scroll bar and alignment stay.
+    EXPECT_TRUE(has(list, StyleWord::ExStyle, WS_EX_RTLREADING | WS_EX_CLIENTEDGE));
+    EXPECT_FALSE(has(list, StyleWord::ExStyle, WS_EX_LEFTSCROLLBAR));
+    EXPECT_FALSE(has(list, StyleWord::ExStyle, WS_EX_RIGHT));
+    // The edit control draws the flat line of WS_BORDER itself and takes the style away.
+    EXPECT_FALSE(has(edit, StyleWord::ExStyle, WS_EX_CLIENTEDGE));
+
+    tree.SetCtl3D(true);
+    tree.SetBiDiMode(bdLeftToRight);
+    tree.SetBorderWidth(0);
+    tree.SetDragMode(dmManual);
+    list.SetParentBiDiMode(true);
+    edit.SetParentCtl3D(true);
+    app.ProcessMessages();
+    EXPECT_FALSE(has(tree, StyleWord::Style, WS_BORDER));
+    EXPECT_TRUE(has(tree, StyleWord::ExStyle, WS_EX_CLIENTEDGE));
+    EXPECT_EQ(StyleBits(WindowOf(tree), StyleWord::ExStyle) & kRightToLeft, 0u);
+    EXPECT_EQ(clientWidth(tree), 190 - 2 * ::GetSystemMetrics(SM_CXEDGE));
+    EXPECT_TRUE(has(tree, StyleWord::Style, TVS_DISABLEDRAGDROP));
+    EXPECT_EQ(StyleBits(WindowOf(list), StyleWord::ExStyle) & kRightToLeft, 0u);
+    EXPECT_TRUE(has(edit, StyleWord::ExStyle, WS_EX_CLIENTEDGE));
+    EXPECT_FALSE(has(edit, StyleWord::Style, WS_BORDER));
 }
 
 // A Shift+click over thousands of items tells the window of each, but the list reads the states
