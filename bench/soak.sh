@@ -55,9 +55,11 @@ if [ "$set_name" = x64 ]; then
   bash "$PROJECT_ROOT/scripts/wine-session.sh" start "$tree"
 fi
 
-# CTest writes its per-test results as JUnit XML; the path is relative to the build tree, whose
-# Testing/Temporary the x86 run copies out of the emulated machine.
+# CTest writes its per-test results as JUnit XML, passed tests' whole output too (their skipped
+# cases and "not checked" lines); the path is relative to the build tree, whose
+# Testing/Temporary the x86 run copies to x86-logs.
 junit=Testing/Temporary/soak-junit.xml
+report=(--output-junit "$junit" --test-output-size-passed 4194304)
 echo "soak: $set_name, $runs runs, $load busy loops, results in $out"
 for run in $(seq "$runs"); do
   SECONDS=0
@@ -65,12 +67,12 @@ for run in $(seq "$runs"); do
   status=0
   case $set_name in
     x86)
-      bash "$PROJECT_ROOT/scripts/test-x86.sh" --output-junit "$junit" ${ctest_args[@]+"${ctest_args[@]}"} \
+      bash "$PROJECT_ROOT/scripts/test-x86.sh" "${report[@]}" ${ctest_args[@]+"${ctest_args[@]}"} \
         >"$log" 2>&1 || status=$?
-      results=$BUILD_ROOT/x86-guest-logs/soak-junit.xml ;;
+      results=$BUILD_ROOT/x86-logs/soak-junit.xml ;;
     *)
       rm -f "$tree/$junit"
-      (cd "$tree" && ctest --output-on-failure -j "$(nproc)" --output-junit "$junit" \
+      (cd "$tree" && ctest --output-on-failure -j "$(nproc)" "${report[@]}" \
         ${ctest_args[@]+"${ctest_args[@]}"}) >"$log" 2>&1 || status=$?
       results=$tree/$junit ;;
   esac
@@ -82,27 +84,43 @@ for run in $(seq "$runs"); do
   echo "run $run: CTest's exit status $status, ${SECONDS}s"
 done
 
-# Per test: runs, failures, and the test cases that failed (GoogleTest's FAILED lines); each
-# failure's output goes to failures/<test>/run-<n>.txt.
-python3 - "$out" <<'EOF'
+# Per test: runs, failures, skipped cases and "not checked" lines over all runs, and the test
+# cases that failed (GoogleTest's FAILED lines) and were skipped; each failure's output goes to
+# failures/<test>/run-<n>.txt.
+python3 - "$out" "$PROJECT_ROOT/scripts" <<'EOF'
 import collections, glob, os, re, sys
 import xml.etree.ElementTree as ET
 
 out = sys.argv[1]
+sys.path.insert(0, sys.argv[2])
+from test_skips import skips_in
+
 runs = collections.Counter()
 failures = collections.Counter()
+skipped = collections.Counter()
+unchecked = collections.Counter()
+skipped_cases = collections.defaultdict(collections.Counter)
 cases = collections.defaultdict(collections.Counter)
 for path in sorted(glob.glob(os.path.join(out, "runs", "run-*.xml"))):
     run = re.search(r"run-(\d+)\.xml$", path).group(1)
     for case in ET.parse(path).getroot().iter("testcase"):
         name = case.get("name")
         if case.get("status") in ("disabled", "notrun"):
+            # A program CTest skipped (its skip exit code) counts as one skipped case.
+            if case.find("skipped") is not None:
+                skipped[name] += 1
+                skipped_cases[name]["(the whole program)"] += 1
             continue
         runs[name] += 1
+        output = case.findtext("system-out") or ""
+        cases_skipped, lines_unchecked = skips_in(output)
+        skipped[name] += len(cases_skipped)
+        unchecked[name] += len(lines_unchecked)
+        for skipped_case, _ in cases_skipped:
+            skipped_cases[name][skipped_case] += 1
         if case.get("status") != "fail":
             continue
         failures[name] += 1
-        output = case.findtext("system-out") or ""
         folder = os.path.join(out, "failures", re.sub(r"[^\w.-]", "_", name))
         os.makedirs(folder, exist_ok=True)
         with open(os.path.join(folder, f"run-{run}.txt"), "w") as f:
@@ -111,13 +129,17 @@ for path in sorted(glob.glob(os.path.join(out, "runs", "run-*.xml"))):
             m = re.match(r"\[  FAILED  \] (\S+)", line)
             if m and "," not in line and "listed below" not in line:
                 cases[name][m.group(1)] += 1
-width = max([len(n) for n in runs] + [4])
-print(f"\n{'test':<{width}}  runs  failures")
-for name in sorted(runs, key=lambda n: (-failures[n], n)):
-    print(f"{name:<{width}}  {runs[name]:>4}  {failures[name]:>8}")
+names = set(runs) | set(skipped)
+width = max([len(n) for n in names] + [4])
+print(f"\n{'test':<{width}}  runs  failures  skipped  not checked")
+for name in sorted(names, key=lambda n: (-failures[n], -skipped[n] - unchecked[n], n)):
+    print(f"{name:<{width}}  {runs[name]:>4}  {failures[name]:>8}  {skipped[name]:>7}  {unchecked[name]:>11}")
     for case, count in sorted(cases[name].items()):
         print(f"{'':<{width}}        {count}x {case}")
+    for case, count in sorted(skipped_cases[name].items()):
+        print(f"{'':<{width}}        {count}x skipped {case}")
 total = sum(failures.values())
-print(f"\n{len(runs)} tests, {sum(runs.values())} test runs, {total} failures"
+print(f"\n{len(names)} tests, {sum(runs.values())} test runs, {total} failures, "
+      f"{sum(skipped.values())} skipped test cases, {sum(unchecked.values())} 'not checked' lines"
       + (f" (outputs in {out}/failures)" if total else ""))
 EOF

@@ -137,7 +137,9 @@ function(project_test name)
   if(ARG_SEPARATE)
     set_source_files_properties(${ARG_SEPARATE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  # GoogleTest's whole output, kept by CTest: each case's start says which one ran when a run
+  # timed out, and skipped cases are named (scripts/test_skips.py lists them after a run).
+  add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS "${ARG_LABELS}")
   foreach(entry IN LISTS PROJECT_TEST_COSTS)
     if(entry MATCHES "^${name}=([0-9]+)$")

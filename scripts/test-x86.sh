@@ -1,34 +1,68 @@
 #!/usr/bin/env bash
-# Runs the x86 build's tests in the emulated 64-bit machine (scripts/x86-guest.sh), where the
-# 32-bit programs run under WOW64 as on 64-bit Windows; its export tables are checked here. The
-# trees must be built (scripts/build.sh x64 x86). Extra arguments go to CTest in the guest.
+# Runs the x86 build's tests under WOW64, as on 64-bit Windows: on this machine when it runs
+# 32-bit code (in a Wine session of the x86 tree), else in the emulated 64-bit machine
+# (scripts/x86-guest.sh). Its export tables are checked here. The trees must be built
+# (scripts/build.sh x64 x86). Extra arguments go to CTest.
+# X86_RUNNER chooses where: auto (the default: here when Wine's 32-bit loader and a test program
+# of the tree start), host, or guest.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 (cd "$BUILD_ROOT/x86" && ctest --output-on-failure -L exports) || status=1
-out=$BUILD_ROOT/x86-guest-logs
+out=$BUILD_ROOT/x86-logs
 rm -rf "$out"
-shares=(--share "$PROJECT_ROOT")
-case $BUILD_ROOT/ in "$PROJECT_ROOT"/*) ;; *) shares+=(--share "$BUILD_ROOT") ;; esac
-# X86_PENDING: a pattern of test programs to leave out of the run (none by default).
-pending=${X86_PENDING-}
-filter=()
-[ -z "$pending" ] || filter=(-E "$pending")
+
 # X86_SCOPE=bitness runs only the programs whose behaviour depends on the bitness (the system
 # statements and the installer, the shredding libraries and their exports, snapshots, languages,
 # cryptography, the suite's libraries, the setup's plug-in and statement runs as a process and
-# under WOW64, the installed suite, the calls from Microsoft's compiler's code); CI chooses it,
-# since the whole set outlasts its time on a two-core machine with the processor emulated (the
-# setup's whole process test program alone takes over 30 minutes there). The default, all, runs
-# every program.
-case ${X86_SCOPE:-all} in
-  all) ;;
-  bitness)
-    filter+=(-R '^(cipher_tests|language_tests.*|shipped_language_tests|shred_.*|snapwipe_com_tests|setup_engine_system_tests|setup_engine_workers_tests|setup_engine_statements_tests|setup_installer_tests|setup_installer_statements_tests|setup_sysconfig_.*|deployrun_plugin_process_tests|deployrun_wow64_tests|suite_.*|msabi_caller)$') ;;
-  *) echo "test-x86.sh: X86_SCOPE is all or bitness" >&2; exit 2 ;;
-esac
-SECONDS=0
-bash "$PROJECT_ROOT/scripts/x86-guest.sh" run "${shares[@]}" --out "$out" -- \
-  bash "$PROJECT_ROOT/scripts/x86-guest-tests.sh" "$BUILD_ROOT" "$out" "${filter[@]}" "$@" || status=1
-echo "x86 tests in the guest: ${SECONDS}s (logs: $out)"
+# under WOW64, the installed suite, the calls from Microsoft's compiler's code), for a machine
+# that must emulate the processor to run them in a short time; emulated-bitness runs those in the
+# emulated machine and every program here. The default, all, runs every program.
+# X86_PENDING: a pattern of test programs to leave out of the run (none by default).
+scope=${X86_SCOPE:-all}
+case $scope in all | bitness | emulated-bitness) ;; *) echo "test-x86.sh: X86_SCOPE is all, bitness or emulated-bitness" >&2; exit 2 ;; esac
+runner=${X86_RUNNER:-auto}
+case $runner in auto | host | guest) ;; *) echo "test-x86.sh: X86_RUNNER is auto, host or guest" >&2; exit 2 ;; esac
+# filter RUNNER: CTest's arguments that choose the programs for that runner.
+filter() {
+  [ -z "${X86_PENDING-}" ] || printf '%s\n' -E "$X86_PENDING"
+  if [ "$scope" = bitness ] || { [ "$scope" = emulated-bitness ] && [ "$1" = guest ]; }; then
+    printf '%s\n' -R '^(cipher_tests|language_tests.*|shipped_language_tests|shred_.*|snapwipe_com_tests|setup_engine_system_tests|setup_engine_workers_tests|setup_engine_statements_tests|setup_installer_tests|setup_installer_statements_tests|setup_sysconfig_.*|deployrun_plugin_process_tests|deployrun_wow64_tests|suite_.*|msabi_caller)$'
+  fi
+}
+
+# A machine whose kernel refuses 32-bit code does not even start Wine's 32-bit loader.
+if [ "$runner" = auto ]; then
+  if /usr/lib/wine/wine --version </dev/null >/dev/null 2>&1; then
+    runner=host
+  else
+    echo "x86 tests: this machine does not start Wine's 32-bit loader; they run in the emulated machine"
+    runner=guest
+  fi
+fi
+
+if [ "$runner" = host ]; then
+  echo "x86 tests: on this machine under WOW64"
+  SECONDS=0
+  mapfile -t chosen < <(filter host)
+  code=0
+  bash "$PROJECT_ROOT/scripts/x86-wow64-tests.sh" "$BUILD_ROOT" "$out" "${chosen[@]}" "$@" || code=$?
+  if [ $code -eq 3 ] && [ "${X86_RUNNER:-auto}" = auto ]; then
+    echo "x86 tests: they run in the emulated machine instead"
+    runner=guest
+  else
+    [ $code -eq 0 ] || status=1
+    echo "x86 tests on this machine under WOW64: ${SECONDS}s (logs: $out)"
+  fi
+fi
+if [ "$runner" = guest ]; then
+  echo "x86 tests: in the emulated machine"
+  SECONDS=0
+  mapfile -t chosen < <(filter guest)
+  shares=(--share "$PROJECT_ROOT")
+  case $BUILD_ROOT/ in "$PROJECT_ROOT"/*) ;; *) shares+=(--share "$BUILD_ROOT") ;; esac
+  bash "$PROJECT_ROOT/scripts/x86-guest.sh" run "${shares[@]}" --out "$out" -- \
+    bash "$PROJECT_ROOT/scripts/x86-guest-tests.sh" "$BUILD_ROOT" "$out" "${chosen[@]}" "$@" || status=1
+  echo "x86 tests in the emulated machine: ${SECONDS}s, boot included (logs: $out)"
+fi
 exit ${status:-0}

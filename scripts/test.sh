@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the three builds and runs every test: natively under sanitizers,
-# the x86 tests under WOW64 in the emulated 64-bit machine (made first when it is missing,
-# scripts/x86-guest.sh) with the export tables of the x86 build, and the x64 tests under Wine.
-# The fuzz programs are built
+# the x86 tests under WOW64 (on this machine when it runs 32-bit code, else in the emulated 64-bit
+# machine, made first when it is missing: scripts/test-x86.sh) with the export tables of the x86
+# build, and the x64 tests under Wine. The fuzz programs are built
 # with clang as well (not run: their corpora run as tests of the native build), so that a change
 # one compiler takes and clang refuses fails here. Extra arguments go to CTest.
+# The output ends with the test cases that were skipped and the checks the tests left out (their
+# "not checked" lines), then the x64 run's summary again, whose last line is CTest's.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -20,12 +22,27 @@ trap 'bash "$PROJECT_ROOT/scripts/wine-session.sh" stop "$BUILD_ROOT/x64"' EXIT
 bash "$PROJECT_ROOT/scripts/wine-session.sh" start "$BUILD_ROOT/x64"
 echo "wine session: ${SECONDS}s"
 
-# The x64 run comes last so that its summary line closes the output.
+# Each run keeps every test's whole output in a JUnit file, passed tests' too, for the skips.
+junit=Testing/Temporary/test-run.xml
+report=(--output-junit "$junit" --test-output-size-passed 4194304)
+rm -f "$BUILD_ROOT/native/$junit" "$BUILD_ROOT/x64/$junit"
+
 status=0
 echo "== tests native"
-(cd "$BUILD_ROOT/native" && ctest --output-on-failure -j "$(nproc)" "$@") || status=1
+(cd "$BUILD_ROOT/native" && ctest --output-on-failure -j "$(nproc)" "${report[@]}" "$@") || status=1
 echo "== tests x86"
-bash "$PROJECT_ROOT/scripts/test-x86.sh" "$@" || status=1
+SECONDS=0
+bash "$PROJECT_ROOT/scripts/test-x86.sh" "${report[@]}" "$@" || status=1
+echo "x86 step: ${SECONDS}s"
 echo "== tests x64"
-(cd "$BUILD_ROOT/x64" && ctest --output-on-failure -j "$(nproc)" "$@") || status=1
+x64_log=$BUILD_ROOT/x64/Testing/Temporary/test-run.log
+mkdir -p "$(dirname "$x64_log")"
+(cd "$BUILD_ROOT/x64" && ctest --output-on-failure -j "$(nproc)" "${report[@]}" "$@") 2>&1 |
+  tee "$x64_log" || status=1
+
+python3 "$PROJECT_ROOT/scripts/test_skips.py" native="$BUILD_ROOT/native/$junit" \
+  x86="$BUILD_ROOT/x86-logs/$(basename "$junit")" x64="$BUILD_ROOT/x64/$junit"
+# CTest's closing lines of the x64 run come last, as they did before the list above.
+echo "== tests x64, the summary again"
+awk '/tests passed, [0-9]+ tests? failed out of/ { keep = 1 } keep' "$x64_log"
 exit $status

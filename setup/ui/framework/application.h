@@ -36,7 +36,8 @@ public:
     virtual ~IMessageLoop() = default;
     // Waits for one message and dispatches it; false when the program was asked to quit.
     virtual bool HandleMessage() = 0;
-    // Dispatches every message waiting, without waiting; false when asked to quit.
+    // Dispatches every message waiting, without waiting, each window's timer and paint once;
+    // false when asked to quit.
     virtual bool ProcessMessages() = 0;
     virtual void PostQuit() = 0;
     // Enables or disables the top-level windows other than the form, around a modal loop.

@@ -1,5 +1,8 @@
 #include "setup/ui/framework/message_loop_win32.h"
 
+#include <algorithm>
+#include <tuple>
+
 #include "setup/ui/framework/window_peer_win32.h"
 
 namespace setup::ui {
@@ -33,10 +36,23 @@ bool Win32MessageLoop::HandleMessage()
     return true;
 }
 
+// A timer or a paint comes again whenever the queue is otherwise empty: on a slow machine a
+// timer that fires faster than its window paints (a marquee progress bar's) would keep the
+// queue from ever running dry. One pass handles each window's timer and paint once.
 bool Win32MessageLoop::ProcessMessages()
 {
+    std::vector<std::tuple<HWND, UINT, WPARAM>> handled;
     MSG message;
-    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (::PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+        if (message.message == WM_TIMER || message.message == WM_PAINT) {
+            const std::tuple<HWND, UINT, WPARAM> key{message.hwnd, message.message,
+                                                     message.message == WM_TIMER ? message.wParam : 0};
+            if (std::find(handled.begin(), handled.end(), key) != handled.end())
+                break;
+            handled.push_back(key);
+        }
+        if (!::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            break;
         if (message.message == WM_QUIT)
             return false;
         Dispatch(message);

@@ -208,6 +208,33 @@ TEST_F(WindowsTest, ATimerFiresInTheMessageLoop)
     app.RemoveForm(form);
 }
 
+// A timer whose handler takes longer than its period is due again each time the queue runs dry
+// (a marquee progress bar's on a slow machine): a pass over the waiting messages still ends. The
+// handler stops the timer after 50 ticks, so that a pass that waits for an empty queue ends too.
+TEST_F(WindowsTest, APassOverTheWaitingMessagesEndsThoughATimerOutrunsItsHandler)
+{
+    TForm form;
+    app.AddForm(form);
+    static TTimer* timer;
+    static int ticks;
+    timer = new TTimer(&form);
+    ticks = 0;
+    static const forms::MethodInfo slowTick{
+        "SlowTick", forms::HandlerOf<>([](forms::TObject&, forms::TObject*) {
+            ::Sleep(20);
+            if (++ticks == 50)
+                timer->SetEnabled(false);
+        })};
+    forms::TNotifyEvent event;
+    static_cast<forms::TMethod&>(event) = {&slowTick, &form};
+    timer->SetInterval(10);
+    timer->SetOnTimer(event);
+    ::Sleep(50);
+    app.ProcessMessages();
+    EXPECT_EQ(ticks, 1);
+    app.RemoveForm(form);
+}
+
 TEST_F(WindowsTest, ShowModalEndsWithTheResultOfTheButton)
 {
     TForm form;
