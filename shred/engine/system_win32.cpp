@@ -1,5 +1,6 @@
 #include "shred/engine/system_win32.h"
 
+#include "core/full_path_win32.h"
 #include "core/link_check_win32.h"
 #include "core/unique_handle.h"
 #include "shred/engine/background_writer.h"
@@ -52,15 +53,8 @@ bool SetNormalAttributesOf(HANDLE file)
 // trailing dots and spaces of its names dropped; empty when it cannot be made.
 std::wstring SystemPathOf(const std::wstring& path)
 {
-    const DWORD needed = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (needed == 0)
-        return std::wstring();
-    std::wstring full(needed, L'\0');
-    const DWORD length = ::GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
-    if (length == 0 || length >= needed)
-        return std::wstring();
-    full.resize(length);
-    return NtFormOfFullPath(full);
+    const std::wstring full = core::FullPathName(path);
+    return full.empty() ? full : NtFormOfFullPath(full);
 }
 
 class Win32File : public IShredFile
@@ -437,15 +431,7 @@ std::wstring Win32ShredSystem::DriveCurrentFolder(wchar_t drive)
 {
     // The full form of a bare drive is that drive's current folder.
     const wchar_t bare[] = {drive, L':', L'\0'};
-    const DWORD needed = ::GetFullPathNameW(bare, 0, nullptr, nullptr);
-    if (needed == 0)
-        return std::wstring();
-    std::wstring folder(needed, L'\0');
-    const DWORD length = ::GetFullPathNameW(bare, needed, folder.data(), nullptr);
-    if (length == 0 || length >= needed)
-        return std::wstring();
-    folder.resize(length);
-    return folder;
+    return core::FullPathName(bare);
 }
 
 bool Win32ShredSystem::VolumeHasNamedStreams(const std::wstring& path)

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "core/full_path_win32.h"
 #include "core/link_check_win32.h"
 #include "core/unique_handle.h"
 
@@ -12,14 +13,7 @@ namespace {
 // name to judge).
 std::wstring FullPathOf(const std::wstring& path)
 {
-    const DWORD needed = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (needed == 0)
-        return std::wstring();
-    std::wstring full(needed, L'\0');
-    const DWORD length = ::GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
-    if (length == 0 || length >= needed)
-        return std::wstring();
-    full.resize(length);
+    std::wstring full = core::FullPathName(path);
     while (full.size() > 3 && (full.back() == L'\\' || full.back() == L'/'))
         full.pop_back();
     return full;
