@@ -47,15 +47,25 @@ private:
     IShredEngine& m_engine;
 };
 
-TEST(TrashwipeRun, SilentRunShredsEveryEntryOnceAndWritesTheLog)
+// Even a silent run shows the product's contents dialog: with a display it must be made.
+class TrashwipeRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!testsupport::DisplayAvailable())
+            GTEST_SKIP() << testsupport::kNoDisplay;
+    }
+};
+
+TEST_F(TrashwipeRun, SilentRunShredsEveryEntryOnceAndWritesTheLog)
 {
     testsupport::ScratchFolder scratch;
     TestEnvironment test(scratch);
     TrashwipeEnvironment environment = test.Environment();
     ContentsDialog dialog(environment, false);
     const INT_PTR result = dialog.Run();
-    if (result == -1)
-        GTEST_SKIP() << "no dialog without a display";
+    ASSERT_NE(result, -1) << test.NoDialog();
     EXPECT_EQ(result, IDOK);
     for (const RecycledItem& item : dialog.Items().Items())
         EXPECT_TRUE(Gone(item.realPath));
@@ -73,15 +83,14 @@ TEST(TrashwipeRun, SilentRunShredsEveryEntryOnceAndWritesTheLog)
     EXPECT_NE(log.find("\r\n"), std::string::npos);
 }
 
-TEST(TrashwipeRun, AbortKeepsTheBinAndLogsTheRestAsAborted)
+TEST_F(TrashwipeRun, AbortKeepsTheBinAndLogsTheRestAsAborted)
 {
     testsupport::ScratchFolder scratch;
     TestEnvironment test(scratch);
     AbortAfterFirstEntry aborting(test.engine);
     TrashwipeEnvironment environment = test.Environment(&aborting);
     ContentsDialog dialog(environment, false);
-    if (dialog.Run() == -1)
-        GTEST_SKIP() << "no dialog without a display";
+    ASSERT_NE(dialog.Run(), -1) << test.NoDialog();
     EXPECT_EQ(test.bin.emptyCalls, 0);
     const std::vector<std::wstring> logs = test.Logs();
     ASSERT_EQ(logs.size(), 1u);
@@ -123,36 +132,34 @@ private:
     bool m_added = false;
 };
 
-TEST(TrashwipeRun, AnEntryDeletedToTheBinDuringTheRunKeepsTheBinFromBeingEmptied)
+TEST_F(TrashwipeRun, AnEntryDeletedToTheBinDuringTheRunKeepsTheBinFromBeingEmptied)
 {
     testsupport::ScratchFolder scratch;
     TestEnvironment test(scratch);
     DeleteToTheBinDuringTheRun deleting(test.engine, scratch);
     TrashwipeEnvironment environment = test.Environment(&deleting);
     ContentsDialog dialog(environment, false);
-    if (dialog.Run() == -1)
-        GTEST_SKIP() << "no dialog without a display";
+    ASSERT_NE(dialog.Run(), -1) << test.NoDialog();
     for (const RecycledItem& item : dialog.Items().Items())
         EXPECT_TRUE(Gone(item.realPath));
     EXPECT_EQ(test.bin.emptyCalls, 0);
     EXPECT_TRUE(testsupport::FileExists(scratch / L"bin\\$R9.txt"));
 }
 
-TEST(TrashwipeRun, TwoRunsInOneMinuteGetTwoLogs)
+TEST_F(TrashwipeRun, TwoRunsInOneMinuteGetTwoLogs)
 {
     testsupport::ScratchFolder scratch;
     TestEnvironment test(scratch);
     TrashwipeEnvironment environment = test.Environment();
     for (int run = 0; run < 2; ++run) {
         ContentsDialog dialog(environment, false);
-        if (dialog.Run() == -1)
-            GTEST_SKIP() << "no dialog without a display";
+        ASSERT_NE(dialog.Run(), -1) << test.NoDialog();
     }
     EXPECT_EQ(test.Logs(),
               (std::vector<std::wstring>{L"2023-11-14-2213(1).html", L"2023-11-14-2213.html"}));
 }
 
-TEST(TrashwipeRun, SilentRunWithAnUnwritableLogFolderNeverPrompts)
+TEST_F(TrashwipeRun, SilentRunWithAnUnwritableLogFolderNeverPrompts)
 {
     testsupport::ScratchFolder scratch;
     TestEnvironment test(scratch);
@@ -160,8 +167,7 @@ TEST(TrashwipeRun, SilentRunWithAnUnwritableLogFolderNeverPrompts)
     scratch.Write("logs", "in the way");
     TrashwipeEnvironment environment = test.Environment();
     ContentsDialog dialog(environment, false);
-    if (dialog.Run() == -1)
-        GTEST_SKIP() << "no dialog without a display";
+    ASSERT_NE(dialog.Run(), -1) << test.NoDialog();
     EXPECT_TRUE(test.ui.savePrompts.empty());
     EXPECT_EQ(test.bin.emptyCalls, 1);
 }
@@ -232,7 +238,7 @@ private:
     std::thread m_thread;
 };
 
-TEST(TrashwipeRun, InteractiveRunGoesThroughItsThreeDialogs)
+TEST_F(TrashwipeRun, InteractiveRunGoesThroughItsThreeDialogs)
 {
     testsupport::ScratchFolder scratch;
     TestEnvironment test(scratch);
@@ -241,8 +247,7 @@ TEST(TrashwipeRun, InteractiveRunGoesThroughItsThreeDialogs)
     DialogPresser presser({{testing::kTestProduct, IDOK}, {L"summary_title@0", IDOK}});
     ContentsDialog dialog(environment, true);
     const INT_PTR result = dialog.Run();
-    if (result == -1)
-        GTEST_SKIP() << "no dialog without a display";
+    ASSERT_NE(result, -1) << test.NoDialog();
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(presser.Seen(),
               (std::vector<std::wstring>{testing::kTestProduct, L"summary_title@0"}));
@@ -270,7 +275,7 @@ private:
     const wchar_t* m_name;
 };
 
-TEST(TrashwipeRun, Version6OffersThePreviousVersionsPromptWithTheDriveLetters)
+TEST_F(TrashwipeRun, Version6OffersThePreviousVersionsPromptWithTheDriveLetters)
 {
     const struct
     {
@@ -293,8 +298,7 @@ TEST(TrashwipeRun, Version6OffersThePreviousVersionsPromptWithTheDriveLetters)
         TrashwipeEnvironment environment = test.Environment();
         DialogPresser presser({{testing::kTestProduct, IDOK}, {L"summary_title@0", IDOK}});
         ContentsDialog dialog(environment, true);
-        if (dialog.Run() == -1)
-            GTEST_SKIP() << "no dialog without a display";
+        ASSERT_NE(dialog.Run(), -1) << test.NoDialog();
         // Every fixture entry lies on the scratch folder's drive: one letter; no stored method
         // checks the first button, method 0.
         const auto bytes = testsupport::ReadWholeFile(scratch / L"prompt.txt");
