@@ -4,11 +4,21 @@
 
 namespace testsupport {
 
+namespace {
+
+// Wine's call that gives a Windows path's host path; none outside Wine.
+using UnixName = char*(__cdecl*)(const wchar_t*);
+UnixName UnixNameCall()
+{
+    return reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+}
+
+}  // namespace
+
 std::string UnixPathOf(const std::wstring& path)
 {
-    using UnixName = char*(__cdecl*)(const wchar_t*);
-    const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
-        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    const UnixName unixName = UnixNameCall();
     if (!unixName)
         return {};
     char* name = unixName(path.c_str());
@@ -17,6 +27,11 @@ std::string UnixPathOf(const std::wstring& path)
     std::string unixPath(name);
     ::HeapFree(::GetProcessHeap(), 0, name);
     return unixPath;
+}
+
+bool HostLinksPossible()
+{
+    return UnixNameCall() != nullptr;
 }
 
 namespace {

@@ -12,6 +12,11 @@ namespace testsupport {
 // The host's path of a Windows path; empty outside Wine.
 std::string UnixPathOf(const std::wstring& path);
 
+// Host links can be made here: the process runs under Wine. There, a link that could not be made
+// (or was not listed in time) fails the test that asked for it; elsewhere the test skips.
+bool HostLinksPossible();
+inline constexpr char kNoHostLinks[] = "host links are made only under Wine";
+
 class HostLink
 {
 public:

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "tests/support/process_runner_win32.h"
+#include "tests/support/scratch_folder_win32.h"
 
 namespace testsupport {
 namespace {
@@ -32,15 +34,21 @@ TEST(StartProcess, AMissingProgramReportsTheCommandAndEachAttemptsError)
     EXPECT_EQ(shown.str(), started.failure);
 }
 
+// The program adds a line to a file each time it runs: one line, one run.
 TEST(StartProcess, AStartedProgramRunsOnceWithItsExitCode)
 {
-    const StartedProcess started = StartProcess({}, L"cmd.exe /c exit 7");
+    const ScratchFolder scratch;
+    const std::wstring runs = scratch / L"runs.txt";
+    const StartedProcess started =
+        StartProcess({}, L"cmd.exe /c echo ran>>" + runs + L"& exit 7");
     ASSERT_TRUE(started) << started.failure;
     ASSERT_EQ(::WaitForSingleObject(started.process.Get(), 60000), WAIT_OBJECT_0);
     DWORD code = 0;
     ::GetExitCodeProcess(started.process.Get(), &code);
     EXPECT_EQ(code, 7u);
     EXPECT_TRUE(started.failure.empty());
+    const std::vector<std::uint8_t> lines = ReadWholeFile(runs);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "setup/forms/binary_form.h"
 #include "setup/forms/text_form.h"
+#include "core/text_convert.h"
 #include "setup/rtl/string_list.h"
 #include "tests/support/scratch_removal_win32.h"
 
@@ -55,6 +56,10 @@ void DeployrunProcessTest::SetUp()
 void DeployrunProcessTest::TearDown()
 {
     testsupport::RemoveScratchTree(m_work);
+    // Every run keeps its installer cache in the test's folder, so the machine's root gains
+    // nothing (the folder is removed above, the root is not).
+    for (const std::wstring& gained : m_cacheRoot.Gained())
+        ADD_FAILURE() << "left in the machine's cache root: " << core::WideToAnsi(gained);
 }
 
 testsupport::SetupImage DeployrunProcessTest::Image(const std::string& description,
@@ -89,6 +94,9 @@ testsupport::ProcessOptions DeployrunProcessTest::Options(const std::string& arg
     testsupport::ProcessOptions options;
     options.traceFile = m_work + (log.empty() ? "trace.log" : log);
     options.arguments = "/l=" + options.traceFile + (arguments.empty() ? "" : " " + arguments);
+    // The installer cache in the test's own folder unless the test names one.
+    if (arguments.find("OVERRIDECACHE=") == std::string::npos)
+        options.arguments += " OVERRIDECACHE=" + m_work + "cache\\";
     options.environment = {{"TMP", m_work + "tmp"}, {"TEMP", m_work + "tmp"}};
     return options;
 }

@@ -1,7 +1,8 @@
 // The fixture of the tests that run Deployrun as a process: a scratch folder with a private temp
 // folder, setups written with their resource archive, package and archive library beside them,
 // runs that answer message boxes and read the trace back, and the variables the probe plug-in
-// saves.
+// saves. The runs keep their installer cache in the scratch folder, and the test fails when the
+// machine's cache root gained anything.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/cache_root_watch_win32.h"
 #include "tests/support/compiled_script_builder.h"
 #include "tests/support/process_runner_win32.h"
 #include "tests/support/setup_image_writer.h"
@@ -42,6 +44,7 @@ protected:
     static testsupport::ScriptProject PluginProject();
 
     std::string m_work;
+    testsupport::CacheRootWatch m_cacheRoot;  // listed as the test begins
 };
 
 }  // namespace setup::deployrun::testing

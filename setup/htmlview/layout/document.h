@@ -161,6 +161,8 @@ public:
     unsigned unmovableLayouts = 0;
     // Off: a table lays the cells its second pass moves out again instead (tests compare both).
     bool moveCells = true;
+    // Counts the cells a table's second pass moved rather than laid out again.
+    unsigned movedCells = 0;
     // Off: the position queries walk every section instead of their indexes (tests compare both).
     bool indexedQueries = true;
     int* firstLineBaseline = nullptr;  // the list item waiting for its first baseline

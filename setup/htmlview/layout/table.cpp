@@ -419,9 +419,11 @@ int TableSection::Layout(const LayoutArgs& args, int& maxWidth, int& pos)
             const bool movable = document.moveCells && cell.movable &&
                                  !(document.firstLineBaseline && *document.firstLineBaseline == 0);
             // Only down: what lay just below the top might reach above it.
-            if (pos == cell.laidPos &&
-                (top == cell.laidTop ||
-                 (movable && top > cell.laidTop && MoveCell(cell, top - cell.laidTop))))
+            const bool moved = pos == cell.laidPos && movable && top > cell.laidTop &&
+                               MoveCell(cell, top - cell.laidTop);
+            if (moved)
+                ++document.movedCells;
+            if (pos == cell.laidPos && (top == cell.laidTop || moved))
                 pos = cell.laidEnd;
             else
                 LayoutCell(cell, top, pos);

@@ -52,9 +52,14 @@ std::string PlanText(const PaintPlan& plan)
     return out;
 }
 
-// A page laid out with cells moved or laid out again, then painted whole: its boxes, its paint
-// and where links and controls were placed, as text.
-std::string LaidOut(const std::string& html, int width, bool moveCells)
+struct MovedPage
+{
+    std::string text;  // boxes, paint, where links and controls were placed
+    unsigned movedCells = 0;
+};
+
+// A page laid out with cells moved or laid out again, then painted whole.
+MovedPage LaidOut(const std::string& html, int width, bool moveCells)
 {
     FakeCodePages codePages;
     FakeFontCatalog fonts;
@@ -80,7 +85,7 @@ std::string LaidOut(const std::string& html, int width, bool moveCells)
     for (const auto& form : document.forms)
         for (const auto& control : form->controls)
             out += "control at " + std::to_string(control->layoutY) + "\n";
-    return out + PlanText(document.Paint({0, 0, width, height + 20}));
+    return {out + PlanText(document.Paint({0, 0, width, height + 20})), document.movedCells};
 }
 
 // What a cell may hold: text and links, floats, pictures, lists, preformatted text, rules,
@@ -150,22 +155,32 @@ std::string Wrapped(const std::string& wrapper, const std::string& content)
     return wrapper.substr(0, at) + content + wrapper.substr(at + 2);
 }
 
+// The page with its cells moved stands as laid out again; the cells moved, or the comparison
+// would hold the layout against itself. Returns how many were moved.
+unsigned ExpectMovedAsLaidOut(const std::string& html, int width)
+{
+    const MovedPage moved = LaidOut(html, width, true);
+    const MovedPage again = LaidOut(html, width, false);
+    EXPECT_EQ(moved.text, again.text) << html;
+    EXPECT_EQ(again.movedCells, 0u) << html;
+    return moved.movedCells;
+}
+
 TEST(CellMoveTest, MovedCellsStandAsLaidOutAgain)
 {
     std::string everything;
     for (const char* content : kContents)
         everything += content;
     for (const char* wrapper : kWrappers) {
-        for (const char* content : kContents) {
-            const std::string html = Wrapped(wrapper, content);
-            ASSERT_EQ(LaidOut(html, kWidth, true), LaidOut(html, kWidth, false)) << html;
-        }
-        const std::string html = Wrapped(wrapper, everything);
-        ASSERT_EQ(LaidOut(html, kWidth, true), LaidOut(html, kWidth, false)) << html;
+        unsigned moved = 0;
+        for (const char* content : kContents)
+            moved += ExpectMovedAsLaidOut(Wrapped(wrapper, content), kWidth);
+        moved += ExpectMovedAsLaidOut(Wrapped(wrapper, everything), kWidth);
+        EXPECT_GT(moved, 0u) << "no cell moved in " << wrapper;
     }
     for (const char* page : kPages)
         for (int width : {204, kWidth})
-            ASSERT_EQ(LaidOut(page, width, true), LaidOut(page, width, false)) << page;
+            EXPECT_GT(ExpectMovedAsLaidOut(page, width), 0u) << "no cell moved in " << page;
 }
 
 }  // namespace

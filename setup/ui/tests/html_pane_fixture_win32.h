@@ -80,14 +80,19 @@ protected:
         document.PointOfCaret(caret ? pos : pos + 1, x, y);
         return {x + 1 + (caret ? 1 : -2), y + 1 + 5 - pane->Viewer().VerticalPosition()};
     }
-    // Pixels of a colour, or of colours a test picks, inside the paint area of a picture of the
-    // page.
-    int CountInPane(const htmlview::PixelImage& picture, htmlview::Rgb color)
+    // The pane's paint area, inside its frame, in the coordinates of the viewer's paint plan.
+    static constexpr htmlview::Rect kPaintArea{0, 0, 318, 198};
+    // Pixels of a colour, or of colours a test picks, in a picture of the page: inside the paint
+    // area, or a rectangle of it.
+    int CountInPane(const htmlview::PixelImage& picture, htmlview::Rgb color,
+                    const htmlview::Rect& area = kPaintArea)
     {
-        return CountInPaneWhere(picture, [color](htmlview::Rgb c) { return c == color; });
+        return CountInPaneWhere(
+            picture, [color](htmlview::Rgb c) { return c == color; }, area);
     }
     int CountInPaneWhere(const htmlview::PixelImage& picture,
-                         const std::function<bool(htmlview::Rgb)>& wanted)
+                         const std::function<bool(htmlview::Rgb)>& wanted,
+                         const htmlview::Rect& area = kPaintArea)
     {
         RECT window{};
         ::GetWindowRect(WindowOf(page), &window);
@@ -95,8 +100,8 @@ protected:
         ::ClientToScreen(PaneWindow(), &corner);
         const int left = corner.x - window.left, top = corner.y - window.top;
         int count = 0;
-        for (int y = top; y < top + 198; ++y)
-            for (int x = left; x < left + 318; ++x)
+        for (int y = top + area.top; y < top + area.bottom; ++y)
+            for (int x = left + area.left; x < left + area.right; ++x)
                 count += wanted(picture.ColorAt(x, y));
         return count;
     }

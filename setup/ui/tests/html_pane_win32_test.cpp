@@ -388,14 +388,24 @@ TEST_F(HtmlPaneWindowTest, AMissingPictureShowsItsAltText)
     pane->LoadFromFile((folder / "gone.htm").string());
     ::RedrawWindow(PaneWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     app.ProcessMessages();
+    // The picture's box: the error picture is drawn clipped to it.
+    htmlview::Rect box;
+    for (const htmlview::PaintCommand& command : pane->Viewer().Paint(kPaintArea).commands)
+        if (const auto* image = std::get_if<htmlview::ImageCommand>(&command))
+            box = image->clip;
+    ASSERT_EQ(box.Width(), 160);
+    ASSERT_EQ(box.Height(), 60);
+    const htmlview::Rgb text{0, 0, 255}, cross{255, 0, 0};
     const htmlview::PixelImage picture = CaptureFormUntil(page, [&](const auto& shown) {
-        return CountInPane(shown, {0, 0, 255}) > 40 && CountInPane(shown, {255, 0, 0}) > 10;
+        return CountInPane(shown, text, box) > 40 && CountInPane(shown, cross, box) > 10;
     });
     SCOPED_TRACE("picture: " + htmlview::fixtures::WriteFailurePicture("pane-alt", picture));
     // The text in the page's text colour, the error picture's red cross (pure colours, exact on
-    // a 256-colour screen too).
-    EXPECT_GT(CountInPane(picture, {0, 0, 255}), 40);
-    EXPECT_GT(CountInPane(picture, {255, 0, 0}), 10);
+    // a 256-colour screen too), both inside the box and nothing of them outside it.
+    EXPECT_GT(CountInPane(picture, text, box), 40);
+    EXPECT_GT(CountInPane(picture, cross, box), 10);
+    EXPECT_EQ(CountInPane(picture, text), CountInPane(picture, text, box));
+    EXPECT_EQ(CountInPane(picture, cross), CountInPane(picture, cross, box));
 }
 
 // A form whose published handler fills the pane's panels: a black rectangle over each.

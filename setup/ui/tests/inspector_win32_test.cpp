@@ -28,6 +28,7 @@
 #include "setup/ui/inspector/property_editors.h"
 #include "setup/ui/tests/design_windows_fixture_win32.h"
 #include "setup/ui/tests/sample_columns.h"
+#include "tests/support/display_win32.h"
 
 namespace setup::ui::testing {
 namespace {
@@ -196,10 +197,10 @@ TEST(InspectorWindows, AValueTypedIntoTheGridReachesTheDesignedForm)
     ::PostMessageA(WindowOf(*button), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     ::PostMessageA(WindowOf(*button), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     app.ProcessMessages();
-    // The designer takes the click only while its form is active: another test program's window
-    // may have come to the front in between.
-    if (inspector->Instance() != button && ::GetForegroundWindow() != WindowOf(form))
-        GTEST_SKIP() << "another program took the focus before the click";
+    // The designer takes the click only while its form is active: another program's window may
+    // have come to the front in between (the inspector's own form is no other program).
+    if (inspector->Instance() != button && testsupport::AnotherProgramHasTheForeground())
+        GTEST_SKIP() << "another program took the foreground before the click";
     ASSERT_EQ(inspector->Instance(), button);
 
     inspector->SelectRow(inspector->Model().FindRow("Left"), false);
@@ -315,12 +316,12 @@ bool g_markCovered = false;
 void CALLBACK ProbeDropMark(HWND, UINT, UINT_PTR timer, DWORD)
 {
     ::KillTimer(nullptr, timer);
-    // Tests beside this one share the screen: a window of theirs over the mark hides it from
-    // both the drawing and the probe.
+    // Another program's window over the mark hides it from both the drawing and the probe; a
+    // window of this process over it is the program's own doing.
     POINT centre{(g_probedMark.left + g_probedMark.right) / 2,
                  (g_probedMark.top + g_probedMark.bottom) / 2};
     ::ClientToScreen(g_probedTree, &centre);
-    g_markCovered = ::WindowFromPoint(centre) != g_probedTree;
+    g_markCovered = testsupport::OfAnotherProgram(::WindowFromPoint(centre));
     HDC dc = ::GetDC(g_probedTree);
     g_markPixels = 0;
     for (int y = g_probedMark.top; y < g_probedMark.bottom; ++y)

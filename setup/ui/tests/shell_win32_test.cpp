@@ -28,6 +28,7 @@
 #include "setup/ui/tests/helper_process_win32.h"
 #include "setup/ui/tests/shell_test_texts.h"
 #include "setup/ui/tests/test_page.h"
+#include "tests/support/display_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 
 namespace setup::ui::testing {
@@ -491,15 +492,16 @@ TEST_F(WatchedShellTest, AChangeOnDiskReachesTheListThroughTheWatchThread)
               (std::vector<std::string>{"alpha", "Beta", "arrived.txt", "notes.txt"}));
 }
 
-// Pumps the messages for a while, as the user would take to type; false when the focus left the
-// window meanwhile (another program's window on the shared screen took it).
-bool PumpFor(TApplication& app, DWORD milliseconds, HWND focus)
+// Pumps the messages for a while, as the user would take to type; false when another program
+// took the foreground meanwhile (and with it the focus). A focus moved by a window of this
+// process is the controls' doing: it does not count.
+bool PumpFor(TApplication& app, DWORD milliseconds)
 {
     bool kept = true;
     const DWORD start = ::GetTickCount();
     while (::GetTickCount() - start < milliseconds) {
         app.ProcessMessages();
-        kept = kept && ::GetFocus() == focus;
+        kept = kept && !testsupport::AnotherProgramHasTheForeground();
         ::Sleep(10);
     }
     return kept;
@@ -517,16 +519,16 @@ TEST_F(WatchedShellTest, AChangeOnDiskDuringACaptionEditWaitsAndTheTypedNameIsKe
     list->SetItemIndex(2);
     PressKey(app, window, VK_F2);
     HWND edit = reinterpret_cast<HWND>(::SendMessageW(window, LVM_GETEDITCONTROL, 0, 0));
-    if (!edit && ::GetFocus() != window)
-        GTEST_SKIP() << "another program took the focus before the name was typed";
+    if (!edit && testsupport::AnotherProgramHasTheForeground())
+        GTEST_SKIP() << "another program took the foreground before the name was typed";
     ASSERT_NE(edit, nullptr);
     ::SetWindowTextA(edit, "typed.txt");
 
     // The change is told and its refresh falls due while the name is being typed.
     scratch.Write("Work\\arrived.txt", "a");
     // A caption editor ends when its window loses the focus, whatever the list does.
-    if (!PumpFor(app, 2600, edit) && ::GetFocus() != window)
-        GTEST_SKIP() << "another program took the focus while the name was typed";
+    if (!PumpFor(app, 2600))
+        GTEST_SKIP() << "another program took the foreground while the name was typed";
     EXPECT_EQ(reinterpret_cast<HWND>(::SendMessageW(window, LVM_GETEDITCONTROL, 0, 0)), edit);
     char text[MAX_PATH] = {};
     ::GetWindowTextA(edit, text, MAX_PATH);
@@ -580,11 +582,10 @@ TEST_F(WatchedShellTest, TheWheelScrollsTheShellControlUnderTheMouse)
     TurnWheel(app, listWindow, CentreOf(treeWindow));
     EXPECT_EQ(::GetScrollPos(treeWindow, SB_VERT), static_cast<int>(lines));
     EXPECT_EQ(::SendMessageW(listWindow, LVM_GETTOPINDEX, 0, 0), listTop);
-    // The wheel leaves the focus where it was, unless a window beside the form took it (another
-    // program's, or an activation the window manager moved elsewhere).
+    // The wheel leaves the focus where it was, unless another program took the foreground.
     const HWND focus = ::GetFocus();
-    if (focus != listWindow && focus != treeWindow)
-        GTEST_SKIP() << "another window took the focus while the wheel turned";
+    if (focus != listWindow && testsupport::AnotherProgramHasTheForeground())
+        GTEST_SKIP() << "another program took the foreground while the wheel turned";
     EXPECT_EQ(focus, listWindow);
 
     // Over the list the list itself scrolls; as a list of columns, sideways a column a notch.
@@ -627,8 +628,14 @@ TEST_F(WatchedShellTest, TheWheelOverAnotherProgramsWindowScrollsTheFocusedContr
     const HelperProcess foreign = ForeignWindow(bounds.right + 20, bounds.top, 100, 100);
     ASSERT_NE(foreign.Window(), nullptr) << foreign.StartFailure();
     const POINT over{bounds.right + 70, bounds.top + 50};
-    if (::WindowFromPoint(over) != foreign.Window())
-        GTEST_SKIP() << "another window lies over the helper's";
+    // Only a third program's window may lie over the helper's; one of this process may not.
+    const HWND under = ::WindowFromPoint(over);
+    DWORD helper = 0, owner = 0;
+    ::GetWindowThreadProcessId(foreign.Window(), &helper);
+    ::GetWindowThreadProcessId(under, &owner);
+    if (owner != helper && testsupport::OfAnotherProgram(under))
+        GTEST_SKIP() << "a third program's window lies over the helper's";
+    ASSERT_EQ(under, foreign.Window());
     const auto top = ::SendMessageW(listWindow, LVM_GETTOPINDEX, 0, 0);
 
     UINT lines = 3;
@@ -677,8 +684,8 @@ TEST_F(WatchedShellTest, PostedKeysRenameANodeAndCopyAFileThroughTheShell)
     PressKey(app, treeWindow, VK_F2);
     HWND edit = reinterpret_cast<HWND>(::SendMessageW(treeWindow, TVM_GETEDITCONTROL, 0, 0));
     // A caption editor ends as soon as its window loses the focus to a program beside this one.
-    if (!edit && ::GetFocus() != treeWindow)
-        GTEST_SKIP() << "another program took the focus while the name was typed";
+    if (!edit && testsupport::AnotherProgramHasTheForeground())
+        GTEST_SKIP() << "another program took the foreground before the name was typed";
     ASSERT_NE(edit, nullptr);
     ::SetWindowTextA(edit, "Omega");
     PressKey(app, edit, VK_RETURN);
@@ -728,8 +735,8 @@ TEST_F(WatchedShellTest, TheListViewRenamesByKeysAndSortsByItsHeader)
     PressKey(app, window, VK_F2);
     HWND edit = reinterpret_cast<HWND>(::SendMessageW(window, LVM_GETEDITCONTROL, 0, 0));
     // A caption editor ends when its window loses the focus, whatever the list does.
-    if (!edit && ::GetFocus() != window)
-        GTEST_SKIP() << "another program took the focus before the name was typed";
+    if (!edit && testsupport::AnotherProgramHasTheForeground())
+        GTEST_SKIP() << "another program took the foreground before the name was typed";
     ASSERT_NE(edit, nullptr);
     ::SetWindowTextA(edit, "zeta.txt");
     PressKey(app, edit, VK_RETURN);

@@ -24,6 +24,7 @@
 #include "setup/ui/skin/glyph_buttons.h"
 #include "setup/ui/skin/skin_display_win32.h"
 #include "setup/ui/tests/page_windows_fixture_win32.h"
+#include "tests/support/display_win32.h"
 
 namespace setup::ui::testing {
 namespace {
@@ -77,11 +78,9 @@ TEST_F(SkinnedWindowsTest, MouseAndKeysDriveTheControls)
     Click("SkCheckFlat");
     EXPECT_EQ(CheckOf("SkCheckFlat"), BST_UNCHECKED);
     EXPECT_EQ(page.events, std::vector<std::string>{"CheckBox1Click SkCheckFlat"});
-    // The click focuses the control, unless a program beside the test holds the foreground of
-    // the shared screen: then no window of ours has the focus.
-    DWORD foreground = 0;
-    ::GetWindowThreadProcessId(::GetForegroundWindow(), &foreground);
-    if (foreground == ::GetCurrentProcessId())
+    // The click focuses the control, unless another program holds the foreground of the shared
+    // screen: then no window of ours has the focus.
+    if (!testsupport::AnotherProgramHasTheForeground())
         EXPECT_EQ(::GetFocus(), Window("SkCheckFlat"));
     else
         std::printf("another program held the foreground: the click's focus not checked\n");

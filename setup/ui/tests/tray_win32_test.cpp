@@ -18,6 +18,7 @@
 #include "setup/ui/tests/helper_process_win32.h"
 #include "setup/ui/tray/taskbar_win32.h"
 #include "setup/ui/tray/tray_platform_win32.h"
+#include "tests/support/display_win32.h"
 
 namespace setup::ui::testing {
 namespace {
@@ -216,14 +217,14 @@ TEST(BalloonWindow, GoesWhenTheWindowItPointsIntoIsResized)
     request.text = "Watched";
     request.fade = false;
     request.anchor = {BalloonAnchor::Area, 0, 0, {at.left, at.top, at.right, at.bottom}};
-    // Other test programs share the display: a window of theirs that comes up over the balloon
-    // dismisses it, as it should, and so does a late size report of the owner's new window. Such
-    // a round is shown again, a few times at most. The owner is the frame under the anchor, so a
-    // round waits while another program's window covers it.
+    // Another program's window that comes up over the balloon dismisses it, as it should, and so
+    // does a late size report of the owner's new window. Such a round is shown again, a few times
+    // at most. The owner is the frame under the anchor, so a round waits while another program's
+    // window covers it (a window of this process over it is no other program's).
     const POINT centre{(at.left + at.right) / 2, (at.top + at.bottom) / 2};
     bool shown = false;
     for (int round = 0; round < 5 && !shown; ++round) {
-        if (::WindowFromPoint(centre) != control) {
+        if (testsupport::OfAnotherProgram(::WindowFromPoint(centre))) {
             Pump(200);
             continue;
         }
@@ -231,7 +232,7 @@ TEST(BalloonWindow, GoesWhenTheWindowItPointsIntoIsResized)
         Pump(100);
         shown = manager.HasBalloon();
     }
-    if (!shown && ::WindowFromPoint(centre) != control)
+    if (!shown && testsupport::OfAnotherProgram(::WindowFromPoint(centre)))
         GTEST_SKIP() << "another program's window lies over the owner";
     ASSERT_TRUE(shown);
     ::SetWindowPos(owner, nullptr, 0, 0, 420, 320, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -233,7 +233,8 @@ TEST_F(WizardOnScreen, LicenceNextEnablesOnlyAfterScrollingToTheEnd)
             WritePageFile(
                 run.folder, c.name, WizardPage(c.name, true, memo),
                 {"IF (Licence.MaxLength = 2147483647)  THEN  NextButton.Enabled := True;"}));
-        bool disabledAtFirst = false, disabledAtTop = false;
+        bool disabledAtFirst = false, disabledAtTop = false, disabledPartWay = false;
+        int firstLinePartWay = 0;
         After(200, [&] {
             disabledAtFirst = !::IsWindowEnabled(Window(page, "NextButton"));
             // A key that leaves the licence at its top changes nothing.
@@ -241,6 +242,14 @@ TEST_F(WizardOnScreen, LicenceNextEnablesOnlyAfterScrollingToTheEnd)
         });
         After(500, [&] {
             disabledAtTop = !::IsWindowEnabled(Window(page, "NextButton"));
+            // Two pages down of the eight: scrolled, but not to the end.
+            for (int i = 0; i < 2; ++i)
+                ::PostMessageA(Window(page, "Licence"), WM_KEYDOWN, VK_NEXT, 0);
+        });
+        After(900, [&] {
+            firstLinePartWay = static_cast<int>(
+                ::SendMessageA(Window(page, "Licence"), EM_GETFIRSTVISIBLELINE, 0, 0));
+            disabledPartWay = !::IsWindowEnabled(Window(page, "NextButton"));
             for (int i = 0; i < 40; ++i)
                 ::PostMessageA(Window(page, "Licence"), WM_KEYDOWN, VK_NEXT, 0);
         });
@@ -248,6 +257,9 @@ TEST_F(WizardOnScreen, LicenceNextEnablesOnlyAfterScrollingToTheEnd)
         EXPECT_EQ(Show(c.key), 6);
         EXPECT_TRUE(disabledAtFirst);
         EXPECT_TRUE(disabledAtTop);
+        EXPECT_GT(firstLinePartWay, 0);
+        EXPECT_LT(firstLinePartWay, 60);
+        EXPECT_TRUE(disabledPartWay);
         auto& licence = dynamic_cast<ui::TCustomMemo&>(*page.FindComponent("Licence"));
         EXPECT_EQ(licence.MaxLength(), 2147483647);
         EXPECT_NE(licence.Lines()->Text().find("Term 80 of"), std::string::npos);

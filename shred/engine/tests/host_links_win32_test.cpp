@@ -76,11 +76,23 @@ bool ListedAsLink(const std::vector<FolderEntry>& entries, const std::wstring& n
     return false;
 }
 
-TEST(HostLinks, AreReportedAsLinksWhereverThePathComesFrom)
+// Under Wine every link of a test must be made; elsewhere none can be.
+class HostLinks : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!testsupport::HostLinksPossible())
+            GTEST_SKIP() << testsupport::kNoHostLinks;
+    }
+};
+
+constexpr char kNotMade[] = "a host link was not made, or not listed in time";
+
+TEST_F(HostLinks, AreReportedAsLinksWhereverThePathComesFrom)
 {
     const LinkedTree links;
-    if (!links.Made())
-        GTEST_SKIP() << "host links are made only under Wine";
+    ASSERT_TRUE(links.Made()) << kNotMade;
     Win32ShredSystem system(false);
     const std::wstring& viaLink = links.viaLink;
     const struct
@@ -117,11 +129,10 @@ TEST(HostLinks, AreReportedAsLinksWhereverThePathComesFrom)
 }
 
 // Every Windows call on a host link reaches its target: the engine's own calls refuse the link.
-TEST(HostLinks, AreNeitherOpenedMovedNorRemovedByName)
+TEST_F(HostLinks, AreNeitherOpenedMovedNorRemovedByName)
 {
     const LinkedTree links;
-    if (!links.Made())
-        GTEST_SKIP() << "host links are made only under Wine";
+    ASSERT_TRUE(links.Made()) << kNotMade;
     Win32ShredSystem system(false);
     const std::wstring fileLink = links.tree + L"\\file-link";
     const std::wstring folderLink = links.tree + L"\\folder-link";
@@ -143,13 +154,12 @@ TEST(HostLinks, AreNeitherOpenedMovedNorRemovedByName)
     links.ExpectTargetsKept();
 }
 
-TEST(HostLinks, AShredOfTheTreeLeavesTheLinksAndWhatTheyName)
+TEST_F(HostLinks, AShredOfTheTreeLeavesTheLinksAndWhatTheyName)
 {
     for (const bool viaLinkAbove : {false, true}) {
         SCOPED_TRACE(viaLinkAbove ? "asked through a link above" : "asked directly");
         const LinkedTree links;
-        if (!links.Made())
-            GTEST_SKIP() << "host links are made only under Wine";
+        ASSERT_TRUE(links.Made()) << kNotMade;
         const std::wstring asked = viaLinkAbove ? links.viaLink : links.tree;
         const int result = ExportShredFile(kFilewipe, asked.c_str(), 0, nullptr, nullptr, nullptr,
                                            nullptr, nullptr, 0);
@@ -171,7 +181,7 @@ TEST(HostLinks, AShredOfTheTreeLeavesTheLinksAndWhatTheyName)
 
 // Drive Q: maps a folder of the build tree: paths through it resolve to the drive, never to the
 // folder's host path, and are judged alike.
-TEST(HostLinks, AreToldOnADriveMappedToAFolder)
+TEST_F(HostLinks, AreToldOnADriveMappedToAFolder)
 {
     const std::optional<ScratchDrive> drive = MappedScratchDrive();
     if (!drive)
@@ -183,8 +193,7 @@ TEST(HostLinks, AreToldOnADriveMappedToAFolder)
     testsupport::WriteWholeFile(own + L"\\target.txt", {'t'});
     {
         const testsupport::HostLink link(own + L"\\file-link", own + L"\\target.txt");
-        if (!link.Made())
-            GTEST_SKIP() << "host links are made only under Wine";
+        ASSERT_TRUE(link.Made()) << kNotMade;
         Win32ShredSystem system(false);
         const std::wstring onDrive = drive->root + L"host-links";
         EXPECT_FALSE(system.Facts(onDrive).isLink);

@@ -103,7 +103,7 @@ TYPED_TEST(ShredObjectTest, EveryPassReadsBackAsItsPattern)
     {
         std::size_t size;
         int algorithmId;
-        int expectedCalls;  // -1: not checked
+        int expectedCalls;  // progress calls
     };
     const Case cases[] = {
         {0, 2, 0},     {1, 2, 35},      {1024, 4, 7}, {1025, 3, 3},     {65535, 2, 35},

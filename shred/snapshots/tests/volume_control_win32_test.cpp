@@ -125,10 +125,7 @@ TEST(Win32VolumeControl, VolumeCallsAnswerWithAStatus)
     Win32VolumeControl control;
     std::string error;
     auto volume = control.OpenVolume(L'C', error);
-    if (!volume) {
-        EXPECT_FALSE(error.empty());
-        GTEST_SKIP() << "the volume cannot be opened here";
-    }
+    ASSERT_NE(volume, nullptr) << error;
     EXPECT_TRUE(error.empty());
     VolumeBitmapPage page;
     const std::uint32_t bitmapStatus = volume->GetVolumeBitmap(0, page);

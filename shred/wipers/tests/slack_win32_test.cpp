@@ -114,13 +114,15 @@ TEST_F(TempTree, SlackWipeRefusesWhatItCannotWipe)
 // opening it and never walks into it or writes past the end of what it names.
 TEST_F(TempTree, HostLinksAreNeitherWalkedNorWritten)
 {
+    if (!testsupport::HostLinksPossible())
+        GTEST_SKIP() << testsupport::kNoHostLinks;
     scratch.Make("outside\\folder");
     scratch.Write("outside\\target.txt", "target");
     Make(L"plain.txt", 10);
     const testsupport::HostLink fileLink(root + L"\\file-link", scratch / L"outside\\target.txt");
     const testsupport::HostLink folderLink(root + L"\\folder-link", scratch / L"outside\\folder");
-    if (!fileLink.Made() || !folderLink.Made())
-        GTEST_SKIP() << "host links are made only under Wine";
+    ASSERT_TRUE(fileLink.Made() && folderLink.Made())
+        << "a host link was not made, or not listed in time";
     Win32SlackSystem system;
     EXPECT_TRUE(system.Facts(root + L"\\file-link").isLink);
     EXPECT_TRUE(system.Facts(root + L"\\folder-link").isLink);

@@ -131,6 +131,8 @@ TEST(ShellRecycleBin, ASilentRunNeverShredsALiveFileOfAnEntrysName)
         WineBin wine;
         if (!wine.Isolated())
             GTEST_SKIP() << "the host's own Recycle Bin is not used by tests";
+        if (!testsupport::DisplayAvailable())
+            GTEST_SKIP() << testsupport::kNoDisplay;
         testsupport::ScratchFolder scratch;
         testing::TestEnvironment test(scratch);
         scratch.Make("documents");
@@ -144,9 +146,7 @@ TEST(ShellRecycleBin, ASilentRunNeverShredsALiveFileOfAnEntrysName)
             storageKnown ? ShellRecycleBin() : ShellRecycleBin(nullptr, scratch / L"elsewhere");
         TrashwipeEnvironment environment = test.Environment(nullptr, &bin);
         ContentsDialog dialog(environment, false);
-        const INT_PTR result = dialog.Run();
-        if (result == -1)
-            GTEST_SKIP() << "no dialog without a display";
+        ASSERT_NE(dialog.Run(), -1) << test.NoDialog();
 
         ASSERT_TRUE(testsupport::FileExists(scratch / L"trashwipe-report.txt"))
             << "the live file was shredded";
@@ -185,6 +185,8 @@ TEST(ShellRecycleBin, LinksInTheBinAreLeftAndWhatTheyNameKeepsItsContent)
     WineBin wine;
     if (!wine.Isolated())
         GTEST_SKIP() << "the host's own Recycle Bin is not used by tests";
+    if (!testsupport::DisplayAvailable())
+        GTEST_SKIP() << testsupport::kNoDisplay;
     testsupport::ScratchFolder scratch;
     testing::TestEnvironment test(scratch);
     scratch.Make("linked\\folder");
@@ -198,16 +200,15 @@ TEST(ShellRecycleBin, LinksInTheBinAreLeftAndWhatTheyNameKeepsItsContent)
                                          scratch / L"linked\\target.txt");
     const testsupport::HostLink folderLink(wine.Files() + L"\\trashwipe-folder-link",
                                            scratch / L"linked\\folder");
-    if (!fileLink.Made() || !folderLink.Made())
-        GTEST_SKIP() << "host links are made only under Wine";
+    ASSERT_TRUE(fileLink.Made() && folderLink.Made())
+        << "a host link was not made, or not listed in time";
     WriteTrashInfo(wine, L"trashwipe-file-link", "/tmp/trashwipe-file-link");
     WriteTrashInfo(wine, L"trashwipe-folder-link", "/tmp/trashwipe-folder-link");
 
     ShellRecycleBin bin;
     TrashwipeEnvironment environment = test.Environment(nullptr, &bin);
     ContentsDialog dialog(environment, false);
-    if (dialog.Run() == -1)
-        GTEST_SKIP() << "no dialog without a display";
+    ASSERT_NE(dialog.Run(), -1) << test.NoDialog();
 
     const RecycledItem* fileItem = ItemNamed(dialog.Items(), L"trashwipe-file-link");
     const RecycledItem* folderItem = ItemNamed(dialog.Items(), L"trashwipe-folder-link");

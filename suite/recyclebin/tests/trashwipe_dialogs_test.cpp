@@ -49,6 +49,9 @@ class ContentsDialogTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        if (!testsupport::DisplayAvailable())
+            GTEST_SKIP() << testsupport::kNoDisplay;
+        ASSERT_TRUE(test.module) << test.NoDialog();
         INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
         ::InitCommonControlsEx(&controls);
         test.texts.texts[{L"recbin_information", -1}] = L"%d files, %I64u MB";
@@ -59,7 +62,7 @@ protected:
             ::DestroyWindow(window);
         ExpectListed(test.texts);
     }
-    // The dialog in interactive form, not shown; none without a display.
+    // The dialog in interactive form, not shown.
     HWND Open()
     {
         environment = std::make_unique<TrashwipeEnvironment>(test.Environment());
@@ -82,8 +85,7 @@ protected:
 
 TEST_F(ContentsDialogTest, ListsEveryEntryInReverseOrderWithItsFolderAndTotals)
 {
-    if (!Open())
-        GTEST_SKIP() << "no display";
+    ASSERT_TRUE(Open()) << test.NoDialog();
     HWND list = ::GetDlgItem(window, IDC_RB_LIST);
     ASSERT_EQ(ListView_GetItemCount(list), 3);
     // Rows in reverse enumeration order; the two same-place entries stay two rows.
@@ -109,8 +111,7 @@ TEST_F(ContentsDialogTest, ListsEveryEntryInReverseOrderWithItsFolderAndTotals)
 TEST_F(ContentsDialogTest, Windows2000ShowsOneWideColumnAndTheOldBinItsOwnTotals)
 {
     test.version = {5, 0};
-    if (!Open())
-        GTEST_SKIP() << "no display";
+    ASSERT_TRUE(Open()) << test.NoDialog();
     HWND list = ::GetDlgItem(window, IDC_RB_LIST);
     EXPECT_EQ(Header_GetItemCount(ListView_GetHeader(list)), 1);
     EXPECT_EQ(ListView_GetColumnWidth(list, 0), 518);
@@ -122,8 +123,7 @@ TEST_F(ContentsDialogTest, Windows2000ShowsOneWideColumnAndTheOldBinItsOwnTotals
     test.oldBinFiles = {{scratch / L"Recycled\\INFO2", L"INFO2"},
                         {scratch / L"Recycled\\desktop.ini", L"desktop.ini"},
                         {scratch / L"Recycled\\DC1.txt", L"DC1.txt"}};
-    if (!Open())
-        GTEST_SKIP() << "no display";
+    ASSERT_TRUE(Open()) << test.NoDialog();
     list = ::GetDlgItem(window, IDC_RB_LIST);
     EXPECT_FALSE(ListView_GetExtendedListViewStyle(list) & LVS_EX_CHECKBOXES);
     // The old bin's totals count its files, not its two housekeeping files.
@@ -149,8 +149,7 @@ TEST_F(ContentsDialogTest, StoredMethodChoosesTheButtonAndTheMiddleLabel)
         SetStoredMethod(c.stored);
         if (window)
             ::DestroyWindow(window);
-        if (!Open())
-            GTEST_SKIP() << "no display";
+        ASSERT_TRUE(Open()) << test.NoDialog();
         EXPECT_EQ(::IsDlgButtonChecked(window, c.checked), UINT{BST_CHECKED}) << c.stored;
         EXPECT_EQ(TextOf(window, IDC_RB_METHOD_MIDDLE), c.middle);
         EXPECT_EQ(dialog->ChosenAlgorithm(), c.chosen);
@@ -164,8 +163,7 @@ TEST_F(ContentsDialogTest, StoredMethodChoosesTheButtonAndTheMiddleLabel)
 TEST_F(ContentsDialogTest, MissingImageLibraryIsReportedPerPicture)
 {
     test.locator.missing.insert(L"Glyphstore.dll");
-    if (!Open())
-        GTEST_SKIP() << "no display";
+    ASSERT_TRUE(Open()) << test.NoDialog();
     EXPECT_EQ(test.ui.shown,
               std::vector<std::wstring>(4, L"Could not locate necessary dll 'Glyphstore.dll'"));
 }
@@ -175,6 +173,7 @@ TEST_F(ContentsDialogTest, MissingImageLibraryIsReportedPerPicture)
 class ProgressDialogTest : public ::testing::Test
 {
 protected:
+    void SetUp() override { ASSERT_TRUE(test.module) << test.NoDialog(); }
     void Start()
     {
         test.texts.texts[{L"progress_total", -1}] = L"%d/%d";
@@ -208,10 +207,11 @@ protected:
 
 TEST_F(ProgressDialogTest, TotalsAbortAndPause)
 {
+    if (!testsupport::DisplayAvailable())
+        GTEST_SKIP() << testsupport::kNoDisplay;
     Start();
     HWND window = dialog->Window();
-    if (!window)
-        GTEST_SKIP() << "no display";
+    ASSERT_TRUE(window) << test.NoDialog();
     EXPECT_EQ(TextOf(window, IDC_PROGRESS_TOTAL_TEXT), L"0/3");
     for (int i = 1; i <= 3; ++i)
         EXPECT_EQ(dialog->OnFileFinished(), i);
@@ -269,6 +269,12 @@ TEST_F(ProgressDialogTest, WithoutAWindowEveryOperationAnswersMinusOneButRowsAre
 class SummaryDialogTest : public ::testing::Test
 {
 protected:
+    void SetUp() override
+    {
+        if (!testsupport::DisplayAvailable())
+            GTEST_SKIP() << testsupport::kNoDisplay;
+        ASSERT_TRUE(test.module) << test.NoDialog();
+    }
     HWND Open(bool anySuccess, bool anyFailure)
     {
         environment = std::make_unique<TrashwipeEnvironment>(test.Environment());
@@ -307,8 +313,7 @@ TEST_F(SummaryDialogTest, ResultPictureAndStatusFollowTheRows)
     };
     for (const auto& c : cases) {
         HWND window = Open(c.success, c.failure);
-        if (!window)
-            GTEST_SKIP() << "no display";
+        ASSERT_TRUE(window) << test.NoDialog();
         EXPECT_EQ(TextOf(window, IDC_SUMMARY_STATUS), c.status);
         EXPECT_EQ(TextOf(window, IDC_SUMMARY_EXPLANATION), c.explanation);
         EXPECT_NE(::SendDlgItemMessageW(window, IDC_SUMMARY_PICTURE, STM_GETIMAGE, IMAGE_BITMAP, 0),
@@ -323,8 +328,7 @@ TEST_F(SummaryDialogTest, StoredChoiceShredsTheLogWhenTheDialogCloses)
     scratch.Write("run.html", "<html></html>");
     test.store.dwords[ShredLogKey()] = 1;
     HWND window = Open(true, false);
-    if (!window)
-        GTEST_SKIP() << "no display";
+    ASSERT_TRUE(window) << test.NoDialog();
     EXPECT_EQ(::IsDlgButtonChecked(window, IDC_SUMMARY_SHRED_LOG), UINT{BST_CHECKED});
     ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_SUMMARY_VIEW_LOG, BN_CLICKED), 0);
     EXPECT_EQ(test.ui.opened, std::vector<std::wstring>{logPath});
@@ -339,8 +343,7 @@ TEST_F(SummaryDialogTest, ClearingTheChoiceKeepsTheLogAndAFailedShredIsReported)
     scratch.Write("run.html", "<html></html>");
     test.store.dwords[ShredLogKey()] = 1;
     HWND window = Open(true, false);
-    if (!window)
-        GTEST_SKIP() << "no display";
+    ASSERT_TRUE(window) << test.NoDialog();
     // A click on the text toggles the box.
     ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_SUMMARY_SHRED_LOG_TEXT, STN_CLICKED), 0);
     ::DestroyWindow(window);
@@ -349,6 +352,7 @@ TEST_F(SummaryDialogTest, ClearingTheChoiceKeepsTheLogAndAFailedShredIsReported)
 
     test.locator.missing.insert(kShredLibrary);
     window = Open(true, false);
+    ASSERT_TRUE(window) << test.NoDialog();
     ::CheckDlgButton(window, IDC_SUMMARY_SHRED_LOG, BST_CHECKED);
     ::DestroyWindow(window);
     EXPECT_EQ(test.ui.shown,

@@ -47,15 +47,25 @@ private:
     IShredEngine& m_engine;
 };
 
-TEST(TrashwipeRun, SilentRunShredsEveryEntryOnceAndWritesTheLog)
+// Even a silent run shows the product's contents dialog: with a display it must be made.
+class TrashwipeRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!testsupport::DisplayAvailable())
+            GTEST_SKIP() << testsupport::kNoDisplay;
+    }
+};
+
+TEST_F(TrashwipeRun, SilentRunShredsEveryEntryOnceAndWritesTheLog)
 {
     testsupport::ScratchFolder scratch;
     TestEnvironment test(scratch);
     TrashwipeEnvironment environment = test.Environment();
     ContentsDialog dialog(environment, false);
     const INT_PTR result = dialog.Run();
-    if (result == -1)
-        GTEST_SKIP() << "no dialog without a display";
+    ASSERT_NE(result, -1) << test.NoDialog();
     EXPECT_EQ(result, IDOK);
     for (const RecycledItem& item : dialog.Items().Items())
         EXPECT_TRUE(Gone(item.realPath));
@@ -73,15 +83,14 @@ TEST(TrashwipeRun, SilentRunShredsEveryEntryOnceAndWritesTheLog)
     EXPECT_NE(log.find("\r\n"), std::string::npos);
 }
 
-TEST(TrashwipeRun, AbortKeepsTheBinAndLogsTheRestAsAborted)
+TEST_F(TrashwipeRun, AbortKeepsTheBinAndLogsTheRestAsAborted)
 {
     testsupport::ScratchFolder scratch;
     TestEnvironment test(scratch);
     AbortAfterFirstEntry aborting(test.engine);
     TrashwipeEnvironment environment = test.Environment(&aborting);
     ContentsDialog dialog(environment, false);
-    if (dialog.Run() == -1)
-        GTEST_SKIP() << "no dialog without a display";
+    ASSERT_NE(dialog.Run(), -1) << test.NoDialog();
     EXPECT_EQ(test.bin.emptyCalls, 0);
     const std::vector<std::wstring> logs = test.Logs();
     ASSERT_EQ(logs.size(), 1u);
@@ -123,15 +132,14 @@ private:
     bool m_added = false;
 };
 
-TEST(TrashwipeRun, AnEntryDeletedToTheBinDuringTheRunKeepsTheBinFromBeingEmptied)
+TEST_F(TrashwipeRun, AnEntryDeletedToTheBinDuringTheRunKeepsTheBinFromBeingEmptied)
 {
     testsupport::ScratchFolder scratch;
     TestEnvironment test(scratch);
     DeleteToTheBinDuringTheRun deleting(test.engine, scratch);
     TrashwipeEnvironment environment = test.Environment(&deleting);
     ContentsDialog dialog(environment, false);
-    if (dialog.Run() == -1)
-        GTEST_SKIP() << "no dialog without a display";
+    ASSERT_NE(dialog.Run(), -1) << test.NoDialog();
     for (const RecycledItem& item : dialog.Items().Items())
         EXPECT_TRUE(Gone(item.realPath));
     EXPECT_EQ(test.bin.emptyCalls, 0);
@@ -140,15 +148,14 @@ TEST(TrashwipeRun, AnEntryDeletedToTheBinDuringTheRunKeepsTheBinFromBeingEmptied
 
 // Emptying takes the whole bin, so a listing right before it that fails part of the way cannot
 // say the bin holds only what was shredded.
-TEST(TrashwipeRun, AListingThatFailsBeforeTheEmptyingKeepsTheBin)
+TEST_F(TrashwipeRun, AListingThatFailsBeforeTheEmptyingKeepsTheBin)
 {
     testsupport::ScratchFolder scratch;
     TestEnvironment test(scratch);
     test.bin.listingsBeforeFailure = 1;  // the contents dialog's
     TrashwipeEnvironment environment = test.Environment();
     ContentsDialog dialog(environment, false);
-    if (dialog.Run() == -1)
-        GTEST_SKIP() << "no dialog without a display";
+    ASSERT_NE(dialog.Run(), -1) << test.NoDialog();
     ASSERT_EQ(dialog.Items().Size(), 3u);
     for (const RecycledItem& item : dialog.Items().Items())
         EXPECT_TRUE(Gone(item.realPath));
@@ -158,7 +165,7 @@ TEST(TrashwipeRun, AListingThatFailsBeforeTheEmptyingKeepsTheBin)
 // An entry whose data another name outside the bin still holds (a file deleted to the bin that
 // had a hard link) is not shredded: the other name keeps its content, the entry stays and the
 // bin is not emptied.
-TEST(TrashwipeRun, AnEntryWithAnotherNameOutsideTheBinIsLeftWhole)
+TEST_F(TrashwipeRun, AnEntryWithAnotherNameOutsideTheBinIsLeftWhole)
 {
     testsupport::ScratchFolder scratch;
     TestEnvironment test(scratch);
@@ -170,8 +177,7 @@ TEST(TrashwipeRun, AnEntryWithAnotherNameOutsideTheBinIsLeftWhole)
     ASSERT_TRUE(::CreateHardLinkW(entry.c_str(), kept.c_str(), nullptr)) << ::GetLastError();
     TrashwipeEnvironment environment = test.Environment();
     ContentsDialog dialog(environment, false);
-    if (dialog.Run() == -1)
-        GTEST_SKIP() << "no dialog without a display";
+    ASSERT_NE(dialog.Run(), -1) << test.NoDialog();
     EXPECT_EQ(scratch.Read("outside\\kept.txt"), "kept content");
     EXPECT_EQ(scratch.Read("bin\\$R3.txt"), "kept content");
     EXPECT_TRUE(Gone(scratch / L"bin\\$R1.txt"));
@@ -183,21 +189,20 @@ TEST(TrashwipeRun, AnEntryWithAnotherNameOutsideTheBinIsLeftWhole)
     EXPECT_NE(log.find("completed_errors@0"), std::string::npos);
 }
 
-TEST(TrashwipeRun, TwoRunsInOneMinuteGetTwoLogs)
+TEST_F(TrashwipeRun, TwoRunsInOneMinuteGetTwoLogs)
 {
     testsupport::ScratchFolder scratch;
     TestEnvironment test(scratch);
     TrashwipeEnvironment environment = test.Environment();
     for (int run = 0; run < 2; ++run) {
         ContentsDialog dialog(environment, false);
-        if (dialog.Run() == -1)
-            GTEST_SKIP() << "no dialog without a display";
+        ASSERT_NE(dialog.Run(), -1) << test.NoDialog();
     }
     EXPECT_EQ(test.Logs(),
               (std::vector<std::wstring>{L"2023-11-14-2213(1).html", L"2023-11-14-2213.html"}));
 }
 
-TEST(TrashwipeRun, SilentRunWithAnUnwritableLogFolderNeverPrompts)
+TEST_F(TrashwipeRun, SilentRunWithAnUnwritableLogFolderNeverPrompts)
 {
     testsupport::ScratchFolder scratch;
     TestEnvironment test(scratch);
@@ -205,8 +210,7 @@ TEST(TrashwipeRun, SilentRunWithAnUnwritableLogFolderNeverPrompts)
     scratch.Write("logs", "in the way");
     TrashwipeEnvironment environment = test.Environment();
     ContentsDialog dialog(environment, false);
-    if (dialog.Run() == -1)
-        GTEST_SKIP() << "no dialog without a display";
+    ASSERT_NE(dialog.Run(), -1) << test.NoDialog();
     EXPECT_TRUE(test.ui.savePrompts.empty());
     EXPECT_EQ(test.bin.emptyCalls, 1);
 }
@@ -277,7 +281,7 @@ private:
     std::thread m_thread;
 };
 
-TEST(TrashwipeRun, InteractiveRunGoesThroughItsThreeDialogs)
+TEST_F(TrashwipeRun, InteractiveRunGoesThroughItsThreeDialogs)
 {
     testsupport::ScratchFolder scratch;
     TestEnvironment test(scratch);
@@ -286,8 +290,7 @@ TEST(TrashwipeRun, InteractiveRunGoesThroughItsThreeDialogs)
     DialogPresser presser({{testing::kTestProduct, IDOK}, {L"summary_title@0", IDOK}});
     ContentsDialog dialog(environment, true);
     const INT_PTR result = dialog.Run();
-    if (result == -1)
-        GTEST_SKIP() << "no dialog without a display";
+    ASSERT_NE(result, -1) << test.NoDialog();
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(presser.Seen(),
               (std::vector<std::wstring>{testing::kTestProduct, L"summary_title@0"}));
@@ -315,7 +318,7 @@ private:
     const wchar_t* m_name;
 };
 
-TEST(TrashwipeRun, Version6OffersThePreviousVersionsPromptWithTheDriveLetters)
+TEST_F(TrashwipeRun, Version6OffersThePreviousVersionsPromptWithTheDriveLetters)
 {
     const struct
     {
@@ -338,8 +341,7 @@ TEST(TrashwipeRun, Version6OffersThePreviousVersionsPromptWithTheDriveLetters)
         TrashwipeEnvironment environment = test.Environment();
         DialogPresser presser({{testing::kTestProduct, IDOK}, {L"summary_title@0", IDOK}});
         ContentsDialog dialog(environment, true);
-        if (dialog.Run() == -1)
-            GTEST_SKIP() << "no dialog without a display";
+        ASSERT_NE(dialog.Run(), -1) << test.NoDialog();
         // Every fixture entry lies on the scratch folder's drive: one letter; no stored method
         // checks the first button, method 0.
         const auto bytes = testsupport::ReadWholeFile(scratch / L"prompt.txt");

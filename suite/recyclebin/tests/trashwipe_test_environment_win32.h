@@ -9,12 +9,14 @@
 #include "suite/recyclebin/tests/fake_texts.h"
 #include "suite/recyclebin/tests/fixture_recycle_bin_win32.h"
 #include "suite/recyclebin/trashwipe_environment_win32.h"
+#include "tests/support/display_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 
 #include <windows.h>
 
 #include <ctime>
 #include <set>
+#include <string>
 
 namespace trashwipe::testing {
 
@@ -87,6 +89,14 @@ public:
 
 inline constexpr wchar_t kTestProduct[] = L"Trashwipe Test";
 
+inline core::UniqueModule LoadTrashwipe(DWORD& error)
+{
+    core::UniqueModule module(
+        ::LoadLibraryW((suite::testing::ProgramFolder() + L"Trashwipe.dll").c_str()));
+    error = module ? 0 : ::GetLastError();
+    return module;
+}
+
 // A file, a folder holding two files and a dot file, and two entries from one former path.
 inline FixtureRecycleBin MakeSampleBin(const testsupport::ScratchFolder& scratch)
 {
@@ -123,7 +133,7 @@ public:
     explicit TestEnvironment(const testsupport::ScratchFolder& scratch)
         : bin(MakeSampleBin(scratch)),
           engine(locator, ui),
-          module(::LoadLibraryW((suite::testing::ProgramFolder() + L"Trashwipe.dll").c_str()))
+          module(LoadTrashwipe(loadError))
     {
         WriteLogTemplate(scratch);
         texts.texts[{L"dateformat", -1}] = L"%Y-%m-%d";
@@ -149,6 +159,15 @@ public:
                 [this] { return oldBinFiles; }};
     }
 
+    // Why the product's dialog could not be made with a display there: the library did not load,
+    // or its template, a resource or a control class is broken.
+    std::string NoDialog() const
+    {
+        if (!module)
+            return "Trashwipe.dll did not load: error " + std::to_string(loadError);
+        return "Trashwipe.dll loaded, its dialog could not be made";
+    }
+
     // The log files written so far.
     std::vector<std::wstring> Logs() const { return testsupport::FolderNames(logFolder); }
     std::string LogText(const std::wstring& name) const
@@ -167,6 +186,7 @@ public:
     FixedClock clock;
     WindowsVersion version{6, 1};
     std::vector<OldBinFile> oldBinFiles;
+    DWORD loadError = 0;
     core::UniqueModule module;
     std::wstring logFolder;
 };

@@ -3,6 +3,7 @@
 #include "suite/common/tests/suite_test_support.h"
 #include "suite/update/refreshkit_dialogs_win32.h"
 #include "suite/update/resource_ids.h"
+#include "tests/support/display_win32.h"
 #include "tests/support/loopback_http_server_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 
@@ -91,8 +92,12 @@ class RefreshkitDialogs : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Every test here shows the product's dialogs: with a display they must be made.
+        if (!testsupport::DisplayAvailable())
+            GTEST_SKIP() << testsupport::kNoDisplay;
         m_module = ::LoadLibraryW((suite::testing::ProgramFolder() + L"Refreshkit.dll").c_str());
-        ASSERT_NE(m_module, nullptr);
+        const DWORD loadError = m_module ? 0 : ::GetLastError();
+        ASSERT_NE(m_module, nullptr) << "Refreshkit.dll did not load: error " << loadError;
         DWORD number = 3;
         ASSERT_TRUE(m_user.Write(L"Software\\Vontar Security\\Common", L"CurrentLanguage",
                                  REG_DWORD, &number, sizeof(number)));
@@ -136,8 +141,7 @@ TEST_F(RefreshkitDialogs, InformationDialogOffersTheUpdate)
 {
     const DialogServices services{m_settings, *m_languages, m_launcher, m_module};
     HWND dialog = CreateContactDialog(services, nullptr);
-    if (!dialog)
-        GTEST_SKIP() << "no display";
+    ASSERT_NE(dialog, nullptr) << "the information dialog could not be made";
     EXPECT_EQ(TextOf(dialog), L"update_name@DE");
     EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
     EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(dialog, IDC_CONTACT_EXTENDED_BUTTON)));
@@ -264,8 +268,7 @@ TEST_F(RefreshkitDialogs, DiagnosticKeysOnlyAsKeys)
         });
         const INT_PTR result = ShowContactDialog(services, nullptr, false);
         poster.join();
-        if (result == -1)
-            GTEST_SKIP() << "no display";
+        ASSERT_NE(result, -1) << "the information dialog could not be made: " << c.name;
         EXPECT_EQ(result, IDCANCEL) << c.name;
         // The diagnostic boxes are message boxes of their own; the dialog shows no other.
         auto texts = answerer.Texts();

@@ -132,8 +132,11 @@ TEST_F(SetupaidDll, GentleExitClosesTheMailWindow)
     ASSERT_TRUE(sleeper);
     HWND window = nullptr;
     for (int i = 0; i < 300 && !window; ++i) {
-        if (::WaitForSingleObject(sleeper, 100) == WAIT_OBJECT_0)
+        if (::WaitForSingleObject(sleeper, 100) == WAIT_OBJECT_0) {
+            // 3: the sleeper could make no window; any other end is no lack of a display.
+            ASSERT_EQ(ExitCodeAfterEnd(sleeper), 3u) << "the sleeper ended before its window";
             GTEST_SKIP() << "no display for a top-level window";
+        }
         window = ::FindWindowW(L"Vontar Mailvane", nullptr);
     }
     ASSERT_NE(window, nullptr);
