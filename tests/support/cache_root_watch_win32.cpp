@@ -5,12 +5,16 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "tests/support/scratch_folder_win32.h"
 
 namespace testsupport {
 
 namespace {
+
+// The product codes and cache ids of the compiled scripts the test support builds begin so.
+constexpr std::wstring_view kTestScriptIdPrefix = L"{8A6B2C1D-";
 
 std::wstring MachineCacheRoot()
 {
@@ -33,8 +37,11 @@ std::vector<std::wstring> CacheRootWatch::Gained() const
     std::vector<std::wstring> gained;
     if (m_root.empty())
         return gained;
+    // Only the caches of the test scripts' own identities count: other test programs run beside
+    // this one in the same prefix, and what they or Wine make there is not this test's doing.
     for (const std::wstring& name : FolderNames(m_root))
-        if (std::find(m_before.begin(), m_before.end(), name) == m_before.end())
+        if (name.starts_with(kTestScriptIdPrefix) &&
+            std::find(m_before.begin(), m_before.end(), name) == m_before.end())
             gained.push_back(m_root + L"\\" + name);
     return gained;
 }

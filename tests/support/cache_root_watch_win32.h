@@ -13,7 +13,7 @@ class CacheRootWatch
 public:
     CacheRootWatch();  // lists the root now
 
-    // The names in the root that were not there when the watch began.
+    // The test scripts' caches in the root that were not there when the watch began.
     std::vector<std::wstring> Gained() const;
 
 private:
