@@ -32,6 +32,17 @@ std::wstring WithoutTrailingSeparators(std::wstring path)
     return path;
 }
 
+// A final path as a caller writes it: "\\?\C:\a" is "C:\a", "\\?\UNC\server\share" is
+// "\\server\share".
+std::wstring WithoutVerbatimPrefix(const std::wstring& finalPath)
+{
+    if (finalPath.starts_with(L"\\\\?\\UNC\\"))
+        return L"\\\\" + finalPath.substr(8);
+    if (finalPath.starts_with(L"\\\\?\\"))
+        return finalPath.substr(4);
+    return finalPath;
+}
+
 }  // namespace
 
 std::wstring FolderOf(const std::wstring& path)
@@ -83,14 +94,19 @@ const std::optional<std::wstring>& LinkRule::FolderFinalPath(IFinalPaths& paths,
 bool LinkRule::IsEntry(IFinalPaths& paths, const std::wstring& folder, const std::wstring& name,
                        void* object, bool isFolder)
 {
-    if (name.empty())
+    return IsEntry(paths, folder, name, paths.OfObject(object), isFolder);
+}
+
+bool LinkRule::IsEntry(IFinalPaths& paths, const std::wstring& folder, const std::wstring& name,
+                       std::optional<std::wstring> objectFinal, bool isFolder)
+{
+    if (name.empty() || !objectFinal)
         return false;
     const std::optional<std::wstring>& folderFinal = FolderFinalPath(paths, folder);
     if (!folderFinal || folderFinal->empty())
         return false;
     const std::wstring expected = *folderFinal + L'\\' + name;
-    std::optional<std::wstring> objectFinal = paths.OfObject(object);
-    if (!objectFinal || !paths.Same(*objectFinal, expected))
+    if (!paths.Same(*objectFinal, expected))
         return false;
     if (isFolder)
         m_folders.emplace(FolderKey(WithoutTrailingSeparators(folder) + L'\\' + name),
@@ -101,12 +117,19 @@ bool LinkRule::IsEntry(IFinalPaths& paths, const std::wstring& folder, const std
 bool LinkRule::IsObjectAt(IFinalPaths& paths, const std::wstring& path, void* object)
 {
     const std::wstring file = WithoutStream(path);
+    const std::optional<std::wstring> objectFinal = paths.OfObject(object);
+    if (!objectFinal)
+        return false;
+    // The system resolved the object to the very path it was reached by: no link lies on the way,
+    // and its folder need not be read.
+    if (paths.Same(WithoutVerbatimPrefix(*objectFinal), file))
+        return true;
     const std::wstring folder = FolderOf(file);
     const std::wstring name = ObjectNameOf(file);
-    if (IsEntry(paths, folder, name, object))
+    if (IsEntry(paths, folder, name, objectFinal))
         return true;
     const std::optional<std::wstring> listed = paths.ListedName(file);
-    return listed && *listed != name && IsEntry(paths, folder, *listed, object);
+    return listed && *listed != name && IsEntry(paths, folder, *listed, objectFinal);
 }
 
 }  // namespace core

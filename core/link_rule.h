@@ -49,6 +49,8 @@ public:
     bool IsObjectAt(IFinalPaths& paths, const std::wstring& path, void* object);
 
 private:
+    bool IsEntry(IFinalPaths& paths, const std::wstring& folder, const std::wstring& name,
+                 std::optional<std::wstring> objectFinal, bool isFolder = false);
     const std::optional<std::wstring>& FolderFinalPath(IFinalPaths& paths,
                                                        const std::wstring& folder);
 

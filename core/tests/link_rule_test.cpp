@@ -64,8 +64,8 @@ TEST(LinkRule, AnObjectIsItsFoldersEntryOnlyWhenBothFinalPathsSaySo)
          false},
         {"host link to a sibling", L"C:\\work\\link", L"\\\\?\\C:\\work\\a.txt", false},
         {"object's final path unreadable", L"C:\\work\\a.txt", std::nullopt, false},
-        {"folder's final path unreadable", L"C:\\unreadable\\a.txt",
-         L"\\\\?\\C:\\unreadable\\a.txt", false},
+        {"folder's final path unreadable, the object resolved elsewhere",
+         L"C:\\unreadable\\a.txt", L"\\\\?\\C:\\other\\a.txt", false},
         {"no folder part", L"a.txt", L"\\\\?\\C:\\work\\a.txt", false},
         // The folder named through a junction, a directory link or a mount point: its entries
         // resolve below the folder's followed final path.
@@ -92,6 +92,46 @@ TEST(LinkRule, AnObjectIsItsFoldersEntryOnlyWhenBothFinalPathsSaySo)
         std::optional<std::wstring> objectFinal = c.objectFinal;
         core::LinkRule rule;
         EXPECT_EQ(rule.IsObjectAt(paths, c.path, Object(objectFinal)), c.isEntry);
+    }
+}
+
+// The system resolved the object to the very path it was reached by: nothing on the way is a
+// link, so the folder's final path is not read. Any other spelling asks the folder.
+TEST(LinkRule, AnObjectResolvedToItsOwnPathNeedsNoFolderRead)
+{
+    const struct
+    {
+        const char* name;
+        std::wstring path;
+        std::wstring objectFinal;
+        bool isEntry;
+        int folderReads;
+    } cases[] = {
+        {"a drive path", L"C:\\unreadable\\a.txt", L"\\\\?\\C:\\unreadable\\a.txt", true, 0},
+        {"in another case", L"C:\\UNREADABLE\\A.TXT", L"\\\\?\\C:\\unreadable\\a.txt", true,
+         0},
+        {"a share path", L"\\\\server\\share\\a", L"\\\\?\\UNC\\server\\share\\a", true, 0},
+        {"a stream's file", L"C:\\unreadable\\a.txt:s:$DATA", L"\\\\?\\C:\\unreadable\\a.txt",
+         true, 0},
+        {"a final path without its prefix", L"C:\\unreadable\\a.txt", L"C:\\unreadable\\a.txt",
+         true, 0},
+        // Spelled otherwise: the folder decides, and it cannot be read.
+        {"a short name", L"C:\\unreadable\\LONGNA~1.TXT",
+         L"\\\\?\\C:\\unreadable\\longname.txt", false, 1},
+        {"a trailing dot", L"C:\\unreadable\\a.txt.", L"\\\\?\\C:\\unreadable\\a.txt", false,
+         1},
+        {"a sibling's name", L"C:\\unreadable\\link", L"\\\\?\\C:\\unreadable\\a.txt", false,
+         1},
+        {"the same path on another drive", L"C:\\unreadable\\a.txt",
+         L"\\\\?\\D:\\unreadable\\a.txt", false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInFinalPaths paths;
+        std::optional<std::wstring> objectFinal = c.objectFinal;
+        core::LinkRule rule;
+        EXPECT_EQ(rule.IsObjectAt(paths, c.path, Object(objectFinal)), c.isEntry);
+        EXPECT_EQ(paths.folderReads[L"C:\\unreadable"], c.folderReads);
     }
 }
 
