@@ -69,7 +69,11 @@ public:
                 }
                 if (m_walk.progress)
                     Report(pass, passCount, size, written, done, chunkStart);
-                if (WaitAndCheckAbort()) {
+                // Without a progress callback the pause and abort are still honoured between
+                // chunks, so that a long overwrite can be held or stopped; after the last chunk of
+                // the last pass the object is overwritten whole and its removal follows at once.
+                const bool overwritten = written >= size && pass + 1 == passCount;
+                if ((m_walk.progress || !overwritten) && WaitAndCheckAbort()) {
                     if (inFlight)
                         file->FinishWrite(done);
                     file->Flush();

@@ -112,6 +112,12 @@ bool IsLiteralName(std::wstring_view name)
     return name.back() != L'.' && name.back() != L' ';
 }
 
+bool MatchesOnlyItself(std::wstring_view name)
+{
+    return IsLiteralName(name) && name.find(L'~') == std::wstring_view::npos &&
+           name.find(L':') == std::wstring_view::npos;
+}
+
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name)
 {
     return folder + L"\\" + name;

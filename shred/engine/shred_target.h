@@ -36,6 +36,11 @@ bool IsLiteralName(std::wstring_view name);
 
 bool HasWildcard(std::wstring_view name);
 
+// A literal name that a search can match under no other name: without a '~', which every short
+// (8.3) name the system makes carries. Looking it up finds that very entry (in whatever case the
+// caller wrote it), so its folder need not be searched.
+bool MatchesOnlyItself(std::wstring_view name);
+
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
 
 // The system's own form of a full path (what the system's full-path call returns), for calls

@@ -376,6 +376,26 @@ std::vector<FolderEntry> Win32ShredSystem::List(const std::wstring& folder)
 std::vector<FolderEntry> Win32ShredSystem::FindMatches(const std::wstring& pattern)
 {
     std::vector<FolderEntry> entries;
+    // A search opens the folder and reads it; a name that matches only itself is looked up
+    // directly, unless it is a reparse point, whose tag only the search gives.
+    const std::wstring name = core::ObjectNameOf(pattern);
+    WIN32_FILE_ATTRIBUTE_DATA attributes{};
+    if (MatchesOnlyItself(name) && name.size() + 1 < pattern.size() &&
+        pattern[pattern.size() - name.size() - 1] == L'\\') {
+        const bool found =
+            ::GetFileAttributesExW(pattern.c_str(), GetFileExInfoStandard, &attributes) != FALSE;
+        const DWORD error = found ? ERROR_SUCCESS : ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return entries;
+        if (found && (attributes.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+            const bool isFolder = (attributes.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+            core::WalkLinkCheck fresh;
+            const bool isLink = isFolder && Links(fresh).EntryOpensElsewhere(
+                                                core::FolderOf(pattern), name, true);
+            entries.push_back(FolderEntry{name, isFolder, isLink});
+            return entries;
+        }
+    }
     WIN32_FIND_DATAW data{};
     core::UniqueFind find(::FindFirstFileW(pattern.c_str(), &data));
     if (!find)

@@ -459,6 +459,25 @@ TYPED_TEST(ShredObjectTest, PauseAndAbortAreHonouredAfterEveryChunkWithoutACallb
     EXPECT_THAT(this->m_system.moves, ::testing::IsEmpty());
 }
 
+// Without a callback nothing is waited for once the last chunk of the last pass is written: a
+// file of one chunk is waited for only before it is touched, and its removal follows.
+TYPED_TEST(ShredObjectTest, WithoutACallbackAOneChunkFileIsWaitedForOnlyBeforeItIsTouched)
+{
+    const std::wstring path = this->Path(L"small.bin");
+    this->m_backing.MakeFile(path, Original(4096));
+    char abortFlag = 0;
+    void* pauseHandle = reinterpret_cast<void*>(0x1234);
+    RunOptions options;
+    options.abortFlag = &abortFlag;
+    options.pauseEvent = &pauseHandle;
+
+    EXPECT_EQ(this->Shred(path, Passes(0), options), kShredDone);
+
+    EXPECT_EQ(this->m_system.waits, 1);
+    EXPECT_EQ(this->m_system.writes, 1);
+    EXPECT_THAT(this->m_backing.Names(this->m_backing.Root()), ::testing::IsEmpty());
+}
+
 TYPED_TEST(ShredObjectTest, AnAbortBeforeTheObjectTouchesNothing)
 {
     const std::wstring path = this->Path(L"early.bin");

@@ -143,5 +143,18 @@ TEST(IsLiteralName, RefusesNamesTheSystemWouldReadAsSomethingElse)
         EXPECT_EQ(IsLiteralName(name), literal) << ::testing::PrintToString(name);
 }
 
+// A name looked up directly instead of searched for must not be one a search could also match
+// through a short name, nor one the system would read otherwise.
+TEST(MatchesOnlyItself, OnlyLiteralNamesWithoutAShortNameMark)
+{
+    const std::vector<std::pair<std::wstring, bool>> cases{
+        {L"a.txt", true},         {L"Long Name.docx", true}, {L"LONGNA~1.DOC", false},
+        {L"a~b", false},          {L"a*b", false},           {L"b.", false},
+        {L"a:s", false},          {L"..", false},            {L"", false},
+    };
+    for (const auto& [name, only] : cases)
+        EXPECT_EQ(MatchesOnlyItself(name), only) << ::testing::PrintToString(name);
+}
+
 }  // namespace
 }  // namespace shred::testing
