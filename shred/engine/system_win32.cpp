@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 namespace shred {
@@ -492,7 +491,14 @@ std::int64_t Win32ShredSystem::CounterFrequency()
 
 std::uint32_t Win32ShredSystem::Seconds()
 {
-    return static_cast<std::uint32_t>(std::time(nullptr));
+    // The C runtime's time() gives the same seconds since 1970 but asks for the time zone first,
+    // which costs far more than the system clock itself.
+    constexpr std::uint64_t kUnixEpochFileTime = 116444736000000000ull;
+    FILETIME now{};
+    ::GetSystemTimeAsFileTime(&now);
+    const std::uint64_t fileTime = (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) |
+                                   now.dwLowDateTime;
+    return static_cast<std::uint32_t>((fileTime - kUnixEpochFileTime) / 10000000ull);
 }
 
 void Win32ShredSystem::YieldTimeSlice()
