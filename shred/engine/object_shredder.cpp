@@ -32,7 +32,7 @@ public:
         for (std::uint32_t pass = 0; pass < passCount; ++pass) {
             if (!file->Seek(0))
                 return kShredNotFound;
-            FillBuffer(m_walk.passes[pass]);
+            FillBuffer(m_walk.passes[pass], size);
             std::uint64_t written = 0;
             bool inFlight = false;  // the next chunk, already on its way to the file
             std::int64_t t0 = 0;
@@ -93,12 +93,25 @@ public:
     }
 
 private:
-    void FillBuffer(const ShredPass& pass)
+    // A chunk of the pass's bytes, or as much of it as a smaller target takes: no more of it is
+    // ever written. A random pass still moves the random source on by the whole chunk, so that
+    // every later pass draws the bytes it always drew.
+    void FillBuffer(const ShredPass& pass, std::uint64_t size)
     {
         const std::size_t patternLength = pass.pattern.size();
-        m_buffer.resize(ChunkSizeFor(static_cast<std::uint32_t>(patternLength)));
-        for (std::size_t i = 0; i < m_buffer.size(); ++i)
-            m_buffer[i] = pass.random ? m_random.NextByte() : pass.pattern[i % patternLength];
+        const std::uint32_t chunk = ChunkSizeFor(static_cast<std::uint32_t>(patternLength));
+        const auto used = static_cast<std::uint32_t>(std::min<std::uint64_t>(chunk, size));
+        m_buffer.resize(used);
+        if (pass.random) {
+            for (std::uint8_t& byte : m_buffer)
+                byte = m_random.NextByte();
+            m_random.Skip(chunk - used);
+        } else if (patternLength == 1) {
+            std::fill(m_buffer.begin(), m_buffer.end(), pass.pattern[0]);
+        } else {
+            for (std::size_t i = 0; i < m_buffer.size(); ++i)
+                m_buffer[i] = pass.pattern[i % patternLength];
+        }
     }
 
     void Report(std::uint32_t pass, std::uint32_t passCount, std::uint64_t size,

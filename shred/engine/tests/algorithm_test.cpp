@@ -192,5 +192,20 @@ TEST(CrtRandom, DrawsTheClassicCLibrarySequence)
     EXPECT_EQ(random.NextByte(), 41);
 }
 
+TEST(CrtRandom, SkippingDrawsLeavesTheSequenceWhereDrawingThemWould)
+{
+    for (const std::uint32_t count : {0u, 1u, 2u, 3u, 4095u, 65536u, 65535u, 1000003u}) {
+        CrtRandom drawn;
+        CrtRandom skipped;
+        drawn.Seed(12345);
+        skipped.Seed(12345);
+        for (std::uint32_t i = 0; i < count; ++i)
+            drawn.Next();
+        skipped.Skip(count);
+        EXPECT_EQ(skipped.Next(), drawn.Next()) << count;
+        EXPECT_EQ(skipped.Next(), drawn.Next()) << count;
+    }
+}
+
 }  // namespace
 }  // namespace shred
