@@ -15,7 +15,7 @@ dir=$(cd "${2:?usage: wine-session.sh start|stop BUILD_DIR}" && pwd)
 export WINEARCH=win64
 export WINELOADER=/usr/lib/wine/wine64
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver64
 

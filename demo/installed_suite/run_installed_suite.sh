@@ -340,7 +340,7 @@ case $step in
     # Changes" fails where a removal Windows Installer refuses would.
     read_removal_command || { echo "  the suite is not installed" >&2; exit 1; }
     # shellcheck disable=SC2086
-    (export WINEDLLOVERRIDES='mscoree,mshtml,msi='; run_setup failed-removal "$program" $arguments) ||
+    (export WINEDLLOVERRIDES='mscoree,mshtml,msi=;winemenubuilder.exe=d'; run_setup failed-removal "$program" $arguments) ||
       true
     removal_did_not_happen 'after: RESULT=ERROR '
     ;;

@@ -8,7 +8,7 @@ rm -f /usr/sbin/policy-rc.d
 apt-get clean
 
 template=/opt/vontar/wine-prefix
-export WINEPREFIX=$template WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX=$template WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 mkdir -p $template
 /usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1
 fonts='HKCU\Software\Wine\Fonts\Replacements'
