@@ -87,15 +87,22 @@ remove_with_wizard() {
   local plan=$1 program arguments runlog code=0
   shift
   read_removal_command || { echo "  the suite is not installed" >&2; return 1; }
-  runlog=$(wine cmd /c echo %TEMP%\\suite-setup-runs.txt | tr -d '\r')
-  wine cmd /c del "$runlog" >/dev/null 2>&1 || true
+  # Read and removed through the host's path: what is found there after the run is what it wrote.
+  runlog=$(wine winepath -u "$(wine cmd /c echo %TEMP%\\suite-setup-runs.txt | tr -d '\r')" |
+    tr -d '\r')
+  case $runlog in
+    "$build"/wine-prefix/*) ;;
+    *) echo "  the default run log is not in the build's prefix: '$runlog'" >&2; return 1 ;;
+  esac
+  rm -f "$runlog"
   : >"$work/runs.txt"
   # shellcheck disable=SC2086
   wine "$build/bin/wizard_clicker.exe" "$plan" "$program" - $arguments "$@" || code=$?
   if [ $# -eq 0 ]; then
-    { wine cmd /c type "$runlog" 2>/dev/null || true; } | tr -d '\r' >"$work/runs.txt"
-  elif wine cmd /c type "$runlog" >/dev/null 2>&1; then
-    echo "  the run reported to the default run log, not to the one its command line named" >&2
+    { tr -d '\r' <"$runlog" 2>/dev/null || true; } >"$work/runs.txt"
+  elif [ -e "$runlog" ]; then
+    echo "  the run reported to the default run log, not to the one its command line named:" >&2
+    tr -d '\r' <"$runlog" | sed 's/^/    /' >&2
     code=1
   fi
   echo "  the script reported:"
