@@ -18,13 +18,15 @@ UniqueFile OpenAsItself(const std::wstring& path)
                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
 }
 
-// The path the system resolved the open object to; nothing when it cannot tell.
-std::optional<std::wstring> FinalPath(HANDLE handle)
+// The path the system resolved the open object to, with its volume as a drive letter or in the
+// system's own form (VOLUME_NAME_NT); nothing when it cannot tell.
+std::optional<std::wstring> FinalPath(HANDLE handle, DWORD volumeForm = VOLUME_NAME_DOS)
 {
     std::wstring path(MAX_PATH, L'\0');
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const DWORD length = ::GetFinalPathNameByHandleW(
-            handle, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+        const DWORD length =
+            ::GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
+                                        FILE_NAME_NORMALIZED | volumeForm);
         if (length == 0)
             return std::nullopt;
         if (length < path.size()) {
@@ -44,17 +46,32 @@ std::wstring EntryPath(const std::wstring& folder, const std::wstring& name)
     return path + name;
 }
 
+// Followed: entries of a folder named through a junction, a directory link or a mount point
+// resolve below its target.
+std::optional<std::wstring> FolderFinalPath(const std::wstring& folder, DWORD volumeForm)
+{
+    if (folder.empty())
+        return std::nullopt;
+    const UniqueFile opened(::CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return opened ? FinalPath(opened.Get(), volumeForm) : std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::wstring> Win32FinalPaths::OfFolder(const std::wstring& folder)
 {
-    if (folder.empty())
-        return std::nullopt;
-    // Followed: entries of a folder named through a junction, a directory link or a mount point
-    // resolve below its target.
-    const UniqueFile opened(::CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
-                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    return opened ? FinalPath(opened.Get()) : std::nullopt;
+    return FolderFinalPath(folder, VOLUME_NAME_DOS);
+}
+
+std::optional<std::wstring> Win32FinalPaths::OfFolderInSystemForm(const std::wstring& folder)
+{
+    return FolderFinalPath(folder, VOLUME_NAME_NT);
+}
+
+std::optional<std::wstring> Win32FinalPaths::OfObjectInSystemForm(void* object)
+{
+    return FinalPath(static_cast<HANDLE>(object), VOLUME_NAME_NT);
 }
 
 std::optional<std::wstring> Win32FinalPaths::OfObject(void* object)

@@ -21,6 +21,8 @@ public:
     std::optional<std::wstring> OfObject(void* object) override;
     std::optional<std::wstring> ListedName(const std::wstring& path) override;
     bool Same(const std::wstring& a, const std::wstring& b) override;
+    std::optional<std::wstring> OfFolderInSystemForm(const std::wstring& folder) override;
+    std::optional<std::wstring> OfObjectInSystemForm(void* object) override;
 };
 
 // The link rule for one walk: every folder's final path is read once, when it is first judged.

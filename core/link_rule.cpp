@@ -76,60 +76,101 @@ std::wstring WithoutStream(const std::wstring& path)
     return path.substr(0, stream);
 }
 
-const std::optional<std::wstring>& LinkRule::FolderFinalPath(IFinalPaths& paths,
-                                                             const std::wstring& folder)
+// The final paths of one object, each form read when first needed.
+class LinkRule::ObjectPaths
+{
+public:
+    ObjectPaths(IFinalPaths& paths, void* object) : m_paths(paths), m_object(object) {}
+
+    const std::optional<std::wstring>& DriveForm()
+    {
+        if (!m_kept.driveForm.read) {
+            m_kept.driveForm.read = true;
+            m_kept.driveForm.path = m_paths.OfObject(m_object);
+        }
+        return m_kept.driveForm.path;
+    }
+    const std::optional<std::wstring>& SystemForm()
+    {
+        if (!m_kept.systemForm.read) {
+            m_kept.systemForm.read = true;
+            m_kept.systemForm.path = m_paths.OfObjectInSystemForm(m_object);
+        }
+        return m_kept.systemForm.path;
+    }
+    // What was read, to be kept as a folder's own final paths.
+    const FinalPaths& Kept() const { return m_kept; }
+
+private:
+    IFinalPaths& m_paths;
+    void* m_object;
+    FinalPaths m_kept;
+};
+
+const std::optional<std::wstring>& LinkRule::FolderPath(IFinalPaths& paths,
+                                                        const std::wstring& folder, bool systemForm)
 {
     const std::wstring key = FolderKey(folder);
-    const auto known = m_folders.find(key);
-    if (known != m_folders.end())
-        return known->second;
-    std::optional<std::wstring> final;
-    if (!key.empty())
-        final = paths.OfFolder(key);
-    if (final)
-        *final = WithoutTrailingSeparators(std::move(*final));
-    return m_folders.emplace(key, std::move(final)).first->second;
+    FinalPaths& kept = m_folders[key];
+    KeptPath& form = systemForm ? kept.systemForm : kept.driveForm;
+    if (!form.read) {
+        form.read = true;
+        if (!key.empty())
+            form.path = systemForm ? paths.OfFolderInSystemForm(key) : paths.OfFolder(key);
+        if (form.path)
+            *form.path = WithoutTrailingSeparators(std::move(*form.path));
+    }
+    return form.path;
 }
 
 bool LinkRule::IsEntry(IFinalPaths& paths, const std::wstring& folder, const std::wstring& name,
                        void* object, bool isFolder)
 {
-    return IsEntry(paths, folder, name, paths.OfObject(object), isFolder);
+    ObjectPaths objectPaths(paths, object);
+    return IsEntry(paths, folder, name, objectPaths, isFolder);
 }
 
 bool LinkRule::IsEntry(IFinalPaths& paths, const std::wstring& folder, const std::wstring& name,
-                       std::optional<std::wstring> objectFinal, bool isFolder)
+                       ObjectPaths& object, bool isFolder)
 {
-    if (name.empty() || !objectFinal)
+    if (name.empty() || (!object.DriveForm() && !object.SystemForm()))
         return false;
-    const std::optional<std::wstring>& folderFinal = FolderFinalPath(paths, folder);
-    if (!folderFinal || folderFinal->empty())
-        return false;
-    const std::wstring expected = *folderFinal + L'\\' + name;
-    if (!paths.Same(*objectFinal, expected))
-        return false;
-    if (isFolder)
-        m_folders.emplace(FolderKey(WithoutTrailingSeparators(folder) + L'\\' + name),
-                          std::move(objectFinal));
-    return true;
+    const auto matches = [&](const std::optional<std::wstring>& objectFinal,
+                             const std::optional<std::wstring>& folderFinal) {
+        return objectFinal && folderFinal && !folderFinal->empty() &&
+               paths.Same(*objectFinal, *folderFinal + L'\\' + name);
+    };
+    // A side without a drive-letter form (a volume without a letter) is compared in the system's
+    // form, on both sides: one form against the other would never match.
+    const std::optional<std::wstring>* folderDrive =
+        object.DriveForm() ? &FolderPath(paths, folder, false) : nullptr;
+    bool isEntry = false;
+    if (folderDrive && *folderDrive)
+        isEntry = matches(object.DriveForm(), *folderDrive);
+    else if (object.SystemForm())
+        isEntry = matches(object.SystemForm(), FolderPath(paths, folder, true));
+    if (isEntry && isFolder)
+        m_folders.try_emplace(FolderKey(WithoutTrailingSeparators(folder) + L'\\' + name),
+                              object.Kept());
+    return isEntry;
 }
 
-bool LinkRule::IsObjectAt(IFinalPaths& paths, const std::wstring& path, void* object)
+bool LinkRule::IsObjectAt(IFinalPaths& paths, const std::wstring& path, void* objectHandle)
 {
     const std::wstring file = WithoutStream(path);
-    const std::optional<std::wstring> objectFinal = paths.OfObject(object);
-    if (!objectFinal)
-        return false;
+    ObjectPaths object(paths, objectHandle);
     // The system resolved the object to the very path it was reached by: no link lies on the way,
     // and its folder need not be read.
-    if (paths.Same(WithoutVerbatimPrefix(*objectFinal), file))
+    if (object.DriveForm() && paths.Same(WithoutVerbatimPrefix(*object.DriveForm()), file))
         return true;
+    if (!object.DriveForm() && !object.SystemForm())
+        return false;
     const std::wstring folder = FolderOf(file);
     const std::wstring name = ObjectNameOf(file);
-    if (IsEntry(paths, folder, name, objectFinal))
+    if (IsEntry(paths, folder, name, object, false))
         return true;
     const std::optional<std::wstring> listed = paths.ListedName(file);
-    return listed && *listed != name && IsEntry(paths, folder, *listed, objectFinal);
+    return listed && *listed != name && IsEntry(paths, folder, *listed, object, false);
 }
 
 }  // namespace core

@@ -1,6 +1,8 @@
 // The link rule's decision: an object reached as a folder's entry is that entry only when its final
 // path is the folder's final path and the entry's name. The final paths come through an interface
 // (the system's, or a test's stand-in); one that cannot be read makes the object count as a link.
+// Both sides are compared in their drive-letter form, or in the system's own form when either has
+// none (a shadow copy, some redirectors).
 #pragma once
 
 #include <map>
@@ -24,6 +26,13 @@ public:
     virtual std::optional<std::wstring> ListedName(const std::wstring& path) = 0;
     // Whether two paths are the same as the file system compares names.
     virtual bool Same(const std::wstring& a, const std::wstring& b) = 0;
+    // The same final paths in the system's own form ("\Device\HarddiskVolume1\a"), read only
+    // where a drive-letter form is missing; nothing when they cannot be read.
+    virtual std::optional<std::wstring> OfFolderInSystemForm(const std::wstring&)
+    {
+        return std::nullopt;
+    }
+    virtual std::optional<std::wstring> OfObjectInSystemForm(void*) { return std::nullopt; }
 };
 
 // The folder part of a full path, a root keeping its separator ("X:\"); empty without one.
@@ -49,13 +58,26 @@ public:
     bool IsObjectAt(IFinalPaths& paths, const std::wstring& path, void* object);
 
 private:
-    bool IsEntry(IFinalPaths& paths, const std::wstring& folder, const std::wstring& name,
-                 std::optional<std::wstring> objectFinal, bool isFolder = false);
-    const std::optional<std::wstring>& FolderFinalPath(IFinalPaths& paths,
-                                                       const std::wstring& folder);
+    // A final path read at most once; nothing: it could not be read.
+    struct KeptPath
+    {
+        bool read = false;
+        std::optional<std::wstring> path;
+    };
+    struct FinalPaths
+    {
+        KeptPath driveForm;
+        KeptPath systemForm;
+    };
+    class ObjectPaths;
 
-    // By folder without trailing separators; nothing: its final path could not be read.
-    std::map<std::wstring, std::optional<std::wstring>> m_folders;
+    bool IsEntry(IFinalPaths& paths, const std::wstring& folder, const std::wstring& name,
+                 ObjectPaths& object, bool isFolder);
+    const std::optional<std::wstring>& FolderPath(IFinalPaths& paths, const std::wstring& folder,
+                                                  bool systemForm);
+
+    // By folder without trailing separators.
+    std::map<std::wstring, FinalPaths> m_folders;
 };
 
 }  // namespace core

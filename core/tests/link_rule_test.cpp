@@ -8,7 +8,14 @@
 
 namespace {
 
-// Final paths as the test sets them; objects are the keys' addresses.
+// An object's final paths as the test sets them; nothing: unreadable.
+struct StandInObject
+{
+    std::optional<std::wstring> driveForm;
+    std::optional<std::wstring> systemForm;
+};
+
+// Final paths as the test sets them; objects are StandInObjects' addresses.
 class StandInFinalPaths final : public core::IFinalPaths
 {
 public:
@@ -20,8 +27,17 @@ public:
     }
     std::optional<std::wstring> OfObject(void* object) override
     {
-        const auto* path = static_cast<const std::optional<std::wstring>*>(object);
-        return *path;
+        return static_cast<const StandInObject*>(object)->driveForm;
+    }
+    std::optional<std::wstring> OfFolderInSystemForm(const std::wstring& folder) override
+    {
+        ++systemFormReads[folder];
+        const auto found = systemFormFolders.find(folder);
+        return found != systemFormFolders.end() ? std::optional(found->second) : std::nullopt;
+    }
+    std::optional<std::wstring> OfObjectInSystemForm(void* object) override
+    {
+        return static_cast<const StandInObject*>(object)->systemForm;
     }
     std::optional<std::wstring> ListedName(const std::wstring& path) override
     {
@@ -39,13 +55,15 @@ public:
     }
 
     std::map<std::wstring, std::wstring> folders;  // unlisted: unreadable
+    std::map<std::wstring, std::wstring> systemFormFolders;
     std::map<std::wstring, std::wstring> listed;
     std::map<std::wstring, int> folderReads;
+    std::map<std::wstring, int> systemFormReads;
 };
 
-void* Object(std::optional<std::wstring>& finalPath)
+void* Object(StandInObject& object)
 {
-    return &finalPath;
+    return &object;
 }
 
 TEST(LinkRule, AnObjectIsItsFoldersEntryOnlyWhenBothFinalPathsSaySo)
@@ -64,8 +82,8 @@ TEST(LinkRule, AnObjectIsItsFoldersEntryOnlyWhenBothFinalPathsSaySo)
          false},
         {"host link to a sibling", L"C:\\work\\link", L"\\\\?\\C:\\work\\a.txt", false},
         {"object's final path unreadable", L"C:\\work\\a.txt", std::nullopt, false},
-        {"folder's final path unreadable, the object resolved elsewhere",
-         L"C:\\unreadable\\a.txt", L"\\\\?\\C:\\other\\a.txt", false},
+        {"folder's final path unreadable, the object resolved elsewhere", L"C:\\unreadable\\a.txt",
+         L"\\\\?\\C:\\other\\a.txt", false},
         {"no folder part", L"a.txt", L"\\\\?\\C:\\work\\a.txt", false},
         // The folder named through a junction, a directory link or a mount point: its entries
         // resolve below the folder's followed final path.
@@ -89,7 +107,7 @@ TEST(LinkRule, AnObjectIsItsFoldersEntryOnlyWhenBothFinalPathsSaySo)
                          {L"C:\\junction", L"\\\\?\\D:\\target"},
                          {L"C:\\", L"\\\\?\\C:\\"}};
         paths.listed = {{L"C:\\work\\LONGNA~1.TXT", L"longname.txt"}};
-        std::optional<std::wstring> objectFinal = c.objectFinal;
+        StandInObject objectFinal{c.objectFinal};
         core::LinkRule rule;
         EXPECT_EQ(rule.IsObjectAt(paths, c.path, Object(objectFinal)), c.isEntry);
     }
@@ -108,27 +126,24 @@ TEST(LinkRule, AnObjectResolvedToItsOwnPathNeedsNoFolderRead)
         int folderReads;
     } cases[] = {
         {"a drive path", L"C:\\unreadable\\a.txt", L"\\\\?\\C:\\unreadable\\a.txt", true, 0},
-        {"in another case", L"C:\\UNREADABLE\\A.TXT", L"\\\\?\\C:\\unreadable\\a.txt", true,
-         0},
+        {"in another case", L"C:\\UNREADABLE\\A.TXT", L"\\\\?\\C:\\unreadable\\a.txt", true, 0},
         {"a share path", L"\\\\server\\share\\a", L"\\\\?\\UNC\\server\\share\\a", true, 0},
-        {"a stream's file", L"C:\\unreadable\\a.txt:s:$DATA", L"\\\\?\\C:\\unreadable\\a.txt",
-         true, 0},
+        {"a stream's file", L"C:\\unreadable\\a.txt:s:$DATA", L"\\\\?\\C:\\unreadable\\a.txt", true,
+         0},
         {"a final path without its prefix", L"C:\\unreadable\\a.txt", L"C:\\unreadable\\a.txt",
          true, 0},
         // Spelled otherwise: the folder decides, and it cannot be read.
-        {"a short name", L"C:\\unreadable\\LONGNA~1.TXT",
-         L"\\\\?\\C:\\unreadable\\longname.txt", false, 1},
-        {"a trailing dot", L"C:\\unreadable\\a.txt.", L"\\\\?\\C:\\unreadable\\a.txt", false,
-         1},
-        {"a sibling's name", L"C:\\unreadable\\link", L"\\\\?\\C:\\unreadable\\a.txt", false,
-         1},
+        {"a short name", L"C:\\unreadable\\LONGNA~1.TXT", L"\\\\?\\C:\\unreadable\\longname.txt",
+         false, 1},
+        {"a trailing dot", L"C:\\unreadable\\a.txt.", L"\\\\?\\C:\\unreadable\\a.txt", false, 1},
+        {"a sibling's name", L"C:\\unreadable\\link", L"\\\\?\\C:\\unreadable\\a.txt", false, 1},
         {"the same path on another drive", L"C:\\unreadable\\a.txt",
          L"\\\\?\\D:\\unreadable\\a.txt", false, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         StandInFinalPaths paths;
-        std::optional<std::wstring> objectFinal = c.objectFinal;
+        StandInObject objectFinal{c.objectFinal};
         core::LinkRule rule;
         EXPECT_EQ(rule.IsObjectAt(paths, c.path, Object(objectFinal)), c.isEntry);
         EXPECT_EQ(paths.folderReads[L"C:\\unreadable"], c.folderReads);
@@ -140,10 +155,10 @@ TEST(LinkRule, EachFolderIsReadOnceAndAWalkedFolderNotAgain)
     StandInFinalPaths paths;
     paths.folders = {{L"C:\\work", L"\\\\?\\C:\\work"}};
     core::LinkRule rule;
-    std::optional<std::wstring> a = L"\\\\?\\C:\\work\\a.txt";
-    std::optional<std::wstring> b = L"\\\\?\\C:\\work\\b.txt";
-    std::optional<std::wstring> sub = L"\\\\?\\C:\\work\\sub";
-    std::optional<std::wstring> inner = L"\\\\?\\C:\\work\\sub\\x.txt";
+    StandInObject a{L"\\\\?\\C:\\work\\a.txt"};
+    StandInObject b{L"\\\\?\\C:\\work\\b.txt"};
+    StandInObject sub{L"\\\\?\\C:\\work\\sub"};
+    StandInObject inner{L"\\\\?\\C:\\work\\sub\\x.txt"};
     EXPECT_TRUE(rule.IsEntry(paths, L"C:\\work", L"a.txt", Object(a)));
     EXPECT_TRUE(rule.IsEntry(paths, L"C:\\work\\", L"b.txt", Object(b)));
     EXPECT_TRUE(rule.IsEntry(paths, L"C:\\work", L"sub", Object(sub), true));
@@ -154,8 +169,75 @@ TEST(LinkRule, EachFolderIsReadOnceAndAWalkedFolderNotAgain)
     // The walked folder was replaced by a link to elsewhere since: what it holds now counts as
     // links, though the folder would now read as the other place.
     paths.folders[L"C:\\work\\sub"] = L"\\\\?\\C:\\outside";
-    std::optional<std::wstring> outside = L"\\\\?\\C:\\outside\\x.txt";
+    StandInObject outside{L"\\\\?\\C:\\outside\\x.txt"};
     EXPECT_FALSE(rule.IsEntry(paths, L"C:\\work\\sub", L"x.txt", Object(outside)));
+}
+
+// A volume without a drive letter (a shadow copy, some redirectors) gives no drive-letter final
+// paths: both sides are then compared in the system's own form, never one form against the other.
+TEST(LinkRule, WithoutADriveLetterFormBothSidesAreComparedInTheSystemsForm)
+{
+    const std::wstring shadow = L"\\\\?\\GLOBALROOT\\Device\\HarddiskVolumeShadowCopy1";
+    const std::wstring shadowSystem = L"\\Device\\HarddiskVolumeShadowCopy1";
+    const struct
+    {
+        const char* name;
+        std::wstring path;
+        StandInObject object;
+        bool isEntry;
+    } cases[] = {
+        {"a shadow copy's file",
+         shadow + L"\\data\\a.txt",
+         {std::nullopt, shadowSystem + L"\\data\\a.txt"},
+         true},
+        {"spelled in another case",
+         shadow + L"\\DATA\\A.TXT",
+         {std::nullopt, shadowSystem + L"\\data\\a.txt"},
+         true},
+        {"a link there to another folder",
+         shadow + L"\\data\\a.txt",
+         {std::nullopt, shadowSystem + L"\\other\\a.txt"},
+         false},
+        {"a link there to a sibling",
+         shadow + L"\\data\\link",
+         {std::nullopt, shadowSystem + L"\\data\\a.txt"},
+         false},
+        {"neither form readable", shadow + L"\\data\\a.txt", {}, false},
+        {"the object has a drive form, its folder none",
+         shadow + L"\\data\\a.txt",
+         {L"\\\\?\\S:\\data\\a.txt", shadowSystem + L"\\data\\a.txt"},
+         true},
+        {"a drive-letter volume's file",
+         L"C:\\work\\a.txt",
+         {std::nullopt, L"\\Device\\HarddiskVolume3\\work\\a.txt"},
+         true},
+        // Both drive forms there and different: the system's form does not overrule them.
+        {"drive forms that differ",
+         L"C:\\work\\link",
+         {L"\\\\?\\C:\\outside\\t.txt", L"\\Device\\HarddiskVolume3\\work\\link"},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInFinalPaths paths;
+        paths.folders = {{L"C:\\work", L"\\\\?\\C:\\work"}};
+        paths.systemFormFolders = {{shadow + L"\\data", shadowSystem + L"\\data"},
+                                   {shadow + L"\\DATA", shadowSystem + L"\\data"},
+                                   {L"C:\\work", L"\\Device\\HarddiskVolume3\\work"}};
+        StandInObject object = c.object;
+        core::LinkRule rule;
+        EXPECT_EQ(rule.IsObjectAt(paths, c.path, Object(object)), c.isEntry);
+    }
+
+    // A folder judged in the system's form keeps that path for its entries' turn.
+    StandInFinalPaths paths;
+    paths.systemFormFolders = {{shadow + L"\\data", shadowSystem + L"\\data\\"}};
+    core::LinkRule rule;
+    StandInObject sub{std::nullopt, shadowSystem + L"\\data\\sub"};
+    StandInObject inner{std::nullopt, shadowSystem + L"\\data\\sub\\x.txt"};
+    EXPECT_TRUE(rule.IsEntry(paths, shadow + L"\\data", L"sub", Object(sub), true));
+    EXPECT_TRUE(rule.IsEntry(paths, shadow + L"\\data\\sub", L"x.txt", Object(inner)));
+    EXPECT_EQ(paths.systemFormReads, (std::map<std::wstring, int>{{shadow + L"\\data", 1}}));
 }
 
 TEST(LinkRule, ADriveIsItsRootNotItsCurrentFolder)
@@ -163,7 +245,7 @@ TEST(LinkRule, ADriveIsItsRootNotItsCurrentFolder)
     StandInFinalPaths paths;
     paths.folders = {{L"C:\\", L"\\\\?\\C:\\"}};
     core::LinkRule rule;
-    std::optional<std::wstring> a = L"\\\\?\\C:\\a.txt";
+    StandInObject a{L"\\\\?\\C:\\a.txt"};
     // The engine names a root's entries "C:" + "\" + name.
     EXPECT_TRUE(rule.IsEntry(paths, L"C:", L"a.txt", Object(a)));
     EXPECT_TRUE(rule.IsEntry(paths, L"C:\\", L"a.txt", Object(a)));
