@@ -1,5 +1,6 @@
 #include "shred/engine/shred_exports.h"
 
+#include "core/full_path_win32.h"
 #include "core/unique_handle.h"
 #include "shred/engine/region_overwriter.h"
 #include "shred/engine/shred_call.h"
@@ -67,9 +68,16 @@ int ExportShredFileEx(const ShredVariant& variant, const wchar_t* path, const _O
 
 void* ExportCreateFileHandle(const wchar_t* path) noexcept
 {
-    if (!path)
+    try {
+        if (!path)
+            return nullptr;
+        // A relative path is the current folder's, as the system takes it; the link rule judges
+        // the object against the folder of its full path.
+        const std::wstring full = core::FullPathName(path);
+        return full.empty() ? nullptr : OpenFileForRegionOverwrite(full);
+    } catch (const std::exception&) {
         return nullptr;
-    return OpenFileForRegionOverwrite(path);
+    }
 }
 
 int ExportShredFilePart(const ShredVariant& variant, void* fileHandle, int algorithmId,

@@ -1,5 +1,6 @@
 #include "shred/wipers/slack_exports.h"
 
+#include "core/full_path_win32.h"
 #include "shred/engine/path_walker.h"
 #include "shred/engine/shred_settings.h"
 #include "shred/engine/system_win32.h"
@@ -31,8 +32,13 @@ SlackServices DefaultSlackServices()
 int ExportWipeSpecifiedFileSlack(const wchar_t* fileName, int algorithmId) noexcept
 {
     try {
-        return WipeSpecifiedFileSlack(fileName, algorithmId, DefaultSlackSystem(),
-                                      DefaultSlackServices());
+        if (fileName == nullptr)
+            return kSlackNotFound;
+        // A relative path is the current folder's, as the system takes it: its root and its
+        // folder's final path are those of its full form.
+        const std::wstring full = core::FullPathName(fileName);
+        return WipeSpecifiedFileSlack(full.empty() ? fileName : full.c_str(), algorithmId,
+                                      DefaultSlackSystem(), DefaultSlackServices());
     } catch (...) {
         return kSlackWriteFailed;
     }

@@ -1,6 +1,7 @@
 // The engine's exports as their callers meet them: each library loaded by name, every export
 // bound by the name callers use, real files shredded in a folder of the test's own.
 #include "core/cstring_abi.h"
+#include "core/scope_guard.h"
 #include "core/unique_handle.h"
 #include "shred/engine/algorithm.h"
 #include "shred/engine/tests/decorated_export_names.h"
@@ -16,6 +17,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 namespace shred::testing {
@@ -41,9 +43,12 @@ struct Library
 
 const Library kFilewipeDll{L"Filewipe.dll",       "VNTShredFile",     "VNTShredFileEx",
                            "VNTCreateFileHandle", "VNTShredFilePart", "VNTCloseFileHandle"};
-const Library kVolumewipeDll{L"Volumewipe.dll",           decorated::kVolumeShredFile,
-                             decorated::kVolumeShredFileEx, decorated::kCreateFileHandle,
-                             decorated::kShredFilePart,     decorated::kCloseFileHandle};
+const Library kVolumewipeDll{L"Volumewipe.dll",
+                             decorated::kVolumeShredFile,
+                             decorated::kVolumeShredFileEx,
+                             decorated::kCreateFileHandle,
+                             decorated::kShredFilePart,
+                             decorated::kCloseFileHandle};
 
 std::vector<std::uint8_t> Pattern(std::size_t size)
 {
@@ -374,6 +379,63 @@ TEST_P(ShredDllTest, RegionOverwriteThroughTheFileHandleExports)
                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                             OPEN_EXISTING, 0, nullptr));
     EXPECT_EQ(m_shredFilePart(readOnly.Get(), 0, 0, 0, 10, 0), -4);
+}
+
+// A Windows caller may name a file relative to the current folder, to the current drive's root or
+// to a drive's current folder: every export that takes a path reaches the file the system would.
+TEST_P(ShredDllTest, ARelativePathIsTakenFromTheCurrentFolder)
+{
+    const std::wstring file = m_work + L"\\t.bin";
+    struct Export
+    {
+        const char* name;
+        std::function<bool(const std::wstring& path)> worked;
+    };
+    std::uint8_t byte = 0x5A;
+    PassRecord pass{&byte, 1, 0, {0, 0}};
+    const _OW_RUN run{&pass, 1, 42};
+    std::vector<Export> exports{
+        {"VNTCreateFileHandle",
+         [&](const std::wstring& path) {
+             void* handle = m_createFileHandle(path.c_str());
+             return handle != nullptr && m_closeFileHandle(handle) == 1;
+         }},
+        {"VNTShredFile",
+         [&](const std::wstring& path) { return Shred(path, 0) == -100 && !Exists(file); }},
+        {"VNTShredFileEx",
+         [&](const std::wstring& path) {
+             return m_shredFileEx(path.c_str(), &run, &m_recorder, nullptr, nullptr, nullptr,
+                                  nullptr, 0) == -100 &&
+                    !Exists(file);
+         }},
+    };
+    if (GetParam() == &kVolumewipeDll) {
+        using WipeSpecifiedFileSlackFn = int(__stdcall*)(const wchar_t*, int);
+        const auto wipeSlack = Bind<WipeSpecifiedFileSlackFn>(decorated::kWipeSpecifiedFileSlack);
+        ASSERT_NE(wipeSlack, nullptr);
+        exports.push_back({"VNTWipeSpecifiedFileSlack", [&, wipeSlack](const std::wstring& path) {
+                               return wipeSlack(path.c_str(), 0) == 1 &&
+                                      Read(file) == Pattern(1000);
+                           }});
+    }
+    const std::wstring forms[] = {
+        L"t.bin",
+        L".\\t.bin",
+        L"..\\work\\t.bin",
+        m_work.substr(0, 2) + L"t.bin",  // the drive's current folder
+        m_work.substr(2) + L"\\t.bin",   // the current drive's root
+    };
+    wchar_t saved[MAX_PATH] = {};
+    ASSERT_NE(::GetCurrentDirectoryW(MAX_PATH, saved), 0u);
+    const auto restore = core::MakeScopeGuard([&saved] { ::SetCurrentDirectoryW(saved); });
+    ASSERT_TRUE(::SetCurrentDirectoryW(m_work.c_str()));
+    for (const Export& e : exports) {
+        for (const std::wstring& form : forms) {
+            SCOPED_TRACE(e.name + (" " + ::testing::PrintToString(form)));
+            MakeFile(file, Pattern(1000));
+            EXPECT_TRUE(e.worked(form));
+        }
+    }
 }
 
 // The wipers are exported by Volumewipe only, under their decorated names.
