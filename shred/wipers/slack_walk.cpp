@@ -27,6 +27,7 @@ struct SlackRun
     int totalCount = 0;
     int processed = 0;
     int lastPercent = 0;
+    bool leftOut = false;
 };
 
 bool Aborted(SlackRun& run)
@@ -92,8 +93,10 @@ int WipeFile(SlackRun& run, const std::wstring& path)
 
 int WipeFolder(SlackRun& run, const std::wstring& path, int depth)
 {
-    if (depth > kMaxWalkDepth)
+    if (depth > kMaxWalkDepth) {
+        run.leftOut = true;
         return kSlackNotFound;
+    }
     return WipeEntries(run, path, run.system.FindMatches(JoinPath(path, L"*")), depth + 1);
 }
 
@@ -108,8 +111,12 @@ int WipeEntries(SlackRun& run, const std::wstring& folder, const std::vector<Sla
                 int depth)
 {
     for (const SlackEntry& entry : entries) {
-        if (IsDots(entry.name) || !MayFollow(entry))
+        if (IsDots(entry.name))
             continue;
+        if (!MayFollow(entry)) {
+            run.leftOut = true;
+            continue;
+        }
         if (Aborted(run) || WipeEntry(run, folder, entry, depth) == kSlackAborted)
             return kSlackAborted;
     }
@@ -167,7 +174,10 @@ int WipeFileSlack(const SlackRequest& request, ISlackSystem& system,
         services.buildPasses ? services.buildPasses(request.algorithmId) : std::nullopt;
     if (!passes || passes->empty())
         return kSlackRunRefused;
-    SlackRun run{.system = system, .progressSystem = progressSystem, .services = services, .fileServices = {}};
+    SlackRun run{.system = system,
+                 .progressSystem = progressSystem,
+                 .services = services,
+                 .fileServices = {}};
     run.fileServices.buildPasses = [&passes](int) { return passes; };
     run.algorithmId = request.algorithmId;
     run.ctx = request.ctx;
@@ -198,9 +208,11 @@ int WipeFileSlack(const SlackRequest& request, ISlackSystem& system,
         return Aborted(run) ? kSlackAborted : kSlackNotFound;
     const bool countHere = request.totalCount == 0;
     const int result = WipeTarget(run, request.path, countHere);
-    if (result == kSlackDone && countHere && run.target.FileMode())
+    if (result != kSlackDone)
+        return result;
+    if (countHere && run.target.FileMode())
         WriteSlackProgress(run, 100, kStatusFinished);
-    return result;
+    return run.leftOut ? kSlackFileLeftOut : kSlackDone;
 }
 
 }  // namespace shred::wipers

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace shred::wipers::testing {
 namespace {
 
@@ -45,20 +47,25 @@ struct SlackWalkFixture : ::testing::Test
         system.AddFile(L"C:\\data\\.hidden", 20);
         system.AddFile(L"C:\\data\\sub\\b.txt", 30);
         system.AddFile(L"C:\\data\\sub\\deeper\\c.txt", 40);
-        system.links.insert(L"C:\\data\\out");
-        system.AddFile(L"C:\\data\\out\\elsewhere.txt", 50);  // reached only through the link
-        system.folders.erase(L"C:\\data\\out");
         request.path = L"C:\\data\\";
         request.ctx = 9;
         progressSystem.code.insert(reinterpret_cast<const void*>(&RecordProgress));
     }
     int Run() { return WipeFileSlack(request, system, progressSystem, TestSlackServices(system)); }
+    // A link in the tree to a folder outside it.
+    void AddLinkOut()
+    {
+        system.links.insert(L"C:\\data\\out");
+        system.AddFile(L"C:\\data\\out\\elsewhere.txt", 50);  // reached only through the link
+        system.folders.erase(L"C:\\data\\out");
+    }
 };
 
 TEST_F(SlackWalkFixture, TrailingBackslashWalksEveryFileButNotThroughLinks)
 {
+    AddLinkOut();
     request.progress = progressSystem.AddProgressFile(L"p.xml", "<H/>\r\n");
-    EXPECT_EQ(Run(), kSlackDone);
+    EXPECT_EQ(Run(), kSlackFileLeftOut);
     EXPECT_THAT(system.opened,
                 UnorderedElementsAre(L"C:\\data\\a.txt", L"C:\\data\\.hidden",
                                      L"C:\\data\\sub\\b.txt", L"C:\\data\\sub\\deeper\\c.txt"));
@@ -217,7 +224,8 @@ TEST_F(SlackWalkFixture, NamesTheSystemReturnsAreNeverFollowedAsPatternsOrPaths)
         request.path = path;
         system.opened.clear();
         g_done.clear();
-        EXPECT_EQ(Run(), kSlackDone);
+        // The names left out were found: the run is not reported done.
+        EXPECT_EQ(Run(), kSlackFileLeftOut);
         EXPECT_THAT(system.opened, ElementsAre(L"C:\\data\\sub\\b.txt"));
         EXPECT_EQ(g_done.size(), 1u);  // only the file that was wiped is reported
     }
@@ -257,10 +265,51 @@ TEST_F(SlackWalkFixture, AFolderLoopTheSystemDoesNotReportEndsAtTheDepthBound)
         return std::vector<SlackEntry>{{L"loop", true, false}};
     };
     request.path = L"C:\\data\\sub";
-    EXPECT_EQ(Run(), kSlackDone);
+    EXPECT_EQ(Run(), kSlackFileLeftOut);
     EXPECT_LE(searches, kMaxWalkDepth + 2);
     EXPECT_GE(searches, kMaxWalkDepth);
     EXPECT_TRUE(system.opened.empty());
+}
+
+// Whatever the walk finds and leaves out keeps its slack: the run says so (-6), after wiping the
+// rest and finishing its progress file. A single file that fails is still the run's 1.
+TEST_F(SlackWalkFixture, AnEntryLeftOutIsReportedAFileThatFailsIsNot)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(FakeSlackSystem&)> arrange;
+        int result;
+    } cases[] = {
+        {"nothing left out", [](FakeSlackSystem&) {}, kSlackDone},
+        {"a read-only file fails",
+         [](FakeSlackSystem& volume) { volume.files[L"C:\\data\\a.txt"].readOnly = true; },
+         kSlackDone},
+        {"a link to a folder",
+         [](FakeSlackSystem& volume) { volume.links.insert(L"C:\\data\\sub\\out"); },
+         kSlackFileLeftOut},
+        {"a name the system would read as another object",
+         [](FakeSlackSystem& volume) {
+             volume.matchesOverride =
+                 [](const std::wstring& pattern) -> std::optional<std::vector<SlackEntry>> {
+                 if (pattern != L"C:\\data\\sub\\deeper\\*")
+                     return std::nullopt;
+                 return std::vector<SlackEntry>{{L"c.txt", false, false}, {L"d.", false, false}};
+             };
+         },
+         kSlackFileLeftOut},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSlackSystem volume = system;
+        c.arrange(volume);
+        FakeProgressSystem progress;
+        request.progress = progress.AddProgressFile(L"p.xml", "");
+        EXPECT_EQ(WipeFileSlack(request, volume, progress, TestSlackServices(volume)), c.result);
+        EXPECT_EQ(volume.opened.size(), 4u);
+        EXPECT_THAT(progress.files[L"p.xml"],
+                    HasSubstr("<Progress>100</Progress>\r\n<Status>Finished</Status>"));
+    }
 }
 
 TEST_F(SlackWalkFixture, AnAlgorithmWithoutPassesIsRefusedBeforeAnythingIsTouched)
