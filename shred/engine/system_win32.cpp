@@ -282,6 +282,36 @@ core::UniqueFile OpenOwnFile(const std::wstring& path, const OwnFileRequest& req
     return file;
 }
 
+// Removes the object a path names through the handle it was judged on: opened as itself (a link
+// of Windows goes as a name), refused when it opens as another object (a host link under Wine) or
+// is not of the kind asked for. Another name put in its place meanwhile is never reached.
+bool RemoveJudged(const std::wstring& path, bool folder, core::WalkLinkCheck& links)
+{
+    core::UniqueFile opened(::CreateFileW(
+        path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!opened)
+        return false;
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (!::GetFileInformationByHandleEx(opened.Get(), FileAttributeTagInfo, &tag, sizeof tag))
+        return false;
+    // A named stream's handle tells its file's kind; the stream goes either way.
+    const bool isFolder = (tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (core::WithoutStream(path) == path && isFolder != folder) {
+        ::SetLastError(folder ? ERROR_DIRECTORY : ERROR_ACCESS_DENIED);
+        return false;
+    }
+    if (links.OpensElsewhere(opened.Get(), path)) {
+        ::SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    // A folder that still holds anything refuses.
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    return ::SetFileInformationByHandle(opened.Get(), FileDispositionInfo, &disposition,
+                                        sizeof disposition) != FALSE;
+}
+
 }  // namespace
 
 std::unique_ptr<IShredFile> Win32ShredSystem::Open(const std::wstring& path,
@@ -349,17 +379,13 @@ bool Win32ShredSystem::Move(const std::wstring& from, const std::wstring& to)
 bool Win32ShredSystem::RemoveFile(const std::wstring& path)
 {
     core::WalkLinkCheck fresh;
-    if (RefuseLinked(Links(fresh), path))
-        return false;
-    return ::DeleteFileW(path.c_str()) != FALSE;
+    return RemoveJudged(path, false, Links(fresh));
 }
 
 bool Win32ShredSystem::RemoveFolder(const std::wstring& path)
 {
     core::WalkLinkCheck fresh;
-    if (RefuseLinked(Links(fresh), path))
-        return false;
-    return ::RemoveDirectoryW(path.c_str()) != FALSE;
+    return RemoveJudged(path, true, Links(fresh));
 }
 
 std::vector<FolderEntry> Win32ShredSystem::List(const std::wstring& folder)
@@ -389,8 +415,8 @@ std::vector<FolderEntry> Win32ShredSystem::FindMatches(const std::wstring& patte
         if (found && (attributes.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
             const bool isFolder = (attributes.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
             core::WalkLinkCheck fresh;
-            const bool isLink = isFolder && Links(fresh).EntryOpensElsewhere(
-                                                core::FolderOf(pattern), name, true);
+            const bool isLink =
+                isFolder && Links(fresh).EntryOpensElsewhere(core::FolderOf(pattern), name, true);
             entries.push_back(FolderEntry{name, isFolder, isLink});
             return entries;
         }
@@ -496,8 +522,8 @@ std::uint32_t Win32ShredSystem::Seconds()
     constexpr std::uint64_t kUnixEpochFileTime = 116444736000000000ull;
     FILETIME now{};
     ::GetSystemTimeAsFileTime(&now);
-    const std::uint64_t fileTime = (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) |
-                                   now.dwLowDateTime;
+    const std::uint64_t fileTime =
+        (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
     return static_cast<std::uint32_t>((fileTime - kUnixEpochFileTime) / 10000000ull);
 }
 

@@ -18,7 +18,7 @@ void Win32FreeSpaceSystem::WaitForRun(void** pauseEvent)
 
 void Win32FreeSpaceSystem::DeleteTree(const std::wstring& folder)
 {
-    shred::DeleteTree(DefaultShredSystem(), folder);
+    shred::DeleteTree(m_files, folder);
 }
 
 namespace {
@@ -46,11 +46,48 @@ private:
     core::UniqueFile m_file;
 };
 
+class Win32HeldFile final : public IHeldFile
+{
+public:
+    explicit Win32HeldFile(std::unique_ptr<IShredFile> file) : m_file(std::move(file)) {}
+    bool Remove() override { return m_file->DeleteOnClose(); }
+
+private:
+    std::unique_ptr<IShredFile> m_file;
+};
+
 }  // namespace
 
 Creation Win32FreeSpaceSystem::CreateFolder(const std::wstring& folder)
 {
     return CreateDirectoryW(folder.c_str(), nullptr) ? Creation::Made : FailedCreation();
+}
+
+ObjectFacts Win32FreeSpaceSystem::Examine(const std::wstring& path)
+{
+    return m_files.Facts(path);
+}
+
+std::vector<FolderEntry> Win32FreeSpaceSystem::List(const std::wstring& folder)
+{
+    return m_files.List(folder);
+}
+
+std::unique_ptr<IHeldFile> Win32FreeSpaceSystem::HoldFile(const std::wstring& path)
+{
+    // The engine's open for removal refuses links of either kind and files of more names.
+    OpenOptions options;
+    options.shareReadWrite = false;
+    options.forRemoval = true;
+    std::unique_ptr<IShredFile> file = m_files.Open(path, options);
+    if (!file)
+        return nullptr;
+    return std::make_unique<Win32HeldFile>(std::move(file));
+}
+
+bool Win32FreeSpaceSystem::RemoveFolder(const std::wstring& folder)
+{
+    return m_files.RemoveFolder(folder);
 }
 
 std::uint32_t Win32FreeSpaceSystem::LastError()
@@ -105,8 +142,7 @@ std::unique_ptr<IFiller> Win32FreeSpaceSystem::CreateFiller(const std::wstring& 
 
 bool Win32FreeSpaceSystem::RemoveFile(const std::wstring& path)
 {
-    // By name, so with the engine's link rule.
-    return DefaultShredSystem().RemoveFile(path);
+    return m_files.RemoveFile(path);
 }
 
 void Win32FreeSpaceSystem::Print(std::string_view text)

@@ -2,6 +2,7 @@
 // and the filler files.
 #pragma once
 
+#include "shred/engine/system_win32.h"
 #include "shred/wipers/free_space_wiper.h"
 
 namespace shred::wipers {
@@ -12,6 +13,10 @@ public:
     void WaitForRun(void** pauseEvent) override;
     void DeleteTree(const std::wstring& folder) override;
     Creation CreateFolder(const std::wstring& folder) override;
+    ObjectFacts Examine(const std::wstring& path) override;
+    std::vector<FolderEntry> List(const std::wstring& folder) override;
+    std::unique_ptr<IHeldFile> HoldFile(const std::wstring& path) override;
+    bool RemoveFolder(const std::wstring& folder) override;
     std::uint32_t LastError() override;
     std::uint32_t DriveType(const std::wstring& root) override;
     bool FreeSpace(const std::wstring& folder, VolumeSpace& space) override;
@@ -21,6 +26,11 @@ public:
                                           Creation& creation) override;
     bool RemoveFile(const std::wstring& path) override;
     void Print(std::string_view text) override;
+
+private:
+    // The engine's table for one run (one call, one thread): one link rule for every look and
+    // removal, so each folder's final path is read once, when it is first judged.
+    shred::Win32ShredSystem m_files{false};
 };
 
 }  // namespace shred::wipers

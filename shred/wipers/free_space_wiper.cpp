@@ -3,6 +3,7 @@
 #include "shred/wipers/ascii_path.h"
 #include "shred/wipers/progress_file_estimate.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -131,24 +132,43 @@ private:
         return m_abortFlag != nullptr && *m_abortFlag == 1;
     }
 
-    // The first name nothing holds; m_folder is then the run's own (else the last name tried).
+    // A leftover of an interrupted run goes, each filler through the handle it was judged on, all
+    // held before any goes: a leftover found holding anything else stays whole.
+    void RemoveLeftover()
+    {
+        const ObjectFacts facts = m_system.Examine(m_plan.folder);
+        if (!facts.exists)
+            return;
+        const std::vector<FolderEntry> entries = facts.isFolder && !facts.isLink
+                                                     ? m_system.List(m_plan.folder)
+                                                     : std::vector<FolderEntry>();
+        const std::string leftAlone = "Not a leftover of the wiper: " + NarrowPath(m_plan.folder);
+        if (!IsLeftoverOfFillers(facts, entries)) {
+            m_system.Print(leftAlone + "\n");
+            return;
+        }
+        std::vector<std::unique_ptr<IHeldFile>> fillers;
+        for (const FolderEntry& entry : entries) {
+            fillers.push_back(m_system.HoldFile(m_plan.folder + L"\\" + entry.name));
+            if (!fillers.back()) {
+                m_system.Print(leftAlone + "\\" + NarrowPath(entry.name) + "\n");
+                return;
+            }
+        }
+        for (const std::unique_ptr<IHeldFile>& filler : fillers)
+            filler->Remove();
+        fillers.clear();  // the fillers go as their handles close
+        m_system.RemoveFolder(m_plan.folder);
+    }
+
+    // The working folder is made anew; whatever still holds its name is not the run's.
     bool MakeWorkingFolder()
     {
         m_folder = m_plan.folder;
         if (!m_plan.isDriveLetter)
             return false;
-        for (int attempt = 0; attempt < kMaxWorkingFolderNames; ++attempt) {
-            m_folder = WorkingFolderName(m_plan, attempt);
-            const Creation made = m_system.CreateFolder(m_folder);
-            if (made == Creation::Made) {
-                if (attempt > 0)
-                    m_system.Print("strWorkingFolder: " + NarrowPath(m_folder) + "\n");
-                return true;
-            }
-            if (made == Creation::Failed)
-                return false;
-        }
-        return false;
+        RemoveLeftover();
+        return m_system.CreateFolder(m_folder) == Creation::Made;
     }
 
     // Only ever after the run made its folder.
@@ -377,9 +397,25 @@ FreeSpacePlan PlanFreeSpaceWipe(char driveLetter)
     return plan;
 }
 
-std::wstring WorkingFolderName(const FreeSpacePlan& plan, int attempt)
+bool IsFillerName(std::wstring_view name)
 {
-    return attempt == 0 ? plan.folder : plan.folder + L"-" + std::to_wstring(attempt + 1);
+    constexpr std::size_t kMaxDigits = 10;  // an int's
+    if (name.size() < 2 || name.size() > kMaxDigits + 1 || name[0] != L'S')
+        return false;
+    const std::wstring_view digits = name.substr(1);
+    if (digits.size() > 1 && digits[0] == L'0')
+        return false;
+    return std::all_of(digits.begin(), digits.end(),
+                       [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+}
+
+bool IsLeftoverOfFillers(const ObjectFacts& folder, const std::vector<FolderEntry>& entries)
+{
+    if (!folder.exists || !folder.isFolder || folder.isLink || entries.size() > kMaxLeftoverFillers)
+        return false;
+    return std::all_of(entries.begin(), entries.end(), [](const FolderEntry& entry) {
+        return !entry.isFolder && !entry.isLink && IsFillerName(entry.name);
+    });
 }
 
 int WipeFreeDiskSpace(const FreeSpaceRequest& request, IFreeSpaceSystem& system,

@@ -2,6 +2,7 @@
 // them through the engine and removes the folder. Every volume call goes through IFreeSpaceSystem.
 #pragma once
 
+#include "shred/engine/shred_system.h"
 #include "shred/engine/shred_types.h"
 #include "shred/wipers/progress_file.h"
 
@@ -48,8 +49,8 @@ struct VolumeSpace
     std::uint64_t total = 0;      // the volume's size
 };
 
-// What creating an object anew came to. A name something already holds (a file, a folder, a link,
-// a leftover of an earlier run) is never opened, changed or deleted: the wiper takes another name.
+// What creating an object anew came to. A name something already holds (a file, a folder, a link)
+// is never opened, changed or deleted by the creation.
 enum class Creation
 {
     Made,
@@ -64,6 +65,16 @@ public:
     virtual ~IFiller() = default;
     // Sets the end of file at size (no data written).
     virtual bool SetSize(std::uint64_t size) = 0;
+};
+
+// A file held open as itself with leave to delete it, unshared: no link of either kind, and its
+// only name. It goes through that handle, so nothing put at its name meanwhile is reached.
+class IHeldFile
+{
+public:
+    virtual ~IHeldFile() = default;
+    // It goes when the holder is released.
+    virtual bool Remove() = 0;
 };
 
 enum class FillerWrite
@@ -83,6 +94,16 @@ public:
     virtual void DeleteTree(const std::wstring& folder) = 0;
     // Creates the folder anew, never taking over one that exists.
     virtual Creation CreateFolder(const std::wstring& folder) = 0;
+    // What a path names, judged as itself (a link of either kind is a link); never followed. A
+    // folder's final path is read once in a run, when it is first judged.
+    virtual ObjectFacts Examine(const std::wstring& path) = 0;
+    // A folder's entries, folders among them judged as links or not.
+    virtual std::vector<FolderEntry> List(const std::wstring& folder) = 0;
+    // Nothing when the path names no such file (a link, a folder, a file of more names, one in
+    // use).
+    virtual std::unique_ptr<IHeldFile> HoldFile(const std::wstring& path) = 0;
+    // Removes an empty folder through a handle judged as itself; one holding anything stays.
+    virtual bool RemoveFolder(const std::wstring& folder) = 0;
     virtual std::uint32_t LastError() = 0;
     virtual std::uint32_t DriveType(const std::wstring& root) = 0;
     // The space of the folder's drive.
@@ -136,21 +157,26 @@ struct FreeSpacePlan
     // Anything but a drive letter would make the working folder a path of the caller's choosing,
     // which the run deletes: such a run creates nothing.
     bool isDriveLetter = false;
-    std::wstring folder;     // the working folder's first name, "<letter>:\VNTShred", the letter
-                             // as given
+    std::wstring folder;     // the working folder, "<letter>:\VNTShred", the letter as given
     std::wstring givenRoot;  // "<letter>:\" as given, described when the folder fails
     std::wstring root;       // the drive's root, upper-cased, asked for its geometry
 };
 FreeSpacePlan PlanFreeSpaceWipe(char driveLetter);
 
-// Names tried for the working folder before the run gives up.
-inline constexpr int kMaxWorkingFolderNames = 100;
-// The working folder's name at try `attempt` (0 first): the plan's folder, then "<folder>-2",
-// "<folder>-3", ...: a name something already holds is left to its owner.
-std::wstring WorkingFolderName(const FreeSpacePlan& plan, int attempt);
+// A name as the run gives its fillers ("S%d" of a count): S0, S1, ..., never S01 or S-1.
+bool IsFillerName(std::wstring_view name);
 
-// The working folder is made anew under a name nothing held (a leftover of an interrupted run
-// stays, not knowing whose it is); it goes at the end, also when the run is aborted.
+// Leftovers of an interrupted run bigger than this are not taken for one (a run makes about a
+// hundred fillers), so that holding them open stays bounded.
+inline constexpr std::size_t kMaxLeftoverFillers = 1024;
+
+// Whether what stands at the working folder's name is the leftover of an interrupted run: a folder
+// (no link) holding nothing but fillers, none of them a folder or a link.
+bool IsLeftoverOfFillers(const ObjectFacts& folder, const std::vector<FolderEntry>& entries);
+
+// A leftover of an interrupted run is deleted first, so that the fill covers the clusters its
+// fillers held (sized, never written). Anything else at the name is left as it is, and the run
+// reports that it could not make its folder. The folder goes at the end, also when aborted.
 int WipeFreeDiskSpace(const FreeSpaceRequest& request, IFreeSpaceSystem& system,
                       IProgressSystem& progressSystem, const ShredFileFunction& shredFile);
 

@@ -1,5 +1,7 @@
 #include "shred/wipers/tests/free_space_fakes.h"
 
+#include "core/link_rule.h"
+
 #include <algorithm>
 
 namespace shred::wipers::testing {
@@ -16,6 +18,23 @@ std::string Narrow(const std::wstring& text)
 {
     return std::string(text.begin(), text.end());
 }
+
+class SimulatedHeldFile final : public IHeldFile
+{
+public:
+    SimulatedHeldFile(SimulatedVolume& volume, std::wstring path)
+        : m_volume(volume), m_path(std::move(path))
+    {}
+    bool Remove() override
+    {
+        m_volume.log.push_back("remove-held " + Narrow(m_path));
+        return m_volume.files.erase(m_path) != 0;
+    }
+
+private:
+    SimulatedVolume& m_volume;
+    std::wstring m_path;
+};
 
 }  // namespace
 
@@ -54,6 +73,43 @@ Creation SimulatedVolume::CreateFolder(const std::wstring& folder)
         return Creation::NameTaken;
     folders.push_back(folder);
     return Creation::Made;
+}
+
+ObjectFacts SimulatedVolume::Examine(const std::wstring& path)
+{
+    if (!Exists(path))
+        return {};
+    return {true, files.count(path) == 0, links.count(path) != 0};
+}
+
+std::vector<FolderEntry> SimulatedVolume::List(const std::wstring& folder)
+{
+    std::vector<FolderEntry> entries;
+    for (const auto& [path, size] : files)
+        if (core::FolderOf(path) == folder)
+            entries.push_back({path.substr(folder.size() + 1), false, links.count(path) != 0});
+    for (const std::wstring& path : folders)
+        if (core::FolderOf(path) == folder)
+            entries.push_back({path.substr(folder.size() + 1), true, links.count(path) != 0});
+    return entries;
+}
+
+std::unique_ptr<IHeldFile> SimulatedVolume::HoldFile(const std::wstring& path)
+{
+    if (!files.count(path) || links.count(path) || sharedNames.count(path))
+        return nullptr;
+    return std::make_unique<SimulatedHeldFile>(*this, path);
+}
+
+bool SimulatedVolume::RemoveFolder(const std::wstring& folder)
+{
+    log.push_back("remove-folder " + Narrow(folder));
+    const auto inside = [&](const std::wstring& path) { return Beneath(path, folder); };
+    if (std::any_of(files.begin(), files.end(),
+                    [&](const auto& file) { return inside(file.first); }) ||
+        std::any_of(folders.begin(), folders.end(), inside))
+        return false;
+    return std::erase(folders, folder) != 0;
 }
 
 bool SimulatedVolume::FreeSpace(const std::wstring&, VolumeSpace& space)

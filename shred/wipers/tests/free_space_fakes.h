@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ public:
     bool geometryFails = false;
     int freeSpaceFailsAt = 0;  // the n-th query fails (1-based); 0: never
     std::map<std::wstring, std::uint64_t> files;
+    std::set<std::wstring> links;        // files or folders that are links
+    std::set<std::wstring> sharedNames;  // files that have other names too
     // Called on every creation with its path: whatever it adds is there before the creation.
     std::function<void(const std::wstring&)> beforeCreate;
     std::vector<std::wstring> folders;
@@ -43,6 +46,12 @@ public:
     void WaitForRun(void** pauseEvent) override;
     void DeleteTree(const std::wstring& folder) override;
     Creation CreateFolder(const std::wstring& folder) override;
+    ObjectFacts Examine(const std::wstring& path) override;
+    std::vector<FolderEntry> List(const std::wstring& folder) override;
+    // Logs "remove-held <path>" for every held file removed.
+    std::unique_ptr<IHeldFile> HoldFile(const std::wstring& path) override;
+    // Logs "remove-folder <path>".
+    bool RemoveFolder(const std::wstring& folder) override;
     std::uint32_t LastError() override { return 3; }
     std::uint32_t DriveType(const std::wstring& root) override { return 1; }
     bool FreeSpace(const std::wstring& folder, VolumeSpace& space) override;

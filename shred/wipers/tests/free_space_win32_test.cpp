@@ -1,9 +1,12 @@
 #include "shred/wipers/free_space_win32.h"
 
+#include "core/scope_guard.h"
 #include "core/unique_handle.h"
 #include "shred/engine/shred_exports.h"
 #include "shred/engine/tests/shred_forms_win32.h"
 #include "shred/wipers/progress_file_win32.h"
+#include "tests/support/host_link_win32.h"
+#include "tests/support/scratch_folder_win32.h"
 #include "tests/support/scratch_removal_win32.h"
 
 #include <windows.h>
@@ -11,7 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
+#include <optional>
+#include <utility>
 
 namespace shred::wipers::testing {
 namespace {
@@ -137,33 +144,137 @@ TEST_F(MappedDrive, FillerLoopMakesRealSparseFillersAndAbortDeletesThem)
     EXPECT_EQ(GetFileAttributesW(L"Q:\\VNTShred"), INVALID_FILE_ATTRIBUTES);
 }
 
-// Whatever holds the working folder's name is not the run's: a folder there keeps what it holds
-// (it was deleted unshredded at every run's start), and a file at a filler's name is never
-// opened or sized.
-TEST_F(MappedDrive, WhatHoldsTheWorkingNamesStaysWhole)
+std::vector<std::uint8_t> Bytes(const std::string& text)
 {
-    const std::wstring theirs = wiperFolder + L"\\theirs.txt";
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+// A file's bytes; nothing when it is gone.
+std::optional<std::vector<std::uint8_t>> Content(const std::wstring& path)
+{
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return std::nullopt;
+    return testsupport::ReadWholeFile(path);
+}
+
+// What an interrupted run left (its folder of fillers) goes before the fill. Anything else at the
+// working folder's name stays whole, and the run reports that it could not make its folder.
+TEST_F(MappedDrive, ALeftoverOfFillersGoesAndAnythingElseStaysWhole)
+{
+    const std::wstring outside = wiperFolder + L"-outside";
+    ASSERT_TRUE(testsupport::RemoveScratchTree(outside));
+    const auto cleared = core::MakeScopeGuard([&] { testsupport::RemoveScratchTree(outside); });
+    enum class Extra
+    {
+        None,
+        HostLinkFiller,  // S1 names outside\target.txt
+        HardLinkFiller,  // S2 is another name of outside\target.txt
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<std::wstring> files;  // beside S0
+        Extra extra;
+        bool removed;
+    } cases[] = {
+        {"a leftover of fillers", {L"S3"}, Extra::None, true},
+        {"a leftover holding another file", {L"theirs.txt"}, Extra::None, false},
+        {"a filler's name a host link", {}, Extra::HostLinkFiller, false},
+        {"a filler's name a hard link", {}, Extra::HardLinkFiller, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.extra == Extra::HostLinkFiller && !testsupport::HostLinksPossible())
+            continue;  // made only under Wine
+        ASSERT_TRUE(CreateDirectoryW(wiperFolder.c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryW(outside.c_str(), nullptr));
+        testsupport::WriteWholeFile(outside + L"\\target.txt", Bytes("theirs"));
+        std::vector<std::wstring> held{L"S0"};
+        held.insert(held.end(), c.files.begin(), c.files.end());
+        for (const std::wstring& name : held)
+            testsupport::WriteWholeFile(wiperFolder + L"\\" + name, Bytes("old data"));
+        std::unique_ptr<testsupport::HostLink> link;
+        if (c.extra == Extra::HostLinkFiller) {
+            link = std::make_unique<testsupport::HostLink>(wiperFolder + L"\\S1",
+                                                           outside + L"\\target.txt");
+            ASSERT_TRUE(link->Made());
+        }
+        if (c.extra == Extra::HardLinkFiller) {
+            ASSERT_TRUE(CreateHardLinkW((wiperFolder + L"\\S2").c_str(),
+                                        (outside + L"\\target.txt").c_str(), nullptr));
+        }
+        volume.capacity = 24 * kMiB;
+        const ShredFileFunction engine = RealEngine();
+        FreeSpaceRequest request;
+        request.driveLetter = 'Q';
+        const int result = WipeFreeDiskSpace(request, volume, DefaultProgressSystem(), engine);
+        if (c.removed) {
+            EXPECT_EQ(result, kFreeSpaceDone);
+            EXPECT_EQ(GetFileAttributesW(L"Q:\\VNTShred"), INVALID_FILE_ATTRIBUTES);
+        } else {
+            EXPECT_EQ(result, kFreeSpaceFolderFailed);
+            for (const std::wstring& name : held)
+                EXPECT_EQ(Content(wiperFolder + L"\\" + name), Bytes("old data"));
+            // A folder that holds anything is not removed through its handle either.
+            Win32FreeSpaceSystem system;
+            EXPECT_FALSE(system.RemoveFolder(L"Q:\\VNTShred"));
+            EXPECT_NE(GetFileAttributesW(L"Q:\\VNTShred"), INVALID_FILE_ATTRIBUTES);
+        }
+        EXPECT_EQ(Content(outside + L"\\target.txt"), Bytes("theirs"));
+        if (link)
+            EXPECT_TRUE(link->Present());
+        link.reset();
+        ASSERT_TRUE(testsupport::RemoveScratchTree(wiperFolder));
+        ASSERT_TRUE(testsupport::RemoveScratchTree(outside));
+    }
+}
+
+// The run judges the leftover's folder once: swapped for a link to another folder after it was
+// looked at, what that other folder holds is neither held nor deleted.
+TEST_F(MappedDrive, ALeftoverSwappedForALinkAfterItWasJudgedIsNotFollowed)
+{
+    if (!testsupport::HostLinksPossible())
+        GTEST_SKIP() << testsupport::kNoHostLinks;
+    class SwappingVolume : public SimulatedFreeSpace
+    {
+    public:
+        std::function<void()> beforeList;
+        std::vector<FolderEntry> List(const std::wstring& folder) override
+        {
+            if (beforeList)
+                std::exchange(beforeList, nullptr)();
+            return SimulatedFreeSpace::List(folder);
+        }
+    };
+    const std::wstring outside = wiperFolder + L"-outside";
+    const std::wstring moved = wiperFolder + L"-moved";
+    const auto clear = [&] {
+        return testsupport::RemoveScratchTree(moved) && testsupport::RemoveScratchTree(outside);
+    };
+    ASSERT_TRUE(clear());
+    const auto cleared = core::MakeScopeGuard(clear);
     ASSERT_TRUE(CreateDirectoryW(wiperFolder.c_str(), nullptr));
-    std::ofstream(theirs.c_str(), std::ios::binary) << "not the wiper's";
-    const std::wstring ownFolder = wiperFolder + L"-2";
-    ASSERT_TRUE(testsupport::RemoveScratchTree(ownFolder));
-    volume.folder = L"Q:\\VNTShred-2";
-    volume.capacity = 24 * kMiB;
+    ASSERT_TRUE(CreateDirectoryW(outside.c_str(), nullptr));
+    testsupport::WriteWholeFile(wiperFolder + L"\\S0", Bytes("old data"));
+    testsupport::WriteWholeFile(outside + L"\\S0", Bytes("theirs"));
+    std::unique_ptr<testsupport::HostLink> link;
+    SwappingVolume swapping;
+    swapping.folder = volume.folder;
+    swapping.capacity = 24 * kMiB;
+    swapping.beforeList = [&] {
+        ASSERT_TRUE(MoveFileW(wiperFolder.c_str(), moved.c_str()));
+        link = std::make_unique<testsupport::HostLink>(wiperFolder, outside);
+        ASSERT_TRUE(link->Made());
+    };
     const ShredFileFunction engine = RealEngine();
     FreeSpaceRequest request;
     request.driveLetter = 'Q';
-    EXPECT_EQ(WipeFreeDiskSpace(request, volume, DefaultProgressSystem(), engine), kFreeSpaceDone);
-    std::ifstream in(theirs.c_str(), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not the wiper's");
-    EXPECT_EQ(GetFileAttributesW(L"Q:\\VNTShred-2"), INVALID_FILE_ATTRIBUTES);
-
-    Creation creation = Creation::Made;
-    EXPECT_EQ(volume.CreateFiller(theirs, FillerWrite::WriteThrough, creation), nullptr);
-    EXPECT_EQ(creation, Creation::NameTaken);
-    EXPECT_EQ(volume.CreateFolder(wiperFolder), Creation::NameTaken);
-    in.close();
-    in.open(theirs.c_str(), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not the wiper's");
+    EXPECT_EQ(WipeFreeDiskSpace(request, swapping, DefaultProgressSystem(), engine),
+              kFreeSpaceFolderFailed);
+    EXPECT_EQ(Content(outside + L"\\S0"), Bytes("theirs"));
+    ASSERT_TRUE(link);
+    EXPECT_TRUE(link->Present());
+    link.reset();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace shred::wipers::testing {
 namespace {
@@ -170,59 +171,89 @@ TEST(PlanFreeSpaceWipe, WorksInTheDrivesFolderAndAsksTheUpperCasedRoot)
     }
 }
 
-// Whatever holds the working folder's name (a leftover of an interrupted run, somebody's folder or
-// file, a link) is not the run's to delete: it stays as it is and the run works under a name of
-// its own, which it removes at the end.
-TEST_F(FreeSpaceFixture, ANameSomethingHoldsStaysAndTheRunWorksBesideIt)
+// A leftover of an interrupted run holds only fillers, sized but never written: it goes first, each
+// filler through the handle it was judged on, and the fill then covers their clusters. Whatever
+// else holds the working folder's name (somebody's folder, file or link, or a leftover holding
+// anything more) stays as it is, and the run reports that it could not make its folder.
+TEST_F(FreeSpaceFixture, ALeftoverOfFillersGoesAndAnythingElseAtTheNameStays)
 {
+    using Files = std::map<std::wstring, std::uint64_t>;
+    const Files fillers{{kFolder + L"\\S0", 4 * kMiB}, {kFolder + L"\\S7", 6 * kMiB}};
+    Files withTheirs = fillers;
+    withTheirs[kFolder + L"\\theirs.txt"] = 5;
     const struct
     {
         const char* name;
         std::vector<std::wstring> folders;
-        std::map<std::wstring, std::uint64_t> files;
-        std::wstring workingFolder;
+        Files files;
+        std::set<std::wstring> links;
+        std::set<std::wstring> sharedNames;
+        bool removed;
     } cases[] = {
-        {"leftover folder",
-         {kFolder},
-         {{kFolder + L"\\S0", kMiB}, {kFolder + L"\\S7", kMiB}},
-         kFolder + L"-2"},
-        {"a file of that name", {}, {{kFolder, kMiB}}, kFolder + L"-2"},
-        {"two names taken",
-         {kFolder, kFolder + L"-2"},
-         {{kFolder + L"-2\\mine.txt", 5}},
-         kFolder + L"-3"},
+        {"a leftover of fillers", {kFolder}, fillers, {}, {}, true},
+        {"an empty leftover", {kFolder}, {}, {}, {}, true},
+        {"a leftover holding another file", {kFolder}, withTheirs, {}, {}, false},
+        {"a leftover holding a folder", {kFolder, kFolder + L"\\S1"}, fillers, {}, {}, false},
+        {"a filler's name is a link", {kFolder}, fillers, {kFolder + L"\\S7"}, {}, false},
+        {"a filler has another name", {kFolder}, fillers, {}, {kFolder + L"\\S0"}, false},
+        {"the folder is a link", {kFolder}, fillers, {kFolder}, {}, false},
+        {"a file of that name", {}, {{kFolder, kMiB}}, {}, {}, false},
+        {"a name not as the run writes it", {kFolder}, {{kFolder + L"\\S01", 5}}, {}, {}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // 100 MiB free beside what the leftover holds.
+        std::uint64_t leftover = 0;
+        for (const auto& [path, size] : c.files)
+            leftover += size;
         SimulatedVolume run;
-        run.capacity = 100 * kMiB + 10 * kGiB;
+        run.capacity = 100 * kMiB + leftover + 10 * kGiB;
         run.used = 10 * kGiB;
         run.folders = c.folders;
         run.files = c.files;
+        run.links = c.links;
+        run.sharedNames = c.sharedNames;
         RecordingShredder runShredder{run};
-        EXPECT_EQ(WipeFreeDiskSpace(request, run, progressSystem, runShredder.Function()),
-                  kFreeSpaceDone);
-        EXPECT_EQ(run.folders, c.folders);
-        EXPECT_EQ(run.files, c.files);
-        ASSERT_EQ(runShredder.calls.size(), 1u);
-        EXPECT_EQ(runShredder.calls[0].path, c.workingFolder);
-        EXPECT_THAT(run.printed,
-                    HasSubstr("strWorkingFolder: " +
-                              std::string(c.workingFolder.begin(), c.workingFolder.end()) + "\n"));
-        EXPECT_EQ(std::count(run.log.begin(), run.log.end(), "delete-tree"), 0);
+        const int result = WipeFreeDiskSpace(request, run, progressSystem, runShredder.Function());
+        if (c.removed) {
+            EXPECT_EQ(result, kFreeSpaceDone);
+            EXPECT_TRUE(run.folders.empty() && run.files.empty());
+            // The last filler takes the space the leftover held too.
+            EXPECT_THAT(run.log, ::testing::Contains("filler C:\\VNTShred\\S1 " +
+                                                     std::to_string(100 * kMiB + leftover) +
+                                                     " write-through"));
+            std::vector<std::string> removals;
+            for (const auto& [path, size] : c.files)
+                removals.push_back("remove-held " + std::string(path.begin(), path.end()));
+            removals.push_back("remove-folder C:\\VNTShred");
+            removals.push_back("create-folder C:\\VNTShred");
+            ASSERT_GE(run.log.size(), removals.size());
+            EXPECT_EQ(std::vector<std::string>(run.log.begin(), run.log.begin() + removals.size()),
+                      removals);
+        } else {
+            EXPECT_EQ(result, kFreeSpaceFolderFailed);
+            EXPECT_EQ(run.folders, c.folders);
+            EXPECT_EQ(run.files, c.files);
+            EXPECT_TRUE(runShredder.calls.empty());
+            EXPECT_THAT(run.printed, HasSubstr("Not a leftover of the wiper: C:\\VNTShred"));
+        }
     }
+}
 
-    // Every name taken: the run makes nothing and reports the folder failed.
-    SimulatedVolume full;
-    full.capacity = 100 * kMiB;
-    for (int attempt = 0; attempt < kMaxWorkingFolderNames; ++attempt)
-        full.folders.push_back(WorkingFolderName(PlanFreeSpaceWipe('C'), attempt));
-    const std::vector<std::wstring> before = full.folders;
-    RecordingShredder fullShredder{full};
-    EXPECT_EQ(WipeFreeDiskSpace(request, full, progressSystem, fullShredder.Function()),
-              kFreeSpaceFolderFailed);
-    EXPECT_EQ(full.folders, before);
-    EXPECT_TRUE(fullShredder.calls.empty());
+TEST(IsFillerName, OnlyTheNamesTheRunGivesItsFillers)
+{
+    const struct
+    {
+        std::wstring name;
+        bool isFiller;
+    } cases[] = {
+        {L"S0", true},   {L"S7", true},      {L"S1234567890", true},
+        {L"S", false},   {L"S01", false},    {L"s1", false},
+        {L"S-1", false}, {L"S1.tmp", false}, {L"S12345678901", false},
+        {L"1", false},   {L"", false},       {L"S1 ", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsFillerName(c.name), c.isFiller) << ::testing::PrintToString(c.name);
 }
 
 // A filler's name taken after the folder was made (somebody writing into it) is passed over: the
