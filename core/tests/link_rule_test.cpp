@@ -22,8 +22,7 @@ public:
     std::optional<std::wstring> OfFolder(const std::wstring& folder) override
     {
         ++folderReads[folder];
-        const auto found = folders.find(folder);
-        return found != folders.end() ? std::optional(found->second) : std::nullopt;
+        return Find(folders, folder);
     }
     std::optional<std::wstring> OfObject(void* object) override
     {
@@ -32,8 +31,7 @@ public:
     std::optional<std::wstring> OfFolderInSystemForm(const std::wstring& folder) override
     {
         ++systemFormReads[folder];
-        const auto found = systemFormFolders.find(folder);
-        return found != systemFormFolders.end() ? std::optional(found->second) : std::nullopt;
+        return Find(systemFormFolders, folder);
     }
     std::optional<std::wstring> OfObjectInSystemForm(void* object) override
     {
@@ -41,8 +39,7 @@ public:
     }
     std::optional<std::wstring> ListedName(const std::wstring& path) override
     {
-        const auto found = listed.find(path);
-        return found != listed.end() ? std::optional(found->second) : std::nullopt;
+        return Find(listed, path);
     }
     bool Same(const std::wstring& a, const std::wstring& b) override
     {
@@ -52,6 +49,13 @@ public:
             if (std::towupper(a[i]) != std::towupper(b[i]))
                 return false;
         return true;
+    }
+
+    static std::optional<std::wstring> Find(const std::map<std::wstring, std::wstring>& paths,
+                                            const std::wstring& key)
+    {
+        const auto found = paths.find(key);
+        return found != paths.end() ? std::optional(found->second) : std::nullopt;
     }
 
     std::map<std::wstring, std::wstring> folders;  // unlisted: unreadable
