@@ -15,7 +15,7 @@ BackgroundWriter::~BackgroundWriter()
 {
     if (!m_thread.joinable())
         return;
-    m_state.store(kStop, std::memory_order_release);
+    m_state.store(kStop);
     Wake();
     m_thread.join();
 }
@@ -35,7 +35,7 @@ bool BackgroundWriter::Start(HANDLE file, const std::uint8_t* data, std::uint32_
     m_file = file;
     m_data = data;
     m_length = length;
-    m_state.store(kRequested, std::memory_order_release);
+    m_state.store(kRequested);
     try {
         Wake();
     } catch (const std::system_error&) {
@@ -55,9 +55,12 @@ bool BackgroundWriter::Finish(std::uint32_t& written) noexcept
 
 void BackgroundWriter::Wake()
 {
+    // The request is stored before this look, and the writer marks itself asleep before it looks
+    // at the request: one of the two sees the other, so a writer that is awake needs no lock.
+    if (!m_sleeping.load())
+        return;
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_sleeping)
-        m_wake.notify_one();
+    m_wake.notify_one();
 }
 
 void BackgroundWriter::Run() noexcept
@@ -83,7 +86,7 @@ void BackgroundWriter::Run() noexcept
             std::unique_lock<std::mutex> lock(m_mutex);
             m_sleeping = true;
             m_wake.wait(lock, [this] {
-                const int s = m_state.load(std::memory_order_acquire);
+                const int s = m_state.load();
                 return s == kRequested || s == kStop;
             });
             m_sleeping = false;

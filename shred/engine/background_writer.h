@@ -49,7 +49,7 @@ private:
     bool m_ok = false;
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    bool m_sleeping = false;
+    std::atomic<bool> m_sleeping{false};
 };
 
 }  // namespace shred

@@ -15,7 +15,10 @@ class TargetOverwriter
 {
 public:
     TargetOverwriter(const ShredWalk& walk, std::int64_t readCost)
-        : m_walk(walk), m_system(walk.system), m_readCost(readCost)
+        : m_walk(walk),
+          m_system(walk.system),
+          m_readCost(readCost),
+          m_frequency(walk.progress ? walk.system.CounterFrequency() : 0)
     {}
 
     // Overwrites one stream with every pass; size receives its length.
@@ -41,11 +44,14 @@ public:
                     std::min<std::uint64_t>(m_buffer.size(), size - written));
                 std::uint32_t done = 0;
                 bool ok;
+                // The processor is given up before each write is timed: with the write already
+                // on its way, while it runs rather than between two writes, where a busy
+                // machine's other programs would keep the file idle for a time slice a chunk.
+                m_system.YieldTimeSlice();
                 if (inFlight) {
                     ok = file->FinishWrite(done);
                     inFlight = false;
                 } else {
-                    m_system.YieldTimeSlice();
                     t0 = m_system.Counter();
                     ok = file->Write(m_buffer.data(), length, done);
                 }
@@ -60,7 +66,6 @@ public:
                 // much as a write on some systems. At most that one chunk follows a pause or an
                 // abort.
                 if (written < size) {
-                    m_system.YieldTimeSlice();
                     t0 = m_system.Counter();
                     file->StartWrite(m_buffer.data(),
                                      static_cast<std::uint32_t>(
@@ -125,9 +130,9 @@ private:
         if (m_walk.percent)
             *m_walk.percent = static_cast<int>(percent);
         const std::int64_t t1 = m_system.Counter();
-        const std::int64_t frequency = m_system.CounterFrequency();
         const double micro =
-            frequency > 0 ? static_cast<double>(t1 - t0 - m_readCost) * 1000000.0 / frequency : 0.0;
+            m_frequency > 0 ? static_cast<double>(t1 - t0 - m_readCost) * 1000000.0 / m_frequency
+                            : 0.0;
         const float megabytesPerSecond =
             micro > 0.0 ? static_cast<float>(lastWrite / (micro / 1000000.0) / 1048576.0) : 0.0f;
         m_walk.progress(m_walk.ctx, static_cast<int>(percent),
@@ -139,6 +144,7 @@ private:
     const ShredWalk& m_walk;
     IShredSystem& m_system;
     std::int64_t m_readCost;
+    std::int64_t m_frequency;  // read once: it is fixed while the system runs
     CrtRandom m_random;
     std::vector<std::uint8_t> m_buffer;
 };
