@@ -61,13 +61,7 @@ protected:
                                Win32FileStatementServices(*Win32SystemStatementServices().wow64));
         const SystemInfoServices services{&facts, &machine, &registry, &wow64, &environment};
         RegisterSystemInfoStatements(handlers, services);
-        for (const char* folder :
-             {"Program Files\\Common Files", "Program Files\\Vendor\\App", "Profile\\Favorites"})
-            scratch.Make(folder);
-        for (const char* file :
-             {"Program Files\\marker.txt", "Program Files\\Common Files\\marker.txt",
-              "Profile\\Favorites\\marker.url"})
-            scratch.Write(file, "kept");
+        PutMarkers();
         scratch.Write("Program Files\\Vendor\\App\\app.exe", "product");
         const std::string root = scratch.NarrowPath();
         registry.PutText(kHklmRoot, kWindowsVersionKey, "ProgramFilesDir", root + "Program Files");
@@ -82,6 +76,19 @@ protected:
     {
         rtl::DoneGuiThread();
         StatementTest::TearDown();
+    }
+
+    // The shared copies' files, made again before each spelling: a failed refusal of one
+    // spelling must not hide how the next one fares.
+    void PutMarkers() const
+    {
+        for (const char* folder :
+             {"Program Files\\Common Files", "Program Files\\Vendor\\App", "Profile\\Favorites"})
+            scratch.Make(folder);
+        for (const char* file :
+             {"Program Files\\marker.txt", "Program Files\\Common Files\\marker.txt",
+              "Profile\\Favorites\\marker.url"})
+            scratch.Write(file, "kept");
     }
 
     bool MarkersKept() const
@@ -148,6 +155,7 @@ TEST_F(SharedFolderTest, EverySpellingOfASharedFolderIsRefused)
     ASSERT_EQ(GetVariable("FAV"), scratch.NarrowPath() + "Profile\\Favorites\\");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        PutMarkers();
         host.traces.clear();
         // The spelling reaches the copy: a refusal that fails empties it.
         const std::string folder = engine.Variables.NormalizePath(c.folder);
@@ -157,10 +165,12 @@ TEST_F(SharedFolderTest, EverySpellingOfASharedFolderIsRefused)
             << folder;
         Run({"Delete Files Recursive|" + c.folder + "*.*"});
         EXPECT_TRUE(MarkersKept()) << folder;
-        ASSERT_EQ(host.traces.size(), 1u) << folder;
-        EXPECT_NE(host.traces[0].find(kSharedRefusal), std::string::npos) << host.traces[0];
+        EXPECT_EQ(host.traces.size(), 1u) << folder;
+        if (!host.traces.empty())
+            EXPECT_NE(host.traces[0].find(kSharedRefusal), std::string::npos) << host.traces[0];
     }
 
+    PutMarkers();
     host.traces.clear();
     Run({"Delete Files Recursive|" + drive + "Program Files\\Vendor\\*.*"});
     EXPECT_TRUE(host.traces.empty());
