@@ -1,5 +1,8 @@
 #include "setup/engine/interpreter/statement_refusals.h"
 
+#include <optional>
+#include <vector>
+
 #include "setup/engine/script/empty_variable_names.h"
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/system/registry_removal_target.h"
@@ -29,35 +32,57 @@ bool IsPattern(std::string_view path)
     return ExtractFileName(path).find_first_of("*?") != std::string::npos;
 }
 
-// Why the folder may not be removed, emptied or rewritten as a whole; empty when it may.
-std::string FolderReason(const StatementContext& statement, const std::string& folder,
-                         bool sharedFoldersCount)
+// The shared folders resolved once for the run: the shell and the file system take a while to
+// answer for all of them.
+struct SharedFolderList
 {
-    if (!IsRemovableFolder(folder))
-        return Quoted(folder) + " is a root, the current folder or nothing";
-    // Asked only here, where it decides: the shell takes a while to answer.
-    if (sharedFoldersCount &&
-        IsOrHoldsSpecialFolder(folder, statement.Host().system.SpecialFolders()))
+    std::optional<std::vector<ResolvedFolder>> folders;
+};
+
+const std::vector<ResolvedFolder>& SharedFolders(StatementContext& statement)
+{
+    SharedFolderList& list = statement.Engine().Parts.Get<SharedFolderList>();
+    if (!list.folders)
+        list.folders = statement.Host().system.SpecialFolders();
+    return *list.folders;
+}
+
+std::string RootReason(const std::string& folder)
+{
+    return IsRemovableFolder(folder) ? std::string()
+                                     : Quoted(folder) + " is a root, the current folder or nothing";
+}
+
+// Why the folder may not be removed, emptied or rewritten as a whole; empty when it may.
+std::string FolderReason(StatementContext& statement, const std::string& folder)
+{
+    if (std::string reason = RootReason(folder); !reason.empty())
+        return reason;
+    // Compared as folders, not as names: any spelling of a shared folder is that folder.
+    if (IsOrHoldsSharedFolder(statement.Host().system.ResolveFolder(folder),
+                              SharedFolders(statement)))
         return Quoted(folder) + " is or holds a folder every product or user shares";
     return {};
 }
 
-std::string PathReason(const StatementContext& statement, const std::string& path, PathUse use)
+std::string PathReason(StatementContext& statement, const std::string& path, PathUse use)
 {
     switch (use) {
         case PathUse::WalkedFolder:
-            return FolderReason(statement, ExtractFilePath(path), true);
+            return FolderReason(statement, ExtractFilePath(path));
         case PathUse::RemovedEntries: {
-            const std::string reason = FolderReason(statement, path, true);
+            const std::string reason = FolderReason(statement, path);
             if (!reason.empty() || !IsPattern(path))
                 return reason;
-            return FolderReason(statement, ExtractFilePath(path), true);
+            return FolderReason(statement, ExtractFilePath(path));
         }
         case PathUse::WholeFolder:
-            return FolderReason(statement, path, true);
+            return FolderReason(statement, path);
         case PathUse::Destination:
+            // A copy only replaces files of its own names: any folder, a root too, may take them.
+            return path.empty() ? "the destination is empty" : std::string();
         case PathUse::SiteFolder:
-            return FolderReason(statement, path, false);
+            return RootReason(path);
         case PathUse::ObjectName:
             return path.empty() ? "the name is empty" : std::string();
     }
@@ -66,7 +91,7 @@ std::string PathReason(const StatementContext& statement, const std::string& pat
 
 }  // namespace
 
-std::string PathRefusal(const StatementContext& statement, std::string_view written,
+std::string PathRefusal(StatementContext& statement, std::string_view written,
                         const std::string& path, PathUse use)
 {
     std::string reason = LosesNameToEmptyVariables(statement.Vars(), written, kPathSeparators)

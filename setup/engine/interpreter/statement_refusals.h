@@ -23,8 +23,8 @@ enum class PathUse
     // A folder changed as a whole with all it holds (its access list, which its content
     // inherits).
     WholeFolder,
-    // Where a copy or move puts files, replacing those of their names: a shared folder may
-    // receive them, a root or the current folder may not.
+    // Where a copy or move puts files, replacing those of their names: any folder may receive
+    // them, a root or a shared folder too.
     Destination,
     // A web site's virtual folder: never the site's root.
     SiteFolder,
@@ -35,7 +35,7 @@ enum class PathUse
 // Why the statement must leave the path alone, a sentence naming the statement and the path;
 // empty when it may act. `written` is the parameter as the script wrote it, `path` what the
 // statement made of it.
-std::string PathRefusal(const StatementContext& statement, std::string_view written,
+std::string PathRefusal(StatementContext& statement, std::string_view written,
                         const std::string& path, PathUse use);
 
 // The same for a registry key below a root (the statements' root number, 0 HKEY_CLASSES_ROOT to

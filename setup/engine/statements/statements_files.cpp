@@ -103,14 +103,17 @@ void DeleteFilesRecursiveStatement(StatementContext& statement,
     // A path that lost a name to variables that expanded to nothing names something other than
     // the script meant, and a folder every product shares is no product's to empty: nothing is
     // removed, and the trace log says why.
+    // The folder is judged as the walk would reach it, redirection off.
     const std::string path = NormalizedParam(statement, 1);
-    const std::string refusal =
-        PathRefusal(statement, RawParam(statement, 1), path, PathUse::WalkedFolder);
-    if (!refusal.empty()) {
-        TraceRefusal(statement, refusal);
-        return;
-    }
-    WithoutRedirection(statement, services, [&] { DeleteFilesRecursive(*services.fs, path); });
+    WithoutRedirection(statement, services, [&] {
+        const std::string refusal =
+            PathRefusal(statement, RawParam(statement, 1), path, PathUse::WalkedFolder);
+        if (!refusal.empty()) {
+            TraceRefusal(statement, refusal);
+            return;
+        }
+        DeleteFilesRecursive(*services.fs, path);
+    });
 }
 
 void RegisterFileStatements(StatementHandlerTable& table, const FileStatementServices& services)

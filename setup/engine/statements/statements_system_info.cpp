@@ -1,9 +1,11 @@
 #include "setup/engine/statements/statements_system_info.h"
 
+#include <algorithm>
+
 #include "setup/engine/interpreter/statements_platform_view.h"
 #include "setup/engine/interpreter/statements_support.h"
-#include "setup/engine/statements/statements_registry.h"
 #include "setup/engine/script/variables.h"
+#include "setup/engine/statements/statements_registry.h"
 
 namespace setup::engine {
 
@@ -220,6 +222,31 @@ std::optional<std::string> FolderLocation(int number, bool allUsers,
     const FolderEntry& entry = kFolders[number];
     return WithBackslash(
         RuleFolder(allUsers ? entry.allUsers : entry.perUser, services, targetPlatform));
+}
+
+std::vector<std::string> FolderLocationFolders(const SystemInfoServices& services)
+{
+    struct Platform
+    {
+        const char* name;
+        std::uint32_t view;
+    };
+    constexpr Platform kPlatforms[] = {{"Win32", kKeyWow64_32Key}, {"x64", kKeyWow64_64Key}};
+    std::vector<std::string> folders;
+    for (const Platform& platform : kPlatforms) {
+        SystemInfoServices inView = services;
+        inView.registryView = platform.view;
+        for (int number = 0; number < static_cast<int>(std::size(kFolders)); ++number) {
+            for (const bool allUsers : {false, true}) {
+                const std::string folder =
+                    FolderLocation(number, allUsers, inView, platform.name).value_or("");
+                if (!folder.empty() &&
+                    std::find(folders.begin(), folders.end(), folder) == folders.end())
+                    folders.push_back(folder);
+            }
+        }
+    }
+    return folders;
 }
 
 void RegisterSystemInfoStatements(StatementHandlerTable& table, const SystemInfoServices& services)

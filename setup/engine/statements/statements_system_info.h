@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "setup/engine/interpreter/interpreter_statements.h"
 #include "setup/engine/statements/statements_registry.h"
@@ -83,6 +84,9 @@ std::optional<std::string> SystemSetting(int number, const SystemInfoServices& s
 std::optional<std::string> FolderLocation(int number, bool allUsers,
                                           const SystemInfoServices& services,
                                           const std::string& targetPlatform);
+// Every folder "Get Folder Location" can give, each number in both columns for either target
+// platform, without repeats; a folder the system does not answer is left out.
+std::vector<std::string> FolderLocationFolders(const SystemInfoServices& services);
 // A special folder by its number, with a trailing '\' (or empty).
 std::string GetFolderPath(int csidl, const SystemInfoServices& services);
 std::string GetFirstCdromDrive(IMachineQueries& machine);

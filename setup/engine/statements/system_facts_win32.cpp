@@ -1,8 +1,11 @@
 #include "setup/engine/statements/system_facts_win32.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/unique_handle.h"
+#include "setup/engine/statements/machine_queries_win32.h"
+#include "setup/engine/system/folder_identity_win32.h"
 #include "setup/engine/system/special_folders_win32.h"
 
 namespace setup::engine {
@@ -155,9 +158,19 @@ bool Win32SystemFacts::IsWow64()
     return isWow64Process != nullptr && isWow64Process(::GetCurrentProcess(), &wow64) && wow64;
 }
 
-std::vector<std::string> Win32SystemFacts::SpecialFolders()
+std::vector<ResolvedFolder> Win32SystemFacts::SpecialFolders()
 {
-    return ShellSpecialFolders();
+    std::vector<std::string> folders = FolderLocationFolders(Win32SystemInfoServices());
+    for (std::string& folder : ShellSpecialFolders()) {
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(std::move(folder));
+    }
+    return ResolveSharedFolders(folders);
+}
+
+ResolvedFolder Win32SystemFacts::ResolveFolder(const std::string& folder)
+{
+    return ResolveFolderName(folder);
 }
 
 ISystemFacts& ProcessSystemFacts()

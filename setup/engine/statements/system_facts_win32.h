@@ -20,7 +20,8 @@ public:
     ScreenFacts Screen() override;
     std::optional<std::uint16_t> NativeProcessorArchitecture() override;
     bool IsWow64() override;
-    std::vector<std::string> SpecialFolders() override;
+    std::vector<ResolvedFolder> SpecialFolders() override;
+    ResolvedFolder ResolveFolder(const std::string& folder) override;
 };
 
 // The process's own facts, one instance.

@@ -12,6 +12,7 @@
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/system/file_system_win32.h"
 #include "setup/engine/system/folder_walk.h"
+#include "setup/engine/system/listed_name_win32.h"
 #include "setup/rtl/code_page.h"
 
 namespace setup::engine {
@@ -220,10 +221,26 @@ std::pair<bool, std::string> BrowseForFolder(const std::string& title,
     if (chosen == nullptr)
         return {false, {}};
     auto freeChosen = core::MakeScopeGuard([&] { ::CoTaskMemFree(chosen); });
-    char path[MAX_PATH] = {};
-    if (!::SHGetPathFromIDListA(chosen, path))
+    const std::optional<std::string> path = ChosenFolderPath(chosen);
+    if (!path)
         return {false, {}};
-    return {true, path};
+    return {true, *path};
+}
+
+std::optional<std::string> ChosenFolderPath(PCIDLIST_ABSOLUTE chosen)
+{
+    if (!IsWindowsNT()) {
+        char path[MAX_PATH] = {};
+        if (!::SHGetPathFromIDListA(chosen, path))
+            return std::nullopt;
+        return std::string(path);
+    }
+    // The ANSI call hands back the best-fit form: a name of fullwidth full stops comes back as
+    // "..", its parent.
+    wchar_t wide[MAX_PATH] = {};
+    if (!::SHGetPathFromIDListW(chosen, wide))
+        return std::nullopt;
+    return OwnAnsiPath(wide);
 }
 
 }  // namespace setup::engine

@@ -24,13 +24,18 @@ LeftEntryReport& Report()
     return report;
 }
 
-void ReportLeft(const std::string& folder, const std::wstring& listed)
+void ReportLine(const std::string& line)
 {
     LeftEntryReport& sink = Report();
     const std::lock_guard<std::mutex> hold(sink.lock);
     if (sink.report)
-        sink.report("Left alone, its name has no ANSI form of its own: " + folder +
-                    ShownListedName(listed));
+        sink.report(line);
+}
+
+void ReportLeft(const std::string& folder, const std::wstring& listed)
+{
+    ReportLine("Left alone, its name has no ANSI form of its own: " + folder +
+               ShownListedName(listed));
 }
 
 }  // namespace
@@ -47,6 +52,17 @@ std::optional<std::string> OwnAnsiName(const std::wstring& listed, const std::st
     if (IsOwnListedName(listed, core::AnsiToWide(ansi, codePage)))
         return ansi;
     ReportLeft(folder, listed);
+    return std::nullopt;
+}
+
+std::optional<std::string> OwnAnsiPath(const std::wstring& path)
+{
+    const UINT codePage = FileApiCodePage();
+    std::string ansi = core::WideToAnsi(path, codePage);
+    // Separators are the path's own here; each name must come back as itself.
+    if (!path.empty() && core::AnsiToWide(ansi, codePage) == path)
+        return ansi;
+    ReportLine("Not taken, its name has no ANSI form of its own: " + ShownListedName(path));
     return std::nullopt;
 }
 

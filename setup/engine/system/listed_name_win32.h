@@ -16,6 +16,10 @@ unsigned FileApiCodePage();
 // with its trailing '\' or empty) naming where it was.
 std::optional<std::string> OwnAnsiName(const std::wstring& listed, const std::string& folder);
 
+// The ANSI form of a whole path a wide call gave (a folder the user chose), when it is the path's
+// own by the same rule; nothing otherwise, and the path is reported as not taken.
+std::optional<std::string> OwnAnsiPath(const std::wstring& path);
+
 // Where the entries left are reported, one line each; the setup program points it at the run's
 // trace log. Nothing is reported while none is set. Any thread may report.
 void SetLeftEntryReport(std::function<void(const std::string& line)> report);

@@ -201,6 +201,43 @@ bool IsOrHoldsSpecialFolder(std::string_view folder, const std::vector<std::stri
     });
 }
 
+bool IsFullyQualifiedPath(std::string_view path)
+{
+    if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]))
+        return true;
+    return NamesDrive(path) && path.size() >= 3 && IsSeparator(path[2]);
+}
+
+std::string_view PartBelow(std::string_view path, std::string_view folder)
+{
+    while (!folder.empty() && IsSeparator(folder.back()))
+        folder.remove_suffix(1);
+    while (!path.empty() && IsSeparator(path.back()))
+        path.remove_suffix(1);
+    if (folder.empty() || path.size() <= folder.size() + 1 || !IsSeparator(path[folder.size()]))
+        return {};
+    for (std::size_t i = 0; i < folder.size(); ++i) {
+        if (Folded(path[i]) != Folded(folder[i]))
+            return {};
+    }
+    return path.substr(folder.size() + 1);
+}
+
+bool IsOrHoldsSharedFolder(const ResolvedFolder& folder, const std::vector<ResolvedFolder>& shared)
+{
+    for (const ResolvedFolder& one : shared) {
+        for (const std::string& name : folder.names) {
+            if (IsOrHoldsSpecialFolder(name, one.names))
+                return true;
+        }
+        if (!folder.identities.empty() &&
+            std::find(one.identities.begin(), one.identities.end(), folder.identities.front()) !=
+                one.identities.end())
+            return true;
+    }
+    return false;
+}
+
 bool IsRemovableFolder(std::string_view folder)
 {
     std::string_view rest = folder;

@@ -4,6 +4,7 @@
 // folder.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,5 +26,38 @@ bool IsRemovableFolder(std::string_view folder);
 // taken out, trailing dots and blanks of a name dropped, "\\\\?\\" and "\\\\?\\UNC\\" prefixes
 // read. A relative folder, or one of the object namespace, matches none.
 bool IsOrHoldsSpecialFolder(std::string_view folder, const std::vector<std::string>& special);
+
+// A drive with its root ("C:\\...") or a share ("\\\\server\\..."): nothing a current folder
+// completes.
+bool IsFullyQualifiedPath(std::string_view path);
+
+// What of `path` lies below `folder`, without the separator between (letter case and the kind of
+// separator aside); empty when the path is not below the folder.
+std::string_view PartBelow(std::string_view path, std::string_view folder);
+
+// A file-system object as its volume knows it, whatever name reached it.
+struct FileIdentity
+{
+    std::uint32_t volumeSerial = 0;
+    std::uint64_t fileId = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// A folder as the system resolves a name of it: one folder has many spellings (short names, a
+// drive-relative or rooted name, another drive letter or share for the same volume, a junction
+// on the way), but one final path and one identity.
+struct ResolvedFolder
+{
+    // The name in its full form (a drive-relative or rooted name completed as Windows completes
+    // it) and, when the folder can be opened, its final path.
+    std::vector<std::string> names;
+    // When it can be opened: the folder's own identity, then (for a shared folder) those of the
+    // folders above it up to its root.
+    std::vector<FileIdentity> identities;
+};
+
+// True when the folder is one of the shared folders or holds one, by any of their names (as
+// IsOrHoldsSpecialFolder compares them) or by identity.
+bool IsOrHoldsSharedFolder(const ResolvedFolder& folder, const std::vector<ResolvedFolder>& shared);
 
 }  // namespace setup::engine

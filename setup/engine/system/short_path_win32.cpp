@@ -43,6 +43,12 @@ std::string ShortAnsiPath(const std::wstring& path)
     return core::WideToAnsi(buffer);
 }
 
+std::string AnsiOrShortPath(const std::wstring& path)
+{
+    const std::string ansi = core::WideToAnsi(path);
+    return core::AnsiToWide(ansi) == path ? ansi : ShortAnsiPath(path);
+}
+
 DWORD GetModuleFileNameSafe(HMODULE module, char* buffer, DWORD size)
 {
     std::string name(MAX_PATH, '\0');

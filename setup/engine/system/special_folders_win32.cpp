@@ -3,8 +3,16 @@
 #include <shlobj.h>
 #include <windows.h>
 
+#include <knownfolders.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <iterator>
+
 #include "core/text_convert.h"
+#include "core/unique_handle.h"
 #include "setup/engine/system/file_utils_win32.h"
+#include "setup/engine/system/profile_folders.h"
 
 namespace setup::engine {
 namespace {
@@ -32,6 +40,74 @@ constexpr int kShellFolders[] = {
     CSIDL_FONTS,
 };
 
+// The known folders that have no special-folder number, and those that have one for a Windows
+// that answers only here.
+const KNOWNFOLDERID* const kKnownFolders[] = {
+    &FOLDERID_Downloads,
+    &FOLDERID_SavedGames,
+    &FOLDERID_Contacts,
+    &FOLDERID_Links,
+    &FOLDERID_SavedSearches,
+    &FOLDERID_LocalAppDataLow,
+    &FOLDERID_Public,
+    &FOLDERID_PublicDownloads,
+    &FOLDERID_PublicMusic,
+    &FOLDERID_PublicPictures,
+    &FOLDERID_PublicVideos,
+    &FOLDERID_PublicDesktop,
+    &FOLDERID_PublicDocuments,
+    &FOLDERID_PublicLibraries,
+    &FOLDERID_UserProfiles,
+    &FOLDERID_ProgramData,
+    &FOLDERID_ProgramFilesX64,
+    &FOLDERID_ProgramFilesCommonX64,
+    &FOLDERID_ProgramFilesX86,
+    &FOLDERID_ProgramFilesCommonX86,
+    &FOLDERID_UserProgramFiles,
+    &FOLDERID_UserProgramFilesCommon,
+    &FOLDERID_OneDrive,
+    &FOLDERID_CameraRoll,
+    &FOLDERID_SavedPictures,
+    &FOLDERID_Screenshots,
+    &FOLDERID_Objects3D,
+    &FOLDERID_Libraries,
+    &FOLDERID_Music,
+    &FOLDERID_Pictures,
+    &FOLDERID_Videos,
+    &FOLDERID_Documents,
+    &FOLDERID_Desktop,
+    &FOLDERID_Favorites,
+    &FOLDERID_Profile,
+    &FOLDERID_RoamingAppData,
+    &FOLDERID_LocalAppData,
+    &FOLDERID_Recent,
+    &FOLDERID_SendTo,
+    &FOLDERID_Templates,
+    &FOLDERID_Cookies,
+    &FOLDERID_History,
+    &FOLDERID_InternetCache,
+    &FOLDERID_NetHood,
+    &FOLDERID_PrintHood,
+    &FOLDERID_QuickLaunch,
+    &FOLDERID_Startup,
+    &FOLDERID_CommonStartup,
+    &FOLDERID_CommonTemplates,
+    &FOLDERID_AdminTools,
+    &FOLDERID_CommonAdminTools,
+    &FOLDERID_CDBurning,
+    &FOLDERID_ResourceDir,
+    &FOLDERID_Fonts,
+    &FOLDERID_System,
+    &FOLDERID_SystemX86,
+    &FOLDERID_Windows,
+    &FOLDERID_ProgramFiles,
+    &FOLDERID_ProgramFilesCommon,
+    &FOLDERID_DeviceMetadataStore,
+    &FOLDERID_PublicGameTasks,
+    &FOLDERID_GameTasks,
+    &FOLDERID_SearchHistory,
+};
+
 // The environment's names for them: a 32-bit process on 64-bit Windows learns the 64-bit program
 // folders only here.
 constexpr const wchar_t* kEnvironmentFolders[] = {
@@ -53,30 +129,37 @@ constexpr const wchar_t* kEnvironmentFolders[] = {
     L"TMP",
 };
 
+constexpr wchar_t kProfileListKey[] =
+    L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
+constexpr wchar_t kShellFoldersKey[] =
+    L"\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+// The profile list's own values: the profiles' folder and the profiles every account shares.
+constexpr const wchar_t* kProfileListFolders[] = {
+    L"ProfilesDirectory", L"Default",         L"Public",
+    L"ProgramData",       L"AllUsersProfile", L"DefaultUserProfile"};
+
 using GetSystemWow64DirectoryFunction = UINT(WINAPI*)(LPWSTR, UINT);
+using GetKnownFolderPathFunction = HRESULT(WINAPI*)(REFKNOWNFOLDERID, DWORD, HANDLE, PWSTR*);
 
-void AddAnsi(std::vector<std::string>& folders, const std::string& folder)
+class FolderNames
 {
-    if (folder.empty())
-        return;
-    folders.push_back(folder);
-    const std::string shortForm = GetShortPath(folder);
-    if (!shortForm.empty() && shortForm != folder)
-        folders.push_back(shortForm);
-}
+public:
+    void AddAnsi(const std::string& folder)
+    {
+        if (folder.empty() || std::find(m_names.begin(), m_names.end(), folder) != m_names.end())
+            return;
+        m_names.push_back(folder);
+    }
+    void AddWide(const std::wstring& folder)
+    {
+        if (!folder.empty())
+            AddAnsi(AnsiOrShortPath(folder));
+    }
+    const std::vector<std::string>& Names() const { return m_names; }
 
-// The ANSI name when the code page holds it, and the short form, which is plain ASCII.
-void AddWide(std::vector<std::string>& folders, const std::wstring& folder)
-{
-    if (folder.empty())
-        return;
-    const std::string ansi = core::WideToAnsi(folder);
-    if (core::AnsiToWide(ansi) == folder)
-        folders.push_back(ansi);
-    const std::string shortForm = ShortAnsiPath(folder);
-    if (shortForm != ansi)
-        folders.push_back(shortForm);
-}
+private:
+    std::vector<std::string> m_names;
+};
 
 std::wstring EnvironmentValue(const wchar_t* name)
 {
@@ -91,6 +174,64 @@ std::wstring EnvironmentValue(const wchar_t* name)
     return value;
 }
 
+std::wstring Expanded(const std::wstring& text)
+{
+    const DWORD size = ::ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
+    if (size == 0)
+        return text;
+    std::wstring expanded(size, L'\0');
+    const DWORD length = ::ExpandEnvironmentStringsW(text.c_str(), expanded.data(), size);
+    if (length == 0 || length > size)
+        return text;
+    expanded.resize(length - 1);
+    return expanded;
+}
+
+// A text value, expanded when it is stored so; empty when it is missing or not text.
+std::wstring TextValue(HKEY key, const wchar_t* name)
+{
+    DWORD type = 0;
+    DWORD bytes = 0;
+    if (::RegQueryValueExW(key, name, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS ||
+        (type != REG_SZ && type != REG_EXPAND_SZ))
+        return {};
+    std::wstring value(bytes / sizeof(wchar_t) + 1, L'\0');
+    if (::RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value.data()),
+                           &bytes) != ERROR_SUCCESS)
+        return {};
+    value.resize(std::wcslen(value.c_str()));
+    return type == REG_EXPAND_SZ ? Expanded(value) : value;
+}
+
+std::vector<std::wstring> SubKeyNames(HKEY key)
+{
+    std::vector<std::wstring> names;
+    wchar_t name[256];
+    for (DWORD index = 0;; ++index) {
+        DWORD length = static_cast<DWORD>(std::size(name));
+        if (::RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            return names;
+        names.emplace_back(name, length);
+    }
+}
+
+// Every text value of a key: a loaded hive's shell folders.
+void AddTextValues(HKEY root, const std::wstring& keyPath, FolderNames& names)
+{
+    core::UniqueKey key;
+    if (::RegOpenKeyExW(root, keyPath.c_str(), 0, KEY_READ, key.Put()) != ERROR_SUCCESS)
+        return;
+    wchar_t name[256];
+    for (DWORD index = 0;; ++index) {
+        DWORD length = static_cast<DWORD>(std::size(name));
+        if (::RegEnumValueW(key.Get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            return;
+        names.AddWide(TextValue(key.Get(), name));
+    }
+}
+
 std::wstring SystemWow64Folder()
 {
     static const auto query =
@@ -103,23 +244,76 @@ std::wstring SystemWow64Folder()
     return length == 0 || length > MAX_PATH ? std::wstring() : std::wstring(buffer, length);
 }
 
+// Windows before Vista has no known folders.
+void AddKnownFolders(FolderNames& names)
+{
+    static const auto query = reinterpret_cast<GetKnownFolderPathFunction>(reinterpret_cast<void*>(
+        ::GetProcAddress(::LoadLibraryA("shell32.dll"), "SHGetKnownFolderPath")));
+    if (query == nullptr)
+        return;
+    for (const KNOWNFOLDERID* folder : kKnownFolders) {
+        PWSTR path = nullptr;
+        if (SUCCEEDED(query(*folder, KF_FLAG_DONT_VERIFY, nullptr, &path)) && path != nullptr)
+            names.AddWide(path);
+        ::CoTaskMemFree(path);
+    }
+}
+
+// Every profile's folders, whichever account runs the setup.
+void AddProfiles(FolderNames& names)
+{
+    core::UniqueKey list;
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProfileListKey, 0, KEY_READ, list.Put()) !=
+        ERROR_SUCCESS)
+        return;
+    const std::wstring profilesFolder = TextValue(list.Get(), L"ProfilesDirectory");
+    std::vector<std::wstring> profiles;
+    for (const wchar_t* value : kProfileListFolders) {
+        std::wstring folder = TextValue(list.Get(), value);
+        // Windows XP names the shared profiles inside the profiles' folder.
+        if (!folder.empty() && folder.find(L'\\') == std::wstring::npos && !profilesFolder.empty())
+            folder = profilesFolder + L"\\" + folder;
+        profiles.push_back(folder);
+    }
+    for (const std::wstring& sid : SubKeyNames(list.Get())) {
+        core::UniqueKey profile;
+        if (::RegOpenKeyExW(list.Get(), sid.c_str(), 0, KEY_READ, profile.Put()) != ERROR_SUCCESS)
+            continue;
+        profiles.push_back(TextValue(profile.Get(), L"ProfileImagePath"));
+        AddTextValues(HKEY_USERS, sid + kShellFoldersKey, names);
+    }
+    const std::string ownProfile = core::WideToAnsi(EnvironmentValue(L"USERPROFILE"));
+    const std::vector<std::string> ownFolders = names.Names();
+    for (const std::wstring& profile : profiles) {
+        if (profile.empty())
+            continue;
+        FolderNames one;
+        one.AddWide(profile);
+        for (const std::string& folder :
+             ProfileSharedFolders(one.Names().front(), ownProfile, ownFolders))
+            names.AddAnsi(folder);
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> ShellSpecialFolders()
 {
-    std::vector<std::string> folders;
+    FolderNames names;
     for (const int folder : kShellFolders) {
         const auto [found, path] = GetFolderPathFallback(folder);
         if (found)
-            AddAnsi(folders, path);
+            names.AddAnsi(path);
     }
+    AddKnownFolders(names);
     for (const wchar_t* name : kEnvironmentFolders)
-        AddWide(folders, EnvironmentValue(name));
-    AddAnsi(folders, GetWindowsDir());
-    AddAnsi(folders, GetSystemDir());
-    AddAnsi(folders, GetTempDir());
-    AddWide(folders, SystemWow64Folder());
-    return folders;
+        names.AddWide(EnvironmentValue(name));
+    names.AddAnsi(GetWindowsDir());
+    names.AddAnsi(GetSystemDir());
+    names.AddAnsi(GetTempDir());
+    names.AddWide(SystemWow64Folder());
+    AddProfiles(names);
+    return names.Names();
 }
 
 }  // namespace setup::engine

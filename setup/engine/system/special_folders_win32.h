@@ -1,5 +1,5 @@
-// The folders of the running Windows that every product or user shares, as the shell and the
-// environment name them: what a removal may never empty.
+// The folders of the running Windows that every product or user shares, as the shell, its known
+// folders, the environment and the profile list name them: what a removal may never empty.
 #pragma once
 
 #include <string>
@@ -8,11 +8,10 @@
 namespace setup::engine {
 
 // Both program-files folders and their Common Files, Windows and its System folders, the
-// profile with its Desktop, Documents, AppData and Start menu, the all-users folders
-// (ProgramData, the public Desktop and Documents) and the temporary folder, from the shell's
-// folder functions and from the environment variables that name them; each in the ANSI code
-// page as the system spells it and in its short form. Folders the system does not answer are
-// left out.
+// running account's shell folders and known folders (Downloads, Saved Games, ...), the all-users
+// folders, the temporary folder, and every profile of the profile list with its usual
+// sub-folders and, where its hive is loaded, its shell folders; each in the ANSI code page when it
+// holds the name, else in its short form. Folders the system does not answer are left out.
 std::vector<std::string> ShellSpecialFolders();
 
 }  // namespace setup::engine

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "setup/engine/system/removal_target.h"
+
 namespace setup::engine {
 
 // The version record as Windows gives it.
@@ -69,10 +71,13 @@ public:
     // The native processor architecture code; none when the query does not exist.
     virtual std::optional<std::uint16_t> NativeProcessorArchitecture() = 0;
     virtual bool IsWow64() = 0;
-    // The folders every product or user shares, which a removal never empties: the shell's
-    // special folders and those the environment names, each as the system spells it and in its
-    // short form.
-    virtual std::vector<std::string> SpecialFolders() = 0;
+    // The folders every product or user shares, which a removal never empties, each resolved
+    // with the folders above it: every folder "Get Folder Location" gives, the shell's special
+    // and known folders, those the environment names, and every profile's folders. Slow: asked
+    // once per run.
+    virtual std::vector<ResolvedFolder> SpecialFolders() = 0;
+    // The folder a name reaches, as a walk of it would open it.
+    virtual ResolvedFolder ResolveFolder(const std::string& folder) = 0;
 };
 
 // 4.10 with a build field above this is Windows 98 SE.

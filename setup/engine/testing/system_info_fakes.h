@@ -33,6 +33,8 @@ public:
         "C:\\Documents and Settings\\All Users\\Application Data",
         "C:\\DOCUME~1\\Owner\\LOCALS~1\\Temp",
     };
+    std::map<std::string, ResolvedFolder> resolved;
+    int specialFolderQueries = 0;
 
     OsVersionRecord VersionRecord() override { return version; }
     bool IsServerSystem() override { return server; }
@@ -42,7 +44,21 @@ public:
     ScreenFacts Screen() override { return screen; }
     std::optional<std::uint16_t> NativeProcessorArchitecture() override { return architecture; }
     bool IsWow64() override { return wow64; }
-    std::vector<std::string> SpecialFolders() override { return specialFolders; }
+    // Shared folders known by their names only; a folder resolves to its name unless `resolved`
+    // gives more.
+    std::vector<ResolvedFolder> SpecialFolders() override
+    {
+        ++specialFolderQueries;
+        std::vector<ResolvedFolder> folders;
+        for (const std::string& folder : specialFolders)
+            folders.push_back(ResolveFolder(folder));
+        return folders;
+    }
+    ResolvedFolder ResolveFolder(const std::string& folder) override
+    {
+        const auto found = resolved.find(folder);
+        return found != resolved.end() ? found->second : ResolvedFolder{{folder}, {}};
+    }
 };
 
 class FakeMachineQueries : public IMachineQueries

@@ -94,12 +94,13 @@ TEST_F(StatementRefusalTest, EachUseRefusesWhatItMayNotTouch)
         {"C:\\", whole, true},
         {"C:\\Windows\\System32\\vendor.dll", whole, false},
         {"$PROGRAMS$$APP$", whole, false},
-        // A destination may be a shared folder, not a root.
+        // A destination may be any folder, a root or a shared one too, but must be named.
         {"C:\\Windows\\System32", destination, false},
         {"C:\\Users\\Me\\Desktop", destination, false},
-        {"C:\\", destination, true},
-        {"\\\\server\\share", destination, true},
-        {".", destination, true},
+        {"C:\\", destination, false},
+        {"D:\\", destination, false},
+        {"\\\\server\\share", destination, false},
+        {"$EMPTY$\\", destination, true},
         {"", destination, true},
         // A virtual folder is relative to its site's root.
         {"shop", site, false},
@@ -138,6 +139,24 @@ TEST_F(StatementRefusalTest, KeysRefuseLostNamesRootsAndTheKeysWindowsKeeps)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Refused("Judge Key", c.key, c.root), c.refused) << c.key << " of " << c.root;
+}
+
+// The statement judges the folder as the system resolves it, not as it is spelled, against the
+// shared folders the system gives, which it asks for once in a run.
+TEST_F(StatementRefusalTest, SharedFoldersAreJudgedAsFoldersAndAskedForOnce)
+{
+    constexpr FileIdentity kPrograms{7, 100};
+    host.system.resolved["C:\\Program Files"] = {{"C:\\Program Files"}, {kPrograms}};
+    host.system.resolved["C:Program Files\\"] = {{"C:\\Program Files\\"}, {kPrograms}};
+    host.system.resolved["\\\\localhost\\C$\\Programs\\"] = {{"\\\\localhost\\C$\\Programs\\"},
+                                                             {kPrograms}};
+    host.system.resolved["C:\\Program Files\\Vendor\\"] = {{"C:\\Program Files\\Vendor\\"},
+                                                           {{7, 101}}};
+    constexpr int walked = static_cast<int>(PathUse::WalkedFolder);
+    EXPECT_TRUE(Refused("Judge", "C:Program Files\\*.*", walked));
+    EXPECT_TRUE(Refused("Judge", "\\\\localhost\\C$\\Programs\\*.*", walked));
+    EXPECT_FALSE(Refused("Judge", "C:\\Program Files\\Vendor\\*.*", walked));
+    EXPECT_EQ(host.system.specialFolderQueries, 1);
 }
 
 // The sentence names the statement and the path; the trace log gets it as one line.

@@ -255,7 +255,7 @@ TEST_F(PackageStatementTest, RemovalOfAPathThatLostANameFailsBeforeAnythingIsQue
 
 // "Delete Files" and a copy's or move's source refuse a root, a folder every product or user
 // shares (or one holding such a folder) and a pattern in one of them; a copy's or move's
-// destination refuses a name lost to variables and a root, but may be a shared folder. Each
+// destination refuses a name lost to variables, but may be a root or a shared folder. Each
 // refusal fails before anything is marked or queued, naming the statement; a product's own
 // folder or file in a shared folder still queues.
 TEST_F(PackageStatementTest, RootsAndSharedFoldersAreNoRemovalsSourceOrDestination)
@@ -281,7 +281,8 @@ TEST_F(PackageStatementTest, RootsAndSharedFoldersAreNoRemovalsSourceOrDestinati
         {"Delete Files|$TARGETDIR$\\Vendor\\*.*|TRUE", false},
         {"Copy/Move Local Files|C:\\*.*|p2|C:\\Backup|p4", true},
         {"Copy/Move Local Files|$TARGETDIR$\\*.*|p2|C:\\Backup|p4", true},
-        {"Copy/Move Local Files|C:\\Data\\*.*|p2|C:\\|p4", true},
+        {"Copy/Move Local Files|C:\\Data\\*.*|p2|C:\\|p4", false},
+        {"Copy/Move Local Files|C:\\Data\\*.*|p2|D:\\|p4", false},
         {"Copy/Move Local Files|C:\\Data\\*.*|p2|$EMPTY$|p4", true},
         {"Copy/Move Local Files|C:\\Data\\*.*|p2|$TARGETDIR$\\$EMPTY$|p4", true},
         {"Copy/Move Local Files|C:\\Data\\*.*|p2|C:\\Backup\\$SLASH$|p4", true},

@@ -241,14 +241,18 @@ TEST_F(Win32FileStatementTest, RecursiveDeleteLeavesTheSystemsSpecialFoldersAlon
               std::string::npos)
         << host.traces[0];
 
-    const std::vector<std::string> special = ProcessSystemFacts().SpecialFolders();
+    ISystemFacts& system = ProcessSystemFacts();
+    const std::vector<ResolvedFolder> special = system.SpecialFolders();
+    const auto isShared = [&](const std::string& folder) {
+        return IsOrHoldsSharedFolder(system.ResolveFolder(folder), special);
+    };
     for (const int folder : {CSIDL_PROGRAM_FILES, CSIDL_PROGRAM_FILES_COMMON, CSIDL_WINDOWS,
                              CSIDL_SYSTEM, CSIDL_PROFILE, CSIDL_APPDATA, CSIDL_COMMON_APPDATA}) {
         char path[MAX_PATH + 1] = {};
         ASSERT_EQ(::SHGetFolderPathA(nullptr, folder, nullptr, 0, path), S_OK) << folder;
-        EXPECT_TRUE(IsOrHoldsSpecialFolder(path, special)) << path;
-        EXPECT_TRUE(IsOrHoldsSpecialFolder(std::string(path) + "\\", special)) << path;
-        EXPECT_FALSE(IsOrHoldsSpecialFolder(std::string(path) + "\\Vendor", special)) << path;
+        EXPECT_TRUE(isShared(path)) << path;
+        EXPECT_TRUE(isShared(std::string(path) + "\\")) << path;
+        EXPECT_FALSE(isShared(std::string(path) + "\\Vendor")) << path;
     }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "setup/engine/statements/statements_system_info.h"
 #include "setup/engine/testing/statements_test_support.h"
@@ -269,6 +271,36 @@ TEST_F(SystemInfoStatementTest, BrowserAndIisVersions)
     EXPECT_EQ(registry.reads.front(), "MajorVersion 0");
     registry.PutText(kMachine, iis, "MinorVersion", "1");
     EXPECT_EQ(Setting(58), "FALSE");
+}
+
+// The shared folders a removal leaves hold every folder the statement can give, in either column
+// and for either target platform.
+TEST_F(SystemInfoStatementTest, TheSharedFolderListHoldsEveryFolderTheStatementGives)
+{
+    facts.wow64 = true;
+    for (int csidl = 0; csidl <= 62; ++csidl)
+        machine.shellFolders[csidl] = "C:\\Shell\\" + std::to_string(csidl);
+    machine.driveTypes['E'] = kDriveCdrom;
+    registry.PutText(kMachine, kCurrentVersion, "ProgramFilesDir", "C:\\Program Files");
+    registry.PutText(kMachine, kCurrentVersion, "CommonFilesDir", "C:\\Program Files\\Common");
+    registry.PutText(kMachine, std::string(kCurrentVersion) + "\\Setup", "BootDir", "C:\\");
+    registry.PutText(kUser, std::string(kCurrentVersion) + "\\Explorer\\Shell Folders", "AppData",
+                     "C:\\Users\\Me\\AppData\\Roaming");
+    registry.PutText(kMachine, "SOFTWARE\\Microsoft\\InetStp", "PathWWWRoot",
+                     "C:\\inetpub\\wwwroot");
+    const std::vector<std::string> shared =
+        FolderLocationFolders({&facts, &machine, &registry, &wow64, &environment});
+    for (const char* platform : {"Win32", "x64"}) {
+        engine.TargetPlatform = platform;
+        for (int number = 0; number <= 27; ++number) {
+            for (const bool allUsers : {false, true}) {
+                const std::string folder = Folder(number, allUsers);
+                ASSERT_FALSE(folder.empty()) << number;
+                EXPECT_NE(std::find(shared.begin(), shared.end(), folder), shared.end())
+                    << platform << " " << number << " " << allUsers << ": " << folder;
+            }
+        }
+    }
 }
 
 TEST_F(SystemInfoStatementTest, NumbersOutsideTheTablesLeaveTheVariable)

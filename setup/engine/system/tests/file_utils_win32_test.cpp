@@ -3,15 +3,19 @@
 #include <shlobj.h>
 
 #include <fstream>
+#include <optional>
 #include <regex>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/scope_guard.h"
 #include "core/text_convert.h"
 #include "core/unique_handle.h"
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/system/file_system_win32.h"
 #include "setup/engine/system/folder_walk.h"
+#include "setup/engine/system/listed_name_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 
 namespace setup::engine {
@@ -54,6 +58,37 @@ TEST_F(FileUtilsTest, CjkFolderComesBackAsShortAnsiPath)
     EXPECT_EQ(std::string(buffer), shortPath);
     // The ANSI walk that clears the scratch folder cannot name this one.
     EXPECT_TRUE(::RemoveDirectoryW(wideFolder.c_str()));
+}
+
+// The folder dialog's choice: a name the ANSI code page holds comes back as it is; a name of
+// fullwidth full stops, which the best-fit conversion turns into "..", the parent, is not taken,
+// and the trace log is told why.
+TEST_F(FileUtilsTest, ChosenFolderWithoutAnAnsiNameOfItsOwnIsNotTaken)
+{
+    const std::wstring root = core::AnsiToWide(m_root);
+    const std::wstring lookAlike = root + L"\\\uFF0E\uFF0E";
+    if (core::AnsiToWide(core::WideToAnsi(lookAlike, FileApiCodePage()), FileApiCodePage()) ==
+        lookAlike)
+        GTEST_SKIP() << "the ANSI code page holds fullwidth full stops";
+    ASSERT_TRUE(::CreateDirectoryW(lookAlike.c_str(), nullptr));
+    const auto removeLookAlike =
+        core::MakeScopeGuard([&] { ::RemoveDirectoryW(lookAlike.c_str()); });
+    ASSERT_TRUE(::CreateDirectoryW((root + L"\\Plain").c_str(), nullptr));
+    std::vector<std::string> reported;
+    SetLeftEntryReport([&reported](const std::string& line) { reported.push_back(line); });
+    const auto stopReport = core::MakeScopeGuard([] { SetLeftEntryReport(nullptr); });
+    const auto chosen = [](const std::wstring& folder) -> std::optional<std::string> {
+        PIDLIST_ABSOLUTE itemList = ::ILCreateFromPathW(folder.c_str());
+        if (itemList == nullptr)
+            return "no item list";
+        const std::optional<std::string> path = ChosenFolderPath(itemList);
+        ::ILFree(itemList);
+        return path;
+    };
+    EXPECT_EQ(chosen(root + L"\\Plain"), m_root + "\\Plain");
+    EXPECT_EQ(chosen(lookAlike), std::nullopt);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].find("<U+FF0E><U+FF0E>"), std::string::npos) << reported[0];
 }
 
 TEST_F(FileUtilsTest, DeletesTreeButNotThroughALink)

@@ -159,5 +159,50 @@ TEST(RemovalTarget, SpecialFoldersAndTheFoldersHoldingThemAreTold)
     EXPECT_FALSE(IsOrHoldsSpecialFolder("C:\\", {}));
 }
 
+// One folder has many names; the system tells them apart by the folder's final path and its
+// identity. Program Files is known by its names and identity; Favorites by its name, its identity
+// and the identities of the profile and the profiles' folder above it; Common Files by its name.
+TEST(RemovalTarget, SharedFoldersAreToldByFinalPathAndIdentity)
+{
+    constexpr FileIdentity kPrograms{7, 100};
+    constexpr FileIdentity kFavorites{7, 300};
+    constexpr FileIdentity kProfile{7, 250};
+    constexpr FileIdentity kProfiles{7, 200};
+    constexpr FileIdentity kRoot{7, 5};
+    const std::vector<ResolvedFolder> shared = {
+        {{"C:\\Program Files", "\\\\?\\C:\\Program Files"}, {kPrograms, kRoot}},
+        {{"C:\\Users\\Me\\Favorites"}, {kFavorites, kProfile, kProfiles, kRoot}},
+        {{"C:\\Program Files\\Common Files"}, {}},
+    };
+    const struct
+    {
+        const char* what;
+        ResolvedFolder folder;
+        bool shared;
+    } cases[] = {
+        {"a drive-relative name in its full form", {{"C:\\Program Files\\"}, {}}, true},
+        {"Wine's alias by its final path",
+         {{"Z:\\p\\drive_c\\Program Files\\", "\\\\?\\C:\\Program Files"}, {kPrograms}},
+         true},
+        {"a short name under a long parent by its final path",
+         {{"C:\\Program Files\\COMMON~1\\", "\\\\?\\C:\\Program Files\\Common Files"}, {}},
+         true},
+        {"an admin share by identity",
+         {{"\\\\localhost\\C$\\Program Files\\", "\\\\?\\UNC\\localhost\\C$\\Program Files"},
+          {kPrograms}},
+         true},
+        {"a parent junction by the identity above a shared folder",
+         {{"C:\\Documents and Settings\\Me\\", "\\\\?\\C:\\Users\\Me"}, {kProfile}},
+         true},
+        {"the profiles' folder by its final path", {{"S:\\", "\\\\?\\C:\\Users"}, {}}, true},
+        {"a product's own folder", {{"C:\\Program Files\\Vendor\\"}, {{7, 101}}}, false},
+        {"a product's folder beside the profile", {{"C:\\Users\\Me\\Vendor"}, {{7, 301}}}, false},
+        {"another volume's folder of the same file id", {{"D:\\Data"}, {{8, 100}}}, false},
+        {"a name that cannot be resolved", {{"relative"}, {}}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsOrHoldsSharedFolder(c.folder, shared), c.shared) << c.what;
+}
+
 }  // namespace
 }  // namespace setup::engine
