@@ -46,6 +46,8 @@ std::string PathReason(const StatementContext& statement, const std::string& pat
 {
     switch (use) {
         case PathUse::WalkedFolder:
+            if (!IsMaskOfOneFolder(ExtractFileName(path)))
+                return "its mask " + Quoted(ExtractFileName(path)) + " lists another folder";
             return FolderReason(statement, ExtractFilePath(path), true);
         case PathUse::RemovedEntries: {
             const std::string reason = FolderReason(statement, path, true);

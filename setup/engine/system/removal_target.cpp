@@ -201,6 +201,13 @@ bool IsOrHoldsSpecialFolder(std::string_view folder, const std::vector<std::stri
     });
 }
 
+bool IsMaskOfOneFolder(std::string_view mask)
+{
+    if (std::any_of(mask.begin(), mask.end(), IsSeparator))
+        return false;
+    return mask.empty() || mask.find_first_not_of(". ") != std::string_view::npos;
+}
+
 bool IsRemovableFolder(std::string_view folder)
 {
     std::string_view rest = folder;
