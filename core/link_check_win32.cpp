@@ -143,4 +143,16 @@ bool OpensElsewhere(void* handle, const std::wstring& path)
     return WalkLinkCheck().OpensElsewhere(handle, path);
 }
 
+UniqueFile OpenCheckedEntry(WalkLinkCheck& links, const std::wstring& path, unsigned long access)
+{
+    UniqueFile entry(::CreateFileW(
+        path.c_str(), access | FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (entry && links.OpensElsewhere(entry.Get(), path)) {
+        entry.Reset();
+        ::SetLastError(ERROR_ACCESS_DENIED);
+    }
+    return entry;
+}
+
 }  // namespace core

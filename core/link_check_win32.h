@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/link_rule.h"
+#include "core/unique_handle.h"
 
 #include <string>
 
@@ -70,5 +71,10 @@ bool OpensElsewhere(const std::wstring& path);
 
 // The same for that object already opened as `handle`.
 bool OpensElsewhere(void* handle, const std::wstring& path);
+
+// The object a full path names opened as itself (a link of Windows is not followed), for `access`
+// and reading its attributes, shared for all; nothing, with ERROR_ACCESS_DENIED, when it opens as
+// another object than its folder's entry by the walk's check.
+UniqueFile OpenCheckedEntry(WalkLinkCheck& links, const std::wstring& path, unsigned long access);
 
 }  // namespace core

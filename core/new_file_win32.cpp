@@ -2,9 +2,9 @@
 
 namespace core {
 
-NewFileResult CreateNewFile(const std::wstring& path, UniqueFile& file)
+NewFileResult CreateNewFile(const std::wstring& path, UniqueFile& file, unsigned long extraAccess)
 {
-    file.Reset(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    file.Reset(::CreateFileW(path.c_str(), GENERIC_WRITE | extraAccess, 0, nullptr, CREATE_NEW,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file)
         return NewFileResult::Created;

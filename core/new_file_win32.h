@@ -8,7 +8,9 @@
 
 namespace core {
 
-// file holds the new file only when Created.
-NewFileResult CreateNewFile(const std::wstring& path, UniqueFile& file);
+// file holds the new file only when Created, open for writing and `extraAccess` (DELETE lets the
+// maker remove it by its handle).
+NewFileResult CreateNewFile(const std::wstring& path, UniqueFile& file,
+                            unsigned long extraAccess = 0);
 
 }  // namespace core

@@ -68,7 +68,36 @@ void Win32ExtractTarget::MakeFolders(const std::u16string& relativeFolder)
         return;
     }
     CreateFolderChain(folder, m_root.size());
+    RefuseLinkedFolders(folder);
     m_knownFolders.insert(std::move(folder));
+}
+
+void Win32ExtractTarget::RefuseLinkedFolders(const std::wstring& folder)
+{
+    for (std::size_t i = m_root.size() + 1; i <= folder.size(); ++i) {
+        if (i != folder.size() && folder[i] != L'\\' && folder[i] != L'/') {
+            continue;
+        }
+        std::wstring prefix = folder.substr(0, i);
+        if (m_judgedFolders.count(prefix) != 0) {
+            continue;
+        }
+        if (IsLinkedFolder(prefix)) {
+            throw ArchiveError(ErrorCode::IllegalPath, "a folder of the target is a link");
+        }
+        m_judgedFolders.insert(std::move(prefix));
+    }
+}
+
+bool Win32ExtractTarget::IsLinkedFolder(const std::wstring& folder)
+{
+    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        return true;
+    }
+    // Kept for the walk: its files are judged against the final path read here.
+    const std::size_t separator = folder.find_last_of(L"\\/");
+    return m_links.EntryOpensElsewhere(core::FolderOf(folder), folder.substr(separator + 1), true);
 }
 
 std::optional<ExistingFile> Win32ExtractTarget::Existing(const std::u16string& relativePath)
@@ -89,9 +118,14 @@ NewFile Win32ExtractTarget::CreateNewFile(const std::u16string& relativePath)
 {
     DiscardFile();
     std::wstring path = FullPath(relativePath);
-    switch (core::CreateNewFile(path, m_file)) {
+    switch (core::CreateNewFile(path, m_file, DELETE)) {
         case core::NewFileResult::Created:
             m_filePath = std::move(path);
+            // Made where a folder swapped for a link since it was judged leads: it goes again.
+            if (m_links.OpensElsewhere(m_file.Get(), m_filePath)) {
+                DiscardFile();
+                throw ArchiveError(ErrorCode::IllegalPath, "a folder of the target is a link");
+            }
             return NewFile::Created;
         case core::NewFileResult::Taken:
             return NewFile::Taken;
@@ -129,8 +163,11 @@ void Win32ExtractTarget::DiscardFile() noexcept
     if (!m_file) {
         return;
     }
+    // By its handle: the name may lead elsewhere by now.
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    ::SetFileInformationByHandle(m_file.Get(), FileDispositionInfo, &disposition,
+                                 sizeof disposition);
     m_file.Reset();
-    ::DeleteFileW(m_filePath.c_str());
     m_filePath.clear();
 }
 
@@ -145,7 +182,14 @@ bool Win32ExtractTarget::MoveReplacing(const std::u16string& from, const std::u1
 void Win32ExtractTarget::RemoveFile(const std::u16string& relativePath) noexcept
 {
     try {
-        ::DeleteFileW(FullPath(relativePath).c_str());
+        // Only the file its folder holds, by its handle: not one a link in its place leads to.
+        const core::UniqueFile file =
+            core::OpenCheckedEntry(m_links, FullPath(relativePath), DELETE);
+        FILE_DISPOSITION_INFO disposition{TRUE};
+        if (file) {
+            ::SetFileInformationByHandle(file.Get(), FileDispositionInfo, &disposition,
+                                         sizeof disposition);
+        }
     } catch (...) {
         // Out of memory for the path: the file stays, as after any failed delete.
     }

@@ -69,6 +69,8 @@ std::string PathReason(StatementContext& statement, const std::string& path, Pat
 {
     switch (use) {
         case PathUse::WalkedFolder:
+            if (!IsMaskOfOneFolder(ExtractFileName(path)))
+                return "its mask " + Quoted(ExtractFileName(path)) + " lists another folder";
             return FolderReason(statement, ExtractFilePath(path));
         case PathUse::RemovedEntries: {
             const std::string reason = FolderReason(statement, path);

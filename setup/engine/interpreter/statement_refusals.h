@@ -15,7 +15,8 @@ namespace setup::engine {
 // How a statement uses its path, which decides what the path may not name.
 enum class PathUse
 {
-    // A folder and mask whose folder is walked as a whole ("Delete Files Recursive").
+    // A folder and mask whose folder is walked as a whole ("Delete Files Recursive"); a mask
+    // that lists another folder is refused too.
     WalkedFolder,
     // A file or pattern taken away ("Delete Files", a move's source): the name itself, and for a
     // pattern its folder too.
@@ -28,7 +29,8 @@ enum class PathUse
     Destination,
     // A web site's virtual folder: never the site's root.
     SiteFolder,
-    // A share, service or printer: only a name lost to empty variables, or none, is refused.
+    // A share, service or printer, or the folder an archive is unpacked into: only a name lost to
+    // empty variables, or none, is refused.
     ObjectName,
 };
 

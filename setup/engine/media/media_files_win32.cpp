@@ -28,6 +28,8 @@ public:
     {
         return m_view.IsLinkedFolder(folder);
     }
+    // A walk of the media files is one of the folder view's.
+    std::unique_ptr<IFileSystemView> NewWalk() override { return m_view.NewWalk(); }
 
     bool FileExists(const std::string& path) override
     {

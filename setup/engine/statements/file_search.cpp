@@ -122,8 +122,9 @@ std::vector<std::string> FindAllFiles(IFileSystemView& fs, const std::string& fo
                                       ScriptVariables& variables,
                                       const SearchStopCheck& stopRequested)
 {
+    const OneWalk walk(fs);
     std::vector<FoundEntry> found;
-    Search(fs, includeFolders, &progress, &variables, &stopRequested)
+    Search(walk.View(), includeFolders, &progress, &variables, &stopRequested)
         .Walk(folderAndMask, recurse, found);
     return PathsOf(found);
 }
@@ -137,8 +138,10 @@ std::vector<std::string> FindAllFilesDirect(IFileSystemView& fs, const std::stri
 std::vector<FoundEntry> FindAllEntries(IFileSystemView& fs, const std::string& folderAndMask,
                                        bool recurse, bool includeFolders)
 {
+    const OneWalk walk(fs);
     std::vector<FoundEntry> found;
-    Search(fs, includeFolders, nullptr, nullptr, nullptr).Walk(folderAndMask, recurse, found);
+    Search(walk.View(), includeFolders, nullptr, nullptr, nullptr)
+        .Walk(folderAndMask, recurse, found);
     return found;
 }
 
@@ -167,10 +170,15 @@ void DeleteFilesRecursive(IFileSystemView& fs, const std::string& folderAndMask)
 {
     // The empty path, a drive's or share's root and the current folder are never emptied, nor
     // is a folder that is itself a link or mount point: the tree it leads to is not the one named.
+    // Every pass is one walk with the first: a folder judged the tree's own in one pass is judged
+    // by the same final path in the next.
     const std::string folder = ExtractFilePath(folderAndMask);
-    if (!IsRemovableFolder(folder) || fs.IsLinkedFolder(folder))
+    const OneWalk walk(fs);
+    IFileSystemView& view = walk.View();
+    if (!IsRemovableFolder(folder) || !IsMaskOfOneFolder(ExtractFileName(folderAndMask)) ||
+        view.IsLinkedFolder(folder))
         return;
-    std::vector<FoundEntry> entries = FindAllEntries(fs, folderAndMask, true, true);
+    std::vector<FoundEntry> entries = FindAllEntries(view, folderAndMask, true, true);
     while (!entries.empty()) {
         const std::size_t count = entries.size();
         for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
@@ -178,8 +186,8 @@ void DeleteFilesRecursive(IFileSystemView& fs, const std::string& folderAndMask)
                 continue;
             // A link's own attributes are left alone; resetting them could not make it go.
             if (!IsLink(entry->attributes))
-                fs.SetAttributes(entry->path, kAttributeNormal);
-            fs.RemoveFile(entry->path);
+                view.SetAttributes(entry->path, kAttributeNormal);
+            view.RemoveFile(entry->path);
         }
         // Sub-folders come after their contents, so from the end an outer folder is tried before
         // the inner one is gone; the next pass takes it.
@@ -187,10 +195,10 @@ void DeleteFilesRecursive(IFileSystemView& fs, const std::string& folderAndMask)
             if (!IsFolder(entry->attributes))
                 continue;
             if (!IsLink(entry->attributes))
-                fs.SetAttributes(entry->path, kAttributeNormal);
-            fs.RemoveFolder(entry->path);
+                view.SetAttributes(entry->path, kAttributeNormal);
+            view.RemoveFolder(entry->path);
         }
-        entries = FindAllEntries(fs, folderAndMask, true, true);
+        entries = FindAllEntries(view, folderAndMask, true, true);
         // A pass that removed nothing ends it; so does one that found more than before
         // (something keeps adding files) rather than chase it forever.
         if (entries.size() >= count)

@@ -52,7 +52,8 @@ std::string JoinFoundPaths(const std::vector<std::string>& paths);
 // changes nothing; the folder itself, files not matching and non-empty sub-folders stay. A link
 // inside the tree is removed itself; what it points to is never touched. A folder that is not
 // removable (the empty path, a drive's or share's root, the current folder), or that is itself a
-// link or mount point, is left alone.
+// link or mount point, is left alone, and so is a mask that lists another folder
+// (IsMaskOfOneFolder).
 void DeleteFilesRecursive(IFileSystemView& fs, const std::string& folderAndMask);
 
 }  // namespace setup::engine

@@ -7,11 +7,8 @@
 #include "core/unique_handle.h"
 
 namespace setup::engine {
-namespace {
 
-// The full path the link check judges, without a trailing separator (which would leave it no
-// name to judge).
-std::wstring FullPathOf(const std::wstring& path)
+std::wstring CheckedFullPath(const std::wstring& path)
 {
     std::wstring full = core::FullPathName(path);
     while (full.size() > 3 && (full.back() == L'\\' || full.back() == L'/'))
@@ -19,27 +16,21 @@ std::wstring FullPathOf(const std::wstring& path)
     return full;
 }
 
-core::UniqueFile OpenChecked(const std::wstring& path, DWORD access)
+namespace {
+
+core::UniqueFile OpenChecked(core::WalkLinkCheck& links, const std::wstring& path, DWORD access)
 {
-    const std::wstring full = FullPathOf(path);
+    const std::wstring full = CheckedFullPath(path);
     if (full.empty())
         return core::UniqueFile();
-    core::UniqueFile entry(::CreateFileW(
-        full.c_str(), access | FILE_READ_ATTRIBUTES,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (entry && core::OpensElsewhere(entry.Get(), full)) {
-        entry.Reset();
-        ::SetLastError(ERROR_ACCESS_DENIED);
-    }
-    return entry;
+    return core::OpenCheckedEntry(links, full, access);
 }
 
 }  // namespace
 
-bool RemoveCheckedEntry(const std::wstring& path, EntryKind kind)
+bool RemoveCheckedEntry(core::WalkLinkCheck& links, const std::wstring& path, EntryKind kind)
 {
-    const core::UniqueFile entry = OpenChecked(path, DELETE);
+    const core::UniqueFile entry = OpenChecked(links, path, DELETE);
     if (!entry)
         return false;
     FILE_BASIC_INFO basic{};
@@ -55,9 +46,16 @@ bool RemoveCheckedEntry(const std::wstring& path, EntryKind kind)
                                         sizeof disposition) != FALSE;
 }
 
-bool SetCheckedAttributes(const std::wstring& path, std::uint32_t attributes)
+bool RemoveCheckedEntry(const std::wstring& path, EntryKind kind)
 {
-    const core::UniqueFile entry = OpenChecked(path, FILE_WRITE_ATTRIBUTES);
+    core::WalkLinkCheck links;
+    return RemoveCheckedEntry(links, path, kind);
+}
+
+bool SetCheckedAttributes(core::WalkLinkCheck& links, const std::wstring& path,
+                          std::uint32_t attributes)
+{
+    const core::UniqueFile entry = OpenChecked(links, path, FILE_WRITE_ATTRIBUTES);
     if (!entry)
         return false;
     // Times of 0 stay as they are.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,23 @@ public:
         const std::vector<FileEntry> entries = List(path);
         return entries.size() == 1 && (entries.front().attributes & kAttributeReparsePoint) != 0;
     }
+    // A view for one walk, from its first listing to its last change; nothing when this view
+    // keeps nothing between calls. The system's keeps each folder's final path from when the
+    // folder was first judged, so a folder swapped for a link later is neither listed as the
+    // walk's own nor emptied through.
+    virtual std::unique_ptr<IFileSystemView> NewWalk() { return nullptr; }
+};
+
+// The view one walk works through: the one `fs` makes for a walk, else `fs` itself.
+class OneWalk
+{
+public:
+    explicit OneWalk(IFileSystemView& fs) : m_own(fs.NewWalk()), m_view(m_own ? *m_own : fs) {}
+    IFileSystemView& View() const { return m_view; }
+
+private:
+    std::unique_ptr<IFileSystemView> m_own;
+    IFileSystemView& m_view;
 };
 
 }  // namespace setup::engine

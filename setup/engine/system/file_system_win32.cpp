@@ -3,8 +3,11 @@
 #include "setup/engine/system/file_system_win32.h"
 
 #include <optional>
+#include <set>
 
+#include "core/full_path_win32.h"
 #include "core/link_check_win32.h"
+#include "core/link_rule.h"
 #include "core/text_convert.h"
 #include "core/unique_handle.h"
 #include "setup/engine/script/path_text.h"
@@ -12,66 +15,6 @@
 #include "setup/engine/system/listed_name_win32.h"
 
 namespace setup::engine {
-namespace {
-
-using FinalPathFunction = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
-
-// The path the opened object really has, without the "\\?\" prefix nor a trailing backslash;
-// empty where the system cannot tell (before Vista, or the folder does not open).
-std::wstring FinalPath(const std::wstring& path)
-{
-    static const auto finalPath = reinterpret_cast<FinalPathFunction>(reinterpret_cast<void*>(
-        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "GetFinalPathNameByHandleW")));
-    if (finalPath == nullptr)
-        return {};
-    const core::UniqueFile handle(::CreateFileW(
-        path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!handle)
-        return {};
-    std::wstring buffer(MAX_PATH, L'\0');
-    DWORD length = finalPath(handle.Get(), buffer.data(), static_cast<DWORD>(buffer.size()), 0);
-    if (length >= buffer.size()) {
-        buffer.assign(length, L'\0');
-        length = finalPath(handle.Get(), buffer.data(), static_cast<DWORD>(buffer.size()), 0);
-    }
-    if (length == 0 || length >= buffer.size())
-        return {};
-    buffer.resize(length);
-    if (buffer.rfind(L"\\\\?\\UNC\\", 0) == 0)
-        buffer.replace(0, 8, L"\\\\");
-    else if (buffer.rfind(L"\\\\?\\", 0) == 0)
-        buffer.erase(0, 4);
-    while (!buffer.empty() && buffer.back() == L'\\')
-        buffer.pop_back();
-    return buffer;
-}
-
-}  // namespace
-
-bool IsLinkedFolderWin32(const std::string& folder)
-{
-    const std::string path = ExcludeBackslash(folder);
-    WIN32_FIND_DATAW data{};
-    const std::wstring widePath = core::AnsiToWide(path);
-    {
-        const core::UniqueFind find(::FindFirstFileW(widePath.c_str(), &data));
-        if (!find)
-            return false;  // nothing there to walk
-    }
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return true;
-    const std::wstring opened = FinalPath(widePath);
-    const std::wstring parent = FinalPath(core::AnsiToWide(ExtractFilePath(path)));
-    if (opened.empty() || parent.empty())
-        return false;
-    std::wstring listed = parent + L"\\" + data.cFileName;
-    std::wstring found = opened;
-    ::CharUpperBuffW(listed.data(), static_cast<DWORD>(listed.size()));
-    ::CharUpperBuffW(found.data(), static_cast<DWORD>(found.size()));
-    return found != listed;
-}
-
 namespace {
 
 std::wstring WidePath(const std::string& path)
@@ -84,7 +27,10 @@ bool IsDots(const std::string& name)
     return name == "." || name == "..";
 }
 
-class Win32FileSystemView : public IFileSystemView
+// One walk's view: every entry is judged, and changed, against the final path its folder had when
+// the walk first judged that folder (a sub-folder as its parent's entry, when the parent was
+// listed). Entries are named by their full paths, so that a folder has one spelling throughout.
+class Win32WalkView final : public IFileSystemView
 {
 public:
     // Listed through the wide calls, so that each name is judged as the system spells it.
@@ -97,15 +43,27 @@ public:
         if (!find)
             return entries;
         const std::string folder = ExtractFilePath(pattern);
-        const core::FolderLinkCheck links = core::LinkCheckForEntriesOf(widePattern);
+        // Without a full path there is no folder to judge against: every entry counts as a link.
+        const std::wstring fullPattern = core::FullPathName(widePattern);
+        const std::wstring fullFolder = fullPattern.empty() ? L"" : core::FolderOf(fullPattern);
+        // A folder the walk took for its parent's own entry and that has since been swapped for a
+        // link: what the search reads is another folder's (it was opened above, so a swap from
+        // now on changes nothing of it).
+        if (m_ownFolders.count(fullFolder) != 0 && FolderOpensElsewhere(fullFolder))
+            return entries;
         do {
             std::optional<std::string> name = OwnAnsiName(data.cFileName, folder);
             if (!name)
                 continue;
             std::uint32_t attributes = data.dwFileAttributes;
-            if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 && !IsDots(*name) &&
-                links.OpensElsewhere(data.cFileName))
-                attributes |= kAttributeReparsePoint;
+            const bool isFolder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+            if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 && !IsDots(*name)) {
+                if (fullFolder.empty() ||
+                    m_links.EntryOpensElsewhere(fullFolder, data.cFileName, isFolder))
+                    attributes |= kAttributeReparsePoint;
+                else if (isFolder)
+                    m_ownFolders.insert(EntryPath(fullFolder, data.cFileName));
+            }
             entries.push_back(
                 {std::move(*name), attributes,
                  (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow});
@@ -126,20 +84,100 @@ public:
 
     bool SetAttributes(const std::string& path, std::uint32_t attributes) override
     {
-        return SetCheckedAttributes(WidePath(path), attributes);
+        return SetCheckedAttributes(m_links, WidePath(path), attributes);
     }
 
     bool RemoveFile(const std::string& path) override
     {
-        return RemoveCheckedEntry(WidePath(path), EntryKind::File);
+        return RemoveCheckedEntry(m_links, WidePath(path), EntryKind::File);
     }
 
     bool RemoveFolder(const std::string& path) override
     {
-        return RemoveCheckedEntry(WidePath(path), EntryKind::Folder);
+        return RemoveCheckedEntry(m_links, WidePath(path), EntryKind::Folder);
     }
 
-    bool IsLinkedFolder(const std::string& folder) override { return IsLinkedFolderWin32(folder); }
+    // A reparse point, or a folder that opens as another object than its parent's entry: under
+    // Wine a host's symbolic link is no reparse point, but it opens as what it names. A folder
+    // found to be its parent's entry keeps the final path judged here for the walk's listings.
+    bool IsLinkedFolder(const std::string& folder) override
+    {
+        const std::wstring full = CheckedFullPath(WidePath(ExcludeBackslash(folder)));
+        WIN32_FIND_DATAW data{};
+        {
+            const core::UniqueFind find(::FindFirstFileW(full.c_str(), &data));
+            if (full.empty() || !find)
+                return false;  // nothing there to walk
+        }
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            return true;
+        const std::wstring parent = core::FolderOf(full);
+        if (parent.empty())
+            return true;
+        // Judged under the walk's spelling first, so the walk finds the path kept; a short name is
+        // judged as its folder lists it.
+        return m_links.EntryOpensElsewhere(parent, core::ObjectNameOf(full), true) &&
+               m_links.EntryOpensElsewhere(parent, data.cFileName, true);
+    }
+
+    // Already one walk.
+    std::unique_ptr<IFileSystemView> NewWalk() override { return nullptr; }
+
+private:
+    static std::wstring EntryPath(const std::wstring& folder, const wchar_t* name)
+    {
+        return folder.back() == L'\\' ? folder + name : folder + L'\\' + name;
+    }
+
+    bool FolderOpensElsewhere(const std::wstring& folder)
+    {
+        // Followed, as the search reads it.
+        const core::UniqueFile opened(
+            ::CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        return !opened || m_links.OpensElsewhere(opened.Get(), folder);
+    }
+
+    core::WalkLinkCheck m_links;
+    // The folders judged their parents' own entries, by full path.
+    std::set<std::wstring> m_ownFolders;
+};
+
+// The process-wide view: each call is a walk of its own, so nothing is kept between calls, and
+// any thread may use it.
+class Win32FileSystemView final : public IFileSystemView
+{
+public:
+    std::vector<FileEntry> List(const std::string& pattern) override
+    {
+        return Win32WalkView().List(pattern);
+    }
+    bool FolderExists(const std::string& path) override
+    {
+        return Win32WalkView().FolderExists(path);
+    }
+    bool CreateFolder(const std::string& path) override
+    {
+        return Win32WalkView().CreateFolder(path);
+    }
+    bool SetAttributes(const std::string& path, std::uint32_t attributes) override
+    {
+        return Win32WalkView().SetAttributes(path, attributes);
+    }
+    bool RemoveFile(const std::string& path) override { return Win32WalkView().RemoveFile(path); }
+    bool RemoveFolder(const std::string& path) override
+    {
+        return Win32WalkView().RemoveFolder(path);
+    }
+    bool IsLinkedFolder(const std::string& folder) override
+    {
+        return Win32WalkView().IsLinkedFolder(folder);
+    }
+    std::unique_ptr<IFileSystemView> NewWalk() override
+    {
+        return std::make_unique<Win32WalkView>();
+    }
 };
 
 }  // namespace

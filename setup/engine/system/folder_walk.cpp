@@ -79,19 +79,8 @@ void EmptyFolder(IFileSystemView& fs, const std::string& folder, bool recurse)
     }
 }
 
-}  // namespace
-
-std::vector<std::string> GetFileList(IFileSystemView& fs, const std::string& folderAndMask,
+std::vector<std::string> FindFilesIn(IFileSystemView& fs, const std::string& folderAndMask,
                                      bool recurse)
-{
-    std::vector<std::string> files;
-    CollectFiles(fs, ExtractFilePath(folderAndMask), ExtractFileName(folderAndMask), recurse,
-                 files);
-    return files;
-}
-
-std::vector<std::string> FindFiles(IFileSystemView& fs, const std::string& folderAndMask,
-                                   bool recurse)
 {
     const std::string folder = ExtractFilePath(folderAndMask);
     const std::string mask = ExtractFileName(folderAndMask);
@@ -100,7 +89,7 @@ std::vector<std::string> FindFiles(IFileSystemView& fs, const std::string& folde
         for (const FileEntry& sub : SubFolders(fs, folder)) {
             if (IsLink(sub))
                 continue;
-            for (std::string& file : FindFiles(fs, folder + sub.name + "\\" + mask, true))
+            for (std::string& file : FindFilesIn(fs, folder + sub.name + "\\" + mask, true))
                 files.push_back(std::move(file));
         }
     }
@@ -108,15 +97,14 @@ std::vector<std::string> FindFiles(IFileSystemView& fs, const std::string& folde
     return files;
 }
 
-std::vector<std::string> ListSubFolders(IFileSystemView& fs, const std::string& folder,
-                                        bool recurse)
+std::vector<std::string> SubFoldersIn(IFileSystemView& fs, const std::string& folder, bool recurse)
 {
     const std::string base = IncludeBackslash(folder);
     std::vector<std::string> folders;
     for (const FileEntry& sub : SubFolders(fs, base)) {
         const std::string path = base + sub.name;
         if (recurse && !IsLink(sub)) {
-            for (std::string& inner : ListSubFolders(fs, path, true))
+            for (std::string& inner : SubFoldersIn(fs, path, true))
                 folders.push_back(std::move(inner));
         }
         folders.push_back(path);
@@ -124,12 +112,39 @@ std::vector<std::string> ListSubFolders(IFileSystemView& fs, const std::string& 
     return folders;
 }
 
+}  // namespace
+
+std::vector<std::string> GetFileList(IFileSystemView& fs, const std::string& folderAndMask,
+                                     bool recurse)
+{
+    const OneWalk walk(fs);
+    std::vector<std::string> files;
+    CollectFiles(walk.View(), ExtractFilePath(folderAndMask), ExtractFileName(folderAndMask),
+                 recurse, files);
+    return files;
+}
+
+std::vector<std::string> FindFiles(IFileSystemView& fs, const std::string& folderAndMask,
+                                   bool recurse)
+{
+    const OneWalk walk(fs);
+    return FindFilesIn(walk.View(), folderAndMask, recurse);
+}
+
+std::vector<std::string> ListSubFolders(IFileSystemView& fs, const std::string& folder,
+                                        bool recurse)
+{
+    const OneWalk walk(fs);
+    return SubFoldersIn(walk.View(), folder, recurse);
+}
+
 void DeleteFolderTree(IFileSystemView& fs, const std::string& folder, bool recurse)
 {
     // A link or mount point as the top would lead the removal out of the tree it was given.
-    if (!IsRemovableFolder(folder) || fs.IsLinkedFolder(folder))
+    const OneWalk walk(fs);
+    if (!IsRemovableFolder(folder) || walk.View().IsLinkedFolder(folder))
         return;
-    EmptyFolder(fs, folder, recurse);
+    EmptyFolder(walk.View(), folder, recurse);
 }
 
 bool IsListedAsLink(IFileSystemView& fs, const std::string& path)

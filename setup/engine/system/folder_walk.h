@@ -1,6 +1,8 @@
 // Folder trees: listing files and sub-folders, creating a folder with its parents while recording
 // what was created, and emptying a tree. No walk descends through a reparse point (junction or
-// symbolic link): it could lead outside the tree or back into it.
+// symbolic link): it could lead outside the tree or back into it. Each call is one walk
+// (IFileSystemView::NewWalk): a folder is judged once, so one swapped for a link while the walk
+// runs is not walked into.
 #pragma once
 
 #include <string>

@@ -238,6 +238,13 @@ bool IsOrHoldsSharedFolder(const ResolvedFolder& folder, const std::vector<Resol
     return false;
 }
 
+bool IsMaskOfOneFolder(std::string_view mask)
+{
+    if (std::any_of(mask.begin(), mask.end(), IsSeparator))
+        return false;
+    return mask.empty() || mask.find_first_not_of(". ") != std::string_view::npos;
+}
+
 bool IsRemovableFolder(std::string_view folder)
 {
     std::string_view rest = folder;

@@ -20,6 +20,11 @@ namespace setup::engine {
 // current one.
 bool IsRemovableFolder(std::string_view folder);
 
+// Whether a file mask names entries of its own folder only: false for one holding a separator of
+// either kind ("../*.*" lists the parent's entries) and for one of dots and blanks only (".."
+// names the parent, "." the folder itself, and Windows drops trailing dots and blanks).
+bool IsMaskOfOneFolder(std::string_view mask);
+
 // True when the folder is one of the given folders that every product or user shares (the
 // shell's special folders), or holds one of them: emptying "C:\\Users" empties every profile.
 // Both sides are compared as Windows resolves them: either slash, any letter case, "." and ".."

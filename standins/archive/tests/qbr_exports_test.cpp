@@ -3,13 +3,16 @@
 
 #include "core/text_convert.h"
 #include "tests/support/fixture_files.h"
+#include "tests/support/host_link_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 #include "tests/support/tiny_7z_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +52,8 @@ struct CallbackLog
     int queryAnswer = kArchiveAnswerReplace;
 };
 CallbackLog g_log;
+// Run before each entry is written, with the entry's index and the count.
+std::function<void(std::int32_t, std::int32_t)> g_beforeEntry;
 
 int __stdcall RecordProgress(const char* name, std::uint64_t done, std::uint64_t total)
 {
@@ -58,8 +63,11 @@ int __stdcall RecordProgress(const char* name, std::uint64_t done, std::uint64_t
     return ++g_log.progressCalls == g_log.stopAtProgressCall ? 0 : 1;
 }
 
-int __stdcall RecordNotify(std::int32_t index, std::int32_t)
+int __stdcall RecordNotify(std::int32_t index, std::int32_t count)
 {
+    if (g_beforeEntry) {
+        g_beforeEntry(index, count);
+    }
     g_log.notified.push_back(index);
     return 1;
 }
@@ -254,6 +262,60 @@ TEST_F(QbrArchive, NamesThatClimbInTheAnsiCodePageFailTheExtractionAndWriteNothi
         EXPECT_EQ(testsupport::ReadWholeFile(victim),
                   (std::vector<std::uint8_t>{'k', 'e', 'p', 't'}));
     }
+}
+
+// A folder of the target that is a link (a host link under Wine) would have the entries written
+// where it leads: the extraction fails as for a name that leaves the target and writes nothing
+// there, also when the folder is swapped for the link after it was judged, and its taking back
+// removes nothing through the link. Without the link the same archive is extracted.
+TEST_F(QbrArchive, ALinkAmongTheTargetsFoldersFailsTheExtractionAndWritesNothingThrough)
+{
+    if (!testsupport::HostLinksPossible()) {
+        GTEST_SKIP() << testsupport::kNoHostLinks;
+    }
+    const std::wstring target = m_scratch / L"target";
+    const std::wstring outside = m_scratch / L"outside";
+    ASSERT_TRUE(::CreateDirectoryW(target.c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(outside.c_str(), nullptr));
+    const std::vector<std::uint8_t> kept = {'k', 'e', 'p', 't'};
+    testsupport::WriteWholeFile(outside + L"\\first.txt", kept);
+    const std::string archive = WriteArchive(
+        {{u"top.txt", "top"}, {u"inner\\first.txt", "one"}, {u"inner\\second.txt", "two"}});
+    const auto outsideWhole = [&] {
+        EXPECT_EQ(testsupport::FolderNames(outside), std::vector<std::wstring>{L"first.txt"});
+        EXPECT_EQ(testsupport::ReadWholeFile(outside + L"\\first.txt"), kept);
+    };
+    {
+        SCOPED_TRACE("a link in place");
+        const testsupport::HostLink link(target + L"\\inner", outside);
+        ASSERT_TRUE(link.Made());
+        EXPECT_EQ(Extract(archive, target), 0);
+        EXPECT_EQ(GetLastArchiveError(), kArchiveErrorIllegalPath);
+        outsideWhole();
+        EXPECT_EQ(testsupport::FolderNames(target), std::vector<std::wstring>{L"inner"});
+    }
+    {
+        SCOPED_TRACE("a folder swapped for a link before its last file");
+        std::unique_ptr<testsupport::HostLink> link;
+        g_beforeEntry = [&](std::int32_t index, std::int32_t count) {
+            if (index + 1 != count || link) {
+                return;
+            }
+            EXPECT_TRUE(::MoveFileW((target + L"\\inner").c_str(), (m_scratch / L"moved").c_str()));
+            link = std::make_unique<testsupport::HostLink>(target + L"\\inner", outside);
+            EXPECT_TRUE(link->Made());
+        };
+        EXPECT_EQ(Extract(archive, target), 0);
+        g_beforeEntry = nullptr;
+        EXPECT_TRUE(link);
+        EXPECT_EQ(GetLastArchiveError(), kArchiveErrorIllegalPath);
+        outsideWhole();
+    }
+    const std::wstring plain = m_scratch / L"plain";
+    ASSERT_EQ(Extract(archive, plain), 1);
+    std::vector<std::wstring> extracted = testsupport::FolderNames(plain + L"\\inner");
+    std::sort(extracted.begin(), extracted.end());
+    EXPECT_EQ(extracted, (std::vector<std::wstring>{L"first.txt", L"second.txt"}));
 }
 
 TEST_F(QbrArchive, ProgressReturningZeroFailsTheExtraction)

@@ -91,4 +91,49 @@ TEST_F(MediaStatementsTest, Extract7ZipArchiveAssignsSuccessOrTheErrorText)
     EXPECT_EQ(GetVariable("R"), "#1003");
 }
 
+// "$BASE$$APP$" with APP empty would unpack into BASE and replace its files of the archive's names:
+// such a target is refused, the trace log and the result say so, and the script goes on.
+TEST_F(MediaStatementsTest, Extract7ZipArchiveRefusesATargetThatLostANameToEmptyVariables)
+{
+    std::vector<std::string> targets;
+    services.extract = [&](StatementContext&, const ArchiveExtraction& extraction, std::string&) {
+        targets.push_back(extraction.targetFolder);
+        return true;
+    };
+    SetUp();
+    SetVariable("BASE", "C:\\Data\\", "test");
+    SetVariable("APP", "", "test");
+    SetVariable("DOT", ".", "test");
+    SetVariable("SUB", "Sub", "test");
+    for (const char* target : {"$BASE$$APP$", "$BASE$$APP$\\Docs", "$BASE$$DOT$", "$APP$"}) {
+        SCOPED_TRACE(target);
+        targets.clear();
+        host.traces.clear();
+        Run({std::string("Extract 7Zip Archive|C:\\a.7z|") + target + "|R||TRUE|TRUE",
+             "Extract 7Zip Archive|C:\\a.7z|$BASE$$SUB$|AFTER||TRUE|TRUE"});
+        EXPECT_EQ(targets, std::vector<std::string>{"C:\\Data\\Sub"});
+        EXPECT_TRUE(GetVariable("R").starts_with("Extract 7Zip Archive of \"")) << GetVariable("R");
+        EXPECT_EQ(GetVariable("AFTER"), "SUCCESS");
+        ASSERT_EQ(host.traces.size(), 1u);
+        EXPECT_EQ(host.traces[0], "    <Refused>" + GetVariable("R") + "</Refused>");
+    }
+}
+
+// The archive library refuses to write outside the target (a name leaving it, a link among its
+// folders) with its code 1002: the result carries it, and the trace log says why.
+TEST_F(MediaStatementsTest, Extract7ZipArchiveTracesAnExtractionThatWouldLeaveItsTarget)
+{
+    services.extract = [&](StatementContext&, const ArchiveExtraction&, std::string& error) {
+        error = "#1002";
+        return false;
+    };
+    SetUp();
+    Run({"Extract 7Zip Archive|C:\\a.7z|C:\\Target|R||TRUE|TRUE"});
+    EXPECT_EQ(GetVariable("R"), "#1002");
+    ASSERT_EQ(host.traces.size(), 1u);
+    EXPECT_TRUE(host.traces[0].starts_with(
+        "    <Refused>Extract 7Zip Archive into \"C:\\Target\" refused: "))
+        << host.traces[0];
+}
+
 }  // namespace

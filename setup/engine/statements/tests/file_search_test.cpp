@@ -7,6 +7,7 @@
 #include "setup/engine/script/variables.h"
 #include "setup/engine/testing/fake_file_system.h"
 #include "setup/engine/testing/variable_names.h"
+#include "setup/engine/testing/windows_paths_view.h"
 
 namespace setup::engine {
 namespace {
@@ -157,6 +158,23 @@ TEST_F(FileSearch, RecursiveDeleteKeepsOtherFilesTheirFoldersAndWhatLinksReach)
     EXPECT_TRUE(fs.Exists("C:\\X\\L\\outside.txt"));
     for (const std::string& entry : fs.log)
         EXPECT_EQ(entry.find("outside"), std::string::npos) << entry;
+}
+
+// A mask is a name of the folder's entries: one that climbs out ("../*.*", "..") would list another
+// folder's, and is left alone. Dots inside a name are the name's.
+TEST_F(FileSearch, RecursiveDeleteLeavesAMaskThatListsAnotherFolder)
+{
+    FakeFileSystem fs = MakeTree();
+    testing::WindowsPathsView view(fs);
+    for (const char* path :
+         {"C:\\X\\S\\../*.txt", "C:\\X\\S\\E\\..", "C:\\X\\S\\E\\. .", "C:\\X\\S\\E/../../*.*"}) {
+        DeleteFilesRecursive(view, path);
+        EXPECT_TRUE(fs.log.empty()) << path << ": " << ::testing::PrintToString(fs.log);
+    }
+    fs.AddFile("C:\\X\\S\\a..b.txt");
+    DeleteFilesRecursive(view, "C:\\X\\S\\a..b.txt");
+    EXPECT_FALSE(fs.Exists("C:\\X\\S\\a..b.txt"));
+    EXPECT_TRUE(fs.Exists("C:\\X\\S\\a.txt"));
 }
 
 }  // namespace

@@ -328,6 +328,10 @@ TEST_F(FileStatementTest, RecursiveDeleteNeverEmptiesARootASharedOrTheCurrentFol
         "C:\\Users\\Me\\AppData\\*.*",
         "C:\\Windows\\*.*",
         "C:\\Windows\\System32\\*.dll",
+        // A mask that lists another folder.
+        "C:\\Data\\Empty\\../*.*",
+        "C:\\Program Files\\Vendor\\../Other/*.*",
+        "C:\\Data\\Empty\\..",
         // A top folder that is itself a link.
         linked,
     };

@@ -5,17 +5,24 @@
 #include <shlobj.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <thread>
 
+#include "core/text_convert.h"
 #include "core/unique_handle.h"
 #include "setup/engine/statements/statements_registry_win32.h"
 #include "setup/engine/statements/system_facts_win32.h"
+#include "setup/engine/system/file_system_win32.h"
+#include "setup/engine/system/folder_walk.h"
 #include "setup/engine/system/removal_target.h"
 #include "setup/engine/testing/fake_file_system.h"
 #include "setup/engine/testing/statements_test_support.h"
 #include "setup/rtl/thread_win32.h"
+#include "tests/support/host_link_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 #include "tests/support/walk_hazards_win32.h"
 
@@ -276,7 +283,8 @@ TEST_F(Win32FileStatementTest, RecursiveDeleteEmptiesNestedFoldersAndKeepsTheRoo
 
 // Trees holding entries that lead out of them: names that best-fit conversion to ANSI turns into
 // "..\victim", and host links under Wine, in the tree and as the pattern's match. Nothing beside
-// the tree is found or loses content; the entries themselves stay.
+// the tree is found or loses content; the entries themselves stay, and the tree's own file that
+// the mask matches is found and removed.
 TEST_F(Win32FileStatementTest, SearchAndRecursiveDeleteStayInTheirTree)
 {
     using testsupport::WalkHazards;
@@ -284,25 +292,119 @@ TEST_F(Win32FileStatementTest, SearchAndRecursiveDeleteStayInTheirTree)
     {
         WalkHazards::Kind kind;
         const char* mask;
+        const char* own;  // the tree's own plain file the mask matches
     } cases[] = {
-        {WalkHazards::Kind::LookAlikeNames, "*.*"},
-        {WalkHazards::Kind::LookAlikeNames, "*victim*"},
-        {WalkHazards::Kind::HostLinks, "*.*"},
-        {WalkHazards::Kind::HostLinks, "*-link"},
+        {WalkHazards::Kind::LookAlikeNames, "*.*", "plain.txt"},
+        {WalkHazards::Kind::LookAlikeNames, "*victim*", "sub\\own-victim.txt"},
+        {WalkHazards::Kind::HostLinks, "*.*", "plain.txt"},
+        {WalkHazards::Kind::HostLinks, "*-link", "sub\\own-link"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mask);
         const WalkHazards hazards(c.kind);
         if (!hazards.Made())
             GTEST_SKIP() << "host links are made only under Wine";
+        const std::string own = hazards.Tree() + "\\" + c.own;
+        testsupport::WriteWholeFile(core::AnsiToWide(own), {'o'});
         SetVariable("TREE", hazards.Tree(), "test");
         Run({std::string("Find All Files|$TREE$\\") + c.mask + "|TRUE|TRUE|FOUND"});
-        EXPECT_EQ(GetVariable("FOUND").find("victim"), std::string::npos) << GetVariable("FOUND");
+        // A look-alike name taken for its ANSI form would read "..\victim".
+        EXPECT_EQ(GetVariable("FOUND").find("\\victim"), std::string::npos) << GetVariable("FOUND");
         EXPECT_EQ(GetVariable("FOUND").find("inner.txt"), std::string::npos)
             << GetVariable("FOUND");
+        EXPECT_NE(GetVariable("FOUND").find(own), std::string::npos) << GetVariable("FOUND");
         Run({std::string("Delete Files Recursive|$TREE$\\") + c.mask});
         EXPECT_EQ(hazards.OutsideDamage(), "");
         EXPECT_TRUE(hazards.HazardsStayed());
+        EXPECT_FALSE(testsupport::FileExists(core::AnsiToWide(own)));
+    }
+}
+
+// A walk's view on which a sub-folder of the tree is swapped for a host link to a folder beside
+// the tree right after the tree was listed, as another program could do at that moment.
+class SwapAfterListing final : public IFileSystemView
+{
+public:
+    explicit SwapAfterListing(const testsupport::WalkHazards& hazards) : m_hazards(hazards) {}
+
+    std::vector<FileEntry> List(const std::string& pattern) override
+    {
+        std::vector<FileEntry> entries = m_walk->List(pattern);
+        if (!m_link && pattern == m_hazards.Tree() + "\\*.*") {
+            const std::wstring sub = core::AnsiToWide(m_hazards.Path("tree\\sub"));
+            EXPECT_TRUE(
+                ::MoveFileW(sub.c_str(), core::AnsiToWide(m_hazards.Path("moved")).c_str()));
+            m_link = std::make_unique<testsupport::HostLink>(
+                sub, core::AnsiToWide(m_hazards.Path("outside\\folder")));
+            EXPECT_TRUE(m_link->Made());
+        }
+        return entries;
+    }
+    bool FolderExists(const std::string& path) override { return m_walk->FolderExists(path); }
+    bool CreateFolder(const std::string& path) override { return m_walk->CreateFolder(path); }
+    bool SetAttributes(const std::string& path, std::uint32_t attributes) override
+    {
+        return m_walk->SetAttributes(path, attributes);
+    }
+    bool RemoveFile(const std::string& path) override { return m_walk->RemoveFile(path); }
+    bool RemoveFolder(const std::string& path) override { return m_walk->RemoveFolder(path); }
+    bool IsLinkedFolder(const std::string& folder) override
+    {
+        return m_walk->IsLinkedFolder(folder);
+    }
+    bool Swapped() const { return m_link != nullptr; }
+
+private:
+    const testsupport::WalkHazards& m_hazards;
+    std::unique_ptr<IFileSystemView> m_walk = Win32FileSystem().NewWalk();
+    std::unique_ptr<testsupport::HostLink> m_link;
+};
+
+// A sub-folder listed as the tree's own and swapped for a link before the walk reaches it is
+// judged by the final path it had when it was listed: what the link names is neither found nor
+// emptied, and the rest of the tree goes as before.
+TEST(FolderSwappedDuringAWalk, WhatTheLinkNamesIsNeitherFoundNorRemoved)
+{
+    using testsupport::WalkHazards;
+    using Found = std::vector<std::string>;
+    const struct
+    {
+        const char* walk;
+        bool removes;  // else it finds
+        std::function<Found(IFileSystemView&, const std::string& tree)> run;
+    } walks[] = {
+        {"a folder tree's removal", true,
+         [](IFileSystemView& view, const std::string& tree) {
+             DeleteFolderTree(view, tree, true);
+             return Found();
+         }},
+        {"Delete Files Recursive", true,
+         [](IFileSystemView& view, const std::string& tree) {
+             DeleteFilesRecursive(view, tree + "\\*.*");
+             return Found();
+         }},
+        {"a search", false,
+         [](IFileSystemView& view, const std::string& tree) {
+             return FindAllFilesDirect(view, tree + "\\*.*", true, true);
+         }},
+    };
+    for (const auto& walk : walks) {
+        SCOPED_TRACE(walk.walk);
+        const WalkHazards hazards(WalkHazards::Kind::HostLinks);
+        if (!hazards.Made())
+            GTEST_SKIP() << testsupport::kNoHostLinks;
+        SwapAfterListing view(hazards);
+        const Found found = walk.run(view, hazards.Tree());
+        ASSERT_TRUE(view.Swapped());
+        EXPECT_EQ(hazards.OutsideDamage(), "");
+        EXPECT_TRUE(hazards.HazardsStayed());
+        const std::string plain = hazards.Path("tree\\plain.txt");
+        for (const std::string& path : found)
+            EXPECT_EQ(path.find("inner.txt"), std::string::npos) << path;
+        if (walk.removes)
+            EXPECT_FALSE(testsupport::FileExists(core::AnsiToWide(plain)));
+        else
+            EXPECT_NE(std::find(found.begin(), found.end(), plain), found.end());
     }
 }
 

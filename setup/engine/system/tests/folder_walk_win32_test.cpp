@@ -72,10 +72,13 @@ TEST(FolderWalkHazards, HostLinksAreNeitherWalkedNorRemovedThrough)
         const char* walk;
         const char* folder;
         bool recurse;
+        std::vector<const char*> removed;  // the tree's own files the walk takes
+        std::vector<const char*> kept;
     } walks[] = {
-        {"the tree", "tree", true},
-        {"the tree's own files", "tree", false},
-        {"a link as the top", "tree\\folder-link", true},
+        {"the tree", "tree", true, {"plain.txt", "sub\\x.txt"}, {}},
+        {"the tree's own files", "tree", false, {"plain.txt"}, {"sub\\x.txt"}},
+        // Nothing is the walk's: its top leads out of the tree.
+        {"a link as the top", "tree\\folder-link", true, {}, {"plain.txt", "sub\\x.txt"}},
     };
     for (const auto& walk : walks) {
         SCOPED_TRACE(walk.walk);
@@ -84,10 +87,18 @@ TEST(FolderWalkHazards, HostLinksAreNeitherWalkedNorRemovedThrough)
             GTEST_SKIP() << "host links are made only under Wine";
         const std::vector<std::string> listed = EverythingListed(hazards.Tree());
         EXPECT_TRUE(Mentions(listed, "sub\\x.txt"));
+        EXPECT_TRUE(Mentions(listed, "plain.txt"));
         EXPECT_FALSE(Mentions(listed, "inner.txt"));
         DeleteFolderTree(hazards.Path(walk.folder), walk.recurse);
         EXPECT_EQ(hazards.OutsideDamage(), "");
         EXPECT_TRUE(hazards.HazardsStayed());
+        const auto inTree = [&](const char* file) {
+            return testsupport::FileExists(core::AnsiToWide(hazards.Tree() + "\\" + file));
+        };
+        for (const char* file : walk.removed)
+            EXPECT_FALSE(inTree(file)) << file;
+        for (const char* file : walk.kept)
+            EXPECT_TRUE(inTree(file)) << file;
     }
     // Named one by one, the links are left too.
     const WalkHazards hazards(WalkHazards::Kind::HostLinks);
