@@ -4,7 +4,7 @@ namespace core {
 
 NewFileResult CreateNewFile(const std::wstring& path, UniqueFile& file)
 {
-    file.Reset(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    file.Reset(::CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file)
         return NewFileResult::Created;
