@@ -65,8 +65,9 @@ NewFileResult CreateNewFolder(const std::wstring& path, UniqueFile& folder)
         return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? NewFileResult::Taken
                                                                            : NewFileResult::Failed;
     }
+    // No delete access of its own either: listing the folder (which shares no deletion) must work.
     folder.Reset(::CreateFileW(path.c_str(),
-                               FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | DELETE | SYNCHRONIZE,
+                               FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!folder) {
@@ -153,9 +154,9 @@ bool RemoveIfSame(const std::wstring& path, const FileIdentity& made)
 {
     if (!made.known)
         return false;
-    const UniqueFile object(::CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES, kShareAll,
-                                          nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
-                                          nullptr));
+    const UniqueFile object(::CreateFileW(
+        path.c_str(), DELETE | FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!object)
         return false;
     const FileIdentity found = IdentityOf(object.Get());

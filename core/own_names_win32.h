@@ -20,8 +20,8 @@ public:
 };
 
 // A new folder where nothing is yet, held open without sharing its deletion: while held nobody can
-// move or delete it, so its path keeps naming it. folder holds it only when Created; it may be
-// deleted through DeleteByHandle once empty.
+// move or delete it, so its path keeps naming it, and it can still be listed. folder holds it only
+// when Created; once released, RemoveIfSame with its identity deletes it when empty.
 NewFileResult CreateNewFolder(const std::wstring& path, UniqueFile& folder);
 
 // A new file or folder under the first free name stem[N]extension in `folder`; the path made,
@@ -51,8 +51,8 @@ struct FileIdentity
 };
 FileIdentity IdentityOf(void* object);
 
-// Deletes the file at a full path through a handle, only while it is the file `made` names (a
-// link or another file put there since is left alone). True when it was deleted.
+// Deletes the file (or empty folder) at a full path through a handle, only while it is the object
+// `made` names (a link or another object put there since is left alone). True when it was deleted.
 bool RemoveIfSame(const std::wstring& path, const FileIdentity& made);
 
 }  // namespace core

@@ -42,9 +42,12 @@ TEST(OwnNamesWin32, NewFolderAndFileTakeTheNextFreeNameAndLeaveTakenOnes)
     EXPECT_EQ(made, scratch / (link ? L"tarq2" : L"tarq1"));
     ASSERT_TRUE(folder);
     // Held: nobody removes or moves it by its name while the setup works in it.
+    const FileIdentity identity = IdentityOf(folder.Get());
     EXPECT_FALSE(::RemoveDirectoryW(made.c_str()));
-    EXPECT_TRUE(DeleteByHandle(folder.Get()));
+    EXPECT_FALSE(::MoveFileW(made.c_str(), (scratch / L"moved").c_str()));
     folder.Reset();
+    EXPECT_FALSE(RemoveIfSame(scratch / L"tarq", identity));
+    EXPECT_TRUE(RemoveIfSame(made, identity));
     EXPECT_FALSE(testsupport::FolderExists(made));
 
     UniqueFile file;
@@ -119,7 +122,9 @@ TEST(OwnNamesWin32, ObjectsThisProcessMadeHaveAnAcceptedOwner)
     ASSERT_TRUE(folder);
     Win32OwnerSource owners;
     const Owner owner = owners.OwnerOf(folder.Get());
-    std::printf("owner of a folder this process made: %d\n", static_cast<int>(owner));
+    EXPECT_TRUE(owner == Owner::Administrators || owner == Owner::System ||
+                owner == Owner::RunningUser)
+        << static_cast<int>(owner);
     EXPECT_EQ(JudgeExistingAt(scratch / L"made", true, owners), ExistingObject::Own);
 }
 

@@ -210,10 +210,12 @@ ExtractMediaResult ExtractMedia(MediaWorkerRun& run, const ExtractMediaJob& job)
         // A folder of this run's own, held while it works there: a "tarq" someone else made (or
         // left, or a link) is left as it is, and leftovers never reach the data folder.
         core::UniqueFile held;
+        ForceMediaFolder(files, job.temporaryFolder);
         const std::wstring made = core::CreateNewFolderUnderFreeName(
             core::AnsiToWide(ExcludeBackslash(job.temporaryFolder)), L"tarq", held);
         if (made.empty())
             return false;
+        const core::FileIdentity identity = core::IdentityOf(held.Get());
         const std::string extraction = IncludeBackslash(core::WideToAnsi(made));
         files.Compress(ExcludeBackslash(extraction), job.compressCache);
         const std::string base = ExtractFileBaseName(job.archivePath);
@@ -240,9 +242,11 @@ ExtractMediaResult ExtractMedia(MediaWorkerRun& run, const ExtractMediaJob& job)
             if (placed && !job.local)
                 files.RemoveFile(job.archivePath);
         }
-        // What is left of this run's own folder goes, the folder itself through its handle.
+        // What is left of this run's own folder goes, the folder itself only while it is the one
+        // made.
         DeleteFolderTree(files, extraction, true);
-        core::DeleteByHandle(held.Get());
+        held.Reset();
+        core::RemoveIfSame(made, identity);
         return placed;
     });
     return outcome;
