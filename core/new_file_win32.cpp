@@ -4,8 +4,8 @@ namespace core {
 
 NewFileResult CreateNewFile(const std::wstring& path, UniqueFile& file, unsigned long extraAccess)
 {
-    file.Reset(::CreateFileW(path.c_str(), GENERIC_WRITE | extraAccess, 0, nullptr, CREATE_NEW,
-                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    file.Reset(::CreateFileW(path.c_str(), GENERIC_WRITE | DELETE | extraAccess, 0, nullptr,
+                             CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file)
         return NewFileResult::Created;
     const DWORD error = ::GetLastError();

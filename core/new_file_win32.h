@@ -1,4 +1,5 @@
-// A new file opened for writing where nothing is yet (CREATE_NEW).
+// A new file opened for writing where nothing is yet (CREATE_NEW), with the access to delete it
+// through its handle.
 #pragma once
 
 #include "core/new_file.h"
@@ -8,8 +9,8 @@
 
 namespace core {
 
-// file holds the new file only when Created, open for writing and `extraAccess` (DELETE lets the
-// maker remove it by its handle).
+// file holds the new file only when Created, open for writing and for its removal by its handle,
+// with `extraAccess` beside.
 NewFileResult CreateNewFile(const std::wstring& path, UniqueFile& file,
                             unsigned long extraAccess = 0);
 

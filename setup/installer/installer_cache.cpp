@@ -325,9 +325,12 @@ void WriteRunStateFile(const CacheContext& context)
     if (name.empty())
         return;
     ICacheSystem& system = context.system;
+    const bool allUsers = UseCommonCacheRoot(context);
     const std::string folder = CacheFolderUnder(
-        GetCacheRoot(system, context.script, context.engine.Variables, UseCommonCacheRoot(context)),
-        name);
+        GetCacheRoot(system, context.script, context.engine.Variables, allUsers), name);
+    // A folder at the cache's name that another user made, or a link, is left as it is.
+    if (!system.CacheFolderRefusal(folder, allUsers).empty())
+        return;
     const bool compress = TextToBool(context.engine.Variables.Get("TARQ_COMPRESS_INSTALLER_CACHE"));
     if (system.FolderExists(folder)) {
         system.SetHidden(folder);
@@ -335,7 +338,7 @@ void WriteRunStateFile(const CacheContext& context)
     }
     if (context.components.ComponentNames.Count() == 0)
         return;
-    if (!system.CreateFolders(folder))
+    if (!system.CreateFolders(folder) || !system.CacheFolderRefusal(folder, allUsers).empty())
         return;
     system.SetCompression(folder, compress);
     ComponentStateSave options;

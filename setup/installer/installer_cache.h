@@ -47,6 +47,8 @@ public:
                                                const std::string& pattern) = 0;
     // The state-file folder's attributes; failures ignored.
     virtual bool CreateFolders(const std::string& folder) = 0;
+    // As IInstallerSystem::CacheFolderRefusal.
+    virtual std::string CacheFolderRefusal(const std::string& folder, bool allUsers) = 0;
     virtual bool FolderExists(const std::string& folder) = 0;
     virtual void SetHidden(const std::string& folder) = 0;
     virtual void SetCompression(const std::string& folder, bool compressed) = 0;

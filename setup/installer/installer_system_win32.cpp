@@ -5,10 +5,14 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include "core/full_path_win32.h"
+#include "core/own_names_win32.h"
+#include "core/text_convert.h"
 #include "core/unique_handle.h"
 #include "setup/engine/interpreter/statements_package.h"
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/script/text_lines.h"
+#include "setup/engine/system/checked_entry_win32.h"
 #include "setup/engine/system/file_system_win32.h"
 #include "setup/engine/system/file_utils_win32.h"
 #include "setup/rtl/exceptions.h"
@@ -61,6 +65,16 @@ std::string ReadWholeFile(const std::string& path, bool& ok)
 }
 
 }  // namespace
+
+std::string CacheFolderRefusal(const std::string& folder, bool allUsers, core::IOwnerSource& owners)
+{
+    std::wstring path = core::FullPathName(core::AnsiToWide(engine::ExcludeBackslash(folder)));
+    while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/'))
+        path.pop_back();
+    if (path.empty() || ::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return {};
+    return core::RefusalReason(core::JudgeExistingAt(path, allUsers, owners));
+}
 
 std::string ReadRegistryString(bool machineHive, const std::string& key, const std::string& name)
 {
@@ -154,6 +168,12 @@ std::vector<std::string> Win32CacheSystem::FileNames(const std::string& folder,
 bool Win32CacheSystem::CreateFolders(const std::string& folder)
 {
     return engine::ForceDirectoriesAnsi(engine::ExcludeBackslash(folder));
+}
+
+std::string Win32CacheSystem::CacheFolderRefusal(const std::string& folder, bool allUsers)
+{
+    core::Win32OwnerSource owners;
+    return installer::CacheFolderRefusal(folder, allUsers, owners);
 }
 
 bool Win32CacheSystem::FolderExists(const std::string& folder)
@@ -264,10 +284,17 @@ bool Win32InstallerSystem::CreateFolders(const std::string& path, bool compresse
     return true;
 }
 
+std::string Win32InstallerSystem::CacheFolderRefusal(const std::string& folder, bool allUsers)
+{
+    core::Win32OwnerSource owners;
+    return installer::CacheFolderRefusal(folder, allUsers, owners);
+}
+
 void Win32InstallerSystem::CopyOver(const std::string& source, const std::string& target)
 {
-    ::SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
-    ::CopyFileA(source.c_str(), target.c_str(), FALSE);
+    // A new file renamed onto the name: whatever held it (a link) is replaced, never written.
+    engine::SetCheckedAttributes(core::AnsiToWide(target), FILE_ATTRIBUTE_NORMAL);
+    rtl::CopyAsWholeFile(source, target);
 }
 
 void Win32InstallerSystem::WriteLines(const std::string& path,

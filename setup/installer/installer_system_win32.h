@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include "core/own_names.h"
+
 #include "setup/installer/installer_cache.h"
 #include "setup/installer/statements_installer.h"
 
@@ -27,6 +29,7 @@ public:
     std::vector<std::string> FileNames(const std::string& folder,
                                        const std::string& pattern) override;
     bool CreateFolders(const std::string& folder) override;
+    std::string CacheFolderRefusal(const std::string& folder, bool allUsers) override;
     bool FolderExists(const std::string& folder) override;
     void SetHidden(const std::string& folder) override;
     void SetCompression(const std::string& folder, bool compressed) override;
@@ -60,6 +63,7 @@ public:
     bool FileExists(const std::string& path) override;
     bool FolderExists(const std::string& path) override;
     bool CreateFolders(const std::string& path, bool compressed) override;
+    std::string CacheFolderRefusal(const std::string& folder, bool allUsers) override;
     void CopyOver(const std::string& source, const std::string& target) override;
     void WriteLines(const std::string& path, const std::vector<std::string>& lines) override;
     void RemoveFile(const std::string& path) override;
@@ -77,6 +81,11 @@ private:
     InstallerBridge& m_bridge;
     const engine::ProcessFacts& m_process;
 };
+
+// Why the folder at the cache's fixed name may not be used (judged as itself, with the owner
+// from its security); empty when it is usable or missing.
+std::string CacheFolderRefusal(const std::string& folder, bool allUsers,
+                               core::IOwnerSource& owners);
 
 // A registry string value; empty when the key or value cannot be read.
 std::string ReadRegistryString(bool machineHive, const std::string& key, const std::string& name);

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "setup/engine/interpreter/statement_refusals.h"
 #include "setup/engine/interpreter/statements_support.h"
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/script/script_check.h"
@@ -176,8 +177,29 @@ struct Installer
             system.RemoveFolder(mark);
     }
 
+    // The folder at the cache's fixed name is used only when it is no link and, for all users,
+    // one the administrators or SYSTEM made; otherwise it is left whole and the script told.
+    bool CacheFolderUsable(const std::string& folder, const ResultVariable& result)
+    {
+        const std::string reason = system.CacheFolderRefusal(folder, MachineHive());
+        if (reason.empty())
+            return true;
+        const std::string refusal =
+            "The installer cache folder \"" + folder + "\" is left as it is: " + reason;
+        TraceRefusal(statement, refusal);
+        Vars().Set("LASTERROR", refusal, statement.ResultContext());
+        result.Assign("ERROR");
+        // Nothing of this run is recorded in a folder it did not make.
+        cache.engine.StateFileSuppressed = true;
+        return false;
+    }
+
     void Remove(const std::string& folder, const ResultVariable& result)
     {
+        if (!CacheFolderUsable(folder, result)) {
+            DeleteEntries();
+            return;
+        }
         if (cache.script.SetupMode == 2)
             system.RemoveFile(folder + Marker());
         system.DeleteTree(folder);
@@ -202,6 +224,11 @@ struct Installer
             }
         }
         cache.engine.StateFileSuppressed = true;
+        DeleteEntries();
+    }
+
+    void DeleteEntries()
+    {
         const std::string title = Vars().Get("TITLE");
         for (const bool machine : {true, false}) {
             system.DeleteKey(machine, std::string(kUninstallKey) + title);
@@ -209,10 +236,16 @@ struct Installer
         }
     }
 
-    void WriteCache(const std::string& folder)
+    // False when the folder at the cache's name was refused: nothing was written.
+    bool WriteCache(const std::string& folder, const ResultVariable& result)
     {
         const SetupScript& script = cache.script;
+        if (!CacheFolderUsable(folder, result))
+            return false;
         system.CreateFolders(folder, Compress());
+        // Judged again once made: another user's folder put there meanwhile is left too.
+        if (!CacheFolderUsable(folder, result))
+            return false;
         if (script.SetupMode == 2)
             system.WriteLines(folder + Marker(), {});
         const std::string exeDir = ExeDir();
@@ -243,6 +276,7 @@ struct Installer
         WriteEntries(folder);
         system.WriteLines(folder + std::string(kInstanceFileName),
                           {script.ProductCode, script.CacheId, Vars().Get("TITLE")});
+        return true;
     }
 
     void WriteEntries(const std::string& folder)
@@ -303,8 +337,8 @@ void ApplyChanges(StatementContext& statement, const InstallerStatementServices&
         installer.Remove(folder, result);
         return;
     }
-    installer.WriteCache(folder);
-    installer.MarkAdvertised(folder, !install);
+    if (installer.WriteCache(folder, result))
+        installer.MarkAdvertised(folder, !install);
 }
 
 void ApplyPatch(StatementContext& statement, const InstallerStatementServices& services)

@@ -66,7 +66,11 @@ public:
     virtual bool FileExists(const std::string& path) = 0;
     virtual bool FolderExists(const std::string& path) = 0;
     virtual bool CreateFolders(const std::string& path, bool compressed) = 0;
-    // Clears the target's attributes and overwrites it; failures ignored.
+    // Why the folder at the cache's fixed name may not be used: it is a link, or, in a place
+    // every user may create names in, another user made it; empty when it is usable or missing.
+    virtual std::string CacheFolderRefusal(const std::string& folder, bool allUsers) = 0;
+    // Puts a whole new copy of the source in the target's place (a link there is replaced, never
+    // written through); failures ignored.
     virtual void CopyOver(const std::string& source, const std::string& target) = 0;
     // Raises when the file cannot be written.
     virtual void WriteLines(const std::string& path, const std::vector<std::string>& lines) = 0;

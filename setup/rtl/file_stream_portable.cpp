@@ -1,5 +1,9 @@
 // Off Windows a C stream stands in for the Win32 file; sharing modes do not exist there.
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
+
+#include "core/own_names.h"
 
 #include "setup/rtl/exceptions.h"
 #include "setup/rtl/stream.h"
@@ -53,6 +57,30 @@ std::unique_ptr<TStream> OpenFileStream(const std::string& path, FileStreamMode 
         throw EFCreateError(path);
     }
     return std::make_unique<CFileStream>(file);
+}
+
+std::string MoveToFreeName(const std::string& from, const std::string& stem,
+                           const std::string& extension)
+{
+    for (unsigned attempt = 0; attempt < core::kFreeNameTries; ++attempt) {
+        const std::string to = core::FreeNameTry(stem, extension, attempt);
+        std::error_code failed;
+        if (std::filesystem::exists(std::filesystem::symlink_status(to, failed)))
+            continue;
+        std::filesystem::rename(from, to, failed);
+        return failed ? std::string() : to;
+    }
+    return {};
+}
+
+std::unique_ptr<TStream> CreateNewFileStream(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "w+bx");
+    if (file != nullptr)
+        return std::make_unique<CFileStream>(file);
+    if (errno == EEXIST)
+        return nullptr;
+    throw EFCreateError(path);
 }
 
 }  // namespace setup::rtl

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/own_names.h"
 #include "core/unique_handle.h"
 #include "setup/rtl/exceptions.h"
 #include "setup/rtl/stream.h"
@@ -79,6 +80,32 @@ std::unique_ptr<TStream> OpenFileStream(const std::string& path, FileStreamMode 
     if (!file)
         throw EFCreateError(path);
     return std::make_unique<Win32FileStream>(std::move(file));
+}
+
+std::string MoveToFreeName(const std::string& from, const std::string& stem,
+                           const std::string& extension)
+{
+    for (unsigned attempt = 0; attempt < core::kFreeNameTries; ++attempt) {
+        const std::string to = core::FreeNameTry(stem, extension, attempt);
+        if (::MoveFileA(from.c_str(), to.c_str()))
+            return to;
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS)
+            break;
+    }
+    return {};
+}
+
+std::unique_ptr<TStream> CreateNewFileStream(const std::string& path)
+{
+    core::UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file)
+        return std::make_unique<Win32FileStream>(std::move(file));
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
+        return nullptr;
+    throw EFCreateError(path);
 }
 
 }  // namespace setup::rtl

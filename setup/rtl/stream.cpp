@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/own_names.h"
 #include "setup/rtl/exceptions.h"
 
 namespace setup::rtl {
@@ -43,6 +44,17 @@ std::size_t TMemoryStream::Write(const void* buffer, std::size_t count)
 void TMemoryStream::SetPosition(std::int64_t position)
 {
     m_position = position < 0 ? 0 : static_cast<std::size_t>(position);
+}
+
+std::unique_ptr<TStream> CreateFreeFileStream(const std::string& stem, const std::string& extension,
+                                              std::string& path)
+{
+    for (unsigned attempt = 0; attempt < core::kFreeNameTries; ++attempt) {
+        path = core::FreeNameTry(stem, extension, attempt);
+        if (auto stream = CreateNewFileStream(path))
+            return stream;
+    }
+    throw EFCreateError(stem + extension);
 }
 
 }  // namespace setup::rtl

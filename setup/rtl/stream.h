@@ -54,4 +54,18 @@ enum class FileStreamMode
 // Opens or creates an ANSI-named file; raises EFOpenError / EFCreateError.
 std::unique_ptr<TStream> OpenFileStream(const std::string& path, FileStreamMode mode);
 
+// A new file where nothing is yet, for reading and writing; null when the name is taken (by
+// anything, a link too); raises EFCreateError on any other failure.
+std::unique_ptr<TStream> CreateNewFileStream(const std::string& path);
+
+// A new file under the first free name stem[N]extension (CreateNewFileStream at each); its path
+// in `path`. Raises EFCreateError when none could be made.
+std::unique_ptr<TStream> CreateFreeFileStream(const std::string& stem, const std::string& extension,
+                                              std::string& path);
+
+// Renames a file to the first free name stem[N]extension, never replacing what holds a name; the
+// name it took, empty when it could not be moved.
+std::string MoveToFreeName(const std::string& from, const std::string& stem,
+                           const std::string& extension);
+
 }  // namespace setup::rtl

@@ -18,6 +18,12 @@ std::string NameBeside(const std::string& path, unsigned attempt)
 
 bool ReplaceWholeFile(IWholeFileSystem& files, const std::string& path, std::string_view bytes)
 {
+    return ReplaceWholeFileWith(files, path, [&] { return files.Write(bytes); });
+}
+
+bool ReplaceWholeFileWith(IWholeFileSystem& files, const std::string& path,
+                          const std::function<bool()>& write)
+{
     for (unsigned attempt = 0; attempt < kMaxAttempts; ++attempt) {
         const std::string name = NameBeside(path, attempt);
         switch (files.CreateNew(name)) {
@@ -28,7 +34,7 @@ bool ReplaceWholeFile(IWholeFileSystem& files, const std::string& path, std::str
             case NewFileResult::Created:
                 break;
         }
-        const bool written = files.Write(bytes);
+        const bool written = write();
         if (files.Close() && written && files.MoveReplacing(name, path))
             return true;
         files.Remove(name);

@@ -3,6 +3,7 @@
 // disk) leaves the old content, and no half-written file ever holds the name.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -36,5 +37,8 @@ std::string NameBeside(const std::string& path, unsigned attempt);
 // Writes the bytes as the whole file at path (made if missing). False when the new file could not
 // be made, written whole or put in place: the file at path is then as it was, and the new one gone.
 bool ReplaceWholeFile(IWholeFileSystem& files, const std::string& path, std::string_view bytes);
+// The same with the new file's content written by `write` (through files.Write).
+bool ReplaceWholeFileWith(IWholeFileSystem& files, const std::string& path,
+                          const std::function<bool()>& write);
 
 }  // namespace setup::rtl

@@ -55,4 +55,27 @@ bool ReplaceWholeFile(const std::string& path, std::string_view bytes)
     return ReplaceWholeFile(files, path, bytes);
 }
 
+bool CopyAsWholeFile(const std::string& source, const std::string& target)
+{
+    const core::UniqueFile from(::CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                              nullptr));
+    if (!from)
+        return false;
+    Win32WholeFileSystem files;
+    return ReplaceWholeFileWith(files, target, [&] {
+        std::string buffer(1 << 20, '\0');
+        for (;;) {
+            DWORD read = 0;
+            if (!::ReadFile(from.Get(), buffer.data(), static_cast<DWORD>(buffer.size()), &read,
+                            nullptr))
+                return false;
+            if (read == 0)
+                return true;
+            if (!files.Write(std::string_view(buffer.data(), read)))
+                return false;
+        }
+    });
+}
+
 }  // namespace setup::rtl

@@ -22,4 +22,8 @@ private:
 // ReplaceWholeFile through the Win32 file calls.
 bool ReplaceWholeFile(const std::string& path, std::string_view bytes);
 
+// A whole new copy of the source put in the target's place the same way; false when the source
+// cannot be read or the copy made.
+bool CopyAsWholeFile(const std::string& source, const std::string& target);
+
 }  // namespace setup::rtl

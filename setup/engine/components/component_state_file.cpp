@@ -89,9 +89,9 @@ std::optional<std::vector<std::string>> StoredHead(const std::vector<std::string
 
 void WriteReplacing(IStateFileStore& store, const std::string& path, const std::string& text)
 {
-    const std::string temporary = path + ".dat";
+    // A file of the run's own: one at a fixed name could be another user's, who keeps it.
+    const std::string temporary = store.WriteNew(path, text);
     try {
-        store.WriteText(temporary, text);
         // One step: a failure leaves the old file in place rather than no file or half a file.
         store.Replace(temporary, path);
     } catch (...) {

@@ -19,6 +19,9 @@ public:
     // Raise the engine's file exceptions on failure.
     virtual std::string ReadText(const std::string& path) = 0;
     virtual void WriteText(const std::string& path, std::string_view text) = 0;
+    // Writes the text into a new file made under a name nobody holds, in the folder of `beside`;
+    // its path. Raises the engine's file exceptions.
+    virtual std::string WriteNew(const std::string& beside, std::string_view text) = 0;
     // Moves the source over the target in one step, so the target is never missing; raises.
     virtual void Replace(const std::string& source, const std::string& target) = 0;
     // Failures ignored.

@@ -39,6 +39,24 @@ public:
             throw rtl::EReadError();
         return text;
     }
+    std::string WriteNew(const std::string& beside, std::string_view text) override
+    {
+        const std::string folder = beside.substr(0, beside.find_last_of("\\/") + 1);
+        for (int n = 0; n < 1000; ++n) {
+            const std::string path =
+                folder + "~new" + (n == 0 ? std::string() : std::to_string(n)) + ".tmp";
+            std::FILE* file = std::fopen(path.c_str(), "wbx");
+            if (file == nullptr)
+                continue;
+            const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+            if (std::fclose(file) != 0 || !written) {
+                std::remove(path.c_str());
+                throw rtl::EWriteError();
+            }
+            return path;
+        }
+        throw rtl::EFCreateError(beside);
+    }
     void WriteText(const std::string& path, std::string_view text) override
     {
         std::FILE* file = std::fopen(path.c_str(), "wb");

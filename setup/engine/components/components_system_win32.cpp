@@ -1,6 +1,9 @@
 #include <windows.h>
 
+#include "core/own_names_win32.h"
+#include "core/text_convert.h"
 #include "setup/engine/components/components_system.h"
+#include "setup/engine/script/path_text.h"
 #include "setup/engine/system/file_utils_win32.h"
 #include "setup/rtl/exceptions.h"
 #include "setup/rtl/stream.h"
@@ -42,6 +45,24 @@ public:
     {
         const auto stream = rtl::OpenFileStream(path, rtl::FileStreamMode::Create);
         stream->WriteBuffer(text.data(), text.size());
+    }
+    std::string WriteNew(const std::string& beside, std::string_view text) override
+    {
+        core::UniqueFile file;
+        const std::wstring made = core::CreateNewFileUnderFreeName(
+            core::AnsiToWide(ExtractFilePath(beside)), L"~new", L".tmp", file);
+        if (made.empty())
+            throw rtl::EFCreateError(beside);
+        const std::string path = core::WideToAnsi(made);
+        DWORD written = 0;
+        const bool whole = ::WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()),
+                                       &written, nullptr) &&
+                           written == text.size() && ::FlushFileBuffers(file.Get());
+        if (!whole) {
+            core::DeleteByHandle(file.Get());
+            throw rtl::EWriteError();
+        }
+        return path;
     }
     void Replace(const std::string& source, const std::string& target) override
     {

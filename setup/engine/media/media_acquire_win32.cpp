@@ -186,7 +186,6 @@ MediaAcquisition AcquireMediaBlockOnce(EngineState& engine, const SetupScript& s
     setting.cacheId = script.CacheId;
     setting.remove = TextToBool(actions.Variable("REMOVE"));
     setting.compress = actions.Compress();
-    setting.extractionFolder = ExtractionFolderUnder(GetTempDir());
     setting.sfxPath = actions.Variable("SFXPATH");
     setting.exeDir = actions.Variable("EXEDIR");
     setting.silent = engine.Variables.SilentMode;

@@ -122,8 +122,6 @@ MediaAcquisition AcquireMedia(IMediaActions& actions, IMediaPrompts& prompts,
     int tries = 0;
     for (;;) {
         actions.CreateFolder(folder, setting.compress);
-        if (!setting.extractionFolder.empty())
-            actions.CreateFolder(setting.extractionFolder, setting.compress);
         const WorkerOutcome extracted =
             actions.Extract(archive, useLocal, request.password, caption);
         if (extracted.done && !extracted.cancelled)

@@ -39,8 +39,6 @@ struct MediaSetting
     // TARQ_COMPRESS_INSTALLER_CACHE: the folders the block's files pass through and end in are
     // compressed (or not), so files moved from one to the other keep the cache's state.
     bool compress = false;
-    // The temporary folder the archive is extracted into, with a trailing "\".
-    std::string extractionFolder;
     // Where a local archive may lie: the self-extractor's folder, else the program's.
     std::string sfxPath, exeDir;
     bool silent = false;

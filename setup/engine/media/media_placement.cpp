@@ -54,11 +54,6 @@ bool PlaceExtractedMedia(IMediaFiles& files, const std::vector<std::string>& fil
     return TransferFolder(files, mediaFolder, dataDir + media.base, true);
 }
 
-std::string ExtractionFolderUnder(const std::string& temporaryFolder)
-{
-    return IncludeBackslash(temporaryFolder) + "tarq\\";
-}
-
 bool CopyToCache(IMediaFiles& files, const std::string& source, const std::string& target,
                  bool compress)
 {

@@ -12,9 +12,6 @@
 
 namespace setup::engine {
 
-// The folder web media archives are extracted into below a temporary folder.
-std::string ExtractionFolderUnder(const std::string& temporaryFolder);
-
 struct ExtractedMedia
 {
     std::string extractionFolder;  // the archive was extracted below it, into its base name

@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "core/own_names_win32.h"
+#include "core/text_convert.h"
 #include "setup/engine/media/media_files_win32.h"
 #include "setup/engine/media/transfer_folder.h"
 #include "setup/engine/script/path_text.h"
@@ -205,15 +207,19 @@ ExtractMediaResult ExtractMedia(MediaWorkerRun& run, const ExtractMediaJob& job)
     ExtractMediaResult outcome;
     outcome.done = Run(run, [&](const MediaWorkerThread& thread) {
         IMediaFiles& files = Win32MediaFiles();
-        const std::string extraction = ExtractionFolderUnder(job.temporaryFolder);
+        // A folder of this run's own, held while it works there: a "tarq" someone else made (or
+        // left, or a link) is left as it is, and leftovers never reach the data folder.
+        core::UniqueFile held;
+        ForceMediaFolder(files, job.temporaryFolder);
+        const std::wstring made = core::CreateNewFolderUnderFreeName(
+            core::AnsiToWide(ExcludeBackslash(job.temporaryFolder)), L"tarq", held);
+        if (made.empty())
+            return false;
+        const core::FileIdentity identity = core::IdentityOf(held.Get());
+        const std::string extraction = IncludeBackslash(core::WideToAnsi(made));
+        files.Compress(ExcludeBackslash(extraction), job.compressCache);
         const std::string base = ExtractFileBaseName(job.archivePath);
         ForceMediaFolder(files, job.dataDir);
-        // Leftovers of an earlier run must not reach the data folder with this one's files.
-        const std::string mediaFolder = extraction + base;
-        if (files.FolderExists(mediaFolder)) {
-            DeleteFolderTree(files, mediaFolder, true);
-            files.RemoveFolder(mediaFolder);
-        }
         std::string error;
         bool extracted = false;
         {
@@ -236,7 +242,11 @@ ExtractMediaResult ExtractMedia(MediaWorkerRun& run, const ExtractMediaJob& job)
             if (placed && !job.local)
                 files.RemoveFile(job.archivePath);
         }
-        files.RemoveFolder(ExcludeBackslash(extraction));
+        // What is left of this run's own folder goes, the folder itself only while it is the one
+        // made.
+        DeleteFolderTree(files, extraction, true);
+        held.Reset();
+        core::RemoveIfSame(made, identity);
         return placed;
     });
     return outcome;

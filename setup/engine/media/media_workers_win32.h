@@ -56,7 +56,7 @@ struct ExtractMediaJob
     const std::vector<std::string>* fileTable = nullptr;  // three lines a file
     std::string copyWebBlock;  // the cache folder for a copy of the archive, empty for none
     bool compressCache = false;
-    std::string temporaryFolder;  // extracted below it, in "tarq\"
+    std::string temporaryFolder;  // extracted below it, in a new "tarq<n>\"
 };
 struct ExtractMediaResult
 {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "setup/engine/script/image_overlay.h"
+#include "setup/rtl/exceptions.h"
 #include "setup/rtl/stream.h"
 
 namespace setup::engine {
@@ -27,9 +28,12 @@ void CopyBytes(rtl::TStream& from, rtl::TStream& to, std::uint64_t count)
 
 }  // namespace
 
-bool BuildLightSetup(const std::string& program, const std::string& file)
+std::string BuildLightSetup(const std::string& program, const std::string& file)
 {
-    const std::string written = file + ".to";
+    // The light setup and the file's saved place are new files of the run's own: names others
+    // made first beside the file ("p1.to", "p1.nox") are left as they are.
+    std::string written;
+    std::string saved;
     try {
         auto image = rtl::OpenFileStream(program, rtl::FileStreamMode::OpenReadDenyWrite);
         auto carried = rtl::OpenFileStream(file, rtl::FileStreamMode::OpenReadDenyWrite);
@@ -38,34 +42,37 @@ bool BuildLightSetup(const std::string& program, const std::string& file)
         image->ReadBuffer(headers.data(), headers.size());
         const auto end = ImageEndFromHeaders(headers.data(), headers.size());
         if (!end || *end > static_cast<std::uint64_t>(image->Size()))
-            return false;
+            return {};
         {
-            auto light = rtl::OpenFileStream(written, rtl::FileStreamMode::Create);
+            auto light = rtl::CreateFreeFileStream(file, ".to", written);
             image->SetPosition(0);
             CopyBytes(*image, *light, *end);
             CopyBytes(*carried, *light, static_cast<std::uint64_t>(carried->Size()));
         }
         carried.reset();
-        std::filesystem::rename(file, file + ".nox");
+        saved = rtl::MoveToFreeName(file, file, ".nox");
+        if (saved.empty())
+            throw rtl::EFCreateError(file + ".nox");
         std::error_code failed;
         std::filesystem::rename(written, file, failed);
         if (failed) {
-            std::filesystem::rename(file + ".nox", file, failed);
+            std::filesystem::rename(saved, file, failed);
             throw std::filesystem::filesystem_error("light setup", failed);
         }
-        return true;
+        return saved;
     } catch (...) {
         std::error_code ignored;
-        std::filesystem::remove(written, ignored);
-        return false;
+        if (!written.empty())
+            std::filesystem::remove(written, ignored);
+        return {};
     }
 }
 
-void RemoveLightSetup(const std::string& file)
+void RemoveLightSetup(const std::string& file, const std::string& saved)
 {
     std::error_code ignored;
     std::filesystem::remove(file, ignored);
-    std::filesystem::rename(file + ".nox", file, ignored);
+    std::filesystem::rename(saved, file, ignored);
 }
 
 }  // namespace setup::engine

@@ -5,6 +5,10 @@
 #include <atomic>
 #include <string>
 
+#include "core/new_file_win32.h"
+#include "core/own_names_win32.h"
+#include "core/text_convert.h"
+#include "setup/engine/interpreter/statement_refusals.h"
 #include "setup/engine/interpreter/statements_support.h"
 #include "setup/engine/script/variables.h"
 #include "setup/engine/statements/launch_plan.h"
@@ -203,6 +207,62 @@ void RegisterLibraryStatement(StatementContext& statement, const LaunchServices&
     ResultVariable(statement, RawParam(statement, 3)).Assign(BoolToText(registered));
 }
 
+// The archive library beside a light setup: a new copy of the run's own, removed at the end while
+// it is still that copy; one already there is used as it is unless it is a link or, as the folder
+// may be every user's, another user's.
+class LightLibrary
+{
+public:
+    // Why the library beside the light setup may not be used; empty when it is in place.
+    std::string Place(const std::string& source, const std::string& target)
+    {
+        m_path = core::AnsiToWide(target);
+        core::UniqueFile made;
+        switch (core::CreateNewFile(m_path, made)) {
+            case core::NewFileResult::Created:
+                m_made = core::IdentityOf(made.Get());
+                if (!CopyInto(source, made.Get())) {
+                    core::DeleteByHandle(made.Get());
+                    m_made = {};
+                }
+                return {};
+            case core::NewFileResult::Taken: {
+                core::Win32OwnerSource owners;
+                const std::string reason =
+                    core::RefusalReason(core::JudgeExistingAt(m_path, true, owners));
+                return reason.empty() ? reason : "\"" + target + "\" is left as it is: " + reason;
+            }
+            case core::NewFileResult::Failed:
+                break;
+        }
+        return {};
+    }
+    void Remove() { core::RemoveIfSame(m_path, m_made); }
+
+private:
+    static bool CopyInto(const std::string& source, HANDLE target)
+    {
+        const core::UniqueFile from(::CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                                  nullptr, OPEN_EXISTING, 0, nullptr));
+        if (!from)
+            return false;
+        std::string buffer(1 << 16, '\0');
+        for (DWORD read = 0;;) {
+            if (!::ReadFile(from.Get(), buffer.data(), static_cast<DWORD>(buffer.size()), &read,
+                            nullptr))
+                return false;
+            if (read == 0)
+                return true;
+            DWORD written = 0;
+            if (!::WriteFile(target, buffer.data(), read, &written, nullptr) || written != read)
+                return false;
+        }
+    }
+
+    std::wstring m_path;
+    core::FileIdentity m_made;
+};
+
 void RunLightModeSetupStatement(StatementContext& statement, const LaunchServices& services)
 {
     const FsRedirectionScope redirection(*services.wow64, statement.Engine().TargetPlatform);
@@ -212,24 +272,33 @@ void RunLightModeSetupStatement(StatementContext& statement, const LaunchService
     const std::string arguments = NormalizedParam(statement, 3);
     const bool wait = TextToBool(ExpandedParam(statement, 4));
     const std::string program = statement.Engine().process.exeFile;
-    if (!BuildLightSetup(program, file)) {
+    const std::string saved = BuildLightSetup(program, file);
+    if (saved.empty()) {
         result.Assign("-1");
         return;
     }
     // The light setup opens its archives with the library beside it.
-    const std::string library = FolderOf(file) + "qbr.lib";
-    ::CopyFileA((FolderOf(program) + "qbr.lib").c_str(), library.c_str(), FALSE);
+    LightLibrary library;
+    const std::string refusal =
+        library.Place(FolderOf(program) + "qbr.lib", FolderOf(file) + "qbr.lib");
+    if (!refusal.empty()) {
+        RemoveLightSetup(file, saved);
+        TraceRefusal(statement, "Run Light Mode Setup: " + refusal);
+        result.Assign("-1");
+        return;
+    }
     // Put back also when the wait is left by an error.
     struct Restore
     {
         const std::string& file;
-        const std::string& library;
+        const std::string& saved;
+        LightLibrary& library;
         ~Restore()
         {
-            ::DeleteFileA(library.c_str());
-            RemoveLightSetup(file);
+            library.Remove();
+            RemoveLightSetup(file, saved);
         }
-    } restore{file, library};
+    } restore{file, saved, library};
     result.Assign(std::to_string(RunAppInItsFolder(statement, file, arguments, false, wait)));
 }
 

@@ -31,6 +31,15 @@ public:
         actions.push_back("write " + path);
         files[path] = std::string(text);
     }
+    std::string WriteNew(const std::string& beside, std::string_view text) override
+    {
+        const std::string folder = beside.substr(0, beside.find_last_of('\\') + 1);
+        std::string path = folder + "~new.tmp";
+        for (int n = 1; files.count(path) != 0; ++n)
+            path = folder + "~new" + std::to_string(n) + ".tmp";
+        WriteText(path, text);
+        return path;
+    }
     void Replace(const std::string& source, const std::string& target) override
     {
         actions.push_back("replace " + target + " by " + source);

@@ -78,6 +78,12 @@ public:
             folders.insert(folder);
         return createSucceeds;
     }
+    // Folders found at the cache's name that another user made, or links: refused.
+    std::set<std::string> refusedFolders;
+    std::string CacheFolderRefusal(const std::string& folder, bool) override
+    {
+        return refusedFolders.count(folder) ? "another user made it" : "";
+    }
     bool FolderExists(const std::string& folder) override { return folders.count(folder) != 0; }
     void SetHidden(const std::string& folder) override { actions.push_back("hide " + folder); }
     void SetCompression(const std::string& folder, bool compressed) override

@@ -77,6 +77,12 @@ public:
         folders.insert(IncludeBackslash(path));
         return true;
     }
+    // Folders found at the cache's name that another user made, or links: refused.
+    std::set<std::string> refusedFolders;
+    std::string CacheFolderRefusal(const std::string& folder, bool) override
+    {
+        return refusedFolders.count(folder) ? "another user made it" : "";
+    }
     void CopyOver(const std::string& source, const std::string& target) override
     {
         actions.push_back("copy " + source + " > " + target);

@@ -416,12 +416,14 @@ TEST_F(InstallerCacheTest, StateFileIsWrittenOnlyWhenAllowedAndPossible)
         bool emptyList;
         bool createSucceeds;
         bool written;
+        bool refused = false;  // the folder at the cache's name is a link or another user's
     };
     const std::vector<Case> cases = {
         {"normal", false, false, true, true},
         {"suppressed after a removal", true, false, true, false},
         {"no components", false, true, true, false},
         {"folder cannot be made", false, false, false, false},
+        {"folder of another user", false, false, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -431,12 +433,18 @@ TEST_F(InstallerCacheTest, StateFileIsWrittenOnlyWhenAllowedAndPossible)
         engine.StateFileSuppressed = c.suppressed;
         engine.StateFileFullWrite = true;
         system.createSucceeds = c.createSucceeds;
+        system.refusedFolders.clear();
+        if (c.refused)
+            system.refusedFolders.insert(folder);
         if (c.emptyList)
             components.ClearComponents();
         else
             DefinePredefinedComponent(components);
         WriteRunStateFile(Context());
         EXPECT_EQ(store.files.count(folder + "setup.dat") != 0, c.written);
+        if (c.refused) {
+            EXPECT_TRUE(system.actions.empty());
+        }
     }
 }
 

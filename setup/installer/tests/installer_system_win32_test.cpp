@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "setup/sysconfig/installer/installer_bridge_win32.h"
+#include "tests/support/host_link_win32.h"
+#include "tests/support/scratch_folder_win32.h"
 #include "tests/support/walk_hazards_win32.h"
 
 namespace setup::sysconfig::installer::testing {
@@ -39,6 +41,62 @@ TEST(InstallerCacheRemoval, StaysInTheCacheFolder)
         EXPECT_TRUE(hazards.HazardsStayed());
         EXPECT_FALSE(system.FileExists(cache + "plain.txt"));
     }
+}
+
+}  // namespace
+}  // namespace setup::sysconfig::installer::testing
+
+namespace setup::sysconfig::installer::testing {
+namespace {
+
+class FixedOwner final : public core::IOwnerSource
+{
+public:
+    explicit FixedOwner(core::Owner owner) : m_owner(owner) {}
+    core::Owner OwnerOf(void*) override { return m_owner; }
+
+private:
+    core::Owner m_owner;
+};
+
+// A link at a file's name in the cache (made before an all-users install) is replaced by the
+// setup's copy; the file it names keeps its content.
+TEST(InstallerCacheFiles, CopyOverReplacesALinkInsteadOfWritingThroughIt)
+{
+    if (!testsupport::HostLinksPossible())
+        GTEST_SKIP() << testsupport::kNoHostLinks;
+    const testsupport::ScratchFolder scratch;
+    scratch.Make("cache");
+    scratch.Write("victim.txt", "a user's document");
+    const std::string source = scratch.Write("qbr-source.lib", "library bytes");
+    const testsupport::HostLink link(scratch / L"cache\\qbr.lib", scratch / L"victim.txt");
+    ASSERT_TRUE(link.Made());
+    engine::InstallationState state;
+    InstallerBridge bridge;
+    const engine::ProcessFacts process;
+    Win32InstallerSystem system(state, bridge, process);
+    system.CopyOver(source, scratch.NarrowPath() + "cache\\qbr.lib");
+    EXPECT_EQ(scratch.Read("victim.txt"), "a user's document");
+    EXPECT_EQ(scratch.Read("cache\\qbr.lib"), "library bytes");
+    EXPECT_EQ(testsupport::FolderNames(scratch / L"cache"), std::vector<std::wstring>{L"qbr.lib"});
+}
+
+TEST(InstallerCacheFiles, CacheFolderIsUsedOnlyWhenNoLinkAndOwnedWhereEveryoneWrites)
+{
+    const testsupport::ScratchFolder scratch;
+    const std::string cache = scratch.Make("{C0C0C0C0-0000-0000-0000-000000000001}") + "\\";
+    FixedOwner administrators(core::Owner::Administrators);
+    FixedOwner other(core::Owner::Other);
+    EXPECT_EQ(CacheFolderRefusal(cache, true, administrators), "");
+    EXPECT_NE(CacheFolderRefusal(cache, true, other), "");
+    EXPECT_EQ(CacheFolderRefusal(cache, false, other), "");
+    EXPECT_EQ(CacheFolderRefusal(scratch.NarrowPath() + "missing\\", true, other), "");
+    if (!testsupport::HostLinksPossible())
+        GTEST_SKIP() << testsupport::kNoHostLinks;
+    const testsupport::HostLink link(scratch / L"linked",
+                                     scratch / L"{C0C0C0C0-0000-0000-0000-000000000001}");
+    ASSERT_TRUE(link.Made());
+    EXPECT_NE(CacheFolderRefusal(scratch.NarrowPath() + "linked\\", false, administrators), "");
 }
 
 }  // namespace

@@ -298,6 +298,35 @@ TEST_F(InstallerStatementTest, RemovalDeletesOnlyTheProductsOwnCacheFolder)
                                                      "C:\\ProgramData\\canary\\", "C:\\VICTIM\\"}));
 }
 
+// A folder at the cache's name that another user made (or a link): the install writes nothing
+// into it and the removal neither empties, moves nor queues it; the script sees ERROR and why, the
+// trace log the refusal; the removal still takes the product's entries away.
+TEST_F(InstallerStatementTest, ACacheFolderOfAnotherUserIsLeftAsItIs)
+{
+    for (const bool install : {true, false}) {
+        SCOPED_TRACE(install);
+        system.actions.clear();
+        system.files = {std::string(kCache) + "theirs.txt"};
+        system.folders = {kCache};
+        system.refusedFolders = {kCache};
+        engine.StateFileSuppressed = false;
+        host.traces.clear();
+        SetVariable("LASTERROR", "", "test");
+        Run({install ? "Apply Changes|progress.dlg|RESULT|TRUE|FALSE"
+                     : "Apply Changes|progress.dlg|RESULT|FALSE|TRUE"});
+        EXPECT_EQ(GetVariable("RESULT"), "ERROR");
+        EXPECT_NE(GetVariable("LASTERROR").find(kCache), std::string::npos);
+        EXPECT_NE(GetVariable("LASTERROR").find("another user made it"), std::string::npos);
+        ASSERT_EQ(host.traces.size(), 1u);
+        EXPECT_NE(host.traces[0].find("<Refused>"), std::string::npos);
+        EXPECT_TRUE(system.actions.empty());
+        EXPECT_EQ(system.files, std::set<std::string>{std::string(kCache) + "theirs.txt"});
+        EXPECT_EQ(system.folders, std::set<std::string>{kCache});
+        EXPECT_TRUE(engine.StateFileSuppressed);
+        EXPECT_EQ(Reg(std::string(kIdentCacheKey) + kProduct, ""), "<none>");
+    }
+}
+
 TEST_F(InstallerStatementTest, LockedCacheIsMovedAsideOrReported)
 {
     for (const bool movable : {true, false}) {

@@ -1,13 +1,15 @@
 #include "setup/sysconfig/installer/msi_thread_win32.h"
 
-#include <fstream>
+#include <optional>
 
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/script/setup_messages.h"
 #include "setup/engine/script/variables.h"
 #include "setup/engine/system/file_utils_win32.h"
+#include "setup/rtl/exceptions.h"
 #include "setup/sysconfig/installer/command_line_plan.h"
 #include "setup/sysconfig/installer/handoff_file.h"
+#include "setup/sysconfig/installer/handoff_file_win32.h"
 #include "setup/sysconfig/installer/installer_bridge_win32.h"
 #include "setup/sysconfig/installer/msi_api.h"
 #include "setup/sysconfig/installer/package_edits_win32.h"
@@ -40,19 +42,6 @@ void WriteInstallHeader(const InstallHeader& header, const std::string& logPath)
     for (const std::string& piece : InstallHeaderPieces(header))
         WriteTraceLog(logPath, piece);
 }
-
-class HandoffFileGuard
-{
-public:
-    explicit HandoffFileGuard(std::string path) : m_path(std::move(path)) {}
-    ~HandoffFileGuard() { ::DeleteFileA(m_path.c_str()); }
-    HandoffFileGuard(const HandoffFileGuard&) = delete;
-    HandoffFileGuard& operator=(const HandoffFileGuard&) = delete;
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 UINT InstallWithBusyRetry(InstallerBridge& bridge, const std::string& packagePath,
                           const std::string& commandLine)
@@ -95,12 +84,6 @@ SourceFolders PrepareSourceFolders(const MsiRunParameters& block)
     }
     sources.mediaPackagePath = MediaPackagePathOf(sources.dataFolder);
     return sources;
-}
-
-void WriteFileText(const std::string& path, const std::string& text)
-{
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 // Hands the properties to the package's custom actions and stamps the package's platform.
@@ -244,8 +227,16 @@ void TMSIThread::Install()
          block.propertiesText, block.variablesText, settings.script.expand});
     session.silent = handoff.silent;
     session.caption = handoff.caption;
-    HandoffFileGuard handoffFile(TempFolder() + block.productCode);
-    WriteFileText(handoffFile.Path(), handoff.text);
+    core::Win32OwnerSource owners;
+    std::optional<OwnHandoffFile> handoffFile;
+    try {
+        handoffFile.emplace(TempFolder() + block.productCode, handoff.text, owners);
+    } catch (const rtl::Exception& refusal) {
+        // Windows Installer is not started without the file its actions read.
+        WriteTraceLog(settings.traceLogPath,
+                      std::string("    <Refused>") + refusal.what() + "</Refused>");
+        throw;
+    }
     PreparePackage(m_bridge);
 
     m_bridge.busyDots.clear();

@@ -26,6 +26,7 @@ std::string Lines(const std::vector<std::string>& lines)
 }
 
 constexpr const char* kPath = "C:\\Cache\\setup.dat";
+constexpr const char* kTemporary = "C:\\Cache\\~new.tmp";
 
 class ComponentStateFileTest : public ::testing::Test, protected testing::VariableNames
 {
@@ -118,7 +119,7 @@ TEST_F(ComponentStateFileTest, FullWriteLaysOutEveryRowInOrder)
 {
     FillModelAndVariables();
     EXPECT_EQ(Save(true), Lines(kFullFile));
-    const std::string temporary = std::string(kPath) + ".dat";
+    const std::string temporary = kTemporary;
     EXPECT_EQ(store.actions, (std::vector<std::string>{
                                  "write " + temporary,
                                  std::string("replace ") + kPath + " by " + temporary,
@@ -210,7 +211,7 @@ TEST_F(ComponentStateFileTest, UpdateModeKeepsTheStoredHeadAndRewritesTheVariabl
                                   "x64",
                                   "OVERRIDECACHE",
                                   "E:\\Cache\\"}));
-    const std::string temporary = std::string(kPath) + ".dat";
+    const std::string temporary = kTemporary;
     EXPECT_EQ(store.actions, (std::vector<std::string>{
                                  "write " + temporary,
                                  std::string("replace ") + kPath + " by " + temporary,
@@ -235,7 +236,7 @@ TEST_F(ComponentStateFileTest, AFailedReplaceKeepsTheOldFileAndRemovesTheTempora
         EXPECT_THROW(Save(fullWrite), rtl::EInOutError);
         EXPECT_EQ(store.files[kPath], old);
         EXPECT_EQ(store.files.size(), 1u);
-        EXPECT_EQ(store.actions.back(), std::string("remove ") + kPath + ".dat");
+        EXPECT_EQ(store.actions.back(), std::string("remove ") + kTemporary);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "core/text_convert.h"
@@ -15,6 +16,7 @@
 #include "setup/engine/system/file_utils_win32.h"
 #include "setup/engine/testing/variable_names.h"
 #include "setup/rtl/exceptions.h"
+#include "tests/support/host_link_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 
 namespace setup::engine {
@@ -92,6 +94,37 @@ TEST(ComponentsSystemDisk, FreeSpaceOfTheSystemDrive)
     const std::optional<std::int64_t> bytes = SystemDiskSpace().AvailableBytes("C:\\");
     ASSERT_TRUE(bytes.has_value());
     EXPECT_GT(*bytes, 0);
+}
+
+}  // namespace
+}  // namespace setup::engine
+
+namespace setup::engine {
+namespace {
+
+// Names beside the state file that another user made first (a file, and under Wine a link): the
+// state file's new content is made in a file of the run's own, and theirs are left as they are.
+TEST_F(ComponentsSystemTest, StateFileIsWrittenThroughAFileOfItsOwn)
+{
+    const std::string path = Path("setup.dat");
+    store.WriteText(path + ".dat", "theirs\r\n");
+    store.WriteText(Path("~new.tmp"), "theirs too\r\n");
+    store.WriteText(Path("victim.txt"), "kept\r\n");
+    std::unique_ptr<testsupport::HostLink> link;
+    if (testsupport::HostLinksPossible()) {
+        link = std::make_unique<testsupport::HostLink>(core::AnsiToWide(Path("~new1.tmp")),
+                                                       core::AnsiToWide(Path("victim.txt")));
+        ASSERT_TRUE(link->Made());
+    }
+    SetVariable("SERIAL", "7", "test");
+    PersistedVariables = {"SERIAL"};
+    const ComponentModel model;
+    SaveComponentState(store, model, m_variables, path, ComponentStateSave{});
+    EXPECT_NE(Content(path).find("SERIAL\r\n7\r\n"), std::string::npos);
+    EXPECT_EQ(Content(path + ".dat"), "theirs\r\n");
+    EXPECT_EQ(Content(Path("~new.tmp")), "theirs too\r\n");
+    EXPECT_EQ(Content(Path("victim.txt")), "kept\r\n");
+    EXPECT_EQ(testsupport::FolderNames(m_scratch.Path()).size(), link ? 5u : 4u);
 }
 
 }  // namespace

@@ -151,11 +151,10 @@ TEST_F(MediaDriverTest, AnIncompleteBlockIsEmptiedDownloadedExtractedAndMarked)
                              "extract C:\\data\\Core.7zip", "mark C:\\data\\Core\\{ID}"}));
 }
 
-// The extraction folder is made before each extraction with the cache's compression, so the files
-// moved from it into the data folder stay as the cache asks.
-TEST_F(MediaDriverTest, EachExtractionGoesThroughAFolderCompressedAsTheCache)
+// The block's folder is made before each extraction with the cache's compression (the extraction
+// folder is the worker's own, made new by it).
+TEST_F(MediaDriverTest, EachExtractionGoesIntoAFolderCompressedAsTheCache)
 {
-    setting.extractionFolder = "C:\\Temp\\tarq\\";
     for (const bool compress : {true, false}) {
         SCOPED_TRACE(compress);
         media.created.clear();
@@ -167,8 +166,7 @@ TEST_F(MediaDriverTest, EachExtractionGoesThroughAFolderCompressedAsTheCache)
         EXPECT_EQ(Acquire(), "true");
         const std::string as = compress ? " compressed" : "";
         EXPECT_EQ(media.created,
-                  (std::vector<std::string>{"C:\\data\\Core" + as, "C:\\Temp\\tarq\\" + as,
-                                            "C:\\data\\Core" + as, "C:\\Temp\\tarq\\" + as,
+                  (std::vector<std::string>{"C:\\data\\Core" + as, "C:\\data\\Core" + as,
                                             "C:\\data\\Core" + as}));
     }
 }

@@ -13,6 +13,7 @@
 #include "setup/engine/script/variables.h"
 #include "setup/rtl/thread_win32.h"
 #include "tests/support/fixture_files.h"
+#include "tests/support/host_link_win32.h"
 #include "tests/support/loopback_http_server_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 #include "tests/support/tiny_7z_writer.h"
@@ -122,7 +123,36 @@ TEST_F(MediaWorkersTest, WebMediaIsExtractedPlacedAndOnlyThenDeleted)
     EXPECT_FALSE(testsupport::FolderExists(scratch / L"data\\Core\\stale"));
     EXPECT_FALSE(testsupport::FileExists(scratch / L"Core.7zip"));
     EXPECT_TRUE(testsupport::FileExists(scratch / L"cache\\Core.7zip"));
+    // The earlier run's folder is not this run's: left as it is; this run's own folders are gone.
+    EXPECT_EQ(scratch.Read("temp\\tarq\\Core\\stale\\left.txt"), "from an earlier run");
+    EXPECT_EQ(testsupport::FolderNames(scratch / L"temp"), std::vector<std::wstring>{L"tarq"});
     EXPECT_EQ(variables.Get("TARQ_thProgressText").rfind("Extracting Web Media: \r", 0), 0u);
+}
+
+// Another user's link at the extraction folder's usual name, to a tree holding a folder of the
+// block's name: the extraction works in a folder of its own and leaves that tree whole.
+TEST_F(MediaWorkersTest, ExtractionFolderIsNeverOneSomeoneElseHolds)
+{
+    if (!testsupport::HostLinksPossible())
+        GTEST_SKIP() << testsupport::kNoHostLinks;
+    const std::string archive = Archive("Docs.7zip", {{u"Docs\\readme.txt", "read me"}});
+    scratch.Make("temp");
+    scratch.Make("other\\Docs");
+    scratch.Write("other\\Docs\\theirs.txt", "theirs");
+    const testsupport::HostLink link(scratch / L"temp\\tarq", scratch / L"other");
+    ASSERT_TRUE(link.Made());
+    const std::vector<std::string> table;
+    ExtractMediaJob job;
+    job.archivePath = archive;
+    job.local = true;
+    job.dataDir = Path("data\\");
+    job.fileTable = &table;
+    job.temporaryFolder = Path("temp");
+    EXPECT_TRUE(ExtractMedia(run, job).done);
+    EXPECT_EQ(scratch.Read("data\\Docs\\readme.txt"), "read me");
+    EXPECT_EQ(scratch.Read("other\\Docs\\theirs.txt"), "theirs");
+    EXPECT_TRUE(link.Present());
+    EXPECT_EQ(testsupport::FolderNames(scratch / L"temp"), std::vector<std::wstring>{L"tarq"});
 }
 
 TEST_F(MediaWorkersTest, OnlyAnArchiveThatCannotBeListedIsAPasswordFailure)

@@ -19,6 +19,7 @@
 #include "setup/engine/workers/worker_wait_win32.h"
 #include "setup/rtl/exceptions.h"
 #include "setup/rtl/thread_win32.h"
+#include "tests/support/host_link_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 #include "tests/support/scratch_removal_win32.h"
 
@@ -261,6 +262,43 @@ TEST_F(LaunchStatementTest, ALightModeSetupRunsThisProgramCarryingTheFileAndPuts
     EXPECT_EQ(GetVariable("CODE"), "-1");
     EXPECT_EQ(ReadFile(file), carried);
     EXPECT_FALSE(Exists(m_record));
+}
+
+// Names another user made first beside the file: the light setup and the file's saved place go
+// under names of their own, theirs stay; a link at the library's name (under Wine) refuses the
+// statement, which then puts the file back and leaves the link and what it names alone.
+TEST_F(LaunchStatementTest, ALightModeSetupLeavesNamesOthersHold)
+{
+    engine.process.exeFile = ProbePath();
+    const std::string file = m_folder + "light.exe";
+    const std::string carried = "the script a light setup carries";
+    std::ofstream(file, std::ios::binary) << carried;
+    for (const char* theirs : {".to", ".nox"})
+        std::ofstream(file + theirs, std::ios::binary) << "theirs";
+    SetVariable("LIGHT", file, "test");
+    Run({"Run Light Mode Setup|$LIGHT$|CODE|exit=7|TRUE"});
+    EXPECT_EQ(GetVariable("CODE"), "7");
+    ASSERT_TRUE(WaitForRecord());
+    EXPECT_EQ(ReadFile(file), carried);
+    EXPECT_EQ(ReadFile(file + ".to"), "theirs");
+    EXPECT_EQ(ReadFile(file + ".nox"), "theirs");
+    EXPECT_FALSE(Exists(file + ".to1"));
+    EXPECT_FALSE(Exists(file + ".nox1"));
+
+    if (!testsupport::HostLinksPossible())
+        GTEST_SKIP() << testsupport::kNoHostLinks;
+    ::DeleteFileA(m_record.c_str());
+    std::ofstream(m_folder + "victim.txt", std::ios::binary) << "kept";
+    const testsupport::HostLink link(core::AnsiToWide(m_folder + "qbr.lib"),
+                                     core::AnsiToWide(m_folder + "victim.txt"));
+    ASSERT_TRUE(link.Made());
+    Run({"Run Light Mode Setup|$LIGHT$|CODE|exit=7|TRUE"});
+    EXPECT_EQ(GetVariable("CODE"), "-1");
+    EXPECT_FALSE(Exists(m_record));
+    EXPECT_EQ(ReadFile(file), carried);
+    EXPECT_EQ(ReadFile(m_folder + "victim.txt"), "kept");
+    EXPECT_TRUE(link.Present());
+    EXPECT_EQ(ReadFile(file + ".nox"), "theirs");
 }
 
 TEST_F(LaunchStatementTest, RunProgramAsEnvironmentPassedOrInherited)

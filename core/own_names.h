@@ -1,0 +1,53 @@
+// What the setup makes for its own work is made new, under a name nobody holds yet; a name the
+// product's contract fixes (a cache folder under its id, a hand-off file) may be found taken, and
+// is used then only when what holds it is no link and, where every user may create names, belongs
+// to the administrators, SYSTEM or the account running now. Decisions only: the system's answers
+// come through the owner source (the system's, or a test's stand-in).
+#pragma once
+
+#include <string>
+
+namespace core {
+
+// Who owns an object, as far as the decision needs to know.
+enum class Owner
+{
+    Administrators,
+    System,
+    RunningUser,
+    Other,
+    Unknown,  // the owner could not be read
+};
+
+class IOwnerSource
+{
+public:
+    virtual ~IOwnerSource() = default;
+    // The owner of the object open as `object`.
+    virtual Owner OwnerOf(void* object) = 0;
+};
+
+// What a name fixed by the product is found to hold.
+enum class ExistingObject
+{
+    Own,           // may be used
+    Link,          // opens as another object than its folder's entry, or is a reparse point
+    ForeignOwner,  // made by someone else in a place every user may write to
+};
+
+// `allUsersPlace`: a folder every user may create names in (ProgramData, the system's temporary
+// folder); elsewhere the folder's owner alone could have made the object.
+ExistingObject JudgeExisting(bool link, bool allUsersPlace, Owner owner);
+
+// Why a judged object is refused, for the trace log and the script's error text; empty for Own.
+std::string RefusalReason(ExistingObject verdict);
+
+// The tries of a new name: at most this many before making it is given up.
+inline constexpr unsigned kFreeNameTries = 1000;
+
+// The name of try `attempt` for a new object: stem + extension first, then stem + attempt +
+// extension ("tarq", "tarq1", ...).
+std::wstring FreeNameTry(const std::wstring& stem, const std::wstring& extension, unsigned attempt);
+std::string FreeNameTry(const std::string& stem, const std::string& extension, unsigned attempt);
+
+}  // namespace core

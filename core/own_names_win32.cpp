@@ -1,0 +1,169 @@
+#include "core/own_names_win32.h"
+
+#include <windows.h>
+
+#include <aclapi.h>
+
+#include <vector>
+
+#include "core/link_check_win32.h"
+#include "core/new_file_win32.h"
+
+namespace core {
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+std::wstring InFolder(const std::wstring& folder, const std::wstring& name)
+{
+    if (folder.empty() || folder.back() == L'\\' || folder.back() == L'/')
+        return folder + name;
+    return folder + L'\\' + name;
+}
+
+bool IsRunningUser(PSID owner)
+{
+    HANDLE raw = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &raw))
+        return false;
+    const UniqueKernelHandle token(raw);
+    DWORD size = 0;
+    ::GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &size);
+    if (size == 0)
+        return false;
+    std::vector<unsigned char> buffer(size);
+    if (!::GetTokenInformation(token.Get(), TokenUser, buffer.data(), size, &size))
+        return false;
+    const auto* user = reinterpret_cast<const TOKEN_USER*>(buffer.data());
+    return ::EqualSid(user->User.Sid, owner) != FALSE;
+}
+
+}  // namespace
+
+Owner Win32OwnerSource::OwnerOf(void* object)
+{
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetSecurityInfo(static_cast<HANDLE>(object), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION,
+                          &owner, nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
+        return Owner::Unknown;
+    const UniqueHeapMemory kept(descriptor);
+    if (owner == nullptr || !::IsValidSid(owner))
+        return Owner::Unknown;
+    if (::IsWellKnownSid(owner, WinBuiltinAdministratorsSid))
+        return Owner::Administrators;
+    if (::IsWellKnownSid(owner, WinLocalSystemSid))
+        return Owner::System;
+    return IsRunningUser(owner) ? Owner::RunningUser : Owner::Other;
+}
+
+NewFileResult CreateNewFolder(const std::wstring& path, UniqueFile& folder)
+{
+    folder.Reset();
+    if (!::CreateDirectoryW(path.c_str(), nullptr)) {
+        const DWORD error = ::GetLastError();
+        return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? NewFileResult::Taken
+                                                                           : NewFileResult::Failed;
+    }
+    // No delete access of its own either: listing the folder (which shares no deletion) must work.
+    folder.Reset(::CreateFileW(path.c_str(),
+                               FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!folder) {
+        ::RemoveDirectoryW(path.c_str());
+        return NewFileResult::Failed;
+    }
+    return NewFileResult::Created;
+}
+
+std::wstring CreateNewFileUnderFreeName(const std::wstring& folder, const std::wstring& stem,
+                                        const std::wstring& extension, UniqueFile& file)
+{
+    for (unsigned attempt = 0; attempt < kFreeNameTries; ++attempt) {
+        const std::wstring path = InFolder(folder, FreeNameTry(stem, extension, attempt));
+        switch (CreateNewFile(path, file)) {
+            case NewFileResult::Created:
+                return path;
+            case NewFileResult::Taken:
+                continue;
+            case NewFileResult::Failed:
+                return {};
+        }
+    }
+    return {};
+}
+
+std::wstring CreateNewFolderUnderFreeName(const std::wstring& parent, const std::wstring& stem,
+                                          UniqueFile& folder)
+{
+    for (unsigned attempt = 0; attempt < kFreeNameTries; ++attempt) {
+        const std::wstring path = InFolder(parent, FreeNameTry(stem, L"", attempt));
+        switch (CreateNewFolder(path, folder)) {
+            case NewFileResult::Created:
+                return path;
+            case NewFileResult::Taken:
+                continue;
+            case NewFileResult::Failed:
+                return {};
+        }
+    }
+    return {};
+}
+
+bool DeleteByHandle(void* object)
+{
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    return ::SetFileInformationByHandle(static_cast<HANDLE>(object), FileDispositionInfo,
+                                        &disposition, sizeof disposition) != FALSE;
+}
+
+ExistingObject JudgeExistingAt(const std::wstring& path, bool allUsersPlace, IOwnerSource& owners,
+                               UniqueFile* opened)
+{
+    constexpr DWORD kFlags = FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT;
+    constexpr DWORD kLook = FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE;
+    UniqueFile object(::CreateFileW(path.c_str(), kLook | DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                                    kFlags, nullptr));
+    if (!object)
+        object.Reset(
+            ::CreateFileW(path.c_str(), kLook, kShareAll, nullptr, OPEN_EXISTING, kFlags, nullptr));
+    if (!object)
+        return ExistingObject::Link;
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool link = !::GetFileInformationByHandle(object.Get(), &information) ||
+                      (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+                      OpensElsewhere(object.Get(), path);
+    const ExistingObject verdict =
+        JudgeExisting(link, allUsersPlace, link ? Owner::Unknown : owners.OwnerOf(object.Get()));
+    if (opened != nullptr)
+        *opened = std::move(object);
+    return verdict;
+}
+
+FileIdentity IdentityOf(void* object)
+{
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!::GetFileInformationByHandle(static_cast<HANDLE>(object), &information))
+        return {};
+    return {information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow,
+            true};
+}
+
+bool RemoveIfSame(const std::wstring& path, const FileIdentity& made)
+{
+    if (!made.known)
+        return false;
+    const UniqueFile object(::CreateFileW(
+        path.c_str(), DELETE | FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!object)
+        return false;
+    const FileIdentity found = IdentityOf(object.Get());
+    if (!found.known || found.volume != made.volume || found.indexHigh != made.indexHigh ||
+        found.indexLow != made.indexLow)
+        return false;
+    return DeleteByHandle(object.Get());
+}
+
+}  // namespace core

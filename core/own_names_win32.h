@@ -1,0 +1,58 @@
+// The system's side of the setup's own names: new files and folders under a free name, held by
+// the handle that made them and removed through it; an object found at a name the product fixes,
+// judged as itself; and the owner read from an object's security.
+#pragma once
+
+#include "core/new_file.h"
+#include "core/own_names.h"
+#include "core/unique_handle.h"
+
+#include <string>
+
+namespace core {
+
+// The owner in the object's security descriptor, against the well-known groups and the token of
+// the process.
+class Win32OwnerSource final : public IOwnerSource
+{
+public:
+    Owner OwnerOf(void* object) override;
+};
+
+// A new folder where nothing is yet, held open without sharing its deletion: while held nobody can
+// move or delete it, so its path keeps naming it, and it can still be listed. folder holds it only
+// when Created; once released, RemoveIfSame with its identity deletes it when empty.
+NewFileResult CreateNewFolder(const std::wstring& path, UniqueFile& folder);
+
+// A new file or folder under the first free name stem[N]extension in `folder`; the path made,
+// empty when none could be made (a failure other than a taken name ends the tries).
+std::wstring CreateNewFileUnderFreeName(const std::wstring& folder, const std::wstring& stem,
+                                        const std::wstring& extension, UniqueFile& file);
+std::wstring CreateNewFolderUnderFreeName(const std::wstring& parent, const std::wstring& stem,
+                                          UniqueFile& folder);
+
+// Deletes the object open as `object` (opened with DELETE access; a folder only when empty) when
+// its last handle closes.
+bool DeleteByHandle(void* object);
+
+// The object at a full path (no trailing separator) opened as itself, with the access to delete
+// it where that is granted, and judged; `opened` keeps the handle when given. A path that cannot
+// be opened is judged a link: nothing is known of what holds it.
+ExistingObject JudgeExistingAt(const std::wstring& path, bool allUsersPlace, IOwnerSource& owners,
+                               UniqueFile* opened = nullptr);
+
+// What makes one file that file wherever its name leads: its volume and index.
+struct FileIdentity
+{
+    unsigned long volume = 0;
+    unsigned long indexHigh = 0;
+    unsigned long indexLow = 0;
+    bool known = false;
+};
+FileIdentity IdentityOf(void* object);
+
+// Deletes the file (or empty folder) at a full path through a handle, only while it is the object
+// `made` names (a link or another object put there since is left alone). True when it was deleted.
+bool RemoveIfSame(const std::wstring& path, const FileIdentity& made);
+
+}  // namespace core

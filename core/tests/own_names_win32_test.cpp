@@ -1,0 +1,132 @@
+// New names made beside names others hold, and objects found at fixed names judged as themselves:
+// host links under Wine stand for what another user may put there first.
+#include "core/own_names_win32.h"
+
+#include "core/new_file_win32.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "tests/support/host_link_win32.h"
+#include "tests/support/scratch_folder_win32.h"
+
+namespace core {
+namespace {
+
+using testsupport::HostLink;
+using testsupport::ScratchFolder;
+
+class FixedOwner final : public IOwnerSource
+{
+public:
+    explicit FixedOwner(Owner owner) : m_owner(owner) {}
+    Owner OwnerOf(void*) override { return m_owner; }
+
+private:
+    Owner m_owner;
+};
+
+TEST(OwnNamesWin32, NewFolderAndFileTakeTheNextFreeNameAndLeaveTakenOnes)
+{
+    const ScratchFolder scratch;
+    scratch.Make("elsewhere");
+    scratch.Write("elsewhere\\kept.txt", "kept");
+    scratch.Make("tarq");
+    std::unique_ptr<HostLink> link;
+    if (testsupport::HostLinksPossible())
+        link = std::make_unique<HostLink>(scratch / L"tarq1", scratch / L"elsewhere");
+
+    UniqueFile folder;
+    const std::wstring made = CreateNewFolderUnderFreeName(scratch.Path(), L"tarq", folder);
+    EXPECT_EQ(made, scratch / (link ? L"tarq2" : L"tarq1"));
+    ASSERT_TRUE(folder);
+    // Held: nobody removes or moves it by its name while the setup works in it.
+    const FileIdentity identity = IdentityOf(folder.Get());
+    EXPECT_FALSE(::RemoveDirectoryW(made.c_str()));
+    EXPECT_FALSE(::MoveFileW(made.c_str(), (scratch / L"moved").c_str()));
+    folder.Reset();
+    EXPECT_FALSE(RemoveIfSame(scratch / L"tarq", identity));
+    EXPECT_TRUE(RemoveIfSame(made, identity));
+    EXPECT_FALSE(testsupport::FolderExists(made));
+
+    UniqueFile file;
+    scratch.Write("p1.to", "theirs");
+    const std::wstring madeFile = CreateNewFileUnderFreeName(scratch.Path(), L"p1", L".to", file);
+    EXPECT_EQ(madeFile, scratch / L"p11.to");
+    EXPECT_EQ(scratch.Read("p1.to"), "theirs");
+    EXPECT_EQ(scratch.Read("elsewhere\\kept.txt"), "kept");
+    EXPECT_TRUE(testsupport::FolderExists(scratch / L"tarq"));
+}
+
+TEST(OwnNamesWin32, ExistingObjectsAreJudgedAsThemselves)
+{
+    const ScratchFolder scratch;
+    scratch.Make("cache");
+    scratch.Write("elsewhere.txt", "theirs");
+    FixedOwner administrators(Owner::Administrators);
+    FixedOwner other(Owner::Other);
+    EXPECT_EQ(JudgeExistingAt(scratch / L"cache", true, administrators), ExistingObject::Own);
+    EXPECT_EQ(JudgeExistingAt(scratch / L"cache", true, other), ExistingObject::ForeignOwner);
+    EXPECT_EQ(JudgeExistingAt(scratch / L"cache", false, other), ExistingObject::Own);
+    if (!testsupport::HostLinksPossible())
+        GTEST_SKIP() << testsupport::kNoHostLinks;
+    const HostLink folderLink(scratch / L"linked", scratch / L"cache");
+    const HostLink fileLink(scratch / L"{handoff}", scratch / L"elsewhere.txt");
+    ASSERT_TRUE(folderLink.Made() && fileLink.Made());
+    EXPECT_EQ(JudgeExistingAt(scratch / L"linked", false, administrators), ExistingObject::Link);
+    EXPECT_EQ(JudgeExistingAt(scratch / L"{handoff}", true, administrators), ExistingObject::Link);
+}
+
+TEST(OwnNamesWin32, RemovalByIdentityLeavesWhatWasPutInThePlaceOfTheFileMade)
+{
+    const ScratchFolder scratch;
+    scratch.Write("elsewhere.txt", "theirs");
+    UniqueFile file;
+    ASSERT_EQ(CreateNewFile(scratch / L"made", file), NewFileResult::Created);
+    const FileIdentity made = IdentityOf(file.Get());
+    file.Reset();
+    EXPECT_FALSE(RemoveIfSame(scratch / L"elsewhere.txt", made));
+    EXPECT_EQ(scratch.Read("elsewhere.txt"), "theirs");
+    if (testsupport::HostLinksPossible()) {
+        ASSERT_TRUE(::MoveFileW((scratch / L"made").c_str(), (scratch / L"moved").c_str()));
+        const HostLink link(scratch / L"made", scratch / L"elsewhere.txt");
+        ASSERT_TRUE(link.Made());
+        EXPECT_FALSE(RemoveIfSame(scratch / L"made", made));
+        EXPECT_EQ(scratch.Read("elsewhere.txt"), "theirs");
+        ASSERT_TRUE(::MoveFileW((scratch / L"moved").c_str(), (scratch / L"made2").c_str()));
+        EXPECT_TRUE(RemoveIfSame(scratch / L"made2", made));
+        EXPECT_FALSE(testsupport::FileExists(scratch / L"made2"));
+        return;
+    }
+    EXPECT_TRUE(RemoveIfSame(scratch / L"made", made));
+    EXPECT_FALSE(testsupport::FileExists(scratch / L"made"));
+}
+
+}  // namespace
+}  // namespace core
+
+namespace core {
+namespace {
+
+// What the setup made itself must pass the owner check, or every second run would refuse its own
+// cache folder.
+TEST(OwnNamesWin32, ObjectsThisProcessMadeHaveAnAcceptedOwner)
+{
+    const ScratchFolder scratch;
+    scratch.Make("made");
+    const UniqueFile folder(::CreateFileW((scratch / L"made").c_str(), READ_CONTROL,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                          nullptr));
+    ASSERT_TRUE(folder);
+    Win32OwnerSource owners;
+    const Owner owner = owners.OwnerOf(folder.Get());
+    EXPECT_TRUE(owner == Owner::Administrators || owner == Owner::System ||
+                owner == Owner::RunningUser)
+        << static_cast<int>(owner);
+    EXPECT_EQ(JudgeExistingAt(scratch / L"made", true, owners), ExistingObject::Own);
+}
+
+}  // namespace
+}  // namespace core

@@ -1,0 +1,30 @@
+// The hand-off file Windows Installer's actions read, at the name the product fixes (the
+// temporary folder's "{ProductCode}"), which other users can create first where the setup runs
+// as SYSTEM. It is made new; a leftover of an earlier run is removed first, through its own
+// handle, only when it is no link and belongs to the administrators, SYSTEM or this account; and
+// the file made is removed at the end only while its name still holds it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/own_names_win32.h"
+
+namespace setup::sysconfig::installer {
+
+class OwnHandoffFile
+{
+public:
+    // Raises rtl::Exception, saying why, when the name is held by what may not be removed or the
+    // file cannot be made and written.
+    OwnHandoffFile(const std::string& path, std::string_view text, core::IOwnerSource& owners);
+    ~OwnHandoffFile();
+    OwnHandoffFile(const OwnHandoffFile&) = delete;
+    OwnHandoffFile& operator=(const OwnHandoffFile&) = delete;
+
+private:
+    std::wstring m_path;
+    core::FileIdentity m_made;
+};
+
+}  // namespace setup::sysconfig::installer

@@ -1,0 +1,88 @@
+// The hand-off file at its fixed name, beside what another user may have put there first: a file
+// of theirs, a leftover of the setup's own, and host links under Wine.
+#include "setup/sysconfig/installer/handoff_file_win32.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+#include "setup/rtl/exceptions.h"
+#include "tests/support/host_link_win32.h"
+#include "tests/support/scratch_folder_win32.h"
+
+namespace setup::sysconfig::installer {
+namespace {
+
+using testsupport::ScratchFolder;
+
+class FixedOwner final : public core::IOwnerSource
+{
+public:
+    explicit FixedOwner(core::Owner owner) : m_owner(owner) {}
+    core::Owner OwnerOf(void*) override { return m_owner; }
+
+private:
+    core::Owner m_owner;
+};
+
+constexpr char kName[] = "{6F1E2D3C-0000-4000-8000-000000000001}";
+
+TEST(HandoffFile, MadeNewAndRemovedAtTheEnd)
+{
+    const ScratchFolder scratch;
+    FixedOwner administrators(core::Owner::Administrators);
+    {
+        const OwnHandoffFile file(scratch.NarrowPath() + kName, "A=1\r\n", administrators);
+        EXPECT_EQ(scratch.Read(kName), "A=1\r\n");
+    }
+    EXPECT_FALSE(testsupport::FileExists(scratch / L"{6F1E2D3C-0000-4000-8000-000000000001}"));
+}
+
+TEST(HandoffFile, LeftoverIsReplacedOnlyWhenTheAdministratorsOwnIt)
+{
+    for (const core::Owner owner : {core::Owner::Administrators, core::Owner::Other}) {
+        const ScratchFolder scratch;
+        scratch.Write(kName, "theirs");
+        FixedOwner owners(owner);
+        std::optional<OwnHandoffFile> file;
+        if (owner == core::Owner::Other) {
+            EXPECT_THROW(file.emplace(scratch.NarrowPath() + kName, "A=1", owners), rtl::Exception);
+            EXPECT_EQ(scratch.Read(kName), "theirs");
+            continue;
+        }
+        file.emplace(scratch.NarrowPath() + kName, "A=1", owners);
+        EXPECT_EQ(scratch.Read(kName), "A=1");
+    }
+}
+
+TEST(HandoffFile, LinkAtTheNameIsNeitherWrittenNorRemoved)
+{
+    if (!testsupport::HostLinksPossible())
+        GTEST_SKIP() << testsupport::kNoHostLinks;
+    const ScratchFolder scratch;
+    scratch.Write("victim.txt", "kept");
+    FixedOwner administrators(core::Owner::Administrators);
+    const std::wstring name = scratch / L"{6F1E2D3C-0000-4000-8000-000000000001}";
+    {
+        const testsupport::HostLink link(name, scratch / L"victim.txt");
+        ASSERT_TRUE(link.Made());
+        EXPECT_THROW(OwnHandoffFile(scratch.NarrowPath() + kName, "A=1", administrators),
+                     rtl::Exception);
+        EXPECT_EQ(scratch.Read("victim.txt"), "kept");
+        EXPECT_TRUE(link.Present());
+    }
+    // A link put in the place of the file made, while Windows Installer ran, is left at the end.
+    std::unique_ptr<testsupport::HostLink> link;
+    {
+        const OwnHandoffFile file(scratch.NarrowPath() + kName, "A=1", administrators);
+        ASSERT_TRUE(::MoveFileW(name.c_str(), (scratch / L"moved").c_str()));
+        link = std::make_unique<testsupport::HostLink>(name, scratch / L"victim.txt");
+        ASSERT_TRUE(link->Made());
+    }
+    EXPECT_TRUE(link->Present());
+    EXPECT_EQ(scratch.Read("victim.txt"), "kept");
+}
+
+}  // namespace
+}  // namespace setup::sysconfig::installer
