@@ -7,9 +7,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/text_convert.h"
 #include "setup/forms/binary_form.h"
 #include "setup/forms/text_form.h"
-#include "core/text_convert.h"
 #include "setup/rtl/string_list.h"
 #include "tests/support/scratch_removal_win32.h"
 
@@ -56,10 +56,13 @@ void DeployrunProcessTest::SetUp()
 void DeployrunProcessTest::TearDown()
 {
     testsupport::RemoveScratchTree(m_work);
-    // Every run keeps its installer cache in the test's folder, so the machine's root gains
-    // nothing (the folder is removed above, the root is not).
-    for (const std::wstring& gained : m_cacheRoot.Gained())
-        ADD_FAILURE() << "left in the machine's cache root: " << core::WideToAnsi(gained);
+    // Every run keeps its installer cache in the test's folder, so the machine's roots hold no
+    // cache of the test scripts (the folder is removed above, the roots are not).
+    for (const testsupport::CacheRootWatch::Entry& left : m_cacheRoot.Left())
+        ADD_FAILURE() << "left in the machine's cache root: " << core::WideToAnsi(left.path)
+                      << (left.thereBefore ? " (there when the test began: an earlier test or run "
+                                             "of this prefix left it; remove it)"
+                                           : "");
 }
 
 testsupport::SetupImage DeployrunProcessTest::Image(const std::string& description,
