@@ -96,10 +96,13 @@ testsupport::ProcessOptions DeployrunProcessTest::Options(const std::string& arg
 {
     testsupport::ProcessOptions options;
     options.traceFile = m_work + (log.empty() ? "trace.log" : log);
-    options.arguments = "/l=" + options.traceFile + (arguments.empty() ? "" : " " + arguments);
-    // The installer cache in the test's own folder unless the test names one.
+    options.arguments = "/l=" + options.traceFile;
+    // The installer cache in the test's own folder unless the test names one, before the test's
+    // own arguments: they end the line, where a parser's slip at the end shows.
     if (arguments.find("OVERRIDECACHE=") == std::string::npos)
         options.arguments += " OVERRIDECACHE=" + m_work + "cache\\";
+    if (!arguments.empty())
+        options.arguments += " " + arguments;
     options.environment = {{"TMP", m_work + "tmp"}, {"TEMP", m_work + "tmp"}};
     return options;
 }
