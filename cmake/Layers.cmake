@@ -45,4 +45,6 @@ if(Python3_FOUND)
            COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/check_layer_includes.py
                    ${PROJECT_SOURCE_DIR})
   set_tests_properties(layer_includes PROPERTIES LABELS layers)
+else()
+  project_test_not_registered(layer_includes "no Python")
 endif()

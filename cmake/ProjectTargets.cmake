@@ -116,15 +116,17 @@ set(PROJECT_TEST_COSTS deployrun_process_tests=260 snapwipe_com_tests=45 setup_e
                        process_tests=18 setup_installer_tests=12 shred_snapshots_tests=10
                        shred_dll_tests=9)
 
-# project_test(name SOURCES ... [LIBS ...] [LABELS ...] [SEPARATE ...])
+# project_test(name SOURCES ... [LIBS ...] [LABELS ...] [SEPARATE ...] [APART ...])
 # One GoogleTest executable; CTest runs it under Wine in the x64 build and natively otherwise.
 # SEPARATE names the sources that compile on their own, outside the executable's one translation
-# unit (their file-local helpers share names with another file's).
+# unit (their file-local helpers share names with another file's). APART names the cases
+# (GoogleTest patterns) that run under CTest entries of their own and skip anywhere else: the
+# program's own entry leaves them out, so a case it skips is news.
 function(project_test name)
   if(NOT PROJECT_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;SEPARATE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;SEPARATE;APART" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock project_test_main)
   target_compile_options(${name} PRIVATE ${PROJECT_TEST_COMPILE_OPTIONS})
@@ -139,7 +141,12 @@ function(project_test name)
   endif()
   # GoogleTest's whole output, kept by CTest: each case's start says which one ran when a run
   # timed out, and skipped cases are named (scripts/test_skips.py lists them after a run).
-  add_test(NAME ${name} COMMAND ${name})
+  set(filter)
+  if(ARG_APART)
+    list(JOIN ARG_APART ":" apart)
+    set(filter --gtest_filter=-${apart})
+  endif()
+  add_test(NAME ${name} COMMAND ${name} ${filter})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS "${ARG_LABELS}")
   foreach(entry IN LISTS PROJECT_TEST_COSTS)
     if(entry MATCHES "^${name}=([0-9]+)$")
@@ -147,6 +154,20 @@ function(project_test name)
     endif()
   endforeach()
 endfunction()
+
+# project_test_not_registered(name REASON)
+# A test this configuration does not register for want of a tool: the build tree's
+# tests-not-registered.txt lists it with the reason (a line each, a tab between), and the list
+# after a test run (scripts/test_skips.py) shows it, as it shows the tests that did not run.
+function(project_test_not_registered name reason)
+  set_property(GLOBAL APPEND PROPERTY PROJECT_TESTS_NOT_REGISTERED "${name}\t${reason}\n")
+endfunction()
+function(project_write_tests_not_registered)
+  get_property(lines GLOBAL PROPERTY PROJECT_TESTS_NOT_REGISTERED)
+  string(REPLACE ";" "" lines "${lines}")
+  file(WRITE ${CMAKE_BINARY_DIR}/tests-not-registered.txt "${lines}")
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL project_write_tests_not_registered)
 
 # project_test_drive(test LETTER letter [MARKER file] [LINKS name=target ...])
 # Maps drive LETTER of the build's Wine prefix to a scratch folder of the build tree for the

@@ -23,12 +23,23 @@ scope=${X86_SCOPE:-all}
 case $scope in all | bitness | emulated-bitness) ;; *) echo "test-x86.sh: X86_SCOPE is all, bitness or emulated-bitness" >&2; exit 2 ;; esac
 runner=${X86_RUNNER:-auto}
 case $runner in auto | host | guest) ;; *) echo "test-x86.sh: X86_RUNNER is auto, host or guest" >&2; exit 2 ;; esac
+bitness_set='^(cipher_tests|language_tests.*|shipped_language_tests|shred_.*|snapwipe_com_tests|setup_engine_system_tests|setup_engine_workers_tests|setup_engine_statements_tests|setup_installer_tests|setup_installer_statements_tests|setup_sysconfig_.*|deployrun_plugin_process_tests|deployrun_wow64_tests|suite_.*|msabi_caller)$'
+# bitness_only RUNNER: whether that runner runs the bitness set alone.
+bitness_only() {
+  [ "$scope" = bitness ] || { [ "$scope" = emulated-bitness ] && [ "$1" = guest ]; }
+}
 # filter RUNNER: CTest's arguments that choose the programs for that runner.
 filter() {
   [ -z "${X86_PENDING-}" ] || printf '%s\n' -E "$X86_PENDING"
-  if [ "$scope" = bitness ] || { [ "$scope" = emulated-bitness ] && [ "$1" = guest ]; }; then
-    printf '%s\n' -R '^(cipher_tests|language_tests.*|shipped_language_tests|shred_.*|snapwipe_com_tests|setup_engine_system_tests|setup_engine_workers_tests|setup_engine_statements_tests|setup_installer_tests|setup_installer_statements_tests|setup_sysconfig_.*|deployrun_plugin_process_tests|deployrun_wow64_tests|suite_.*|msabi_caller)$'
-  fi
+  ! bitness_only "$1" || printf '%s\n' -R "$bitness_set"
+}
+# plan RUNNER: beside the run's results, the programs registered and those the runner leaves out,
+# with why (scripts/test-plan.sh), for the list after the run.
+plan() {
+  local why=("the export tables, checked above on this machine" "-L exports")
+  [ -z "${X86_PENDING-}" ] || why+=(X86_PENDING "-R $X86_PENDING")
+  ! bitness_only "$1" || why+=("outside the bitness set (X86_SCOPE=$scope)" "-E $bitness_set")
+  bash "$PROJECT_ROOT/scripts/test-plan.sh" "$BUILD_ROOT/x86" "$out/test-plan.txt" "${why[@]}"
 }
 
 # A machine whose kernel refuses 32-bit code does not even start Wine's 32-bit loader.
@@ -45,6 +56,7 @@ if [ "$runner" = host ]; then
   echo "x86 tests: on this machine under WOW64"
   SECONDS=0
   mapfile -t chosen < <(filter host)
+  plan host || echo "x86 tests: the list of registered programs was not written"
   code=0
   bash "$PROJECT_ROOT/scripts/x86-wow64-tests.sh" "$BUILD_ROOT" "$out" "${chosen[@]}" "$@" || code=$?
   if [ $code -eq 3 ] && [ "${X86_RUNNER:-auto}" = auto ]; then
@@ -59,6 +71,7 @@ if [ "$runner" = guest ]; then
   echo "x86 tests: in the emulated machine"
   SECONDS=0
   mapfile -t chosen < <(filter guest)
+  plan guest || echo "x86 tests: the list of registered programs was not written"
   shares=(--share "$PROJECT_ROOT")
   case $BUILD_ROOT/ in "$PROJECT_ROOT"/*) ;; *) shares+=(--share "$BUILD_ROOT") ;; esac
   bash "$PROJECT_ROOT/scripts/x86-guest.sh" run "${shares[@]}" --out "$out" -- \

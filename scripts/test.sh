@@ -5,8 +5,10 @@
 # build, and the x64 tests under Wine. The fuzz programs are built
 # with clang as well (not run: their corpora run as tests of the native build), so that a change
 # one compiler takes and clang refuses fails here. Extra arguments go to CTest.
-# The output ends with the test cases that were skipped and the checks the tests left out (their
-# "not checked" lines), then the x64 run's summary again, whose last line is CTest's.
+# The output ends with, per build, the tests CTest registered and how many ran (those left out on
+# purpose, and those the configuration did not register, with why), the test cases that were
+# skipped and the checks the tests left out (their "not checked" lines), then the x64 run's summary
+# again, whose last line is CTest's.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -22,10 +24,16 @@ trap 'bash "$PROJECT_ROOT/scripts/wine-session.sh" stop "$BUILD_ROOT/x64"' EXIT
 bash "$PROJECT_ROOT/scripts/wine-session.sh" start "$BUILD_ROOT/x64"
 echo "wine session: ${SECONDS}s"
 
-# Each run keeps every test's whole output in a JUnit file, passed tests' too, for the skips.
+# Each run keeps every test's whole output in a JUnit file, passed tests' too, for the skips, and
+# beside it the tests CTest registered (scripts/test-plan.sh), for those that did not run.
 junit=Testing/Temporary/test-run.xml
 report=(--output-junit "$junit" --test-output-size-passed 4194304)
+plan=$(dirname "$junit")/test-plan.txt
 rm -f "$BUILD_ROOT/native/$junit" "$BUILD_ROOT/x64/$junit"
+for tree in native x64; do
+  bash "$PROJECT_ROOT/scripts/test-plan.sh" "$BUILD_ROOT/$tree" "$BUILD_ROOT/$tree/$plan" ||
+    echo "the list of the $tree tests registered was not written"
+done
 
 status=0
 echo "== tests native"

@@ -1,17 +1,25 @@
 #!/usr/bin/env python3
-"""The test cases a run skipped and the checks it left out, read from CTest's JUnit files.
+"""The tests a run did not run, the test cases it skipped and the checks it left out, read from
+CTest's JUnit files.
 
     test_skips.py NAME=JUNIT_FILE ...
 
-prints, per named run (native, x86, x64), how many test cases GoogleTest skipped and how many
-"not checked" lines the tests printed, then lists them with the program they came from. A test
-program that CTest itself skipped (its skip exit code) counts as one skipped case. The output of
-passed tests must be kept whole (CTest's --test-output-size-passed). bench/soak.sh reads the
-same through skips_in().
+prints, per named run (native, x86, x64), how many tests CTest registered and how many ran, from
+the run's plan beside its JUnit file (test-plan.txt, written by scripts/test-plan.sh): the tests
+the run left out on purpose are counted by reason, those the configuration did not register and
+those that should have run but did not are named. Then, per run, how many test cases GoogleTest
+skipped and how many "not checked" lines the tests printed, listed with the program they came
+from. A test program that CTest itself skipped (its skip exit code) counts as one skipped case.
+The output of passed tests must be kept whole (CTest's --test-output-size-passed). bench/soak.sh
+reads the same through skips_in().
 """
+import collections
+import os
 import re
 import sys
 import xml.etree.ElementTree as ET
+
+PLAN_NAME = "test-plan.txt"
 
 # GoogleTest's line for a skipped case, and the count that its brief mode prints instead.
 SKIPPED_CASE = re.compile(r"^\[  SKIPPED \] (\S+) \(\d+ ms\)$")
@@ -64,7 +72,69 @@ def read_run(path):
     return found
 
 
+def read_plan(path):
+    """(tests to run, {reason: tests left out}, [(test, reason) not registered]) of a plan."""
+    to_run, left_out, unregistered = [], collections.defaultdict(list), []
+    with open(path, encoding="utf-8") as plan:
+        for line in plan:
+            name, _, state = line.rstrip("\n").partition("\t")
+            if not name:
+                continue
+            if state.startswith("left out: "):
+                left_out[state[len("left out: "):]].append(name)
+            elif state.startswith("not registered: "):
+                unregistered.append((name, state[len("not registered: "):]))
+            else:
+                to_run.append(name)
+    return to_run, left_out, unregistered
+
+
+def statuses(path):
+    """Per test of a JUnit file: CTest's status (run, fail, notrun or disabled)."""
+    return {case.get("name"): case.get("status")
+            for case in ET.parse(path).getroot().iter("testcase")}
+
+
+def report_programs(label, junit):
+    """Prints the run's tests registered and run; returns how many should have run and did not."""
+    plan = os.path.join(os.path.dirname(junit), PLAN_NAME)
+    try:
+        to_run, left_out, unregistered = read_plan(plan)
+    except OSError as error:
+        print(f"{label}: no list of the tests registered ({error})")
+        return 0
+    line = f"{label}: {len(to_run) + sum(len(names) for names in left_out.values())} tests registered"
+    try:
+        status = statuses(junit)
+        ran = [name for name in to_run if status.get(name) in ("run", "fail")]
+        line += f", {len(ran)} ran"
+    except (OSError, ET.ParseError):
+        status = None
+        line += ", no results: none ran"
+    missing = [name for name in to_run if status is not None and name not in status]
+    # A test CTest skipped whole is in the skip list below; one missing from the results is not.
+    skipped = [name for name in to_run if status and status.get(name) == "notrun"]
+    disabled = [name for name in to_run if status and status.get(name) == "disabled"]
+    if skipped:
+        line += f", {len(skipped)} skipped whole (listed below)"
+    if disabled:
+        line += f", {len(disabled)} disabled ({', '.join(disabled)})"
+    for reason, names in sorted(left_out.items()):
+        line += f"; {len(names)} left out: {reason}"
+    print(line)
+    for name in missing:
+        print(f"  did not run  {label} {name}")
+    for name, reason in unregistered:
+        print(f"  not registered  {label} {name}: {reason}")
+    return len(to_run) if status is None else len(missing)
+
+
 def main(arguments):
+    print("== tests registered and run")
+    total_missing = 0
+    for argument in arguments:
+        label, _, path = argument.partition("=")
+        total_missing += report_programs(label, path)
     print("== skipped test cases and checks not made")
     total_skipped = total_unchecked = 0
     for argument in arguments:
@@ -85,7 +155,8 @@ def main(arguments):
                 print(f"  skipped  {program} {case}" + (f": {reason}" if reason else ""))
             for line in lines:
                 print(f"  not checked  {program}: {line}")
-    print(f"skipped test cases: {total_skipped}; 'not checked' lines: {total_unchecked}")
+    print(f"tests that did not run: {total_missing}; skipped test cases: {total_skipped}; "
+          f"'not checked' lines: {total_unchecked}")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,6 @@
-// The machine's cache root (the common application data folder), watched over a test: the setups
-// a test runs keep their installer cache in the test's own folder (OVERRIDECACHE), so the root
-// gains nothing.
+// The machine's cache roots (the common and the user's local application data folders), watched
+// over a test: the setups a test runs keep their installer cache in the test's own folder
+// (OVERRIDECACHE), so the roots hold no cache of the test scripts' identities.
 #pragma once
 
 #include <string>
@@ -11,14 +11,20 @@ namespace testsupport {
 class CacheRootWatch
 {
 public:
-    CacheRootWatch();  // lists the root now
+    CacheRootWatch();  // lists the roots now
 
-    // The test scripts' caches in the root that were not there when the watch began.
-    std::vector<std::wstring> Gained() const;
+    struct Entry
+    {
+        std::wstring path;
+        bool thereBefore = false;  // present when the watch began
+    };
+    // The test scripts' caches in the roots now, those there from the start too: every test
+    // script shares one identity, so a cache an earlier test or run left stands for the same leak.
+    std::vector<Entry> Left() const;
 
 private:
-    std::wstring m_root;
-    std::vector<std::wstring> m_before;
+    std::vector<std::wstring> m_roots;
+    std::vector<std::wstring> m_before;  // full paths
 };
 
 }  // namespace testsupport

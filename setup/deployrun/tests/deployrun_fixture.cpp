@@ -7,9 +7,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/text_convert.h"
 #include "setup/forms/binary_form.h"
 #include "setup/forms/text_form.h"
-#include "core/text_convert.h"
 #include "setup/rtl/string_list.h"
 #include "tests/support/scratch_removal_win32.h"
 
@@ -56,10 +56,13 @@ void DeployrunProcessTest::SetUp()
 void DeployrunProcessTest::TearDown()
 {
     testsupport::RemoveScratchTree(m_work);
-    // Every run keeps its installer cache in the test's folder, so the machine's root gains
-    // nothing (the folder is removed above, the root is not).
-    for (const std::wstring& gained : m_cacheRoot.Gained())
-        ADD_FAILURE() << "left in the machine's cache root: " << core::WideToAnsi(gained);
+    // Every run keeps its installer cache in the test's folder, so the machine's roots hold no
+    // cache of the test scripts (the folder is removed above, the roots are not).
+    for (const testsupport::CacheRootWatch::Entry& left : m_cacheRoot.Left())
+        ADD_FAILURE() << "left in the machine's cache root: " << core::WideToAnsi(left.path)
+                      << (left.thereBefore ? " (there when the test began: an earlier test or run "
+                                             "of this prefix left it; remove it)"
+                                           : "");
 }
 
 testsupport::SetupImage DeployrunProcessTest::Image(const std::string& description,
@@ -93,10 +96,13 @@ testsupport::ProcessOptions DeployrunProcessTest::Options(const std::string& arg
 {
     testsupport::ProcessOptions options;
     options.traceFile = m_work + (log.empty() ? "trace.log" : log);
-    options.arguments = "/l=" + options.traceFile + (arguments.empty() ? "" : " " + arguments);
-    // The installer cache in the test's own folder unless the test names one.
+    options.arguments = "/l=" + options.traceFile;
+    // The installer cache in the test's own folder unless the test names one, before the test's
+    // own arguments: they end the line, where a parser's slip at the end shows.
     if (arguments.find("OVERRIDECACHE=") == std::string::npos)
         options.arguments += " OVERRIDECACHE=" + m_work + "cache\\";
+    if (!arguments.empty())
+        options.arguments += " " + arguments;
     options.environment = {{"TMP", m_work + "tmp"}, {"TEMP", m_work + "tmp"}};
     return options;
 }

@@ -1,8 +1,8 @@
 // The fixture of the tests that run Deployrun as a process: a scratch folder with a private temp
 // folder, setups written with their resource archive, package and archive library beside them,
 // runs that answer message boxes and read the trace back, and the variables the probe plug-in
-// saves. The runs keep their installer cache in the scratch folder, and the test fails when the
-// machine's cache root gained anything.
+// saves. The runs keep their installer cache in the scratch folder, and the test fails when a
+// machine's cache root holds a cache of the test scripts.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -137,6 +138,8 @@ TEST_F(DeployrunProcessTest, IdentitiesWithoutBracedGuidsAreRefusedBeforeTheCach
                                                m_work + "a\\b\\c\\VICTIM\\keep.txt",
                                                m_work + "VICTIM\\keep.txt"};
     const bool outsideVictimBefore = fs::exists("C:\\VICTIM");
+    if (outsideVictimBefore)
+        std::printf("C:\\VICTIM was there before the runs: its absence after them not checked\n");
     struct Value
     {
         const char* name;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 #include "setup/forms/class_builder.h"
@@ -12,10 +13,10 @@
 #include "setup/ui/controls/std_controls.h"
 #include "setup/ui/framework/message_loop_win32.h"
 #include "setup/ui/pages/page_windows_win32.h"
+#include "setup/ui/tests/helper_process_win32.h"
 #include "setup/ui/tray/balloon_forms.h"
 #include "setup/ui/tray/balloon_window_win32.h"
 #include "setup/ui/tray/sx_tray_icon.h"
-#include "setup/ui/tests/helper_process_win32.h"
 #include "setup/ui/tray/taskbar_win32.h"
 #include "setup/ui/tray/tray_platform_win32.h"
 #include "tests/support/display_win32.h"
@@ -65,9 +66,9 @@ TEST(TrayToolbarRead, FindsTheIconsButtonInAnotherProcess)
         std::uint32_t id;
         TrayIconLookup::Outcome outcome;
     };
-    for (const Case& c : {Case{0x2222, 2, TrayIconLookup::Hidden},
-                          Case{0x3333, 2, TrayIconLookup::NotFound},
-                          Case{0x4444, 4, TrayIconLookup::NotFound}}) {
+    for (const Case& c :
+         {Case{0x2222, 2, TrayIconLookup::Hidden}, Case{0x3333, 2, TrayIconLookup::NotFound},
+          Case{0x4444, 4, TrayIconLookup::NotFound}}) {
         const TrayIconLookup lookup = ReadToolbarIcon(helper.Toolbar(), c.window, c.id);
         EXPECT_EQ(lookup.outcome, c.outcome) << c.window;
         EXPECT_EQ(lookup.rect, Rect{}) << c.window;
@@ -150,8 +151,9 @@ TEST(BalloonWindow, OutlineFadingTimerAndClick)
     CountingEvents events;
     BalloonRequest request;
     request.title = "Setup & more";
-    request.text = "The files are copied. This text is long enough to wrap at least once within "
-                   "the balloon's three hundred and fifty pixels of text width.";
+    request.text =
+        "The files are copied. This text is long enough to wrap at least once within "
+        "the balloon's three hundred and fifty pixels of text width.";
     request.flags = niifWarning;
     request.timeoutSeconds = 1;
     request.anchor = {BalloonAnchor::Area, 0, 0, {700, 600, 760, 620}};
@@ -164,9 +166,10 @@ TEST(BalloonWindow, OutlineFadingTimerAndClick)
     // Faded in to full opacity.
     BYTE alpha = 0;
     DWORD flags = 0;
-    if (::GetLayeredWindowAttributes(window, nullptr, &alpha, &flags)) {
+    if (::GetLayeredWindowAttributes(window, nullptr, &alpha, &flags))
         EXPECT_EQ(alpha, 255);
-    }
+    else
+        std::printf("GetLayeredWindowAttributes failed: the balloon's opacity not checked\n");
     // The outline: the body above the anchor and the stem reaching down at the lower right.
     RECT box;
     ::GetWindowRect(window, &box);
@@ -181,7 +184,7 @@ TEST(BalloonWindow, OutlineFadingTimerAndClick)
     EXPECT_LE(box.bottom, 605);
 
     EXPECT_FALSE(manager.ShowBalloonAt(request));  // one at a time
-    Pump(1500);  // the hide timer
+    Pump(1500);                                    // the hide timer
     EXPECT_FALSE(manager.HasBalloon());
     EXPECT_FALSE(::IsWindow(window));
     EXPECT_EQ(events.timedOut, 0);  // a balloon away from the tray hears nothing back
@@ -204,8 +207,8 @@ TEST(BalloonWindow, GoesWhenTheWindowItPointsIntoIsResized)
 {
     const HWND owner = ::CreateWindowExA(0, "STATIC", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                                          300, 400, 400, 300, nullptr, nullptr, nullptr, nullptr);
-    const HWND control = ::CreateWindowExA(0, "BUTTON", "Here", WS_CHILD | WS_VISIBLE, 60, 80,
-                                           100, 30, owner, nullptr, nullptr, nullptr);
+    const HWND control = ::CreateWindowExA(0, "BUTTON", "Here", WS_CHILD | WS_VISIBLE, 60, 80, 100,
+                                           30, owner, nullptr, nullptr, nullptr);
     Pump(100);
     RECT at;
     ::GetWindowRect(control, &at);
