@@ -15,7 +15,9 @@ bool DisplayAvailable()
 bool OfAnotherProgram(HWND window)
 {
     DWORD process = 0;
-    if (!window || !::GetWindowThreadProcessId(window, &process))
+    // The desktop is behind every program's windows (under Wine its process is another one): a
+    // point it answers for is covered by nothing.
+    if (!window || window == ::GetDesktopWindow() || !::GetWindowThreadProcessId(window, &process))
         return false;
     return process != ::GetCurrentProcessId();
 }

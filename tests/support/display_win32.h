@@ -11,7 +11,8 @@ namespace testsupport {
 bool DisplayAvailable();
 inline constexpr char kNoDisplay[] = "no display: not even a plain window of the test's own";
 
-// The window belongs to another process; a window of this process, or none, never does.
+// The window belongs to another process; a window of this process, the desktop, or none, never
+// does.
 bool OfAnotherProgram(HWND window);
 // The foreground window belongs to another process.
 bool AnotherProgramHasTheForeground();

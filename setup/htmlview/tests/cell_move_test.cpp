@@ -162,6 +162,8 @@ unsigned ExpectMovedAsLaidOut(const std::string& html, int width)
     const MovedPage moved = LaidOut(html, width, true);
     const MovedPage again = LaidOut(html, width, false);
     EXPECT_EQ(moved.text, again.text) << html;
+    // The only check that the switch is heeded: a layout that moved cells regardless would
+    // compare equal to itself above.
     EXPECT_EQ(again.movedCells, 0u) << html;
     return moved.movedCells;
 }

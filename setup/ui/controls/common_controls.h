@@ -300,6 +300,9 @@ public:
     virtual void BeginDragFromWindow(TTreeNode* node, bool rightButton) {}
     // Whether the window lets the user begin dragging nodes at all: only a tree dragged at once.
     virtual bool DragsNodes() const { return DragMode() == dmAutomatic; }
+    // A drag whose drop rebuilds the nodes is begun once the window is done with the press: the
+    // window keeps the pressed node after it tells of the drag.
+    virtual bool DragsAfterThePress() const { return false; }
     // Whether the window asks the tree at its custom-draw stages, and what a stage is told (the
     // node is none outside the item stages).
     virtual bool CustomDraws() const { return false; }

@@ -153,9 +153,13 @@ public:
             case TVN_BEGINRDRAGA:
             case TVN_BEGINRDRAGW: {
                 const auto& drag = reinterpret_cast<NMTREEVIEWA&>(header);
-                tree.BeginDragFromWindow(
-                    NodeOf(window, drag.itemNew.hItem),
-                    header.code == TVN_BEGINRDRAGA || header.code == TVN_BEGINRDRAGW);
+                TTreeNode* node = NodeOf(window, drag.itemNew.hItem);
+                const bool right = header.code == TVN_BEGINRDRAGA || header.code == TVN_BEGINRDRAGW;
+                // Posted messages come before the mouse's: the drag still sees its moves.
+                if (tree.DragsAfterThePress())
+                    ::PostMessageA(window, kBeginDrag, reinterpret_cast<WPARAM>(node), right);
+                else
+                    tree.BeginDragFromWindow(node, right);
                 return true;
             }
             case TVN_ITEMEXPANDINGA:
@@ -224,6 +228,13 @@ public:
         }
         if (message == WM_CONTEXTMENU) {
             ContextMenu(window, static_cast<TTreeView&>(control), lParam);
+            result = 0;
+            return true;
+        }
+        if (message == kBeginDrag) {
+            auto& tree = static_cast<TTreeView&>(control);
+            if (TTreeNode* node = NodeStillIn(tree, wParam))
+                tree.BeginDragFromWindow(node, lParam != 0);
             result = 0;
             return true;
         }
@@ -315,6 +326,7 @@ private:
     }
     static constexpr UINT kEdited = WM_APP + 40;
     static constexpr UINT kExpanded = WM_APP + 41;
+    static constexpr UINT kBeginDrag = WM_APP + 42;
     // The window keeps the system's copy of the pictures; the one it had goes.
     static void ReplaceImages(HWND window, WPARAM which, HIMAGELIST images)
     {

@@ -96,6 +96,8 @@ TfrmMenuEditor::TfrmMenuEditor(const TMenuItem& item, TComponentInspector& owner
     trvItems->SetAlign(alLeft);
     trvItems->readOnly = true;
     trvItems->hideSelection = false;
+    // Nodes are moved by dragging them within the tree.
+    trvItems->SetDragMode(dmAutomatic);
     trvItems->onChosen = [this](TTreeNode* node) { ItemSelected(node); };
     trvItems->onBeginDrag = [this](TTreeNode* node) { BeginDrag(node); };
     splItems = new TSplitter(this);
@@ -252,6 +254,7 @@ TfrmCollectionEditor::TfrmCollectionEditor(forms::TCollection& collection,
     lsbItems->SetWidth(181);
     lsbItems->SetAlign(alLeft);
     lsbItems->SetMultiSelect(true);
+    lsbItems->SetDragMode(dmAutomatic);
     static_cast<forms::TMethod&>(lsbItems->onClick) = MethodOf(*this, "ItemsClick");
     lsbItems->onPress = [this](TShiftState shift, int x, int y) {
         return ItemsPressed(shift, x, y);

@@ -148,6 +148,8 @@ public:
     std::function<void(TTreeNode* node)> onBeginDrag;
     void SelectedFromWindow(TTreeNode* node, bool byKeyboard) override;
     void BeginDragFromWindow(TTreeNode* node, bool rightButton) override;
+    // A drop rebuilds every node.
+    bool DragsAfterThePress() const override { return true; }
 };
 
 // "Menu Editor" and "Collection Editor": the entries on the left, an inspector of the selected

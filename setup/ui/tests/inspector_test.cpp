@@ -241,14 +241,19 @@ TEST(InspectorGrid, SplitterLimitsAndDropDownSizes)
     f.inspector->SetSplitter(32);
     f.inspector->SetSplitter(10);
     EXPECT_EQ(f.inspector->Splitter(), 32);
-    // A drag from the splitter line to x = 290 stops 48 pixels short of the right edge (of the
-    // client area, left of the scroll bar when the rows need one).
-    f.inspector->SetSplitter(100);
+    // A drag from the splitter line to x = 290 stops 48 pixels short of the right edge of the
+    // 300-pixel grid, or of its client area left of the 16-pixel scroll bar when the rows need
+    // one: 400 pixels do not hold all of a button's rows, 4000 do.
     f.inspector->SetInstance(f.button);
-    f.inspector->MouseFromWindow(true, mbLeft, TShiftState{1u << ssLeft}, 101, 5);
-    f.inspector->MouseMoveFromWindow(TShiftState{1u << ssLeft}, 290, 5);
-    f.inspector->MouseFromWindow(false, mbLeft, {}, 290, 5);
-    EXPECT_EQ(f.inspector->Splitter(), f.inspector->ClientRect().Width() - 48);
+    for (int height : {400, 4000}) {
+        f.inspector->SetBounds(300, 0, 300, height);
+        f.inspector->SetSplitter(100);
+        ASSERT_EQ(f.inspector->ScrollBarShown(), height == 400);
+        f.inspector->MouseFromWindow(true, mbLeft, TShiftState{1u << ssLeft}, 101, 5);
+        f.inspector->MouseMoveFromWindow(TShiftState{1u << ssLeft}, 290, 5);
+        f.inspector->MouseFromWindow(false, mbLeft, {}, 290, 5);
+        EXPECT_EQ(f.inspector->Splitter(), height == 400 ? 300 - 16 - 48 : 300 - 48) << height;
+    }
 }
 
 TEST(InspectorGrid, TreeLinesRunOnWhileALaterRowSharesTheirLevel)

@@ -222,15 +222,15 @@ TEST(InspectorWindows, AValueTypedIntoTheGridReachesTheDesignedForm)
     ::MapWindowPoints(nullptr, WindowOf(form), reinterpret_cast<POINT*>(&placed), 2);
     EXPECT_EQ(placed.left, 64);
 
-
     // Chosen in the inspector, selected in the form.
     inspector->SetInstance(other);
     app.ProcessMessages();
     EXPECT_EQ(designer->ControlCount(), 1u);
     EXPECT_EQ(designer->Control(), other);
 
-    // Ten rows show; the scroll bar takes its width from the window's client area.
+    // Ten rows show from the third; the scroll bar takes its width from the window's client area.
     inspector->SetBounds(0, 0, 250, 10 * inspector->RowHeight());
+    inspector->SetTopIndex(2);
     app.ProcessMessages();
     HWND grid = WindowOf(*inspector);
     ASSERT_TRUE(inspector->ScrollBarShown());
@@ -243,7 +243,7 @@ TEST(InspectorWindows, AValueTypedIntoTheGridReachesTheDesignedForm)
     ::GetScrollInfo(grid, SB_VERT, &bar);
     EXPECT_EQ(bar.nMax, inspector->ItemCount() - 1);
     EXPECT_EQ(bar.nPage, 10u);
-    EXPECT_EQ(bar.nPos, inspector->TopIndex());
+    EXPECT_EQ(bar.nPos, 2);
 
     // The wheel turned at the focused edit scrolls the rows, and the bar follows.
     inspector->SelectRow(0, true);
@@ -257,7 +257,7 @@ TEST(InspectorWindows, AValueTypedIntoTheGridReachesTheDesignedForm)
     app.ProcessMessages();
     EXPECT_EQ(inspector->TopIndex(), std::min(lines, 9));
     ::GetScrollInfo(grid, SB_VERT, &bar);
-    EXPECT_EQ(bar.nPos, inspector->TopIndex());
+    EXPECT_EQ(bar.nPos, std::min(lines, 9));
     // A click on the bar's arrow, and its thumb dragged to the end.
     const int top = inspector->TopIndex();
     ::SendMessageA(grid, WM_VSCROLL, SB_LINEDOWN, 0);
@@ -312,16 +312,9 @@ struct EditorWindows
 HWND g_probedTree = nullptr;
 RECT g_probedMark{};
 int g_markPixels = -1;
-bool g_markCovered = false;
 void CALLBACK ProbeDropMark(HWND, UINT, UINT_PTR timer, DWORD)
 {
     ::KillTimer(nullptr, timer);
-    // Another program's window over the mark hides it from both the drawing and the probe; a
-    // window of this process over it is the program's own doing.
-    POINT centre{(g_probedMark.left + g_probedMark.right) / 2,
-                 (g_probedMark.top + g_probedMark.bottom) / 2};
-    ::ClientToScreen(g_probedTree, &centre);
-    g_markCovered = testsupport::OfAnotherProgram(::WindowFromPoint(centre));
     HDC dc = ::GetDC(g_probedTree);
     g_markPixels = 0;
     for (int y = g_probedMark.top; y < g_probedMark.bottom; ++y)
@@ -331,15 +324,29 @@ void CALLBACK ProbeDropMark(HWND, UINT, UINT_PTR timer, DWORD)
     ::PostMessageA(g_probedTree, WM_KEYDOWN, VK_ESCAPE, 0);
 }
 
-// The upper third of a node's text, or its middle, in the tree's client coordinates.
-POINT PointOnNode(HWND tree, const TTreeNode* node, bool middle)
+// A point on a node's text where a drop lands before, into or after it (its upper third, middle,
+// lower third), in the tree's client coordinates.
+POINT PointOnNode(HWND tree, const TTreeNode* node, DropPosition where)
 {
     HTREEITEM item = TreeItemOf(tree, node);
     RECT text{};
     std::memcpy(&text, &item, sizeof item);
     ::SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&text));
-    const int y = middle ? (text.top + text.bottom) / 2 : text.top + 1;
+    const int y = where == DropPosition::Before  ? text.top + 1
+                  : where == DropPosition::After ? text.bottom - 2
+                                                 : (text.top + text.bottom) / 2;
     return {(text.left + text.right) / 2, y};
+}
+
+// The mouse as the user moves it: the cursor put on the window's point, then the button event.
+void MouseAt(HWND window, POINT at, DWORD button)
+{
+    ::ClientToScreen(window, &at);
+    ::SetCursorPos(at.x, at.y);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | button;
+    ::SendInput(1, &input, sizeof input);
 }
 
 TEST(InspectorWindows, AMenuNodeDraggedInTheTreeLandsWhereItIsDropped)
@@ -360,6 +367,11 @@ TEST(InspectorWindows, AMenuNodeDraggedInTheTreeLandsWhereItIsDropped)
     w.app.ProcessMessages();
     HWND tree = WindowOf(*editor.trvItems);
     ASSERT_NE(tree, nullptr);
+    // The mouse reaches the tree, whatever else the screen shows.
+    HWND top = ::GetAncestor(tree, GA_ROOT);
+    ::SetWindowPos(top, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // The tree lets its nodes be dragged at all.
+    EXPECT_EQ(::GetWindowLongPtrA(tree, GWL_STYLE) & TVS_DISABLEDRAGDROP, 0);
     std::vector<TTreeNode*> nodes = editor.trvItems->Items()->All();
     ASSERT_EQ(nodes.size(), 3u);
 
@@ -367,42 +379,47 @@ TEST(InspectorWindows, AMenuNodeDraggedInTheTreeLandsWhereItIsDropped)
     {
         int dragged;
         int onto;
-        bool middle;
         DropPosition position;
         std::vector<std::string> roots;  // afterwards
         std::size_t childrenOfFirst;
     };
     for (const Case& c : std::vector<Case>{
-             {2, 0, false, DropPosition::Before, {"&Help", "&File", "&Edit"}, 0},
-             {1, 0, true, DropPosition::Child, {"&Help", "&Edit"}, 1},
+             {2, 0, DropPosition::Before, {"&Help", "&File", "&Edit"}, 0},
+             {1, 0, DropPosition::Child, {"&Help", "&Edit"}, 1},
+             // After the last child: the last of the children.
+             {2, 1, DropPosition::After, {"&Help"}, 2},
          }) {
         nodes = editor.trvItems->Items()->All();
-        const POINT at = PointOnNode(tree, nodes[static_cast<std::size_t>(c.onto)], c.middle);
-        // The mouse as the system queues it while the button is down, then let go.
-        ::PostMessageA(tree, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x, at.y));
-        ::PostMessageA(tree, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
-        TTreeNode* target = nullptr;
-        DropPosition position = DropPosition::After;
-        ASSERT_TRUE(system.DragTreeNode(*editor.trvItems,
-                                        nodes[static_cast<std::size_t>(c.dragged)], target,
-                                        position));
-        EXPECT_EQ(target, nodes[static_cast<std::size_t>(c.onto)]);
-        EXPECT_EQ(position, c.position);
-        EXPECT_EQ(::GetCapture(), nullptr);
-        editor.DropNode(nodes[static_cast<std::size_t>(c.dragged)], target, position);
+        const std::string dragged = nodes[static_cast<std::size_t>(c.dragged)]->Text();
+        // Pressed on the node and moved off it with the button down, as the tree begins a drag;
+        // let go over the target.
+        MouseAt(tree,
+                PointOnNode(tree, nodes[static_cast<std::size_t>(c.dragged)], DropPosition::Child),
+                MOUSEEVENTF_LEFTDOWN);
+        const POINT at = PointOnNode(tree, nodes[static_cast<std::size_t>(c.onto)], c.position);
+        MouseAt(tree, at, 0);
+        MouseAt(tree, at, MOUSEEVENTF_LEFTUP);
+        w.app.ProcessMessages();
         std::vector<std::string> roots;
         for (const auto& node : editor.trvItems->Items()->Roots())
             roots.push_back(node->Text());
         EXPECT_EQ(roots, c.roots);
         EXPECT_EQ(editor.trvItems->Items()->Roots()[0]->Children().size(), c.childrenOfFirst);
+        // The moved node stays the chosen one.
+        ASSERT_NE(editor.trvItems->Selected(), nullptr);
+        EXPECT_EQ(editor.trvItems->Selected()->Text(), dragged);
+        EXPECT_EQ(::GetCapture(), nullptr);
+        // No node of the rebuilt tree is left marked as the drop's.
+        EXPECT_EQ(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_DROPHILITE, 0), 0);
     }
+
     // While the mouse is over a node, the program's mark shows where the dragged one would go.
     ASSERT_NE(IconResource("TARGETTOP", 16), nullptr);
     ASSERT_NE(IconResource("TARGETITEM", 16), nullptr);
     ASSERT_NE(IconResource("TARGETBOTTOM", 16), nullptr);
     nodes = editor.trvItems->Items()->All();
     {
-        const POINT at = PointOnNode(tree, nodes[0], false);
+        const POINT at = PointOnNode(tree, nodes[0], DropPosition::Before);
         HTREEITEM item = TreeItemOf(tree, nodes[0]);
         RECT text{};
         std::memcpy(&text, &item, sizeof item);
@@ -412,19 +429,14 @@ TEST(InspectorWindows, AMenuNodeDraggedInTheTreeLandsWhereItIsDropped)
         g_probedTree = tree;
         g_probedMark = {mark.left, mark.top, mark.right, mark.bottom};
         g_markPixels = -1;
-        HWND top = ::GetAncestor(tree, GA_ROOT);
-        ::SetWindowPos(top, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         ::PostMessageA(tree, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x, at.y));
         ::SetTimer(nullptr, 0, 50, &ProbeDropMark);
         TTreeNode* target = nullptr;
         DropPosition position = DropPosition::After;
         EXPECT_FALSE(system.DragTreeNode(*editor.trvItems, nodes[1], target, position));
-        ::SetWindowPos(top, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        if (g_markCovered)
-            std::printf("another program's window covered the drop mark: its pixels not checked\n");
-        else
-            EXPECT_GT(g_markPixels, 10);
+        EXPECT_GT(g_markPixels, 10);
     }
+    ::SetWindowPos(top, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     // Esc ends a drag without a drop.
     nodes = editor.trvItems->Items()->All();
     ::PostMessageA(tree, WM_KEYDOWN, VK_ESCAPE, 0);
