@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Extraction through the archive library under Wine: 5,000 small files (in 20 folders, then in one)
 # against a program that only creates and writes the same files, and one large LZMA2 archive
-# against the system's 7-Zip (7zz x -mmt1) natively. Each ratio is baseline time / library time
+# against the system's 7-Zip (7zz x -mmt1) and against liblzma alone (xz -dc -T1 of the same LZMA2
+# data, written to a file) natively. Each ratio is baseline time / library time
 # over several rounds; both times and the ratio are given as min, median and max.
 # Usage: run_extract_bench.sh <x64 build dir> [rounds] [large MiB]
 set -euo pipefail
@@ -58,17 +59,28 @@ with open(sys.argv[1], "wb") as f:
         left -= len(chunk)
 PY
 7zz a -bd -bso0 -m0=lzma2 -mmt1 "$work/large.7z" "$work/large.bin"
-natives=(); libraries=(); ratios=()
+# The archive's one packed stream as raw LZMA2 (it starts after the 32-byte signature header), with
+# the dictionary the archive gives, for xz.
+packed=$(7zz l -slt "$work/large.7z" | sed -n 's/^Packed Size = //p' | head -n 1)
+dict_log=$(7zz l -slt "$work/large.7z" | sed -n 's/^Method = LZMA2:\([0-9]*\).*/\1/p' | head -n 1)
+tail -c +33 "$work/large.7z" | head -c "$packed" >"$work/large.lzma2"
+seconds() { local start end; start=$(date +%s.%N); "$@"; end=$(date +%s.%N)
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'; }
+xz_alone() { xz -dc -T1 --format=raw --lzma2=dict=$((1 << ${dict_log:-26})) "$work/large.lzma2" \
+  >"$work/out-xz.bin"; }
+natives=(); liblzmas=(); libraries=(); ratios=(); alone_ratios=()
 for round in $(seq "$rounds"); do
-  rm -rf "$work/out-7zz" "$work/out-large"
-  start=$(date +%s.%N)
-  7zz x -bd -bso0 -mmt1 -o"$work/out-7zz" "$work/large.7z"
-  end=$(date +%s.%N)
-  native=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }')
+  rm -rf "$work/out-7zz" "$work/out-large" "$work/out-xz.bin"
+  native=$(seconds 7zz x -bd -bso0 -mmt1 -o"$work/out-7zz" "$work/large.7z")
+  liblzma=$(seconds xz_alone)
   library=$(run extract "$(winpath "$work/large.7z")" "$(winpath "$work/out-large")")
   ratio=$(awk -v a="$native" -v b="$library" 'BEGIN { printf "%.2f", a / b }')
-  echo "large archive round $round: 7zz ${native}s, library ${library}s, ratio $ratio"
-  natives+=("$native"); libraries+=("$library"); ratios+=("$ratio")
+  alone=$(awk -v a="$liblzma" -v b="$library" 'BEGIN { printf "%.2f", a / b }')
+  echo "large archive round $round: 7zz ${native}s, liblzma alone ${liblzma}s, library ${library}s, ratios $ratio, $alone"
+  natives+=("$native"); liblzmas+=("$liblzma"); libraries+=("$library"); ratios+=("$ratio")
+  alone_ratios+=("$alone")
 done
-echo "${large_mib} MiB LZMA2: 7zz $(printf '%s\n' "${natives[@]}" | stats) s; library $(printf '%s\n' "${libraries[@]}" | stats) s"
+echo "${large_mib} MiB LZMA2: 7zz $(printf '%s\n' "${natives[@]}" | stats) s; liblzma alone $(printf '%s\n' "${liblzmas[@]}" | stats) s; library $(printf '%s\n' "${libraries[@]}" | stats) s"
 echo "${large_mib} MiB LZMA2, library/7zz (goal at least 0.9): $(printf '%s\n' "${ratios[@]}" | stats)"
+echo "${large_mib} MiB LZMA2, library/liblzma alone (goal at least 0.95): $(printf '%s\n' "${alone_ratios[@]}" | stats)"
+echo "load average: $(cut -d ' ' -f 1-3 /proc/loadavg)"
