@@ -64,4 +64,10 @@ bool SetCheckedAttributes(core::WalkLinkCheck& links, const std::wstring& path,
     return ::SetFileInformationByHandle(entry.Get(), FileBasicInfo, &basic, sizeof basic) != FALSE;
 }
 
+bool SetCheckedAttributes(const std::wstring& path, std::uint32_t attributes)
+{
+    core::WalkLinkCheck links;
+    return SetCheckedAttributes(links, path, attributes);
+}
+
 }  // namespace setup::engine

@@ -28,6 +28,7 @@ bool RemoveCheckedEntry(const std::wstring& path, EntryKind kind);
 // Sets the entry's own attributes (FILE_ATTRIBUTE_NORMAL clears them).
 bool SetCheckedAttributes(core::WalkLinkCheck& links, const std::wstring& path,
                           std::uint32_t attributes);
+bool SetCheckedAttributes(const std::wstring& path, std::uint32_t attributes);
 
 // The full path the link check judges, without a trailing separator (which would leave it no
 // name to judge); empty when the system cannot make one.
