@@ -77,12 +77,17 @@ NewFileResult CreateNewFolder(const std::wstring& path, UniqueFile& folder)
     return NewFileResult::Created;
 }
 
-std::wstring CreateNewFileUnderFreeName(const std::wstring& folder, const std::wstring& stem,
-                                        const std::wstring& extension, UniqueFile& file)
+namespace {
+
+// Tries the name, then the name with 1, 2, ... until one is made; stops at a failure that is not
+// a taken name.
+template <typename Make>
+std::wstring MakeUnderFreeName(const std::wstring& folder, const std::wstring& stem,
+                               const std::wstring& extension, Make make)
 {
     for (unsigned attempt = 0; attempt < kFreeNameTries; ++attempt) {
         const std::wstring path = InFolder(folder, FreeNameTry(stem, extension, attempt));
-        switch (CreateNewFile(path, file)) {
+        switch (make(path)) {
             case NewFileResult::Created:
                 return path;
             case NewFileResult::Taken:
@@ -94,21 +99,20 @@ std::wstring CreateNewFileUnderFreeName(const std::wstring& folder, const std::w
     return {};
 }
 
+}  // namespace
+
+std::wstring CreateNewFileUnderFreeName(const std::wstring& folder, const std::wstring& stem,
+                                        const std::wstring& extension, UniqueFile& file)
+{
+    return MakeUnderFreeName(folder, stem, extension,
+                             [&](const std::wstring& path) { return CreateNewFile(path, file); });
+}
+
 std::wstring CreateNewFolderUnderFreeName(const std::wstring& parent, const std::wstring& stem,
                                           UniqueFile& folder)
 {
-    for (unsigned attempt = 0; attempt < kFreeNameTries; ++attempt) {
-        const std::wstring path = InFolder(parent, FreeNameTry(stem, L"", attempt));
-        switch (CreateNewFolder(path, folder)) {
-            case NewFileResult::Created:
-                return path;
-            case NewFileResult::Taken:
-                continue;
-            case NewFileResult::Failed:
-                return {};
-        }
-    }
-    return {};
+    return MakeUnderFreeName(
+        parent, stem, L"", [&](const std::wstring& path) { return CreateNewFolder(path, folder); });
 }
 
 bool DeleteByHandle(void* object)

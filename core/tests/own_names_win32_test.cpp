@@ -8,24 +8,16 @@
 
 #include <memory>
 
+#include "tests/support/fixed_owner.h"
 #include "tests/support/host_link_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 
 namespace core {
 namespace {
 
+using testsupport::FixedOwner;
 using testsupport::HostLink;
 using testsupport::ScratchFolder;
-
-class FixedOwner final : public IOwnerSource
-{
-public:
-    explicit FixedOwner(Owner owner) : m_owner(owner) {}
-    Owner OwnerOf(void*) override { return m_owner; }
-
-private:
-    Owner m_owner;
-};
 
 TEST(OwnNamesWin32, NewFolderAndFileTakeTheNextFreeNameAndLeaveTakenOnes)
 {

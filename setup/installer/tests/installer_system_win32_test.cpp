@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "setup/sysconfig/installer/installer_bridge_win32.h"
+#include "tests/support/fixed_owner.h"
 #include "tests/support/host_link_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 #include "tests/support/walk_hazards_win32.h"
@@ -49,15 +50,7 @@ TEST(InstallerCacheRemoval, StaysInTheCacheFolder)
 namespace setup::sysconfig::installer::testing {
 namespace {
 
-class FixedOwner final : public core::IOwnerSource
-{
-public:
-    explicit FixedOwner(core::Owner owner) : m_owner(owner) {}
-    core::Owner OwnerOf(void*) override { return m_owner; }
-
-private:
-    core::Owner m_owner;
-};
+using testsupport::FixedOwner;
 
 // A link at a file's name in the cache (made before an all-users install) is replaced by the
 // setup's copy; the file it names keeps its content.

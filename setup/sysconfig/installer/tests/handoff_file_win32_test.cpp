@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "setup/rtl/exceptions.h"
+#include "tests/support/fixed_owner.h"
 #include "tests/support/host_link_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 
@@ -16,15 +17,7 @@ namespace {
 
 using testsupport::ScratchFolder;
 
-class FixedOwner final : public core::IOwnerSource
-{
-public:
-    explicit FixedOwner(core::Owner owner) : m_owner(owner) {}
-    core::Owner OwnerOf(void*) override { return m_owner; }
-
-private:
-    core::Owner m_owner;
-};
+using testsupport::FixedOwner;
 
 constexpr char kName[] = "{6F1E2D3C-0000-4000-8000-000000000001}";
 
