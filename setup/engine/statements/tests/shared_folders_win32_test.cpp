@@ -144,7 +144,8 @@ TEST_F(SharedFolderTest, EverySpellingOfASharedFolderIsRefused)
         {"rooted", rooted + "\\Program Files\\"},
         {"short name under its long parent",
          "$DIR$\\Program Files\\" + ShortNameOf(path + L"\\Program Files\\Common Files") + "\\"},
-        {"mixed separators and case", "$DIR$/PROGRAM FILES/./"},
+        // The mask follows a backslash: a mask holding a forward one is refused for the mask.
+        {"mixed separators and case", "$DIR$/PROGRAM FILES/.\\"},
         {"Favorites from Get Folder Location", "$FAV$"},
     };
     if (!alias.empty())
