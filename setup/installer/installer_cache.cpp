@@ -328,19 +328,23 @@ void WriteRunStateFile(const CacheContext& context)
     const bool allUsers = UseCommonCacheRoot(context);
     const std::string folder = CacheFolderUnder(
         GetCacheRoot(system, context.script, context.engine.Variables, allUsers), name);
-    // A folder at the cache's name that another user made, or a link, is left as it is.
-    if (!system.CacheFolderRefusal(folder, allUsers).empty())
-        return;
     const bool compress = TextToBool(context.engine.Variables.Get("TARQ_COMPRESS_INSTALLER_CACHE"));
-    if (system.FolderExists(folder)) {
+    // A folder at the cache's name that another user made, or a link, is left as it is; one made
+    // here is judged once it is made.
+    const bool existed = system.FolderExists(folder);
+    if (existed) {
+        if (!system.CacheFolderRefusal(folder, allUsers).empty())
+            return;
         system.SetHidden(folder);
         system.SetCompression(folder, compress);
     }
     if (context.components.ComponentNames.Count() == 0)
         return;
-    if (!system.CreateFolders(folder) || !system.CacheFolderRefusal(folder, allUsers).empty())
-        return;
-    system.SetCompression(folder, compress);
+    if (!existed) {
+        if (!system.CreateFolders(folder) || !system.CacheFolderRefusal(folder, allUsers).empty())
+            return;
+        system.SetCompression(folder, compress);
+    }
     ComponentStateSave options;
     options.fullWrite = context.engine.StateFileFullWrite;
     options.dataDir = context.state.DataDir;

@@ -100,8 +100,13 @@ bool Win32CacheSystem::HasAdminRights()
 
 std::string Win32CacheSystem::SpecialFolder(int folderId)
 {
+    if (const auto known = m_specialFolders.find(folderId); known != m_specialFolders.end())
+        return known->second;
     const auto [found, folder] = engine::GetFolderPathFallback(folderId);
-    return found ? folder : std::string();
+    if (!found)
+        return {};
+    m_specialFolders.emplace(folderId, folder);
+    return folder;
 }
 
 std::string Win32CacheSystem::ReadIdentCache(const std::string& productCode)

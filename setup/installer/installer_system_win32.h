@@ -3,7 +3,9 @@
 // thread, for the engine's detection and statements.
 #pragma once
 
+#include <map>
 #include <optional>
+#include <string>
 
 #include "core/own_names.h"
 
@@ -37,6 +39,9 @@ public:
 private:
     // The process's token does not change: asked once, not at every detection step.
     std::optional<bool> m_adminRights;
+    // Each root the cache may lie under is looked up once a run: detection and the state file
+    // ask for the same ones.
+    std::map<int, std::string> m_specialFolders;
 };
 
 // The install thread runs with the data folder of the state given here, through the run's bridge;

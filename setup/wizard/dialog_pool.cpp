@@ -9,7 +9,6 @@
 #include "setup/rtl/string_list.h"
 #include "setup/ui/flash/flash_frame.h"
 #include "setup/ui/glass/vista_glass.h"
-#include "setup/ui/pages/page_classes.h"
 #include "setup/wizard/dialog_runtime.h"
 #include "setup/wizard/image_list_pool.h"
 #include "setup/wizard/pool_template.h"
@@ -112,7 +111,8 @@ DialogRuntime::DialogRuntime(engine::EngineState& engineState, ui::TApplication&
                              IPageSystem& pageSystem)
     : engine(engineState), application(app), system(pageSystem)
 {
-    ui::RegisterPageClasses(pageClasses);
+    // The page classes are registered by each page as it is made: a run that shows no page
+    // spends nothing on them.
 }
 
 DialogRuntime::~DialogRuntime()
@@ -298,7 +298,8 @@ bool IsGlassActive(DialogRuntime& runtime, ui::TCustomForm& form)
     if (runtime.system.WindowsMajorVersion() < 6 || form.Tag() == 1)
         return false;
     for (std::size_t i = 0; i < form.ComponentCount(); ++i)
-        if (auto* glass = dynamic_cast<ui::TVistaGlass*>(form.Component(i)); glass && glass->GlassEnabled())
+        if (auto* glass = dynamic_cast<ui::TVistaGlass*>(form.Component(i));
+            glass && glass->GlassEnabled())
             return true;
     return false;
 }

@@ -434,8 +434,10 @@ TEST_F(InstallerCacheTest, StateFileIsWrittenOnlyWhenAllowedAndPossible)
         engine.StateFileFullWrite = true;
         system.createSucceeds = c.createSucceeds;
         system.refusedFolders.clear();
-        if (c.refused)
+        if (c.refused) {
             system.refusedFolders.insert(folder);
+            system.folders.insert(folder);
+        }
         if (c.emptyList)
             components.ClearComponents();
         else
@@ -454,8 +456,8 @@ TEST_F(InstallerCacheTest, ExistingStateFolderIsHiddenAndCompressedAsAsked)
     system.folders.insert(folder);
     SetVariable("TARQ_COMPRESS_INSTALLER_CACHE", "TRUE", "Test");
     WriteRunStateFile(Context());
-    const std::vector<std::string> expected = {"hide " + folder, "compress " + folder,
-                                               "create " + folder, "compress " + folder};
+    // A folder that is there is judged once and not made again.
+    const std::vector<std::string> expected = {"hide " + folder, "compress " + folder};
     EXPECT_EQ(system.actions, expected);
 }
 

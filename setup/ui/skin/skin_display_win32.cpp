@@ -85,12 +85,15 @@ UINT FrameControlState(const SystemGlyphRequest& request)
 
 }  // namespace
 
-Win32SkinDisplay::Win32SkinDisplay()
+bool Win32SkinDisplay::FullColor() const
 {
-    HDC screen = ::GetDC(nullptr);
-    // NUMCOLORS is -1 on screens of more than 8 bits per pixel.
-    m_fullColor = ::GetDeviceCaps(screen, NUMCOLORS) == -1;
-    ::ReleaseDC(nullptr, screen);
+    if (!m_fullColor) {
+        HDC screen = ::GetDC(nullptr);
+        // NUMCOLORS is -1 on screens of more than 8 bits per pixel.
+        m_fullColor = ::GetDeviceCaps(screen, NUMCOLORS) == -1;
+        ::ReleaseDC(nullptr, screen);
+    }
+    return *m_fullColor;
 }
 
 Rgb32 Win32SkinDisplay::SystemColor(int index) const

@@ -1,6 +1,8 @@
 // The screen's system colours and colour depth for the skinned controls.
 #pragma once
 
+#include <optional>
+
 #include "setup/ui/skin/skin_display.h"
 
 namespace setup::ui::skin {
@@ -8,10 +10,10 @@ namespace setup::ui::skin {
 class Win32SkinDisplay final : public ISkinDisplay
 {
 public:
-    // The colour depth is read once, as the controls' drawing unit did at start-up.
-    Win32SkinDisplay();
     Rgb32 SystemColor(int index) const override;
-    bool FullColor() const override { return m_fullColor; }
+    // The colour depth is read once, when the first skinned control asks: a run that shows no
+    // page never needs the screen.
+    bool FullColor() const override;
     // The theme the user chose is in force for this program.
     bool VisualStylesActive() const override;
     // The theme's button parts, or the classic frame control.
@@ -19,7 +21,7 @@ public:
         const SystemGlyphRequest& request) const override;
 
 private:
-    bool m_fullColor;
+    mutable std::optional<bool> m_fullColor;
 };
 
 }  // namespace setup::ui::skin
