@@ -8,7 +8,7 @@
 
 #include <string.h>
 
-static inline void *liblzma_short_memmove(void *to, const void *from, size_t size)
+static inline void* liblzma_short_memmove(void* to, const void* from, size_t size)
 {
     if (size <= 64) {
         unsigned char held[64];
