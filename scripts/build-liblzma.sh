@@ -7,9 +7,11 @@ set -euo pipefail
 
 # memcpy of a size known only at run time goes to msvcrt's, which Wine implements with string
 # instructions that are slow for the short copies of the decoder's matches: those copies are
-# inlined, and only large ones call the library.
+# inlined, and only large ones call the library. The header put before every source does the
+# same for the decoder's memmove, which gcc never inlines; its text is part of the key.
+moves=$(cd "$(dirname "$0")" && pwd)/liblzma-short-moves.h
 cflags="-O2 -minline-stringops-dynamically -mmemcpy-strategy=unrolled_loop:64:noalign,libcall:-1:noalign"
-key="xz-utils 5.4.1; CFLAGS=$cflags"
+key="xz-utils 5.4.1; CFLAGS=$cflags; short moves $(sha256sum <"$moves" | cut -c 1-16)"
 
 cache=${PROJECT_THIRD_PARTY:-/var/cache/vontar-suite}
 triplets=("$@")
@@ -39,7 +41,7 @@ for triplet in "${todo[@]}"; do
   mkdir -p "$work"
   (
     cd "$work"
-    "$source_dir/configure" --host="$triplet" CC="$triplet-gcc-posix" CFLAGS="$cflags" \
+    "$source_dir/configure" --host="$triplet" CC="$triplet-gcc-posix" CFLAGS="$cflags -include $moves" \
       --prefix="$cache/liblzma/$triplet" --enable-static --disable-shared --disable-threads \
       --disable-xz --disable-xzdec --disable-lzmadec --disable-lzmainfo --disable-lzma-links \
       --disable-scripts --disable-doc --disable-nls >configure.log 2>&1 ||

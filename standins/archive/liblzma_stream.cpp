@@ -2,6 +2,7 @@
 // LZMA or LZMA2 in the block still runs in liblzma: its input goes in as stored LZMA2 chunks.
 #include "standins/archive/archive_error.h"
 #include "standins/archive/coder_streams.h"
+#include "standins/archive/dictionary_prefault.h"
 #include "standins/archive/folder_decoder.h"
 
 #include <lzma.h>
@@ -85,8 +86,8 @@ public:
     {
         FilterChain filters;
         for (const LiblzmaCoder& coder : chain) {
-            lzma_filter& filter =
-                filters.Add(FilterId(coder.method), coder.properties.data(), coder.properties.size());
+            lzma_filter& filter = filters.Add(FilterId(coder.method), coder.properties.data(),
+                                              coder.properties.size());
             if (coder.method != CoderMethod::Lzma && coder.method != CoderMethod::Lzma2)
                 continue;
             auto* options = static_cast<lzma_options_lzma*>(filter.options);
@@ -107,6 +108,7 @@ public:
             filters.Add(LZMA_FILTER_LZMA2, &smallestDictionary, 1);
             m_chunk.resize(3 + kStoredChunk);
         }
+        m_stream.allocator = m_prefault.Allocator();
         if (lzma_raw_decoder(&m_stream, filters.filters.data()) != LZMA_OK)
             ThrowUnsupported("coder chain");
     }
@@ -128,7 +130,8 @@ protected:
                 m_ended = true;  // no more output: the size check tells whether it was early
             } else if (result != LZMA_OK) {
                 throw ArchiveError(ErrorCode::DataCorrupt, "packed data is damaged");
-            } else if (m_stream.avail_out == size && m_stream.avail_in == inBefore && m_inputEnded) {
+            } else if (m_stream.avail_out == size && m_stream.avail_in == inBefore &&
+                       m_inputEnded) {
                 m_ended = true;
             }
         }
@@ -170,6 +173,7 @@ private:
     }
 
     CoderInput m_input;
+    DictionaryPrefault m_prefault;
     lzma_stream m_stream = LZMA_STREAM_INIT;
     bool m_storedChunks = false;
     bool m_firstChunk = true;
