@@ -3,7 +3,13 @@
 // under Wine (in the cache and as the folder removed).
 #include "setup/installer/installer_system_win32.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
+
+#include "setup/engine/components/statements_components.h"
+#include "setup/engine/testing/memory_state_file_store.h"
+#include "setup/installer/installer_cache.h"
 
 #include "setup/sysconfig/installer/installer_bridge_win32.h"
 #include "tests/support/fixed_owner.h"
@@ -90,6 +96,42 @@ TEST(InstallerCacheFiles, CacheFolderIsUsedOnlyWhenNoLinkAndOwnedWhereEveryoneWr
                                      scratch / L"{C0C0C0C0-0000-0000-0000-000000000001}");
     ASSERT_TRUE(link.Made());
     EXPECT_NE(CacheFolderRefusal(scratch.NarrowPath() + "linked\\", false, administrators), "");
+}
+
+// The run's state file, with a link (to a folder, or to a file) where the cache folder would be:
+// what it names is neither marked, compressed nor written to, and no folder is made in its place.
+TEST(InstallerCacheFiles, TheStateFileLeavesALinkAtTheCacheFolderNameAsItIs)
+{
+    if (!testsupport::HostLinksPossible())
+        GTEST_SKIP() << testsupport::kNoHostLinks;
+    constexpr const char* kCacheId = "{C0C0C0C0-0000-0000-0000-000000000001}";
+    for (const bool toFile : {false, true}) {
+        SCOPED_TRACE(toFile ? "a link to a file" : "a link to a folder");
+        const testsupport::ScratchFolder scratch;
+        const std::string victimFolder = scratch.Make("victim");
+        const std::string victimFile = scratch.Write("victim.txt", "a user's document");
+        const testsupport::HostLink link(scratch / L"{C0C0C0C0-0000-0000-0000-000000000001}",
+                                         scratch / (toFile ? L"victim.txt" : L"victim"));
+        ASSERT_TRUE(link.Made());
+        engine::SetupScript script;
+        script.ProductCode = "{A0000000-0000-0000-0000-000000000001}";
+        script.CacheId = kCacheId;
+        engine::EngineState engine;
+        engine.Variables.Set("OVERRIDECACHE", scratch.NarrowPath(), "Test");
+        engine::ComponentModel components;
+        engine::ResetComponentModel(components);
+        engine::DefinePredefinedComponent(components);
+        engine::testing::MemoryStateFileStore store;
+        Win32CacheSystem system;
+        engine::InstallationState state;
+        engine::WriteRunStateFile(engine::CacheContext{script, engine, components, store, system,
+                                                       state, scratch.NarrowPath() + "setup.msi"});
+        EXPECT_TRUE(store.files.empty());
+        for (const std::string& victim : {victimFolder, victimFile})
+            EXPECT_EQ(::GetFileAttributesA(victim.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u) << victim;
+        EXPECT_EQ(scratch.Read("victim.txt"), "a user's document");
+        EXPECT_EQ(testsupport::FolderNames(scratch / L"victim"), std::vector<std::wstring>{});
+    }
 }
 
 }  // namespace
