@@ -169,6 +169,15 @@ function(project_write_tests_not_registered)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL project_write_tests_not_registered)
 
+# project_drive_unmap_command(out dosdevices letter folder)
+# The command that takes drive LETTER away and removes its FOLDER. Wine keeps each drive's
+# identity (device and inode) for up to a second in every process; a folder removed within that
+# time frees an inode that a new folder of another test can get, and that folder is then read
+# back as the drive's root. The folder goes only once no process can still hold the drive.
+function(project_drive_unmap_command out dosdevices letter folder)
+  set(${out} "rm -f '${dosdevices}/${letter}:' && sleep 2 && rm -rf '${folder}'" PARENT_SCOPE)
+endfunction()
+
 # project_test_drive(test LETTER letter [MARKER file] [LINKS name=target ...])
 # Maps drive LETTER of the build's Wine prefix to a scratch folder of the build tree for the
 # length of the test's run (CTest fixture tests <test>_drive_map and <test>_drive_unmap), with an
@@ -190,8 +199,8 @@ function(project_test_drive test)
   endforeach()
   add_test(NAME ${test}_drive_map
            COMMAND sh -c "mkdir -p '${folder}' && ${marker} && if [ -d '${dosdevices}' ]; then ln -sfn '${folder}' '${dosdevices}/${ARG_LETTER}:'; fi")
-  add_test(NAME ${test}_drive_unmap
-           COMMAND sh -c "rm -f '${dosdevices}/${ARG_LETTER}:' && rm -rf '${folder}'")
+  project_drive_unmap_command(unmap ${dosdevices} ${ARG_LETTER} ${folder})
+  add_test(NAME ${test}_drive_unmap COMMAND sh -c "${unmap}")
   set_tests_properties(${test}_drive_map PROPERTIES FIXTURES_SETUP ${test}_drive)
   set_tests_properties(${test}_drive_unmap PROPERTIES FIXTURES_CLEANUP ${test}_drive)
   set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED ${test}_drive)
