@@ -39,9 +39,13 @@ for triplet in "${todo[@]}"; do
   work=$cache/work/$triplet
   rm -rf "$work"
   mkdir -p "$work"
+  # CFLAGS is split at blanks: the header goes in by a copy in the cache, whose path has none,
+  # wherever the checkout is.
+  cp "$moves" "$work/liblzma-short-moves.h"
   (
     cd "$work"
-    "$source_dir/configure" --host="$triplet" CC="$triplet-gcc-posix" CFLAGS="$cflags -include $moves" \
+    "$source_dir/configure" --host="$triplet" CC="$triplet-gcc-posix" \
+      CFLAGS="$cflags -include $work/liblzma-short-moves.h" \
       --prefix="$cache/liblzma/$triplet" --enable-static --disable-shared --disable-threads \
       --disable-xz --disable-xzdec --disable-lzmadec --disable-lzmainfo --disable-lzma-links \
       --disable-scripts --disable-doc --disable-nls >configure.log 2>&1 ||
