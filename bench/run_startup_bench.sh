@@ -5,7 +5,22 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 rounds=${2:-10}
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The one-statement setup makes its installer cache folder in the machine's cache root, as every
+# setup does: one of the test scripts' identity that this run leaves would be taken by the setup's
+# process tests for a leak of their own. What was not there before goes again at the end.
+test_caches() {
+  local prefix=$build/wine-prefix/drive_c
+  { find "$prefix/ProgramData" "$prefix"/users/*/AppData/Local -mindepth 1 -maxdepth 1 -type d \
+    -name '{8A6B2C1D-*' 2>/dev/null || true; } | sort
+}
+test_caches >"$work/caches-before.txt"
+cleanup() {
+  test_caches | comm -13 "$work/caches-before.txt" - | while IFS= read -r cache; do
+    rm -rf -- "$cache"
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
 winpath() { echo "Z:${1//\//\\}"; }
 program=$("$build/wine-run" "$build/bin/startup_bench.exe" write "$(winpath "$work/setup")" | tr -d '\r')
 # What the setup loads, static imports and libraries bound at run time alike; only its own
