@@ -107,6 +107,7 @@ function(project_dll name)
     # i686 __stdcall symbols carry "@N"; the .def names are the plain ones.
     target_link_options(${name} PRIVATE -Wl,--kill-at -Wl,--enable-stdcall-fixup)
   endif()
+  project_check_imports(${name})
 endfunction()
 
 # The longest test executables (seconds of a run on two cores). CTest starts tests by their cost,
@@ -204,6 +205,18 @@ function(project_test_drive test)
   set_tests_properties(${test}_drive_map PROPERTIES FIXTURES_SETUP ${test}_drive)
   set_tests_properties(${test}_drive_unmap PROPERTIES FIXTURES_CLEANUP ${test}_drive)
   set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED ${test}_drive)
+endfunction()
+
+# project_check_imports(target)
+# The shipped binary imports only known system libraries (cmake/CheckImports.cmake).
+function(project_check_imports target)
+  if(NOT WIN32)
+    return()
+  endif()
+  add_test(NAME ${target}_imports
+           COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${PROJECT_OBJDUMP} -DBINARY=$<TARGET_FILE:${target}>
+                   -P ${PROJECT_SOURCE_DIR}/cmake/CheckImports.cmake)
+  set_tests_properties(${target}_imports PROPERTIES LABELS imports)
 endfunction()
 
 # project_check_exports(target EXPECTED file)

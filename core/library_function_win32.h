@@ -5,13 +5,15 @@
 
 #include <windows.h>
 
+#include "core/system_library_win32.h"
+
 namespace core {
 
-// nullptr when the library does not load or lacks the function.
+// nullptr when the library does not load from the system folder or lacks the function.
 template <typename Function>
 Function LibraryFunction(const wchar_t* library, const char* name) noexcept
 {
-    const HMODULE module = ::LoadLibraryW(library);
+    const HMODULE module = LoadSystemLibrary(library);
     if (module == nullptr)
         return nullptr;
     return reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module, name)));

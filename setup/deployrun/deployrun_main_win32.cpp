@@ -2,6 +2,7 @@
 // ended with the exit code it chose.
 #include <windows.h>
 
+#include "core/system_library_win32.h"
 #include "setup/deployrun/resource_archive.h"
 #include "setup/deployrun/script_runner_win32.h"
 #include "setup/deployrun/setup_main.h"
@@ -87,6 +88,9 @@ int RunSetup() noexcept
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
+    // Before anything loads a library: a setup runs elevated from Downloads or from a cache
+    // folder, where any library named like a system one could lie beside it.
+    core::RestrictLibrarySearch();
     ::SetUnhandledExceptionFilter(QuietExceptionFilter);
     const int exitCode = RunSetup();
     ::ExitProcess(static_cast<UINT>(exitCode));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/system_library_win32.h"
 #include "core/unique_handle.h"
 #include "setup/deployrun/removable_media_win32.h"
 #include "setup/engine/script/image_overlay.h"
@@ -108,7 +109,7 @@ std::string Win32StartupSystem::RawCommandLine()
 std::optional<std::string> Win32StartupSystem::LibraryOverlay(const std::string& libraryPath)
 {
     // Loading it proves it is the archive library and gives its image's headers.
-    core::UniqueModule library(::LoadLibraryA(libraryPath.c_str()));
+    core::UniqueModule library(core::LoadLibraryAtPath(libraryPath));
     if (!library)
         return std::nullopt;
     const auto imageEnd = ModuleImageEnd(library.Get());

@@ -1,4 +1,5 @@
 #include "setup/deployrun/startup_windows_win32.h"
+#include "core/common_controls_win32.h"
 
 #include <commctrl.h>
 
@@ -63,7 +64,7 @@ void Win32StartupWindows::Show(const std::string& splashBitmap, const std::strin
                                const std::string& text)
 {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS};
-    ::InitCommonControlsEx(&controls);
+    core::InitCommonControlsEx(&controls);
     const HINSTANCE instance = ::GetModuleHandleA(nullptr);
     const int screenWidth = ::GetSystemMetrics(SM_CXSCREEN);
     const int screenHeight = ::GetSystemMetrics(SM_CYSCREEN);

@@ -1,5 +1,6 @@
 #include "setup/media/archive_wrapper.h"
 
+#include "setup/media/archive_binding_win32.h"
 #include "setup/media/archive_target_list.h"
 #include "setup/media/archive_time_text_win32.h"
 #include "setup/rtl/exceptions.h"
@@ -73,7 +74,7 @@ int __stdcall DefaultProgressCallback(const char*, std::uint64_t, std::uint64_t)
 
 std::string ArchiveErrorText()
 {
-    return "#" + std::to_string(GetLastArchiveError());
+    return "#" + std::to_string(ArchiveLibrary().lastError());
 }
 
 std::string OpenErrorText(std::int32_t code)
@@ -106,10 +107,11 @@ bool ListArchive(const std::string& archivePath, const std::string& password,
         }
         ArchiveEntry* entries = nullptr;
         std::int32_t count = 0;
-        ArchiveHandle handle = OpenListArchive(archivePath.c_str(), 0, passwordCallback, 0, 0, 0,
-                                               password.c_str(), &entries, &count);
+        const ArchiveFunctions& library = ArchiveLibrary();
+        ArchiveHandle handle = library.openList(archivePath.c_str(), 0, passwordCallback, 0, 0, 0,
+                                                password.c_str(), &entries, &count);
         if (handle == nullptr) {
-            errorText = OpenErrorText(GetLastArchiveError());
+            errorText = OpenErrorText(library.lastError());
             return false;
         }
         for (std::int32_t i = 0; i < count && entries != nullptr; ++i) {
@@ -122,7 +124,7 @@ bool ListArchive(const std::string& archivePath, const std::string& password,
                 times->Add(EntryTimeText(entry.time));
             }
         }
-        CloseListArchive(handle);
+        library.closeList(handle);
         return true;
     } catch (const rtl::Exception& failure) {
         errorText = failure.Message();
@@ -162,8 +164,9 @@ bool ExtractArchiveFiles(const std::string& archivePath, const std::string& pass
             progress = DefaultProgressCallback;
         }
         const std::int32_t mode = modeFlag ? kArchiveModeFullPaths : kArchiveModeNoPaths;
-        if (ExtractArchive(archivePath.c_str(), 1, targetFolder.c_str(), targets.Record(), mode,
-                           password.c_str(), passwordCallback, progress, notify, query) != 0) {
+        if (ArchiveLibrary().extract(archivePath.c_str(), 1, targetFolder.c_str(), targets.Record(),
+                                     mode, password.c_str(), passwordCallback, progress, notify,
+                                     query) != 0) {
             return true;
         }
         errorText = ArchiveErrorText();

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/common_controls_win32.h"
 #include "core/library_function_win32.h"
 #include "core/unique_handle.h"
 #include "setup/engine/system/file_utils_win32.h"
@@ -33,7 +34,7 @@ Win32PageSystem::Win32PageSystem()
 Win32PageSystem::~Win32PageSystem()
 {
     for (const auto& [window, handled] : m_watched)
-        ::RemoveWindowSubclass(window, &MemoProc, kMemoSubclassId);
+        core::RemoveWindowSubclass(window, &MemoProc, kMemoSubclassId);
 }
 
 bool Win32PageSystem::DirectoryExists(const std::string& path)
@@ -64,7 +65,8 @@ std::vector<std::string> Win32PageSystem::ReadLines(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw rtl::Exception("Cannot open file \"" + path + "\". The system cannot find the file "
+        throw rtl::Exception("Cannot open file \"" + path +
+                             "\". The system cannot find the file "
                              "specified");
     const std::string text{std::istreambuf_iterator<char>(in), {}};
     std::vector<std::string> lines;
@@ -149,7 +151,7 @@ void Win32PageSystem::WatchMemo(ui::TCustomMemo& memo,
     if (!window)
         return;
     m_watched[window] = std::move(handled);
-    ::SetWindowSubclass(window, &MemoProc, kMemoSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    core::SetWindowSubclass(window, &MemoProc, kMemoSubclassId, reinterpret_cast<DWORD_PTR>(this));
 }
 
 void Win32PageSystem::UnwatchMemo(ui::TCustomMemo& memo)
@@ -157,7 +159,7 @@ void Win32PageSystem::UnwatchMemo(ui::TCustomMemo& memo)
     HWND window = ui::WindowOf(memo);
     if (!window || !m_watched.erase(window))
         return;
-    ::RemoveWindowSubclass(window, &MemoProc, kMemoSubclassId);
+    core::RemoveWindowSubclass(window, &MemoProc, kMemoSubclassId);
 }
 
 std::optional<ScrollState> Win32PageSystem::VerticalScroll(ui::TCustomMemo& memo)
@@ -200,8 +202,7 @@ ui::TPoint Win32PageSystem::CursorPosition()
     return {point.x, point.y};
 }
 
-std::optional<ui::TPoint> Win32PageSystem::NodeTextCorner(ui::TTreeView& tree,
-                                                          ui::TTreeNode& node)
+std::optional<ui::TPoint> Win32PageSystem::NodeTextCorner(ui::TTreeView& tree, ui::TTreeNode& node)
 {
     HWND window = ui::WindowOf(tree);
     HTREEITEM item = window ? ui::TreeItemOf(window, &node) : nullptr;
@@ -266,13 +267,13 @@ std::optional<int> Win32PageSystem::SelectionLength(ui::TCustomEdit& edit)
     return static_cast<int>(end) - static_cast<int>(start);
 }
 
-LRESULT CALLBACK Win32PageSystem::MemoProc(HWND window, UINT message, WPARAM wParam,
-                                           LPARAM lParam, UINT_PTR, DWORD_PTR data) noexcept
+LRESULT CALLBACK Win32PageSystem::MemoProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                           UINT_PTR, DWORD_PTR data) noexcept
 {
-    const LRESULT result = ::DefSubclassProc(window, message, wParam, lParam);
+    const LRESULT result = core::DefSubclassProc(window, message, wParam, lParam);
     auto* self = reinterpret_cast<Win32PageSystem*>(data);
     if (message == WM_NCDESTROY) {
-        ::RemoveWindowSubclass(window, &MemoProc, kMemoSubclassId);
+        core::RemoveWindowSubclass(window, &MemoProc, kMemoSubclassId);
         self->m_watched.erase(window);
         return result;
     }

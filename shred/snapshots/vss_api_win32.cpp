@@ -1,5 +1,6 @@
 #include "shred/snapshots/vss_api_win32.h"
 
+#include "core/library_function_win32.h"
 #include "shred/engine/system_win32.h"
 
 #include <vsbackup.h>
@@ -10,6 +11,27 @@
 
 namespace shred::snapshots {
 namespace {
+
+// VSSAPI.DLL is no known system library: linked to, it would be looked up in the folder of the
+// program that loaded this library. Its functions are bound from the system folder instead.
+struct VssFunctions
+{
+    decltype(&::CreateVssBackupComponentsInternal) createBackup =
+        core::LibraryFunction<decltype(&::CreateVssBackupComponentsInternal)>(
+            L"vssapi.dll", "CreateVssBackupComponentsInternal");
+    decltype(&::IsVolumeSnapshottedInternal) isVolumeSnapshotted =
+        core::LibraryFunction<decltype(&::IsVolumeSnapshottedInternal)>(
+            L"vssapi.dll", "IsVolumeSnapshottedInternal");
+    decltype(&::VssFreeSnapshotPropertiesInternal) freeSnapshotProperties =
+        core::LibraryFunction<decltype(&::VssFreeSnapshotPropertiesInternal)>(
+            L"vssapi.dll", "VssFreeSnapshotPropertiesInternal");
+};
+
+const VssFunctions& Vss()
+{
+    static const VssFunctions functions;
+    return functions;
+}
 
 VssGuid FromGuid(const GUID& guid)
 {
@@ -68,7 +90,8 @@ public:
                                  Text(snap.m_pwszOriginatingMachine),
                                  Text(snap.m_pwszOriginalVolumeName),
                                  Text(snap.m_pwszSnapshotDeviceObject)});
-            VssFreeSnapshotProperties(&snap);
+            if (Vss().freeSnapshotProperties != nullptr)
+                Vss().freeSnapshotProperties(&snap);
         }
         return S_OK;
     }
@@ -90,7 +113,7 @@ private:
 std::unique_ptr<IVssBackup> Win32VssApi::CreateBackup()
 {
     IVssBackupComponents* backup = nullptr;
-    if (CreateVssBackupComponents(&backup) != S_OK || !backup) {
+    if (Vss().createBackup == nullptr || Vss().createBackup(&backup) != S_OK || !backup) {
         if (backup)
             backup->Release();
         return nullptr;
@@ -103,7 +126,10 @@ std::int32_t Win32VssApi::IsVolumeSnapshotted(const std::wstring& root, bool& pr
     std::wstring volume = root;
     WINBOOL snapshotsPresent = FALSE;
     LONG capability = 0;
-    const HRESULT result = ::IsVolumeSnapshotted(volume.data(), &snapshotsPresent, &capability);
+    const HRESULT result =
+        Vss().isVolumeSnapshotted != nullptr
+            ? Vss().isVolumeSnapshotted(volume.data(), &snapshotsPresent, &capability)
+            : HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
     present = SUCCEEDED(result) && snapshotsPresent;
     return result;
 }

@@ -1,4 +1,4 @@
-// The shadow-copy service through VSSAPI.DLL, to which Snapwipe links directly.
+// The shadow-copy service through VSSAPI.DLL, bound from the system folder.
 #pragma once
 
 #include "shred/snapshots/vss_snapshot_service.h"

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/system_library_win32.h"
 #include "standins/archive/archive_crypto.h"
 #include "standins/archive/archive_error.h"
 
@@ -38,7 +39,7 @@ const BcryptFunctions& Bcrypt()
 {
     static const BcryptFunctions functions = [] {
         BcryptFunctions bound;
-        const HMODULE library = ::LoadLibraryA("bcrypt.dll");
+        const HMODULE library = core::LoadSystemLibrary(L"bcrypt.dll");
         if (library == nullptr)
             return bound;
         const auto bind = [library](auto& function, const char* name) {

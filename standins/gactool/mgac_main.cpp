@@ -7,22 +7,24 @@
 
 #include <string>
 
+#include "core/system_library_win32.h"
+
 namespace {
 
 using CreateAssemblyCacheFunction = HRESULT(WINAPI*)(IAssemblyCache** cache, DWORD reserved);
 
-// Beside the runtime where the system keeps it, else wherever the loader finds it.
+// Beside the runtime where the system keeps it, else from the system folder.
 HMODULE LoadFusion()
 {
     using LoadLibraryShimFunction = HRESULT(WINAPI*)(LPCWSTR, LPCWSTR, LPVOID, HMODULE*);
-    if (HMODULE runtime = ::LoadLibraryW(L"mscoree.dll")) {
+    if (HMODULE runtime = core::LoadSystemLibrary(L"mscoree.dll")) {
         const auto shim =
             reinterpret_cast<LoadLibraryShimFunction>(::GetProcAddress(runtime, "LoadLibraryShim"));
         HMODULE fusion = nullptr;
         if (shim != nullptr && SUCCEEDED(shim(L"fusion.dll", nullptr, nullptr, &fusion)))
             return fusion;
     }
-    return ::LoadLibraryW(L"fusion.dll");
+    return core::LoadSystemLibrary(L"fusion.dll");
 }
 
 int Uninstall(const std::wstring& assembly)
@@ -47,6 +49,8 @@ int Uninstall(const std::wstring& assembly)
 
 int wmain(int argc, wchar_t** argv)
 {
+    // Run elevated from the setup's support folder: nothing beside it is loaded.
+    core::RestrictLibrarySearch();
     if (argc != 3 || (std::wstring(argv[1]) != L"/u" && std::wstring(argv[1]) != L"/U"))
         return 2;
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

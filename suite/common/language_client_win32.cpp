@@ -1,6 +1,7 @@
 #include "suite/common/language_client_win32.h"
 
 #include "core/cstring_abi.h"
+#include "core/system_library_win32.h"
 #include "suite/common/language_choice.h"
 #include "suite/common/library_path.h"
 
@@ -75,7 +76,7 @@ void CVNTLanguageClient::Construct()
         path = folder + m_setup.baseLibrary;
     }
 
-    m_baseLibrary.Reset(::LoadLibraryW(path.c_str()));
+    m_baseLibrary.Reset(core::LoadLibraryAtPath(path));
     if (!m_baseLibrary) {
         m_messages.Show(MissingLibraryMessage(m_setup.baseLibrary), {}, MessageIcon::Error);
         return;
@@ -153,7 +154,7 @@ bool CVNTLanguageClient::LoadEntryLibraries()
     for (int i = 0; i < m_count; ++i) {
         LanguageEntry& entry = m_entries[static_cast<std::size_t>(i)];
         const std::wstring path = EntryPath(i);
-        HMODULE module = ::LoadLibraryW(path.c_str());
+        HMODULE module = core::LoadLibraryAtPath(path);
         entry.module = module;
         entry.getBitmapId = reinterpret_cast<void*>(Bind<FARPROC>(module, "GetBitmapId"));
         if (!entry.getBitmapId) {
@@ -209,7 +210,7 @@ std::wstring CVNTLanguageClient::GetString(std::wstring_view key, int languageIn
     const int index = EntryIndexFor(languageIndex, m_count);
     const std::wstring path = EntryPath(index);
     if (m_setup.use == LanguageLibraryUse::LoadPerCall) {
-        core::UniqueModule module(::LoadLibraryW(path.c_str()));
+        core::UniqueModule module(core::LoadLibraryAtPath(path));
         if (!module) {
             m_messages.Show(MissingLanguageLibraryMessage(path), {}, MessageIcon::Error);
             return {};
@@ -256,7 +257,7 @@ HBITMAP CVNTLanguageClient::LoadBitmap(std::wstring_view name, int languageIndex
     core::UniqueModule loadedHere;
     HMODULE module = static_cast<HMODULE>(m_entries[static_cast<std::size_t>(index)].module);
     if (m_setup.use == LanguageLibraryUse::LoadPerCall) {
-        loadedHere.Reset(::LoadLibraryW(EntryPath(index).c_str()));
+        loadedHere.Reset(core::LoadLibraryAtPath(EntryPath(index)));
         module = loadedHere.Get();
     }
     const auto getBitmapId = Bind<BitmapIdFunction>(module, "GetBitmapId");
@@ -274,12 +275,13 @@ HBITMAP CVNTLanguageClient::LoadBitmap(std::wstring_view name, int languageIndex
 
 std::wstring CVNTLanguageClient::BaseLibraryPathForCode()
 {
-    return JoinLibraryPath(m_locator.SuiteLibraryFolder(m_setup.baseLibrary), m_setup.baseLibrary);
+    return SuiteLibraryPath(m_locator.SuiteLibraryFolder(m_setup.baseLibrary),
+                            m_locator.ModuleFolder(), m_setup.baseLibrary);
 }
 
 std::wstring CVNTLanguageClient::GetCurrentLanguageCode()
 {
-    core::UniqueModule base(::LoadLibraryW(BaseLibraryPathForCode().c_str()));
+    core::UniqueModule base(core::LoadLibraryAtPath(BaseLibraryPathForCode()));
     const auto getCurrent = Bind<CurrentFunction>(base.Get(), "GetCurrentLanguage");
     if (!getCurrent) {
         m_messages.Show(MissingLibraryMessage(m_setup.baseLibrary), {}, MessageIcon::Error);
@@ -293,7 +295,7 @@ wchar_t* CVNTLanguageClient::GetStringW(std::wstring_view key)
     if (m_count == 0)
         return nullptr;
     const std::wstring path = EntryPath(EntryIndexFor(m_currentIndex, m_count));
-    core::UniqueModule module(::LoadLibraryW(path.c_str()));
+    core::UniqueModule module(core::LoadLibraryAtPath(path));
     if (!module) {
         m_messages.Show(MissingLanguageLibraryMessage(path), {}, MessageIcon::Error);
         return nullptr;

@@ -34,6 +34,12 @@ std::wstring JoinLibraryPath(std::wstring_view folder, std::wstring_view fileNam
     return CollapseDoubledBackslashes(path);
 }
 
+std::wstring SuiteLibraryPath(std::wstring_view recordedFolder, std::wstring_view programFolder,
+                              std::wstring_view fileName)
+{
+    return JoinLibraryPath(recordedFolder.empty() ? programFolder : recordedFolder, fileName);
+}
+
 std::wstring FolderOfPath(std::wstring_view path)
 {
     const std::size_t slash = path.rfind(L'\\');

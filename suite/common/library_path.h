@@ -23,6 +23,11 @@ std::wstring CollapseDoubledBackslashes(std::wstring_view path);
 // folder + "\" + file name with doubled separators collapsed; the bare file name for no folder.
 std::wstring JoinLibraryPath(std::wstring_view folder, std::wstring_view fileName);
 
+// The path of the suite library `fileName` to load: in the folder the setup recorded for it, else
+// in the folder of the running program; never the bare name, which the loader would search for.
+std::wstring SuiteLibraryPath(std::wstring_view recordedFolder, std::wstring_view programFolder,
+                              std::wstring_view fileName);
+
 // The path up to and including its last backslash; "" when it has none.
 std::wstring FolderOfPath(std::wstring_view path);
 

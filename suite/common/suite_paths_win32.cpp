@@ -1,5 +1,6 @@
 #include "suite/common/suite_paths_win32.h"
 
+#include "core/file_version_win32.h"
 #include "core/unique_handle.h"
 #include "suite/common/library_path.h"
 
@@ -56,7 +57,7 @@ std::wstring GetSpecialFolder(int folderId)
 
 std::wstring ReadVersionText(const std::wstring& path, VersionOf kind, IUserMessages& messages)
 {
-    const DWORD size = ::GetFileVersionInfoSizeW(path.c_str(), nullptr);
+    const DWORD size = core::GetFileVersionInfoSizeW(path.c_str(), nullptr);
     std::vector<BYTE> block;
     try {
         block.resize(size);
@@ -65,9 +66,9 @@ std::wstring ReadVersionText(const std::wstring& path, VersionOf kind, IUserMess
         return std::wstring(kNoVersion);
     }
     // A file without a version resource has size 0: reading it fails like a damaged one.
-    bool read = size != 0 && ::GetFileVersionInfoW(path.c_str(), 0, size, block.data());
+    bool read = size != 0 && core::GetFileVersionInfoW(path.c_str(), 0, size, block.data());
     if (!read && size != 0)
-        read = ::GetFileVersionInfoW(path.c_str(), 0, size, block.data());
+        read = core::GetFileVersionInfoW(path.c_str(), 0, size, block.data());
     if (!read) {
         messages.Show(kind == VersionOf::Program
                           ? L"Error retrieving version info.\n(" + path + L")"
@@ -77,7 +78,7 @@ std::wstring ReadVersionText(const std::wstring& path, VersionOf kind, IUserMess
     }
     VS_FIXEDFILEINFO* info = nullptr;
     UINT length = 0;
-    if (!::VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&info), &length)) {
+    if (!core::VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&info), &length)) {
         messages.Show(L"Version information not available.", {}, MessageIcon::None);
         return std::wstring(kNoVersion);
     }

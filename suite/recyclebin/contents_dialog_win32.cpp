@@ -1,5 +1,6 @@
 #include "suite/recyclebin/contents_dialog_win32.h"
 
+#include "core/common_controls_win32.h"
 #include "suite/common/dialog_helpers_win32.h"
 #include "suite/recyclebin/count_path_win32.h"
 #include "suite/recyclebin/dialog_painting_win32.h"
@@ -36,7 +37,7 @@ HICON SmallIconFor(const RecycledItem& item)
 ContentsDialog::~ContentsDialog()
 {
     if (m_icons)
-        ::ImageList_Destroy(m_icons);
+        core::ImageList_Destroy(m_icons);
 }
 
 std::wstring ContentsDialog::Text(std::wstring_view key)
@@ -133,7 +134,7 @@ void ContentsDialog::FillList(HWND list, bool folderColumn)
         const RecycledItem& item = m_items[record];
         int icon = -1;
         if (HICON handle = SmallIconFor(item)) {
-            icon = ::ImageList_ReplaceIcon(m_icons, -1, handle);
+            icon = core::ImageList_ReplaceIcon(m_icons, -1, handle);
             ::DestroyIcon(handle);
         }
         const SplitPath split = SplitItemPath(item.displayPath);
@@ -211,8 +212,8 @@ void ContentsDialog::Initialise(HWND dialog)
     m_list = ::GetDlgItem(dialog, IDC_RB_LIST);
     m_languageIndex = m_environment.texts.CurrentLanguage();
     ListView_SetExtendedListViewStyle(m_list, LVS_EX_FULLROWSELECT);
-    m_icons = ::ImageList_Create(16, 16, ILC_COLOR8 | ILC_MASK, 8, 8);
-    ::ImageList_SetBkColor(m_icons, ::GetSysColor(COLOR_WINDOW));
+    m_icons = core::ImageList_Create(16, 16, ILC_COLOR8 | ILC_MASK, 8, 8);
+    core::ImageList_SetBkColor(m_icons, ::GetSysColor(COLOR_WINDOW));
     ListView_SetImageList(m_list, m_icons, LVSIL_SMALL);
     if (m_environment.languages)
         suite::SetPicture(

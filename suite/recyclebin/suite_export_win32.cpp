@@ -1,5 +1,6 @@
 #include "suite/recyclebin/suite_export_win32.h"
 
+#include "core/system_library_win32.h"
 #include "suite/common/library_path.h"
 
 #include <string>
@@ -10,9 +11,9 @@ std::optional<BoundExport> BindSuiteExport(suite::ISuiteLocator& locator,
                                            suite::IUserMessages& messages, const wchar_t* fileName,
                                            const char* exportName, ExportMessage message)
 {
-    const std::wstring path =
-        suite::JoinLibraryPath(locator.SuiteLibraryFolder(fileName), fileName);
-    core::UniqueModule library(::LoadLibraryW(path.c_str()));
+    const std::wstring path = suite::SuiteLibraryPath(locator.SuiteLibraryFolder(fileName),
+                                                      locator.ModuleFolder(), fileName);
+    core::UniqueModule library(core::LoadLibraryAtPath(path));
     if (!library) {
         messages.Show(suite::MissingLibraryMessage(fileName), L"", suite::MessageIcon::Error);
         return std::nullopt;

@@ -1,6 +1,7 @@
 // Trashwipe's export: the Recycle Bin's contents dialog with the shell's bin, the suite's
 // libraries, the registry and real windows. The caller removes the arguments; nothing may throw
 // out of it.
+#include "core/common_controls_win32.h"
 #include "suite/common/suite_paths_win32.h"
 #include "suite/recyclebin/asked_texts.h"
 #include "suite/recyclebin/contents_dialog_win32.h"
@@ -26,7 +27,7 @@ std::wstring& ProductNameOverride()
 void RunShredder(bool interactive)
 {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
-    ::InitCommonControlsEx(&controls);
+    core::InitCommonControlsEx(&controls);
     suite::RegistrySuiteLocator locator;
     Win32UiServices ui(L"Trashwipe");
     suite::CVNTLanguageClient languages(

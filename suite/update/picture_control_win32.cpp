@@ -1,5 +1,6 @@
 #include "suite/update/picture_control_win32.h"
 
+#include "core/common_controls_win32.h"
 #include "suite/update/gif_frames.h"
 
 #include <commctrl.h>
@@ -49,15 +50,15 @@ CPictureEx::~CPictureEx()
 {
     Stop();
     if (m_window)
-        ::RemoveWindowSubclass(m_window, &CPictureEx::SubclassProcedure, kSubclassId);
+        core::RemoveWindowSubclass(m_window, &CPictureEx::SubclassProcedure, kSubclassId);
     Unload();
 }
 
 bool CPictureEx::Attach(HWND control)
 {
     m_window = control;
-    return ::SetWindowSubclass(control, &CPictureEx::SubclassProcedure, kSubclassId,
-                               reinterpret_cast<DWORD_PTR>(this));
+    return core::SetWindowSubclass(control, &CPictureEx::SubclassProcedure, kSubclassId,
+                                   reinterpret_cast<DWORD_PTR>(this));
 }
 
 void CPictureEx::Unload()
@@ -301,13 +302,13 @@ LRESULT CALLBACK CPictureEx::SubclassProcedure(HWND window, UINT message, WPARAM
             return 1;
         case WM_DESTROY:
             picture->Stop();
-            ::RemoveWindowSubclass(window, &CPictureEx::SubclassProcedure, kSubclassId);
+            core::RemoveWindowSubclass(window, &CPictureEx::SubclassProcedure, kSubclassId);
             picture->m_window = nullptr;
             break;
         default:
             break;
     }
-    return ::DefSubclassProc(window, message, wParam, lParam);
+    return core::DefSubclassProc(window, message, wParam, lParam);
 }
 
 bool LoadPicture(suite::CVNTLanguageClient& languages, CPictureEx& picture, std::wstring_view name,

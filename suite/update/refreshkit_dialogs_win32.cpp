@@ -1,5 +1,6 @@
 #include "suite/update/refreshkit_dialogs_win32.h"
 
+#include "core/common_controls_win32.h"
 #include "suite/common/dialog_helpers_win32.h"
 #include "suite/update/contact_view.h"
 #include "suite/update/dialog_scale.h"
@@ -165,12 +166,12 @@ private:
             ListView_InsertColumn(list, i, &column);
         }
         ListView_SetExtendedListViewStyle(list, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
-        HIMAGELIST images = ::ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 3, 0);
-        ::ImageList_SetBkColor(images, CLR_NONE);
+        HIMAGELIST images = core::ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 3, 0);
+        core::ImageList_SetBkColor(images, CLR_NONE);
         for (int icon : {IDI_ROW_UP_TO_DATE, IDI_ROW_INFORMATION, IDI_ROW_UPDATE_AVAILABLE}) {
             HICON loaded = static_cast<HICON>(
                 ::LoadImageW(m_services.module, MAKEINTRESOURCEW(icon), IMAGE_ICON, 16, 16, 0));
-            ::ImageList_AddIcon(images, loaded);
+            core::ImageList_AddIcon(images, loaded);
             ::DestroyIcon(loaded);
         }
         // The list destroys its image list with itself.
@@ -444,7 +445,7 @@ LRESULT CALLBACK DiagnosticKeys(int code, WPARAM wParam, LPARAM lParam) noexcept
 void EnsureCommonControls()
 {
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
-    ::InitCommonControlsEx(&controls);
+    core::InitCommonControlsEx(&controls);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "suite/update/wininet_win32.h"
 
 #include "core/new_file_win32.h"
+#include "suite/update/wininet_library_win32.h"
 
 #include <cstdint>
 #include <vector>
@@ -30,7 +31,7 @@ std::optional<UrlParts> SplitUrl(const std::wstring& url)
     parts.dwUrlPathLength = static_cast<DWORD>(path.size());
     parts.lpszExtraInfo = extra.data();
     parts.dwExtraInfoLength = static_cast<DWORD>(extra.size());
-    if (!::InternetCrackUrlW(url.c_str(), 0, 0, &parts) || parts.dwHostNameLength == 0)
+    if (!inet::InternetCrackUrlW(url.c_str(), 0, 0, &parts) || parts.dwHostNameLength == 0)
         return std::nullopt;
     UrlParts result;
     result.server.assign(host.data(), parts.dwHostNameLength);
@@ -45,11 +46,13 @@ std::optional<UrlParts> SplitUrl(const std::wstring& url)
 // Wine does not hand a session's time-outs down to its connections: every handle gets them.
 void SetTimeouts(HINTERNET handle, DWORD connectMs, DWORD transferMs)
 {
-    ::InternetSetOptionW(handle, INTERNET_OPTION_CONNECT_TIMEOUT, &connectMs, sizeof(connectMs));
+    inet::InternetSetOptionW(handle, INTERNET_OPTION_CONNECT_TIMEOUT, &connectMs,
+                             sizeof(connectMs));
     if (transferMs) {
-        ::InternetSetOptionW(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, &transferMs,
-                             sizeof(transferMs));
-        ::InternetSetOptionW(handle, INTERNET_OPTION_SEND_TIMEOUT, &transferMs, sizeof(transferMs));
+        inet::InternetSetOptionW(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, &transferMs,
+                                 sizeof(transferMs));
+        inet::InternetSetOptionW(handle, INTERNET_OPTION_SEND_TIMEOUT, &transferMs,
+                                 sizeof(transferMs));
     }
 }
 
@@ -58,7 +61,7 @@ std::wstring ErrorText(DWORD error)
     wchar_t text[256] = {};
     const DWORD length = ::FormatMessageW(
         FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        ::GetModuleHandleW(L"wininet.dll"), error, 0, text, 255, nullptr);
+        inet::Library(), error, 0, text, 255, nullptr);
     if (length == 0)
         return L"Error " + std::to_wstring(error);
     std::wstring message(text, length);
@@ -71,8 +74,8 @@ int StatusOf(HINTERNET request)
 {
     DWORD status = 0;
     DWORD size = sizeof(status);
-    if (!::HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size,
-                          nullptr))
+    if (!inet::HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status,
+                              &size, nullptr))
         return -1;
     return static_cast<int>(status);
 }
@@ -90,7 +93,7 @@ OpenedRequest OpenAndSend(const std::wstring& url, DWORD connectMs, DWORD transf
 {
     OpenedRequest opened;
     opened.session.Reset(
-        ::InternetOpenW(L"Refreshkit", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+        inet::InternetOpenW(L"Refreshkit", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
     const auto parts = SplitUrl(url);
     opened.parsed = parts.has_value();
     if (!opened.session || !parts) {
@@ -98,18 +101,18 @@ OpenedRequest OpenAndSend(const std::wstring& url, DWORD connectMs, DWORD transf
         return opened;
     }
     SetTimeouts(opened.session.Get(), connectMs, transferMs);
-    opened.connection.Reset(::InternetConnectW(opened.session.Get(), parts->server.c_str(),
-                                               parts->port, nullptr, nullptr, INTERNET_SERVICE_HTTP,
-                                               0, 0));
+    opened.connection.Reset(inet::InternetConnectW(opened.session.Get(), parts->server.c_str(),
+                                                   parts->port, nullptr, nullptr,
+                                                   INTERNET_SERVICE_HTTP, 0, 0));
     if (opened.connection) {
         SetTimeouts(opened.connection.Get(), connectMs, transferMs);
-        opened.request.Reset(::HttpOpenRequestW(opened.connection.Get(), L"GET",
-                                                parts->object.c_str(), nullptr, nullptr, nullptr,
-                                                kRequestFlags, 0));
+        opened.request.Reset(inet::HttpOpenRequestW(opened.connection.Get(), L"GET",
+                                                    parts->object.c_str(), nullptr, nullptr,
+                                                    nullptr, kRequestFlags, 0));
     }
     if (opened.request) {
         SetTimeouts(opened.request.Get(), connectMs, transferMs);
-        opened.sent = ::HttpSendRequestW(opened.request.Get(), nullptr, 0, nullptr, 0);
+        opened.sent = inet::HttpSendRequestW(opened.request.Get(), nullptr, 0, nullptr, 0);
     }
     if (!opened.sent)
         opened.error = ::GetLastError();
@@ -137,7 +140,7 @@ HttpAnswer WinInetHttpGet::Get(const std::wstring& url, unsigned timeoutMs)
         return answer;
     char piece[400];
     DWORD read = 0;
-    while (::InternetReadFile(opened.request.Get(), piece, sizeof(piece), &read) && read > 0)
+    while (inet::InternetReadFile(opened.request.Get(), piece, sizeof(piece), &read) && read > 0)
         answer.body.append(piece, read);
     return answer;
 }
@@ -148,8 +151,8 @@ std::optional<int> WinInetDownloadSource::Open(const std::wstring& url)
     if (!opened.sent)
         return std::nullopt;
     DWORD bufferSize = static_cast<DWORD>(kDownloadPiece);
-    ::InternetSetOptionW(opened.request.Get(), INTERNET_OPTION_READ_BUFFER_SIZE, &bufferSize,
-                         sizeof(bufferSize));
+    inet::InternetSetOptionW(opened.request.Get(), INTERNET_OPTION_READ_BUFFER_SIZE, &bufferSize,
+                             sizeof(bufferSize));
     m_session = std::move(opened.session);
     m_connection = std::move(opened.connection);
     m_request = std::move(opened.request);
@@ -161,7 +164,7 @@ std::optional<std::uint64_t> WinInetDownloadSource::Length()
     wchar_t text[32] = {};
     DWORD size = sizeof(text);
     if (!m_request ||
-        !::HttpQueryInfoW(m_request.Get(), HTTP_QUERY_CONTENT_LENGTH, text, &size, nullptr))
+        !inet::HttpQueryInfoW(m_request.Get(), HTTP_QUERY_CONTENT_LENGTH, text, &size, nullptr))
         return std::nullopt;
     std::uint64_t length = 0;
     for (const wchar_t* digit = text; *digit != L'\0'; ++digit) {
@@ -175,8 +178,8 @@ std::optional<std::uint64_t> WinInetDownloadSource::Length()
 std::optional<std::size_t> WinInetDownloadSource::Read(std::span<std::uint8_t> buffer)
 {
     DWORD read = 0;
-    if (!m_request || !::InternetReadFile(m_request.Get(), buffer.data(),
-                                          static_cast<DWORD>(buffer.size()), &read))
+    if (!m_request || !inet::InternetReadFile(m_request.Get(), buffer.data(),
+                                              static_cast<DWORD>(buffer.size()), &read))
         return std::nullopt;
     return read;
 }

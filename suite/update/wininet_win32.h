@@ -4,13 +4,14 @@
 #include "core/unique_handle.h"
 #include "suite/update/installer_download.h"
 #include "suite/update/update_request.h"
+#include "suite/update/wininet_library_win32.h"
 
 #include <windows.h>
 #include <wininet.h>
 
 namespace update {
 
-using UniqueInternet = core::UniqueHandle<HINTERNET, &::InternetCloseHandle, 0>;
+using UniqueInternet = core::UniqueHandle<HINTERNET, &inet::InternetCloseHandle, 0>;
 
 class WinInetHttpGet final : public IHttpGet
 {

@@ -1,5 +1,6 @@
 #include "support/process/process_helpers.h"
 
+#include "core/file_version_win32.h"
 #include "core/unique_handle.h"
 
 #include <vector>
@@ -28,15 +29,15 @@ int OutlookMajorVersion()
     key.Reset();
 
     DWORD ignored = 0;
-    const DWORD infoSize = ::GetFileVersionInfoSizeW(path, &ignored);
+    const DWORD infoSize = core::GetFileVersionInfoSizeW(path, &ignored);
     if (infoSize == 0)
         return kFailure;
     std::vector<BYTE> info(infoSize);
-    if (!::GetFileVersionInfoW(path, 0, infoSize, info.data()))
+    if (!core::GetFileVersionInfoW(path, 0, infoSize, info.data()))
         return kFailure;
     void* root = nullptr;
     UINT rootLength = 0;
-    if (!::VerQueryValueW(info.data(), L"\\", &root, &rootLength) || !root || rootLength == 0)
+    if (!core::VerQueryValueW(info.data(), L"\\", &root, &rootLength) || !root || rootLength == 0)
         return kFailure;
     const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(root);
     return static_cast<int>(HIWORD(fixed->dwFileVersionMS));

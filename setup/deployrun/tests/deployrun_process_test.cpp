@@ -299,6 +299,54 @@ TEST_F(DeployrunProcessTest, ACleanRunTracesEveryStageAndLeavesNoSupportFolder)
     }
 }
 
+// Libraries named like the system's lie beside the setup, and Wine is told to look in the
+// program's folder first, as Windows does for every name that is no known system library: a
+// silent run and one that shows a page load none of them (each leaves a mark when loaded).
+TEST_F(DeployrunProcessTest, LibrariesNamedLikeTheSystemsBesideTheSetupAreNotLoaded)
+{
+    const std::vector<std::string> planted = {"version",  "msi",      "uxtheme",  "wininet",
+                                              "shfolder", "bcrypt",   "comctl32", "wsock32",
+                                              "urlmon",   "riched20", "dwmapi",   "netapi32"};
+    // Added to the session's own overrides, which keep Wine's helpers quiet.
+    const char* session = std::getenv("WINEDLLOVERRIDES");
+    std::string overrides = session != nullptr ? session : "";
+    for (const std::string& name : planted)
+        overrides += (overrides.empty() ? "" : ";") + name + "=n,b";
+    const std::vector<std::uint8_t> archive =
+        standins::archive::testing::WriteTiny7z({{u"notes.txt", "notes"}});
+    std::ofstream(m_work + "bundle.7z", std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()),
+               static_cast<std::streamsize>(archive.size()));
+    const std::string marks = m_work + "marks";
+    for (const char* arguments : {"/qn", ""}) {
+        SetupImage image =
+            Image("Extract 7Zip Archive | " + m_work + "bundle.7z | " + m_work +
+                      "unpacked | UNPACKED | | FALSE | TRUE\nGet Folder Location | F | 26 | FALSE\n"
+                      "Display Dialog | Welcome\n" +
+                      SaveStatement(),
+                  PluginProject());
+        for (const std::string& name : planted)
+            image.extraFiles.emplace_back(name + ".dll", BinDir() + "planted_system_library.dll");
+        const std::string program = Write(image);
+        testsupport::RemoveScratchTree(marks);
+        fs::create_directories(marks);
+        testsupport::ProcessOptions options = Options(arguments);
+        options.environment.emplace_back("PLANTED_LIBRARY_MARKS", marks);
+        options.environment.emplace_back("WINEDLLOVERRIDES", overrides);
+        NextClicker clicker(program);
+        const ProcessResult result = testsupport::RunProcess(program, options);
+        ASSERT_TRUE(result.started) << result.startFailure;
+        EXPECT_EQ(result.exitCode, 0u) << arguments;
+        // The run did its work with the system's libraries.
+        EXPECT_EQ(Saved().count("UNPACKED") ? Saved().at("UNPACKED") : "(none)", "SUCCESS")
+            << arguments;
+        std::vector<std::string> loaded;
+        for (const auto& entry : fs::directory_iterator(marks))
+            loaded.push_back(entry.path().filename().string());
+        EXPECT_TRUE(loaded.empty()) << arguments << ": " << testing::PrintToString(loaded);
+    }
+}
+
 TEST_F(DeployrunProcessTest, TheCommandLineReachesTheScript)
 {
     const std::string program = Write(Image(SaveStatement(), PluginProject()));

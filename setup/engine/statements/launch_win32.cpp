@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/system_library_win32.h"
 #include "core/text_convert.h"
 #include "core/unique_handle.h"
 #include "setup/engine/statements/launch_plan.h"
@@ -36,9 +37,7 @@ using DuplicateTokenExFunction = BOOL(WINAPI*)(HANDLE, DWORD, LPSECURITY_ATTRIBU
 template <typename Function>
 Function LookUpAdvapi32(const char* name)
 {
-    HMODULE advapi = ::GetModuleHandleA("advapi32.dll");
-    if (advapi == nullptr)
-        advapi = ::LoadLibraryA("advapi32.dll");
+    const HMODULE advapi = core::LoadSystemLibrary(L"advapi32.dll");
     if (advapi == nullptr)
         return nullptr;
     return reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(advapi, name)));

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/file_version_win32.h"
 #include "core/scope_guard.h"
 #include "core/unique_handle.h"
 #include "setup/engine/statements/hypervisor_probe_win32.h"
@@ -24,11 +25,11 @@ using GetSystemWow64DirectoryFunction = UINT(WINAPI*)(LPSTR, UINT);
 std::vector<BYTE> VersionResource(const std::string& path)
 {
     DWORD ignored = 0;
-    const DWORD size = ::GetFileVersionInfoSizeA(path.c_str(), &ignored);
+    const DWORD size = core::GetFileVersionInfoSizeA(path.c_str(), &ignored);
     if (size == 0)
         return {};
     std::vector<BYTE> data(size);
-    if (!::GetFileVersionInfoA(path.c_str(), 0, size, data.data()))
+    if (!core::GetFileVersionInfoA(path.c_str(), 0, size, data.data()))
         return {};
     return data;
 }
@@ -91,7 +92,7 @@ std::optional<FileVersionFields> Win32MachineQueries::FileVersion(const std::str
         return std::nullopt;
     void* block = nullptr;
     UINT size = 0;
-    if (!::VerQueryValueA(data.data(), "\\", &block, &size) || size < sizeof(VS_FIXEDFILEINFO))
+    if (!core::VerQueryValueA(data.data(), "\\", &block, &size) || size < sizeof(VS_FIXEDFILEINFO))
         return std::nullopt;
     const auto* info = static_cast<const VS_FIXEDFILEINFO*>(block);
     return FileVersionFields{HIWORD(info->dwFileVersionMS), LOWORD(info->dwFileVersionMS),
@@ -105,7 +106,7 @@ std::optional<SystemLanguage> Win32MachineQueries::GetSystemLanguage()
         return std::nullopt;
     void* block = nullptr;
     UINT size = 0;
-    if (!::VerQueryValueA(data.data(), "\\VarFileInfo\\Translation", &block, &size) ||
+    if (!core::VerQueryValueA(data.data(), "\\VarFileInfo\\Translation", &block, &size) ||
         size < sizeof(DWORD))
         return std::nullopt;
     DWORD entry = 0;

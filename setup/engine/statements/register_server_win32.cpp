@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "core/scope_guard.h"
+#include "core/system_library_win32.h"
 #include "core/text_convert.h"
 #include "core/unique_handle.h"
 #include "setup/engine/statements/launch_plan.h"
@@ -127,7 +128,7 @@ bool RegisterServerProgram(const std::string& path, bool registering)
 
 bool RegisterServerLibrary(const std::string& path, bool registering)
 {
-    const core::UniqueModule library(::LoadLibraryA(path.c_str()));
+    const core::UniqueModule library(core::LoadLibraryAtPath(path));
     if (!library)
         return false;
     const auto entry =

@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "core/file_version_win32.h"
 #include "setup/engine/system/file_system_win32.h"
 #include "setup/engine/workers/worker_wait_win32.h"
 #include "setup/rtl/thread_win32.h"
@@ -73,15 +74,15 @@ std::string Win32FileFacts::CreateTempFile(const std::string& folder, const std:
 FileVersion GetFileVersionParts(const std::string& path)
 {
     DWORD ignored = 0;
-    const DWORD size = ::GetFileVersionInfoSizeA(path.c_str(), &ignored);
+    const DWORD size = core::GetFileVersionInfoSizeA(path.c_str(), &ignored);
     if (size == 0)
         return {};
     std::vector<char> data(size);
-    if (!::GetFileVersionInfoA(path.c_str(), 0, size, data.data()))
+    if (!core::GetFileVersionInfoA(path.c_str(), 0, size, data.data()))
         return {};
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
-    if (!::VerQueryValueA(data.data(), "\\", reinterpret_cast<void**>(&fixed), &length) ||
+    if (!core::VerQueryValueA(data.data(), "\\", reinterpret_cast<void**>(&fixed), &length) ||
         fixed == nullptr || length < sizeof(VS_FIXEDFILEINFO))
         return {};
     return FileVersionFromWords(fixed->dwFileVersionMS, fixed->dwFileVersionLS);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/system_library_win32.h"
 #include "core/text_convert.h"
 #include "setup/engine/script/path_text.h"
 
@@ -113,8 +114,9 @@ const ShellFolderFunctions& BoundFunctions()
 {
     static const ShellFolderFunctions functions = [] {
         ShellFolderFunctions bound;
-        Bind(::LoadLibraryA("shell32.dll"), "SHGetPathFromIDListW", bound.getPathFromIdListW);
-        const HMODULE shfolder = ::LoadLibraryA("shfolder.dll");
+        Bind(core::LoadSystemLibrary(L"shell32.dll"), "SHGetPathFromIDListW",
+             bound.getPathFromIdListW);
+        const HMODULE shfolder = core::LoadSystemLibrary(L"shfolder.dll");
         Bind(shfolder, "SHGetFolderPathA", bound.getFolderPathA);
         Bind(shfolder, "SHGetFolderPathW", bound.getFolderPathW);
         return bound;

@@ -9,6 +9,7 @@
 #include <cwchar>
 #include <iterator>
 
+#include "core/system_library_win32.h"
 #include "core/text_convert.h"
 #include "core/unique_handle.h"
 #include "setup/engine/system/file_utils_win32.h"
@@ -248,7 +249,7 @@ std::wstring SystemWow64Folder()
 void AddKnownFolders(FolderNames& names)
 {
     static const auto query = reinterpret_cast<GetKnownFolderPathFunction>(reinterpret_cast<void*>(
-        ::GetProcAddress(::LoadLibraryA("shell32.dll"), "SHGetKnownFolderPath")));
+        ::GetProcAddress(core::LoadSystemLibrary(L"shell32.dll"), "SHGetKnownFolderPath")));
     if (query == nullptr)
         return;
     for (const KNOWNFOLDERID* folder : kKnownFolders) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/system_library_win32.h"
 #include "core/unique_handle.h"
 #include "setup/engine/workers/worker_protocol.h"
 #include "setup/engine/workers/worker_wait_win32.h"
@@ -72,7 +73,7 @@ int CallPluginLibrary(HWND owner, const std::string& libraryPath, const std::str
                       std::string& result, int* reserved, PluginProgressCallback progress,
                       const std::string& parameters)
 {
-    core::UniqueModule library(::LoadLibraryA(libraryPath.c_str()));
+    core::UniqueModule library(core::LoadLibraryAtPath(libraryPath));
     if (!library)
         return -1;
     const auto runTimeExecute =

@@ -1,4 +1,5 @@
 #include "setup/htmlview/forms/control_host_win32.h"
+#include "core/common_controls_win32.h"
 
 #include <commctrl.h>
 
@@ -117,8 +118,8 @@ int ControlHostWin32::Create(ControlKind kind, const std::u16string& text, bool 
     ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
     // Keys the document takes and the pointer over the control.
     if (kind != ControlKind::Panel)
-        ::SetWindowSubclass(window, ControlProc, static_cast<UINT_PTR>(id),
-                            reinterpret_cast<DWORD_PTR>(this));
+        core::SetWindowSubclass(window, ControlProc, static_cast<UINT_PTR>(id),
+                                reinterpret_cast<DWORD_PTR>(this));
     m_entries[id] = {window, kind};
     return id;
 }
@@ -138,11 +139,11 @@ LRESULT CALLBACK ControlHostWin32::ControlProc(HWND window, UINT message, WPARAM
         entry && (entry->kind == ControlKind::Edit || entry->kind == ControlKind::Password ||
                   entry->kind == ControlKind::Radio || entry->kind == ControlKind::LinkStop);
     if (!documentKeys && message != WM_NCDESTROY)
-        return ::DefSubclassProc(window, message, wParam, lParam);
+        return core::DefSubclassProc(window, message, wParam, lParam);
     const bool takesEnter = entry && entry->kind != ControlKind::Radio;
     switch (message) {
         case WM_GETDLGCODE: {
-            LRESULT code = ::DefSubclassProc(window, message, wParam, lParam) | DLGC_WANTARROWS;
+            LRESULT code = core::DefSubclassProc(window, message, wParam, lParam) | DLGC_WANTARROWS;
             // Without this the dialog takes Enter for its default button and the box never
             // sees it.
             const auto* pending = reinterpret_cast<const MSG*>(lParam);
@@ -161,12 +162,12 @@ LRESULT CALLBACK ControlHostWin32::ControlProc(HWND window, UINT message, WPARAM
         case WM_KILLFOCUS:
             // A link's stop is no system control with focus notifications of its own.
             if (entry && entry->kind == ControlKind::LinkStop && self->onEvent)
-                self->onEvent(control, message == WM_SETFOCUS ? ControlEvent::Enter
-                                                              : ControlEvent::Leave);
+                self->onEvent(control,
+                              message == WM_SETFOCUS ? ControlEvent::Enter : ControlEvent::Leave);
             break;
         case WM_KEYDOWN:
-            if (entry && entry->kind == ControlKind::Radio &&
-                wParam >= VK_LEFT && wParam <= VK_DOWN && self->onEvent) {
+            if (entry && entry->kind == ControlKind::Radio && wParam >= VK_LEFT &&
+                wParam <= VK_DOWN && self->onEvent) {
                 self->onEvent(control, wParam == VK_LEFT || wParam == VK_UP
                                            ? ControlEvent::ArrowBack
                                            : ControlEvent::ArrowForward);
@@ -174,12 +175,12 @@ LRESULT CALLBACK ControlHostWin32::ControlProc(HWND window, UINT message, WPARAM
             }
             break;
         case WM_NCDESTROY:
-            ::RemoveWindowSubclass(window, ControlProc, id);
+            core::RemoveWindowSubclass(window, ControlProc, id);
             break;
         default:
             break;
     }
-    return ::DefSubclassProc(window, message, wParam, lParam);
+    return core::DefSubclassProc(window, message, wParam, lParam);
 }
 
 void ControlHostWin32::Destroy(int id)
@@ -203,8 +204,8 @@ void ControlHostWin32::Move(int id, int x, int y, int width, int height)
         height = Size(id).height;
     if (entry->kind == ControlKind::ComboBox)
         height += kDropDownRoom;
-    ::SetWindowPos(entry->window, nullptr, x + m_originX, y + m_originY, std::max(0, width), std::max(0, height),
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(entry->window, nullptr, x + m_originX, y + m_originY, std::max(0, width),
+                   std::max(0, height), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 ControlSize ControlHostWin32::Size(int id) const

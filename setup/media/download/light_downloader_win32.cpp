@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/scope_guard.h"
+#include "core/system_library_win32.h"
 #include "core/text_convert.h"
 #include "core/unique_handle.h"
 #include "setup/media/download/light_status.h"
@@ -146,7 +147,7 @@ public:
     {
         if (credentials.user.empty())
             return true;
-        m_library.Reset(::LoadLibraryA("wininet.dll"));
+        m_library.Reset(core::LoadSystemLibrary(L"wininet.dll"));
         if (!m_library)
             return false;
         m_setOption = reinterpret_cast<SetOptionFunction>(
@@ -245,12 +246,13 @@ bool LightDownloaderWin32::Download(bool useCache, bool& available)
             ::CoUninitialize();
     });
 
-    const core::UniqueModule service(::LoadLibraryA(serviceLibrary.c_str()));
+    const core::UniqueModule service(core::LoadSystemLibrary(serviceLibrary.c_str()));
     // Never unloaded again: a stopped transfer's request may still be answered later, and the
     // service's threads would then run code that is gone.
     HMODULE pinned = nullptr;
     if (service)
-        ::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_PIN, serviceLibrary.c_str(), &pinned);
+        ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                             reinterpret_cast<LPCWSTR>(service.Get()), &pinned);
     const auto toFile = service ? reinterpret_cast<DownloadToFileFunction>(
                                       ::GetProcAddress(service.Get(), "URLDownloadToFileA"))
                                 : nullptr;

@@ -53,7 +53,7 @@ public:
     LightEvents events;
 
     // The library that offers the service; another name stands for a system without it.
-    std::string serviceLibrary = "urlmon.dll";
+    std::wstring serviceLibrary = L"urlmon.dll";
     // Shared with the thread that may stop or end the downloading thread; none: neither happens.
     std::shared_ptr<LightTransferControl> control;
 

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "core/system_library_win32.h"
 #include "core/unique_handle.h"
 #include "setup/media/net/async_socket.h"
 
@@ -49,7 +50,7 @@ struct WinsockLibrary::Bound
         std::lock_guard<std::recursive_mutex> guard(LibraryLock());
         if (module)
             return;
-        core::UniqueModule loaded(::LoadLibraryA(kLibraryName));
+        core::UniqueModule loaded(core::LoadSystemLibrary(L"wsock32.dll"));
         if (!loaded) {
             throw SocketException(std::string("Unable to load ") + kLibraryName + " Error #" +
                                   std::to_string(::GetLastError()));
@@ -94,7 +95,7 @@ struct WinsockLibrary::Bound
         Load();
         std::lock_guard<std::recursive_mutex> guard(LibraryLock());
         if (!rawModule) {
-            rawModule.Reset(::LoadLibraryA(kRawLibraryName));
+            rawModule.Reset(core::LoadSystemLibrary(L"ws2_32.dll"));
             if (!rawModule) {
                 throw SocketException(std::string("Unable to load ") + kRawLibraryName +
                                       " Error #" + std::to_string(::GetLastError()));

@@ -1,6 +1,7 @@
 #include <mutex>
 #include <vector>
 
+#include "core/system_library_win32.h"
 #include "core/unique_handle.h"
 #include "setup/rtl/exceptions.h"
 #include "setup/sysconfig/installer/msi_api.h"
@@ -9,16 +10,15 @@ namespace setup::sysconfig::installer {
 namespace {
 
 constexpr const char* kLibraryName = "msi.dll";
+constexpr const wchar_t* kLibraryFile = L"msi.dll";
 
 HMODULE InstallerLibrary()
 {
     static std::mutex lock;
     static core::UniqueModule loaded;
     std::lock_guard guard(lock);
-    if (HMODULE module = ::GetModuleHandleA(kLibraryName))
-        return module;
     if (!loaded)
-        loaded.Reset(::LoadLibraryA(kLibraryName));
+        loaded.Reset(core::LoadSystemLibrary(kLibraryFile));
     if (!loaded)
         throw rtl::Exception(std::string("Library not found: ") + kLibraryName);
     return loaded.Get();

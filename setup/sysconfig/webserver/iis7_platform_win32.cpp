@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/system_library_win32.h"
 #include "core/unique_handle.h"
 #include "setup/engine/system/resource_file_win32.h"
 #include "setup/sysconfig/webserver/iis7_exports.h"
@@ -120,7 +121,7 @@ private:
     template <typename Export, typename Body>
     auto Call(const char* name, Body body) -> std::optional<decltype(body(Export{}))>
     {
-        const core::UniqueModule library(::LoadLibraryA(m_path.c_str()));
+        const core::UniqueModule library(core::LoadLibraryAtPath(m_path));
         if (!library)
             return std::nullopt;
         const auto call = reinterpret_cast<Export>(::GetProcAddress(library.Get(), name));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/common_controls_win32.h"
 #include "setup/ui/controls/control_windows_win32.h"
 #include "setup/ui/controls/header_sort.h"
 #include "setup/ui/controls/image_combo.h"
@@ -284,7 +285,7 @@ private:
             return;
         ::SendMessageA(window, LVM_SETIMAGELIST, LVSIL_STATE, reinterpret_cast<LPARAM>(images));
         if (own && own != images)
-            ::ImageList_Destroy(own);
+            core::ImageList_Destroy(own);
         if (images)
             ::SetPropA(window, kOwnCopy, images);
         else
@@ -497,7 +498,7 @@ public:
         int imageWidth = 0;
         int imageHeight = 0;
         if (combo.systemImages)
-            ::ImageList_GetIconSize(SystemSmallImages(), &imageWidth, &imageHeight);
+            core::ImageList_GetIconSize(SystemSmallImages(), &imageWidth, &imageHeight);
         const int height = ImageComboItemHeight(metrics.tmHeight, imageHeight);
         ::SendMessageA(window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), height);
         ::SendMessageA(window, CB_SETITEMHEIGHT, 0, height);
@@ -579,7 +580,7 @@ public:
         int imageWidth = 0;
         int imageHeight = 0;
         if (images && entry.imageIndex >= 0)
-            ::ImageList_GetIconSize(images, &imageWidth, &imageHeight);
+            core::ImageList_GetIconSize(images, &imageWidth, &imageHeight);
         SIZE extent{};
         ::GetTextExtentPoint32A(item.hDC, text.c_str(), static_cast<int>(text.size()), &extent);
         const TRect rect{item.rcItem.left, item.rcItem.top, item.rcItem.right, item.rcItem.bottom};
@@ -587,7 +588,7 @@ public:
                                                              item.itemState & ODS_COMBOBOXEDIT,
                                                              imageWidth, imageHeight, extent.cx);
         if (imageWidth > 0)
-            ::ImageList_Draw(
+            core::ImageList_Draw(
                 images, entry.imageIndex, item.hDC, layout.imageLeft, layout.imageTop,
                 (selected ? ILD_SELECTED : ILD_NORMAL) |
                     (entry.overlayIndex >= 0 ? INDEXTOOVERLAYMASK(entry.overlayIndex + 1) : 0));

@@ -5,6 +5,9 @@
 
 #include <initializer_list>
 
+#include "core/common_controls_win32.h"
+#include "core/system_library_win32.h"
+
 namespace setup::ui {
 namespace {
 
@@ -38,7 +41,7 @@ bool OverlaysWanted()
 // The shell's shared-folder hand (icon 29) and shortcut arrow (icon 30) as overlays 1 and 2.
 void InstallOverlayIcons()
 {
-    HMODULE shell = ::LoadLibraryA("shell32.dll");
+    HMODULE shell = core::LoadSystemLibrary(L"shell32.dll");
     if (!shell)
         return;
     constexpr int kIcons[] = {29, 30};
@@ -46,14 +49,14 @@ void InstallOverlayIcons()
         HIMAGELIST list = ShellImageList(small);
         const int size = small ? 16 : 32;
         for (int overlay = 0; list && overlay < 2; ++overlay) {
-            auto icon = static_cast<HICON>(::LoadImageA(shell, MAKEINTRESOURCEA(kIcons[overlay]),
-                                                        IMAGE_ICON, size, size, 0));
+            auto icon = static_cast<HICON>(
+                ::LoadImageA(shell, MAKEINTRESOURCEA(kIcons[overlay]), IMAGE_ICON, size, size, 0));
             if (!icon)
                 continue;
-            const int index = ::ImageList_ReplaceIcon(list, -1, icon);
+            const int index = core::ImageList_ReplaceIcon(list, -1, icon);
             ::DestroyIcon(icon);
             if (index >= 0)
-                ::ImageList_SetOverlayImage(list, index, overlay + 1);
+                core::ImageList_SetOverlayImage(list, index, overlay + 1);
         }
     }
     ::FreeLibrary(shell);
@@ -64,7 +67,7 @@ void InstallOverlayIcons()
 int CommonControlsVersion()
 {
     static const int version = [] {
-        HMODULE module = ::GetModuleHandleA("comctl32.dll");
+        HMODULE module = core::CommonControlsLibrary();
         auto get = module ? reinterpret_cast<DLLGETVERSIONPROC>(
                                 reinterpret_cast<void*>(::GetProcAddress(module, "DllGetVersion")))
                           : nullptr;

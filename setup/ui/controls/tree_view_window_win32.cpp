@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/common_controls_win32.h"
 #include "core/text_convert.h"
 #include "core/unique_handle.h"
 #include "setup/ui/controls/common_controls.h"
@@ -333,7 +334,7 @@ private:
         auto old = reinterpret_cast<HIMAGELIST>(
             ::SendMessageA(window, TVM_SETIMAGELIST, which, reinterpret_cast<LPARAM>(images)));
         if (old && old != images)
-            ::ImageList_Destroy(old);
+            core::ImageList_Destroy(old);
     }
     // The styles the window takes in place whenever the tree's properties change.
     static constexpr LONG_PTR kStylesInPlace =

@@ -1,9 +1,11 @@
 #include "setup/ui/flash/flash_system_win32.h"
 
-#include <windows.h>
 #include <ole2.h>
 #include <oleauto.h>
+#include <windows.h>
 
+#include "core/file_version_win32.h"
+#include "core/system_library_win32.h"
 #include "core/unique_handle.h"
 #include "setup/rtl/fault_guard_win32.h"
 #include "setup/ui/framework/window_peer_win32.h"
@@ -30,7 +32,7 @@ const AtlHost& Atl()
 {
     static const AtlHost host = [] {
         AtlHost loaded;
-        HMODULE atl = ::LoadLibraryA("atl.dll");
+        HMODULE atl = core::LoadSystemLibrary(L"atl.dll");
         if (!atl)
             return loaded;
         auto init = reinterpret_cast<AtlAxWinInitProc>(::GetProcAddress(atl, "AtlAxWinInit"));
@@ -172,8 +174,8 @@ private:
         if (FAILED(m_dispatch->GetIDsOfNames(IID_NULL, &names, 1, LOCALE_USER_DEFAULT, &id)))
             return false;
         DISPPARAMS none{};
-        return SUCCEEDED(m_dispatch->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &none,
-                                            result, nullptr, nullptr));
+        return SUCCEEDED(m_dispatch->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &none, result,
+                                            nullptr, nullptr));
     }
 
     HWND m_host;
@@ -233,16 +235,16 @@ std::vector<std::string> Win32FlashSystem::FindFilesBelow(const std::string& fol
 std::optional<std::uint64_t> Win32FlashSystem::FileVersion(const std::string& path)
 {
     DWORD ignored = 0;
-    const DWORD size = ::GetFileVersionInfoSizeA(path.c_str(), &ignored);
+    const DWORD size = core::GetFileVersionInfoSizeA(path.c_str(), &ignored);
     if (size == 0)
         return std::nullopt;
     std::vector<std::uint8_t> block(size);
-    if (!::GetFileVersionInfoA(path.c_str(), 0, size, block.data()))
+    if (!core::GetFileVersionInfoA(path.c_str(), 0, size, block.data()))
         return std::nullopt;
     VS_FIXEDFILEINFO* info = nullptr;
     UINT length = 0;
-    if (!::VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&info), &length) || !info ||
-        length < sizeof(VS_FIXEDFILEINFO))
+    if (!core::VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&info), &length) ||
+        !info || length < sizeof(VS_FIXEDFILEINFO))
         return std::nullopt;
     return (static_cast<std::uint64_t>(info->dwFileVersionMS) << 32) | info->dwFileVersionLS;
 }
@@ -254,7 +256,7 @@ bool Win32FlashSystem::CopyOver(const std::string& from, const std::string& to)
 
 bool Win32FlashSystem::RegisterServer(const std::string& path)
 {
-    HMODULE library = ::LoadLibraryA(path.c_str());
+    HMODULE library = core::LoadLibraryAtPath(path);
     if (!library)
         return false;
     using RegisterProc = HRESULT(STDAPICALLTYPE*)();
@@ -273,7 +275,7 @@ std::vector<std::uint8_t> Win32FlashSystem::ReadFileStart(const std::string& pat
                                                           std::size_t count)
 {
     core::UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         return {};
     std::vector<std::uint8_t> bytes(count);
@@ -305,8 +307,8 @@ PlayerCreation Win32FlashSystem::CreatePlayer(TFlashFrame& frame)
         return created;
     }
     const TRect client = frame.ClientRect();
-    HWND host = ::CreateWindowExA(0, "AtlAxWin", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0,
-                                  0, client.Width(), client.Height(), WindowOf(frame), nullptr,
+    HWND host = ::CreateWindowExA(0, "AtlAxWin", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
+                                  client.Width(), client.Height(), WindowOf(frame), nullptr,
                                   ::GetModuleHandleA(nullptr), nullptr);
     if (!host)
         return created;

@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "core/common_controls_win32.h"
+#include "core/system_library_win32.h"
 #include "core/unique_handle.h"
 #include "setup/ui/framework/control_binding_win32.h"
 #include "setup/ui/framework/form.h"
@@ -743,9 +745,9 @@ std::unique_ptr<IControlPeer> WindowPeerFactory::CreatePeer(TWinControl& control
                                                             ICC_BAR_CLASSES | ICC_TAB_CLASSES |
                                                             ICC_TREEVIEW_CLASSES |
                                                             ICC_UPDOWN_CLASS | ICC_ANIMATE_CLASS};
-        ::InitCommonControlsEx(&controls);
+        core::InitCommonControlsEx(&controls);
         // The rich edit's window class comes with its library; it stays loaded for the process.
-        ::LoadLibraryA("riched20.dll");
+        core::LoadSystemLibrary(L"riched20.dll");
         return true;
     }();
     (void)classesReady;

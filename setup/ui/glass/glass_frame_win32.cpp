@@ -1,5 +1,7 @@
 #include "setup/ui/glass/glass_frame_win32.h"
 
+#include "core/system_library_win32.h"
+
 namespace setup::ui {
 
 namespace {
@@ -26,7 +28,7 @@ const Dwm& DwmApi()
 {
     static const Dwm dwm = [] {
         Dwm found;
-        if (HMODULE library = ::LoadLibraryA("dwmapi.dll")) {
+        if (HMODULE library = core::LoadSystemLibrary(L"dwmapi.dll")) {
             found.compositionEnabled = reinterpret_cast<CompositionEnabledProc>(
                 ::GetProcAddress(library, "DwmIsCompositionEnabled"));
             found.extendFrame = reinterpret_cast<ExtendFrameProc>(

@@ -4,6 +4,7 @@
 
 #include <lm.h>
 
+#include "core/system_library_win32.h"
 #include "setup/ui/shell/change_watch_win32.h"
 
 namespace setup::ui {
@@ -120,7 +121,7 @@ bool NetworkDriveConnected(char letter)
     // Loaded once for the process and kept.
     static const Library library = [] {
         Library loaded;
-        if (HMODULE module = ::LoadLibraryW(L"netapi32.dll")) {
+        if (HMODULE module = core::LoadSystemLibrary(L"netapi32.dll")) {
             loaded.getInfo = reinterpret_cast<GetInfo>(::GetProcAddress(module, "NetUseGetInfo"));
             loaded.freeBuffer =
                 reinterpret_cast<FreeBuffer>(::GetProcAddress(module, "NetApiBufferFree"));

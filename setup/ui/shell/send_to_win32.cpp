@@ -4,6 +4,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include "core/common_controls_win32.h"
 #include "core/text_convert.h"
 #include "core/unique_handle.h"
 #include "setup/ui/controls/system_images_win32.h"
@@ -82,7 +83,7 @@ public:
     void Icon(int iconIndex, int x, int y) override
     {
         if (iconIndex >= 0)
-            ::ImageList_Draw(SystemSmallImages(), iconIndex, m_dc, x, y, ILD_TRANSPARENT);
+            core::ImageList_Draw(SystemSmallImages(), iconIndex, m_dc, x, y, ILD_TRANSPARENT);
     }
 
 private:
@@ -164,10 +165,10 @@ bool SendToMenuMessages::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRES
             if (!entry)
                 return false;
             GdiSendToPainter painter(item.hDC);
-            DrawSendToItem(painter, *entry,
-                           {item.rcItem.left, item.rcItem.top, item.rcItem.right,
-                            item.rcItem.bottom},
-                           item.itemState & ODS_SELECTED);
+            DrawSendToItem(
+                painter, *entry,
+                {item.rcItem.left, item.rcItem.top, item.rcItem.right, item.rcItem.bottom},
+                item.itemState & ODS_SELECTED);
             result = TRUE;
             return true;
         }
@@ -177,8 +178,9 @@ bool SendToMenuMessages::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRES
                 return false;
             const SendToMenuChar answer = AnswerSendToMenuChar(
                 List(), static_cast<char>(LOWORD(wParam)), HighlightedItem(menu));
-            result = answer.action == SendToMenuChar::None ? 1
-                                                           : MAKELRESULT(answer.index, answer.action);
+            result = answer.action == SendToMenuChar::None
+                         ? 1
+                         : MAKELRESULT(answer.index, answer.action);
             return true;
         }
         default:

@@ -7,6 +7,7 @@
 #include <uxtheme.h>
 #include <vssym32.h>
 
+#include "core/system_library_win32.h"
 #include "core/unique_handle.h"
 #include "setup/ui/skin/flat_glyphs.h"
 
@@ -26,7 +27,7 @@ struct ThemeLibrary
 
     ThemeLibrary()
     {
-        HMODULE module = ::LoadLibraryW(L"uxtheme.dll");
+        HMODULE module = core::LoadSystemLibrary(L"uxtheme.dll");
         if (!module)
             return;
         const auto find = [module](auto& call, const char* name) {

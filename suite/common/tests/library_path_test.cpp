@@ -25,6 +25,24 @@ TEST(LibraryPath, FolderWithOrWithoutTrailingBackslashGivesOnePath)
         EXPECT_EQ(JoinLibraryPath(c.folder, L"Lingotext.dll"), c.expected) << c.folder;
 }
 
+TEST(LibraryPath, ALibraryToLoadAlwaysNamesItsFolder)
+{
+    struct Case
+    {
+        const wchar_t* recorded;
+        const wchar_t* program;
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        {L"C:\\Suite", L"C:\\Host\\", L"C:\\Suite\\Filewipe.dll"},  // the setup's record wins
+        {L"", L"C:\\Host\\", L"C:\\Host\\Filewipe.dll"},  // none: the program's folder, no search
+        {L"", L"", L"Filewipe.dll"},  // neither: the bare name, which the loader then refuses
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SuiteLibraryPath(c.recorded, c.program, L"Filewipe.dll"), c.expected)
+            << c.recorded;
+}
+
 TEST(LibraryPath, RegistryDataTakesWhatFitsAndEndsItself)
 {
     std::wstring full(kRegistryTextBytes / sizeof(wchar_t), L'x');  // no room for a terminator

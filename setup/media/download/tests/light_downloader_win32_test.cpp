@@ -105,7 +105,7 @@ TEST_F(LightDownloaderTest, AMissingServiceLeavesTheHttpClientToDownload)
     LoopbackHttpServer server({{"/media.7zip", 200, media}});
     ASSERT_TRUE(server.Started());
     LightDownloaderWin32 light;
-    light.serviceLibrary = "no-such-service.dll";
+    light.serviceLibrary = L"no-such-service.dll";
     const std::string target = scratch.NarrowPath() + "media.7zip";
     EXPECT_TRUE(Download(&light, server.Url("/media.7zip"), target));
     EXPECT_FALSE(state.lightAvailable);
