@@ -2,6 +2,7 @@
 # A shipped program or library imports only known system libraries: the loader takes those from
 # the system folder whatever lies beside the program. Any other library it needs is loaded at run
 # time from a folder of its own choosing (the system folder, or the program's own for the suite's).
+cmake_policy(SET CMP0057 NEW)
 set(known_system_libraries
     kernel32 ntdll user32 gdi32 advapi32 shell32 ole32 oleaut32 comdlg32 shlwapi msvcrt ws2_32
     rpcrt4 imm32 setupapi psapi normaliz wldap32 imagehlp gdiplus sechost combase msctf nsi coml2

@@ -9,29 +9,38 @@
 
 #include <cstring>
 
+// VSSAPI.DLL is no known system library: imported, it would be looked up in the folder of the
+// program that loaded this library. The header's inline wrappers call these three, which bind the
+// system folder's functions at their first use instead.
+extern "C" {
+HRESULT STDAPICALLTYPE CreateVssBackupComponentsInternal(IVssBackupComponents** backup)
+{
+    static const auto function =
+        core::LibraryFunction<HRESULT(STDAPICALLTYPE*)(IVssBackupComponents**)>(
+            L"vssapi.dll", "CreateVssBackupComponentsInternal");
+    return function ? function(backup) : HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
+}
+
+HRESULT APIENTRY IsVolumeSnapshottedInternal(VSS_PWSZ volume, WINBOOL* present, LONG* capability)
+{
+    static const auto function =
+        core::LibraryFunction<HRESULT(APIENTRY*)(VSS_PWSZ, WINBOOL*, LONG*)>(
+            L"vssapi.dll", "IsVolumeSnapshottedInternal");
+    return function ? function(volume, present, capability)
+                    : HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
+}
+
+void APIENTRY VssFreeSnapshotPropertiesInternal(VSS_SNAPSHOT_PROP* properties)
+{
+    static const auto function = core::LibraryFunction<void(APIENTRY*)(VSS_SNAPSHOT_PROP*)>(
+        L"vssapi.dll", "VssFreeSnapshotPropertiesInternal");
+    if (function != nullptr)
+        function(properties);
+}
+}
+
 namespace shred::snapshots {
 namespace {
-
-// VSSAPI.DLL is no known system library: linked to, it would be looked up in the folder of the
-// program that loaded this library. Its functions are bound from the system folder instead.
-struct VssFunctions
-{
-    decltype(&::CreateVssBackupComponentsInternal) createBackup =
-        core::LibraryFunction<decltype(&::CreateVssBackupComponentsInternal)>(
-            L"vssapi.dll", "CreateVssBackupComponentsInternal");
-    decltype(&::IsVolumeSnapshottedInternal) isVolumeSnapshotted =
-        core::LibraryFunction<decltype(&::IsVolumeSnapshottedInternal)>(
-            L"vssapi.dll", "IsVolumeSnapshottedInternal");
-    decltype(&::VssFreeSnapshotPropertiesInternal) freeSnapshotProperties =
-        core::LibraryFunction<decltype(&::VssFreeSnapshotPropertiesInternal)>(
-            L"vssapi.dll", "VssFreeSnapshotPropertiesInternal");
-};
-
-const VssFunctions& Vss()
-{
-    static const VssFunctions functions;
-    return functions;
-}
 
 VssGuid FromGuid(const GUID& guid)
 {
@@ -90,8 +99,7 @@ public:
                                  Text(snap.m_pwszOriginatingMachine),
                                  Text(snap.m_pwszOriginalVolumeName),
                                  Text(snap.m_pwszSnapshotDeviceObject)});
-            if (Vss().freeSnapshotProperties != nullptr)
-                Vss().freeSnapshotProperties(&snap);
+            VssFreeSnapshotProperties(&snap);
         }
         return S_OK;
     }
@@ -113,7 +121,7 @@ private:
 std::unique_ptr<IVssBackup> Win32VssApi::CreateBackup()
 {
     IVssBackupComponents* backup = nullptr;
-    if (Vss().createBackup == nullptr || Vss().createBackup(&backup) != S_OK || !backup) {
+    if (CreateVssBackupComponents(&backup) != S_OK || !backup) {
         if (backup)
             backup->Release();
         return nullptr;
@@ -126,10 +134,7 @@ std::int32_t Win32VssApi::IsVolumeSnapshotted(const std::wstring& root, bool& pr
     std::wstring volume = root;
     WINBOOL snapshotsPresent = FALSE;
     LONG capability = 0;
-    const HRESULT result =
-        Vss().isVolumeSnapshotted != nullptr
-            ? Vss().isVolumeSnapshotted(volume.data(), &snapshotsPresent, &capability)
-            : HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
+    const HRESULT result = ::IsVolumeSnapshotted(volume.data(), &snapshotsPresent, &capability);
     present = SUCCEEDED(result) && snapshotsPresent;
     return result;
 }

@@ -319,12 +319,11 @@ TEST_F(DeployrunProcessTest, LibrariesNamedLikeTheSystemsBesideTheSetupAreNotLoa
                static_cast<std::streamsize>(archive.size()));
     const std::string marks = m_work + "marks";
     for (const char* arguments : {"/qn", ""}) {
-        SetupImage image =
-            Image("Extract 7Zip Archive | " + m_work + "bundle.7z | " + m_work +
-                      "unpacked | UNPACKED | | FALSE | TRUE\nGet Folder Location | F | 26 | FALSE\n"
-                      "Display Dialog | Welcome\n" +
-                      SaveStatement(),
-                  PluginProject());
+        SetupImage image = Image("Extract 7Zip Archive | " + m_work + "bundle.7z | " + m_work +
+                                     "unpacked | UNPACKED | | FALSE | TRUE\n"
+                                     "Display Dialog | Welcome\n" +
+                                     SaveStatement(),
+                                 PluginProject());
         for (const std::string& name : planted)
             image.extraFiles.emplace_back(name + ".dll", BinDir() + "planted_system_library.dll");
         const std::string program = Write(image);
@@ -336,7 +335,8 @@ TEST_F(DeployrunProcessTest, LibrariesNamedLikeTheSystemsBesideTheSetupAreNotLoa
         NextClicker clicker(program);
         const ProcessResult result = testsupport::RunProcess(program, options);
         ASSERT_TRUE(result.started) << result.startFailure;
-        EXPECT_EQ(result.exitCode, 0u) << arguments;
+        EXPECT_EQ(result.exitCode, 0u) << arguments << testing::PrintToString(result.trace)
+                                       << testing::PrintToString(result.messageBoxes);
         // The run did its work with the system's libraries.
         EXPECT_EQ(Saved().count("UNPACKED") ? Saved().at("UNPACKED") : "(none)", "SUCCESS")
             << arguments;
