@@ -31,6 +31,8 @@ char Upper(char letter)
 }
 
 constexpr int kMaxFillerNames = 1 << 20;
+// "S" and an int's digits.
+constexpr std::size_t kMaxFillerNameLength = 11;
 constexpr std::uint32_t kErrorInvalidDrive = 15;
 // Rounds of last fillers: each takes at least half of what is left, or the run gives up.
 constexpr int kMaxLastFillers = 64;
@@ -421,8 +423,7 @@ FreeSpacePlan PlanFreeSpaceWipe(char driveLetter)
 
 bool IsFillerName(std::wstring_view name)
 {
-    constexpr std::size_t kMaxDigits = 10;  // an int's
-    if (name.size() < 2 || name.size() > kMaxDigits + 1 || name[0] != L'S')
+    if (name.size() < 2 || name.size() > kMaxFillerNameLength || name[0] != L'S')
         return false;
     const std::wstring_view digits = name.substr(1);
     if (digits.size() > 1 && digits[0] == L'0')
@@ -433,9 +434,8 @@ bool IsFillerName(std::wstring_view name)
 
 bool IsRenamedFillerName(std::wstring_view folder, std::wstring_view name)
 {
-    // The engine's random name keeps the length of "S" and an int's digits; its one-letter name
-    // is one of the same letters.
-    constexpr std::size_t kMaxFillerNameLength = 11;
+    // The engine's random name keeps the filler name's length; its one-letter name is one of the
+    // same letters.
     if (!name.empty() && name.size() <= kMaxFillerNameLength &&
         std::all_of(name.begin(), name.end(), [](wchar_t c) { return c >= L'a' && c <= L'z'; }))
         return true;
