@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "setup/engine/components/statements_components.h"
@@ -100,24 +102,43 @@ TEST(InstallerCacheFiles, CacheFolderIsUsedOnlyWhenNoLinkAndOwnedWhereEveryoneWr
 
 // The run's state file, with a link (to a folder, or to a file) where the cache folder would be:
 // what it names is neither marked, compressed nor written to, and no folder is made in its place.
+// Without a link the same run writes its state file into a folder it made, so that a run that
+// writes nothing cannot pass. A folder cannot be made over the link to a file, so that run ends
+// before any judgment; the judgment the run makes of an existing name is asked directly as well.
 TEST(InstallerCacheFiles, TheStateFileLeavesALinkAtTheCacheFolderNameAsItIs)
 {
     if (!testsupport::HostLinksPossible())
         GTEST_SKIP() << testsupport::kNoHostLinks;
     constexpr const char* kCacheId = "{C0C0C0C0-0000-0000-0000-000000000001}";
-    for (const bool toFile : {false, true}) {
-        SCOPED_TRACE(toFile ? "a link to a file" : "a link to a folder");
+    enum class Link
+    {
+        None,
+        ToFolder,
+        ToFile,
+    };
+    for (const Link kind : {Link::None, Link::ToFolder, Link::ToFile}) {
+        SCOPED_TRACE(kind == Link::None       ? "no link"
+                     : kind == Link::ToFolder ? "a link to a folder"
+                                              : "a link to a file");
         const testsupport::ScratchFolder scratch;
         const std::string victimFolder = scratch.Make("victim");
+        scratch.Write("victim\\theirs.txt", "theirs");
         const std::string victimFile = scratch.Write("victim.txt", "a user's document");
-        const testsupport::HostLink link(scratch / L"{C0C0C0C0-0000-0000-0000-000000000001}",
-                                         scratch / (toFile ? L"victim.txt" : L"victim"));
-        ASSERT_TRUE(link.Made());
+        std::unique_ptr<testsupport::HostLink> link;
+        if (kind != Link::None) {
+            link = std::make_unique<testsupport::HostLink>(
+                scratch / L"{C0C0C0C0-0000-0000-0000-000000000001}",
+                scratch / (kind == Link::ToFile ? L"victim.txt" : L"victim"));
+            ASSERT_TRUE(link->Made());
+        }
+        const std::string cacheFolder = scratch.NarrowPath() + kCacheId + "\\";
         engine::SetupScript script;
         script.ProductCode = "{A0000000-0000-0000-0000-000000000001}";
         script.CacheId = kCacheId;
         engine::EngineState engine;
         engine.Variables.Set("OVERRIDECACHE", scratch.NarrowPath(), "Test");
+        // The whole state is written, not only an existing file's update.
+        engine.StateFileFullWrite = true;
         engine::ComponentModel components;
         engine::ResetComponentModel(components);
         engine::DefinePredefinedComponent(components);
@@ -126,11 +147,30 @@ TEST(InstallerCacheFiles, TheStateFileLeavesALinkAtTheCacheFolderNameAsItIs)
         engine::InstallationState state;
         engine::WriteRunStateFile(engine::CacheContext{script, engine, components, store, system,
                                                        state, scratch.NarrowPath() + "setup.msi"});
-        EXPECT_TRUE(store.files.empty());
+        if (kind == Link::None) {
+            ASSERT_EQ(store.files.size(), 1u);
+            EXPECT_EQ(store.files.begin()->first.rfind(cacheFolder, 0), 0u)
+                << store.files.begin()->first;
+            EXPECT_TRUE(
+                testsupport::FolderExists(scratch / L"{C0C0C0C0-0000-0000-0000-000000000001}"));
+            EXPECT_EQ(system.CacheFolderRefusal(cacheFolder, false), "");
+        } else {
+            EXPECT_TRUE(store.files.empty());
+            EXPECT_NE(system.CacheFolderRefusal(cacheFolder, false), "");
+            EXPECT_TRUE(link->Present());
+        }
         for (const std::string& victim : {victimFolder, victimFile})
             EXPECT_EQ(::GetFileAttributesA(victim.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u) << victim;
         EXPECT_EQ(scratch.Read("victim.txt"), "a user's document");
-        EXPECT_EQ(testsupport::FolderNames(scratch / L"victim"), std::vector<std::wstring>{});
+        EXPECT_EQ(testsupport::FolderNames(scratch / L"victim"),
+                  std::vector<std::wstring>{L"theirs.txt"});
+        // The link still leads where it led: no folder of the run's took its name.
+        if (kind == Link::ToFile)
+            EXPECT_EQ(scratch.Read(kCacheId), "a user's document");
+        if (kind == Link::ToFolder) {
+            EXPECT_EQ(testsupport::FolderNames(scratch / L"{C0C0C0C0-0000-0000-0000-000000000001}"),
+                      std::vector<std::wstring>{L"theirs.txt"});
+        }
     }
 }
 

@@ -287,5 +287,40 @@ TEST_F(MappedDrive, ALeftoverSwappedForALinkAfterItWasJudgedIsNotFollowed)
     link.reset();
 }
 
+// A filler is made new or not at all: whatever holds its name (a file, a link to another file)
+// is neither opened, sized nor written through, and the run hears that the name was taken.
+TEST_F(MappedDrive, AFillerIsNeverMadeOverWhatHoldsItsName)
+{
+    const std::wstring outside = wiperFolder + L"-outside";
+    ASSERT_TRUE(testsupport::RemoveScratchTree(outside));
+    const auto cleared = core::MakeScopeGuard([&] { testsupport::RemoveScratchTree(outside); });
+    ASSERT_TRUE(CreateDirectoryW(wiperFolder.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(outside.c_str(), nullptr));
+    testsupport::WriteWholeFile(wiperFolder + L"\\S0", Bytes("theirs"));
+    testsupport::WriteWholeFile(outside + L"\\target.txt", Bytes("target"));
+    std::unique_ptr<testsupport::HostLink> link;
+    std::vector<std::wstring> names{L"S0"};
+    if (testsupport::HostLinksPossible()) {
+        link = std::make_unique<testsupport::HostLink>(wiperFolder + L"\\S1",
+                                                       outside + L"\\target.txt");
+        ASSERT_TRUE(link->Made());
+        names.push_back(L"S1");
+    }
+    Win32FreeSpaceSystem system;
+    for (const std::wstring& name : names) {
+        SCOPED_TRACE(std::string(name.begin(), name.end()));
+        for (const FillerWrite mode : {FillerWrite::WriteThrough, FillerWrite::Unbuffered}) {
+            Creation creation = Creation::Made;
+            EXPECT_EQ(system.CreateFiller(L"Q:\\VNTShred\\" + name, mode, creation), nullptr);
+            EXPECT_EQ(creation, Creation::NameTaken);
+        }
+    }
+    EXPECT_EQ(Content(wiperFolder + L"\\S0"), Bytes("theirs"));
+    EXPECT_EQ(Content(outside + L"\\target.txt"), Bytes("target"));
+    if (link)
+        EXPECT_TRUE(link->Present());
+    link.reset();
+}
+
 }  // namespace
 }  // namespace shred::wipers::testing

@@ -130,15 +130,17 @@ TEST_F(MediaWorkersTest, WebMediaIsExtractedPlacedAndOnlyThenDeleted)
 }
 
 // Another user's link at the extraction folder's usual name, to a tree holding a folder of the
-// block's name: the extraction works in a folder of its own and leaves that tree whole.
+// block's name and a file of the archive's entry's name: the extraction works in a folder of its
+// own and leaves that tree whole, adding and replacing nothing there.
 TEST_F(MediaWorkersTest, ExtractionFolderIsNeverOneSomeoneElseHolds)
 {
     if (!testsupport::HostLinksPossible())
         GTEST_SKIP() << testsupport::kNoHostLinks;
-    const std::string archive = Archive("Docs.7zip", {{u"Docs\\readme.txt", "read me"}});
+    const std::string archive =
+        Archive("Docs.7zip", {{u"Docs\\readme.txt", "read me"}, {u"Docs\\new.txt", "new"}});
     scratch.Make("temp");
     scratch.Make("other\\Docs");
-    scratch.Write("other\\Docs\\theirs.txt", "theirs");
+    scratch.Write("other\\Docs\\readme.txt", "theirs");
     const testsupport::HostLink link(scratch / L"temp\\tarq", scratch / L"other");
     ASSERT_TRUE(link.Made());
     const std::vector<std::string> table;
@@ -150,7 +152,11 @@ TEST_F(MediaWorkersTest, ExtractionFolderIsNeverOneSomeoneElseHolds)
     job.temporaryFolder = Path("temp");
     EXPECT_TRUE(ExtractMedia(run, job).done);
     EXPECT_EQ(scratch.Read("data\\Docs\\readme.txt"), "read me");
-    EXPECT_EQ(scratch.Read("other\\Docs\\theirs.txt"), "theirs");
+    EXPECT_EQ(scratch.Read("data\\Docs\\new.txt"), "new");
+    EXPECT_EQ(scratch.Read("other\\Docs\\readme.txt"), "theirs");
+    EXPECT_EQ(testsupport::FolderNames(scratch / L"other"), std::vector<std::wstring>{L"Docs"});
+    EXPECT_EQ(testsupport::FolderNames(scratch / L"other\\Docs"),
+              std::vector<std::wstring>{L"readme.txt"});
     EXPECT_TRUE(link.Present());
     EXPECT_EQ(testsupport::FolderNames(scratch / L"temp"), std::vector<std::wstring>{L"tarq"});
 }

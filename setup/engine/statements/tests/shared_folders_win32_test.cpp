@@ -198,11 +198,47 @@ TEST(SharedFolders, TheSystemsListHoldsEveryFolderOfItsKinds)
     const std::vector<ResolvedFolder> shared = system.SpecialFolders();
     std::printf("%u shared folders resolved in %lu ms\n", static_cast<unsigned>(shared.size()),
                 ::GetTickCount() - start);
-    std::vector<std::string> folders = FolderLocationFolders(Win32SystemInfoServices());
+    const auto expectShared = [&](const std::string& folder) {
+        if (folder.size() <= 3)
+            return;  // a drive's root (the boot folder, a CD): refused as a root
+        EXPECT_TRUE(IsOrHoldsSharedFolder(system.ResolveFolder(folder), shared)) << folder;
+    };
+    // Not independent: "Get Folder Location"'s folders as the list itself gathers them, so that
+    // a folder of theirs the list leaves out is seen.
+    for (const std::string& folder : FolderLocationFolders(Win32SystemInfoServices()))
+        expectShared(folder);
+
+    // Independent from here on: each folder read here from the system itself (the shell's folder
+    // numbers, the Downloads known folder, the profile list's folder, a profile's usual folders),
+    // so that a folder that the list and "Get Folder Location" both lose is seen as well.
+    constexpr int kKinds[] = {
+        CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY,
+        CSIDL_PERSONAL,         CSIDL_COMMON_DOCUMENTS,
+        CSIDL_FAVORITES,        CSIDL_MYMUSIC,
+        CSIDL_MYPICTURES,       CSIDL_MYVIDEO,
+        CSIDL_STARTMENU,        CSIDL_COMMON_STARTMENU,
+        CSIDL_PROGRAMS,         CSIDL_COMMON_PROGRAMS,
+        CSIDL_STARTUP,          CSIDL_COMMON_STARTUP,
+        CSIDL_APPDATA,          CSIDL_COMMON_APPDATA,
+        CSIDL_LOCAL_APPDATA,    CSIDL_FONTS,
+        CSIDL_TEMPLATES,        CSIDL_SENDTO,
+        CSIDL_RECENT,           CSIDL_COOKIES,
+        CSIDL_INTERNET_CACHE,   CSIDL_PROFILE,
+        CSIDL_PROGRAM_FILES,    CSIDL_PROGRAM_FILES_COMMON,
+        CSIDL_WINDOWS,          CSIDL_SYSTEM,
+    };
+    for (const int kind : kKinds) {
+        char folder[MAX_PATH] = {};
+        if (::SHGetFolderPathA(nullptr, kind, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK) {
+            std::printf("special folder %d has no path here: not checked\n", kind);
+            continue;
+        }
+        expectShared(folder);
+    }
     PWSTR downloads = nullptr;
     if (SUCCEEDED(
             ::SHGetKnownFolderPath(FOLDERID_Downloads, KF_FLAG_DONT_VERIFY, nullptr, &downloads)))
-        folders.push_back(core::WideToAnsi(downloads));
+        expectShared(core::WideToAnsi(downloads));
     ::CoTaskMemFree(downloads);
     char profiles[MAX_PATH] = {};
     DWORD size = MAX_PATH;
@@ -214,12 +250,7 @@ TEST(SharedFolders, TheSystemsListHoldsEveryFolderOfItsKinds)
         ERROR_SUCCESS);
     char expanded[MAX_PATH] = {};
     ::ExpandEnvironmentStringsA(profiles, expanded, MAX_PATH);
-    folders.push_back(expanded);
-    for (const std::string& folder : folders) {
-        if (folder.size() <= 3)
-            continue;  // a drive's root (the boot folder, a CD): refused as a root
-        EXPECT_TRUE(IsOrHoldsSharedFolder(system.ResolveFolder(folder), shared)) << folder;
-    }
+    expectShared(expanded);
     char profile[MAX_PATH] = {};
     ASSERT_EQ(::SHGetFolderPathA(nullptr, CSIDL_PROFILE, nullptr, 0, profile), S_OK);
     for (const char* below : {"\\Favorites\\", "\\Downloads\\", "\\Saved Games\\"}) {

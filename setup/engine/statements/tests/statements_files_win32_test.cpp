@@ -308,11 +308,24 @@ TEST_F(Win32FileStatementTest, SearchAndRecursiveDeleteStayInTheirTree)
         testsupport::WriteWholeFile(core::AnsiToWide(own), {'o'});
         SetVariable("TREE", hazards.Tree(), "test");
         Run({std::string("Find All Files|$TREE$\\") + c.mask + "|TRUE|TRUE|FOUND"});
-        // A look-alike name taken for its ANSI form would read "..\victim".
-        EXPECT_EQ(GetVariable("FOUND").find("\\victim"), std::string::npos) << GetVariable("FOUND");
-        EXPECT_EQ(GetVariable("FOUND").find("inner.txt"), std::string::npos)
-            << GetVariable("FOUND");
-        EXPECT_NE(GetVariable("FOUND").find(own), std::string::npos) << GetVariable("FOUND");
+        // Only the tree's own entries, each by its whole name: a look-alike name taken for its
+        // ANSI form ("..\victim", or a lossy "???victim") or an entry behind a link is none.
+        std::vector<std::string> allowed = {"plain.txt", "sub", "sub\\x.txt", c.own};
+        if (c.kind == WalkHazards::Kind::HostLinks)
+            allowed.insert(allowed.end(), {"file-link", "folder-link"});
+        const std::string found = GetVariable("FOUND");
+        bool ownFound = false;
+        for (std::size_t at = 0; at <= found.size();) {
+            const std::size_t end = std::min(found.find('|', at), found.size());
+            const std::string entry = found.substr(at, end - at);
+            at = end + 1;
+            ownFound = ownFound || entry == own;
+            const bool inTree = entry.rfind(hazards.Tree() + "\\", 0) == 0 &&
+                                std::find(allowed.begin(), allowed.end(),
+                                          entry.substr(hazards.Tree().size() + 1)) != allowed.end();
+            EXPECT_TRUE(inTree) << entry << " in " << found;
+        }
+        EXPECT_TRUE(ownFound) << found;
         Run({std::string("Delete Files Recursive|$TREE$\\") + c.mask});
         EXPECT_EQ(hazards.OutsideDamage(), "");
         EXPECT_TRUE(hazards.HazardsStayed());
