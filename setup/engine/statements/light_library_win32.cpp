@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "core/link_check_win32.h"
 #include "core/new_file_win32.h"
 #include "core/rename_by_handle_win32.h"
 #include "core/text_convert.h"
@@ -74,6 +75,12 @@ std::string LightLibrary::Place(const std::string& source, const std::string& ta
     if (!held && openError != ERROR_FILE_NOT_FOUND) {
         core::DeleteByHandle(copy.Get());
         return "\"" + target + "\" could not be opened to be put aside";
+    }
+    // A link the system does not mark (a host link under Wine) would move what it names: it
+    // stays, and so does the copy's place.
+    if (held && core::OpensElsewhere(held.Get(), m_path)) {
+        core::DeleteByHandle(copy.Get());
+        return "\"" + target + "\" is a link that cannot be moved aside as itself";
     }
     for (unsigned number = 0; held && !m_saved && number < kMaxNames; ++number) {
         if (core::RenameByHandle(held.Get(), NumberedName(m_path, L".nox", number), false))

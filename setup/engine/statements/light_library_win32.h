@@ -1,6 +1,8 @@
 // The archive library beside a light setup: a whole new copy of the run's own, put in place by a
 // rename that replaces the name (a link there is replaced as itself, never written through). What
-// held the name waits under a free name of its own (".nox") and comes back when the copy goes.
+// held the name waits under a free name of its own (".nox") and comes back when the copy goes; a
+// link of Windows goes aside as itself, a link the system does not mark (opening as what it names)
+// is left as it is and the copy is not placed.
 #pragma once
 
 #include <string>

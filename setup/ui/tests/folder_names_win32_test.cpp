@@ -31,16 +31,14 @@ protected:
         scratch.Make("Plain");
     }
 
-    // The short form the system gives the look-alike folder's name; empty when none.
-    std::string ShortName() const
+    // The short form the system gives the look-alike folder's path; empty when none.
+    std::string ShortPath() const
     {
         wchar_t buffer[MAX_PATH] = {};
         const std::wstring path = scratch / kLookAlike;
         const DWORD length = ::GetShortPathNameW(path.c_str(), buffer, MAX_PATH);
         const std::wstring shortPath(buffer, length < MAX_PATH ? length : 0);
-        if (shortPath == path)
-            return {};
-        return core::WideToAnsi(shortPath.substr(shortPath.rfind(L'\\') + 1));
+        return shortPath == path ? std::string() : core::WideToAnsi(shortPath);
     }
 
     static constexpr const wchar_t* kLookAlike = L"proj\uFF3C\uFF0E\uFF0E";
@@ -60,10 +58,10 @@ TEST_F(FolderNamesTest, TheShellGivesAFolderByItsOwnNameOrItsShortFormOnly)
     };
     const std::string root = core::WideToAnsi(scratch.Path());
     EXPECT_EQ(pathOf(scratch / L"Plain"), root + "\\Plain");
-    const std::string shortName = ShortName();
-    ASSERT_FALSE(shortName.empty()) << "the scratch volume gives no short names";
+    const std::string shortPath = ShortPath();
+    ASSERT_FALSE(shortPath.empty()) << "the scratch volume gives no short names";
     const std::string chosen = pathOf(scratch / kLookAlike);
-    EXPECT_EQ(chosen, root + "\\" + shortName);
+    EXPECT_EQ(chosen, shortPath);
     EXPECT_NE(chosen, root + "\\proj\\..");
 }
 
@@ -74,8 +72,9 @@ TEST_F(FolderNamesTest, TheDirectoryListNamesAFolderByItsOwnNameOrItsShortFormOn
     for (const FolderEntry& entry : lister.List(scratch.NarrowPath(), "*.*"))
         names.push_back(entry.name);
     std::sort(names.begin(), names.end());
-    const std::string shortName = ShortName();
-    ASSERT_FALSE(shortName.empty()) << "the scratch volume gives no short names";
+    const std::string shortPath = ShortPath();
+    ASSERT_FALSE(shortPath.empty()) << "the scratch volume gives no short names";
+    const std::string shortName = shortPath.substr(shortPath.rfind('\\') + 1);
     std::vector<std::string> expected{"Plain", shortName};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);

@@ -290,9 +290,10 @@ TEST_F(LaunchStatementTest, ALightModeSetupLeavesNamesOthersHold)
 }
 
 // The light setup runs with this setup's archive library whatever held the library's name: an
-// older library, or a link (under Wine), is put aside as itself, never written through, and is
-// back once the light setup has ended. Without a wait that is when the started program ends, not
-// when the statement does: until then the file waits aside and the library stays.
+// older library is put aside as itself and is back once the light setup has ended. Without a wait
+// that is when the started program ends, not when the statement does: until then the file waits
+// aside and the library stays. A host link under Wine, which opens as what it names and so cannot
+// be moved aside as itself, is left as it is with what it names, and the statement ends -1.
 TEST_F(LaunchStatementTest, ALightModeSetupRunsWithThisSetupsLibraryAndPutsBackWhatWasThere)
 {
     const std::string program = CopyIntoFolder("setup_launch_probe.exe", "program");
@@ -343,9 +344,15 @@ TEST_F(LaunchStatementTest, ALightModeSetupRunsWithThisSetupsLibraryAndPutsBackW
     const testsupport::HostLink link(core::AnsiToWide(library),
                                      core::AnsiToWide(m_folder + "victim.txt"));
     ASSERT_TRUE(link.Made());
-    runWaiting();
+    ::DeleteFileA(m_record.c_str());
+    Run({"Run Light Mode Setup|$LIGHT$|CODE|exit=7|TRUE"});
+    EXPECT_EQ(GetVariable("CODE"), "-1");
+    EXPECT_FALSE(Exists(m_record));
+    EXPECT_EQ(ReadFile(file), carried);
     EXPECT_EQ(ReadFile(m_folder + "victim.txt"), "kept");
     EXPECT_TRUE(link.Present());
+    EXPECT_FALSE(Exists(library + ".nox"));
+    EXPECT_FALSE(Exists(library + ".to"));
 }
 
 TEST_F(LaunchStatementTest, RunProgramAsEnvironmentPassedOrInherited)

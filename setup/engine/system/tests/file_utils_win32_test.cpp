@@ -91,7 +91,7 @@ TEST_F(FileUtilsTest, ChosenFolderWithoutAnAnsiNameOfItsOwnGoesByItsShortFormOrN
     };
     EXPECT_EQ(chosen(root + L"\\Plain"), m_root + "\\Plain");
     const std::optional<std::string> shortForm = ChosenFolderPath(lookAlikeList);
-    ASSERT_TRUE(shortForm);
+    ASSERT_TRUE(shortForm) << ShortAnsiPath(lookAlike);
     EXPECT_EQ(*shortForm, ShortAnsiPath(lookAlike));
     EXPECT_NE(*shortForm, m_root + "\\..");
     EXPECT_TRUE(DirectoryExistsAnsi(*shortForm));
