@@ -2,6 +2,7 @@
 
 #include "core/full_path_win32.h"
 #include "core/link_check_win32.h"
+#include "core/rename_by_handle_win32.h"
 #include "core/unique_handle.h"
 #include "shred/engine/background_writer.h"
 #include "shred/engine/shred_target.h"
@@ -46,14 +47,6 @@ bool SetNormalAttributesOf(HANDLE file)
     FILE_BASIC_INFO basic{};
     basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;  // times of 0 stay as they are
     return ::SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic) != FALSE;
-}
-
-// What the path-based calls do to a path before they reach the system: the full path with the
-// trailing dots and spaces of its names dropped; empty when it cannot be made.
-std::wstring SystemPathOf(const std::wstring& path)
-{
-    const std::wstring full = core::FullPathName(path);
-    return full.empty() ? full : NtFormOfFullPath(full);
 }
 
 class Win32File : public IShredFile
@@ -125,19 +118,7 @@ public:
     // One request to the system where a move by path opens, renames and closes the file.
     bool MoveTo(const std::wstring& to) override
     {
-        const std::wstring target = SystemPathOf(to);
-        if (target.empty())
-            return false;
-        const std::size_t nameBytes = target.size() * sizeof(wchar_t);
-        std::vector<std::byte> buffer(offsetof(FILE_RENAME_INFO, FileName) + nameBytes +
-                                      sizeof(wchar_t));
-        auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-        info->ReplaceIfExists = FALSE;
-        info->RootDirectory = nullptr;
-        info->FileNameLength = static_cast<DWORD>(nameBytes);
-        std::memcpy(info->FileName, target.c_str(), nameBytes + sizeof(wchar_t));
-        return ::SetFileInformationByHandle(m_handle, FileRenameInfo, info,
-                                            static_cast<DWORD>(buffer.size())) != FALSE;
+        return core::RenameByHandle(m_handle, to, false);
     }
 
     bool DeleteOnClose() override

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/ansi_path_win32.h"
 #include "core/text_convert.h"
 #include "setup/engine/script/path_text.h"
 
@@ -45,8 +46,7 @@ std::string ShortAnsiPath(const std::wstring& path)
 
 std::string AnsiOrShortPath(const std::wstring& path)
 {
-    const std::string ansi = core::WideToAnsi(path);
-    return core::AnsiToWide(ansi) == path ? ansi : ShortAnsiPath(path);
+    return core::OwnAnsiPathOrShortForm(path).value_or(core::WideToAnsi(path));
 }
 
 DWORD GetModuleFileNameSafe(HMODULE module, char* buffer, DWORD size)

@@ -61,9 +61,10 @@ TEST_F(FileUtilsTest, CjkFolderComesBackAsShortAnsiPath)
 }
 
 // The folder dialog's choice: a name the ANSI code page holds comes back as it is; a name of
-// fullwidth full stops, which the best-fit conversion turns into "..", the parent, is not taken,
-// and the trace log is told why.
-TEST_F(FileUtilsTest, ChosenFolderWithoutAnAnsiNameOfItsOwnIsNotTaken)
+// fullwidth full stops, which the best-fit conversion turns into "..", the parent, comes back by
+// its short form; with no short form either (here: gone since it was chosen) it is not taken, and
+// the trace log is told why.
+TEST_F(FileUtilsTest, ChosenFolderWithoutAnAnsiNameOfItsOwnGoesByItsShortFormOrNotAtAll)
 {
     const std::wstring root = core::AnsiToWide(m_root);
     const std::wstring lookAlike = root + L"\\\uFF0E\uFF0E";
@@ -77,6 +78,9 @@ TEST_F(FileUtilsTest, ChosenFolderWithoutAnAnsiNameOfItsOwnIsNotTaken)
     std::vector<std::string> reported;
     SetLeftEntryReport([&reported](const std::string& line) { reported.push_back(line); });
     const auto stopReport = core::MakeScopeGuard([] { SetLeftEntryReport(nullptr); });
+    PIDLIST_ABSOLUTE lookAlikeList = ::ILCreateFromPathW(lookAlike.c_str());
+    ASSERT_NE(lookAlikeList, nullptr);
+    const auto freeList = core::MakeScopeGuard([&] { ::ILFree(lookAlikeList); });
     const auto chosen = [](const std::wstring& folder) -> std::optional<std::string> {
         PIDLIST_ABSOLUTE itemList = ::ILCreateFromPathW(folder.c_str());
         if (itemList == nullptr)
@@ -86,7 +90,15 @@ TEST_F(FileUtilsTest, ChosenFolderWithoutAnAnsiNameOfItsOwnIsNotTaken)
         return path;
     };
     EXPECT_EQ(chosen(root + L"\\Plain"), m_root + "\\Plain");
-    EXPECT_EQ(chosen(lookAlike), std::nullopt);
+    const std::optional<std::string> shortForm = ChosenFolderPath(lookAlikeList);
+    ASSERT_TRUE(shortForm) << ShortAnsiPath(lookAlike);
+    EXPECT_EQ(*shortForm, ShortAnsiPath(lookAlike));
+    EXPECT_NE(*shortForm, m_root + "\\..");
+    EXPECT_TRUE(DirectoryExistsAnsi(*shortForm));
+    EXPECT_TRUE(reported.empty());
+
+    ASSERT_TRUE(::RemoveDirectoryW(lookAlike.c_str()));
+    EXPECT_EQ(ChosenFolderPath(lookAlikeList), std::nullopt);
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_NE(reported[0].find("<U+FF0E><U+FF0E>"), std::string::npos) << reported[0];
 }
