@@ -4,8 +4,10 @@ namespace core {
 
 NewFileResult CreateNewFile(const std::wstring& path, UniqueFile& file, unsigned long extraAccess)
 {
+    // Not following a link at the name: one that names nothing yet would have its target made.
     file.Reset(::CreateFileW(path.c_str(), GENERIC_WRITE | DELETE | extraAccess, 0, nullptr,
-                             CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+                             CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                             nullptr));
     if (file)
         return NewFileResult::Created;
     const DWORD error = ::GetLastError();
