@@ -2,6 +2,8 @@
 // and kernel objects, and resolves the well-known accounts.
 #include <windows.h>
 
+#include <aclapi.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
