@@ -140,11 +140,14 @@ TEST_F(SecurityWin32Test, FileRightsAreNotWrittenThroughALink)
     scratch.Write("victim.ini", "theirs");
     const testsupport::HostLink link(scratch / L"data", scratch / L"victim.ini");
     ASSERT_TRUE(link.Made());
+    scratch.Write("own.ini", "ours");
     SecurityParts parts;
     parts.dacl = EveryoneFullControl();
     EXPECT_EQ(api.WriteSecurity({SE_FILE_OBJECT, scratch / L"data", 0}, kDaclPart, parts),
               static_cast<std::uint32_t>(ERROR_ACCESS_DENIED));
     EXPECT_TRUE(link.Present());
+    // An ordinary file at the name gets its rights.
+    EXPECT_EQ(api.WriteSecurity({SE_FILE_OBJECT, scratch / L"own.ini", 0}, kDaclPart, parts), 0u);
 }
 
 TEST(CurrentOs, DescribesTheRunningWindows)
