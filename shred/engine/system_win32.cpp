@@ -32,16 +32,6 @@ bool IsDots(const wchar_t* name)
     return std::wcscmp(name, L".") == 0 || std::wcscmp(name, L"..") == 0;
 }
 
-// An object reached through a link must not be changed, moved or removed by name: under Wine that
-// changes, moves or deletes whatever the link names.
-bool RefuseLinked(core::WalkLinkCheck& links, const std::wstring& path)
-{
-    if (!links.OpensElsewhere(path))
-        return false;
-    ::SetLastError(ERROR_ACCESS_DENIED);
-    return true;
-}
-
 bool SetNormalAttributesOf(HANDLE file)
 {
     FILE_BASIC_INFO basic{};
@@ -341,20 +331,22 @@ ObjectFacts Win32ShredSystem::Facts(const std::wstring& path)
     return facts;
 }
 
+// Through the handle judged, so a link put at the name after the object was examined is not
+// followed.
 bool Win32ShredSystem::SetNormalAttributes(const std::wstring& path)
 {
     core::WalkLinkCheck fresh;
-    if (RefuseLinked(Links(fresh), path))
-        return false;
-    return ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL) != FALSE;
+    const core::UniqueFile opened =
+        core::OpenCheckedEntry(Links(fresh), path, FILE_WRITE_ATTRIBUTES);
+    return opened && SetNormalAttributesOf(opened.Get());
 }
 
 bool Win32ShredSystem::Move(const std::wstring& from, const std::wstring& to)
 {
     core::WalkLinkCheck fresh;
-    if (RefuseLinked(Links(fresh), from))
-        return false;
-    return ::MoveFileW(from.c_str(), to.c_str()) != FALSE;
+    const core::UniqueFile opened =
+        core::OpenCheckedEntry(Links(fresh), from, DELETE | SYNCHRONIZE);
+    return opened && core::RenameByHandle(opened.Get(), to, false);
 }
 
 bool Win32ShredSystem::RemoveFile(const std::wstring& path)
