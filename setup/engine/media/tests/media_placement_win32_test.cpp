@@ -206,14 +206,37 @@ TEST_F(MediaPlacementTest, TransferFolderGoesThroughNoLink)
     }
 }
 
-// A transfer's view whose sub-folder of the source is swapped for a link to a folder beside the
-// tree just before its first file is moved, after the folder was listed, as another program
-// could do at that moment.
+// The sub-folder "from\\sub" of a test's tree swapped for a host link to its folder "outside",
+// once.
+class SubFolderSwap
+{
+public:
+    explicit SubFolderSwap(const testsupport::ScratchFolder& tree) : m_tree(tree) {}
+    void Before(const std::string& from)
+    {
+        if (m_link || from.find("\\sub\\") == std::string::npos)
+            return;
+        const std::wstring sub = m_tree / L"from\\sub";
+        EXPECT_TRUE(::MoveFileW(sub.c_str(), (m_tree / L"moved").c_str()));
+        m_link = std::make_unique<testsupport::HostLink>(sub, m_tree / L"outside");
+        EXPECT_TRUE(m_link->Made());
+    }
+    bool Done() const { return m_link != nullptr; }
+
+private:
+    const testsupport::ScratchFolder& m_tree;
+    std::unique_ptr<testsupport::HostLink> m_link;
+};
+
+// Media files (and each transfer they make) on which the swap comes just before the first move or
+// copy of a file of the sub-folder, after the folder was listed, as another program could do at
+// that moment.
 class SwapBeforeFirstMove final : public IMediaFiles
 {
 public:
-    SwapBeforeFirstMove(IMediaFiles& inner, const testsupport::ScratchFolder& tree)
-        : m_own(inner.NewTransfer()), m_inner(m_own ? *m_own : inner), m_tree(tree)
+    SwapBeforeFirstMove(IMediaFiles& inner, SubFolderSwap& swap,
+                        std::unique_ptr<IMediaFiles> own = nullptr)
+        : m_own(std::move(own)), m_inner(m_own ? *m_own : inner), m_swap(swap)
     {}
     std::vector<FileEntry> List(const std::string& pattern) override
     {
@@ -231,20 +254,28 @@ public:
     {
         return m_inner.IsLinkedFolder(folder);
     }
+    std::unique_ptr<IFileSystemView> NewWalk() override { return m_inner.NewWalk(); }
+    std::unique_ptr<IMediaFiles> NewTransfer() override
+    {
+        std::unique_ptr<IMediaFiles> transfer = m_inner.NewTransfer();
+        if (!transfer)
+            return nullptr;
+        return std::make_unique<SwapBeforeFirstMove>(m_inner, m_swap, std::move(transfer));
+    }
     bool FileExists(const std::string& path) override { return m_inner.FileExists(path); }
     bool Move(const std::string& from, const std::string& to) override
     {
-        Swap(from);
+        m_swap.Before(from);
         return m_inner.Move(from, to);
     }
     bool MoveReplacing(const std::string& from, const std::string& to) override
     {
-        Swap(from);
+        m_swap.Before(from);
         return m_inner.MoveReplacing(from, to);
     }
     bool Copy(const std::string& from, const std::string& to, bool overwrite) override
     {
-        Swap(from);
+        m_swap.Before(from);
         return m_inner.Copy(from, to, overwrite);
     }
     std::uint64_t Size(const std::string& path) override { return m_inner.Size(path); }
@@ -252,23 +283,11 @@ public:
     {
         m_inner.Compress(path, compress);
     }
-    bool Swapped() const { return m_link != nullptr; }
 
 private:
-    void Swap(const std::string& from)
-    {
-        if (m_link || from.find("\\sub\\") == std::string::npos)
-            return;
-        const std::wstring sub = m_tree / L"from\\sub";
-        EXPECT_TRUE(::MoveFileW(sub.c_str(), (m_tree / L"moved").c_str()));
-        m_link = std::make_unique<testsupport::HostLink>(sub, m_tree / L"outside");
-        EXPECT_TRUE(m_link->Made());
-    }
-
     std::unique_ptr<IMediaFiles> m_own;
     IMediaFiles& m_inner;
-    const testsupport::ScratchFolder& m_tree;
-    std::unique_ptr<testsupport::HostLink> m_link;
+    SubFolderSwap& m_swap;
 };
 
 TEST_F(MediaPlacementTest, ASubFolderSwappedForALinkAfterItsListingIsNotMovedThrough)
@@ -278,9 +297,10 @@ TEST_F(MediaPlacementTest, ASubFolderSwappedForALinkAfterItsListingIsNotMovedThr
     Put("from\\a.txt", "a");
     Put("from\\sub\\b.txt", "b");
     Put("outside\\b.txt", "outside b");
-    SwapBeforeFirstMove view(files, scratch);
+    SubFolderSwap swap(scratch);
+    SwapBeforeFirstMove view(files, swap);
     EXPECT_FALSE(TransferFolder(view, Path("from"), Path("to"), true));
-    ASSERT_TRUE(view.Swapped());
+    ASSERT_TRUE(swap.Done());
     EXPECT_EQ(scratch.Read("outside\\b.txt"), "outside b");
     EXPECT_FALSE(Exists("to\\sub\\b.txt"));
 }
