@@ -34,6 +34,7 @@ class Win32WalkView final : public Win32Walk
 {
 public:
     core::WalkLinkCheck& Links() override { return m_links; }
+
     // Listed through the wide calls, so that each name is judged as the system spells it.
     std::vector<FileEntry> List(const std::string& pattern) override
     {
