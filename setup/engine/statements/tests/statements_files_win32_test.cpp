@@ -421,6 +421,44 @@ TEST(FolderSwappedDuringAWalk, WhatTheLinkNamesIsNeitherFoundNorRemoved)
     }
 }
 
+// "Vendor\\App\\*.*" where another user made "Vendor" a link first: the top is reached through the
+// link, so no removal empties what the link names, however far above the top the link lies. The
+// same folder named by its own path is emptied.
+TEST(LinkAboveAWalksTop, NoRemovalEmptiesWhatTheLinkNames)
+{
+    using testsupport::WalkHazards;
+    const struct
+    {
+        const char* walk;
+        std::function<void(const std::string& top)> run;
+    } walks[] = {
+        {"a folder tree's removal",
+         [](const std::string& top) { DeleteFolderTree(Win32FileSystem(), top, true); }},
+        {"Delete Files Recursive",
+         [](const std::string& top) { DeleteFilesRecursive(Win32FileSystem(), top + "\\*.*"); }},
+    };
+    for (const auto& walk : walks) {
+        for (const char* top : {"deeper", "deeper\\deepest"}) {
+            SCOPED_TRACE(std::string(walk.walk) + " of " + top);
+            const WalkHazards hazards(WalkHazards::Kind::HostLinks);
+            if (!hazards.Made())
+                GTEST_SKIP() << testsupport::kNoHostLinks;
+            const std::wstring named = core::AnsiToWide(hazards.Path("outside\\folder\\deeper"));
+            ASSERT_TRUE(::CreateDirectoryW(named.c_str(), nullptr));
+            ASSERT_TRUE(::CreateDirectoryW((named + L"\\deepest").c_str(), nullptr));
+            testsupport::WriteWholeFile(named + L"\\d.txt", {'d'});
+            testsupport::WriteWholeFile(named + L"\\deepest\\e.txt", {'e'});
+            walk.run(hazards.Path(std::string("tree\\folder-link\\") + top));
+            EXPECT_TRUE(testsupport::FileExists(named + L"\\d.txt"));
+            EXPECT_TRUE(testsupport::FileExists(named + L"\\deepest\\e.txt"));
+            EXPECT_EQ(hazards.OutsideDamage(), "");
+            EXPECT_TRUE(hazards.HazardsStayed());
+            walk.run(hazards.Path(std::string("outside\\folder\\") + top));
+            EXPECT_FALSE(testsupport::FileExists(named + L"\\deepest\\e.txt"));
+        }
+    }
+}
+
 // Drive P: of the test prefix is a scratch folder holding a marker (the tests' fixture maps it):
 // were the refusal missing, these removals would empty that folder and nothing else. The current
 // folder is on P: too, so a path rooted on the current drive, or relative to the current

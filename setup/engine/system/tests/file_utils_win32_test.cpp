@@ -308,14 +308,15 @@ TEST(FolderRemoval, DeleteFolderTreeLeavesTheRootsOfAMappedDriveAndLinksAlone)
         EXPECT_TRUE(FileExists(L"O:\\Work\\work.tmp")) << folder;
         EXPECT_TRUE(FileExists(L"O:\\system-drive-o.marker")) << folder;
     }
-    // Named properly, the same folder is emptied, also one reached through a link above it.
+    // Named properly, the same folder is emptied; one reached through a link above it is not the
+    // folder named, and keeps its files.
     DeleteFolderTree("O:\\Work", true);
     EXPECT_FALSE(FileExists(L"O:\\Work\\work.tmp"));
     EXPECT_TRUE(testsupport::FolderExists(L"O:\\Work"));
     ::CreateDirectoryW(L"O:\\Kept\\Sub", nullptr);
     testsupport::WriteWholeFile(L"O:\\Kept\\Sub\\sub.tmp", {});
     DeleteFolderTree("O:\\Linked\\Sub", true);
-    EXPECT_FALSE(FileExists(L"O:\\Kept\\Sub\\sub.tmp"));
+    EXPECT_TRUE(FileExists(L"O:\\Kept\\Sub\\sub.tmp"));
     EXPECT_TRUE(FileExists(L"O:\\Kept\\kept.txt"));
     EXPECT_TRUE(FileExists(L"O:\\root-canary.txt"));
 }
