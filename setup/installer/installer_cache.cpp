@@ -378,14 +378,21 @@ void WriteRunStateFile(const CacheContext& context)
     // A folder at the cache's name that another user made, or a link, is left as it is.
     ICacheFolder& cache = context.system.CacheFolder();
     std::string reason;
-    const CacheHold hold = cache.Hold(root, name, allUsers, record, reason);
-    if (hold != CacheHold::Found && hold != CacheHold::Made)
-        return;
-    if (hold == CacheHold::Found)
+    const bool existed = cache.Hold(root, name, allUsers, false, reason) != CacheHold::Missing;
+    if (existed) {
+        if (cache.Held().empty())
+            return;
         cache.SetHidden();
-    cache.SetCompression(compress);
+        cache.SetCompression(compress);
+    }
     if (!record)
         return;
+    if (!existed) {
+        cache.Hold(root, name, allUsers, true, reason);
+        if (cache.Held().empty())
+            return;
+        cache.SetCompression(compress);
+    }
     const std::string folder = cache.Held();
     ComponentStateSave options;
     options.fullWrite = context.engine.StateFileFullWrite;

@@ -10,7 +10,7 @@
 namespace setup::sysconfig::installer {
 namespace {
 
-std::string Refusal(const std::string& path, const std::string& reason)
+std::string RefusalText(const std::string& path, const std::string& reason)
 {
     return "The Windows Installer hand-off file \"" + path + "\" is left as it is: " + reason;
 }
@@ -29,13 +29,13 @@ OwnHandoffFile::OwnHandoffFile(const std::string& path, std::string_view text,
         core::UniqueFile found;
         const core::ExistingObject verdict = core::JudgeExistingAt(m_path, true, owners, &found);
         if (verdict != core::ExistingObject::Own) {
-            m_refusal = Refusal(path, core::RefusalReason(verdict));
+            m_refusal = RefusalText(path, core::RefusalReason(verdict));
         } else {
             const bool removed = core::DeleteByHandle(found.Get());
             found.Reset();
             made = removed ? core::CreateNewFile(m_path, file) : core::NewFileResult::Taken;
             if (made == core::NewFileResult::Taken)
-                m_refusal = Refusal(path, "an earlier one could not be removed");
+                m_refusal = RefusalText(path, "an earlier one could not be removed");
         }
     }
     if (made == core::NewFileResult::Taken) {
