@@ -200,13 +200,16 @@ TEST_F(DeployrunProcessTest, IdentitiesWithoutBracedGuidsAreRefusedBeforeTheCach
                 inRoot.push_back(entry.path().filename().string());
             std::sort(inRoot.begin(), inRoot.end());
             if (v.accepted) {
-                // The package is no real one, so a removal fails; either run records its state
-                // in its own cache folder.
+                // The package is no real one, so a removal fails and records its state in its
+                // own cache folder; a run that never reached the installer records nothing in
+                // the all-users root.
                 if (!removal) {
                     EXPECT_EQ(result.exitCode, 0u);
                     EXPECT_TRUE(result.messageBoxes.empty());
+                    EXPECT_EQ(inRoot, std::vector<std::string>{"canary"});
+                } else {
+                    EXPECT_EQ(inRoot, (std::vector<std::string>{"canary", v.revisionCode}));
                 }
-                EXPECT_EQ(inRoot, (std::vector<std::string>{"canary", v.revisionCode}));
             } else {
                 EXPECT_EQ(result.exitCode, 11u);
                 ASSERT_EQ(result.messageBoxes.size(), 1u);
