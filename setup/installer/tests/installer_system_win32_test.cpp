@@ -170,10 +170,10 @@ TEST(InstallerCacheFolder, AnExistingFolderIsJudgedByItsOwnerWhereEveryoneWrites
     }
 }
 
-// A missing cache folder is made with access rules of its own (read back through the interface
-// the rules go through), held so it can be neither moved nor deleted, and not judged by its owner
-// when held again: on a volume without owners, or under another owner reading, it stays the run's.
-TEST(InstallerCacheFolder, AMissingFolderIsMadePrivateAndHeld)
+// A missing cache folder is made new and held so it can be neither moved nor deleted, and not
+// judged by its owner when held again: on a volume without owners, or under another owner reading,
+// it stays the run's.
+TEST(InstallerCacheFolder, AMissingFolderIsMadeAndHeld)
 {
     const testsupport::ScratchFolder scratch;
     const std::string root = scratch.NarrowPath() + "root\\";  // a root the script names, made
@@ -185,22 +185,6 @@ TEST(InstallerCacheFolder, AMissingFolderIsMadePrivateAndHeld)
     ASSERT_EQ(folder.Hold(root, kCacheId, true, true, reason), engine::CacheHold::Made) << reason;
     EXPECT_EQ(folder.Held(), root + kCacheId + "\\");
     const std::wstring made = scratch / (std::wstring(L"root\\") + core::AnsiToWide(kCacheId));
-    {
-        const core::UniqueFile opened(::CreateFileW(
-            made.c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-        ASSERT_TRUE(opened);
-        core::FolderRules read;
-        ASSERT_TRUE(core::ReadFolderRules(opened.Get(), read));
-        const core::FolderRules expected =
-            core::OwnFolderRules(core::RunningAsAdministrator(), core::UsersRead::Yes);
-        EXPECT_TRUE(read.inheritsNothing);
-        ASSERT_EQ(read.rules.size(), expected.rules.size());
-        for (size_t i = 0; i < read.rules.size(); ++i) {
-            EXPECT_EQ(read.rules[i].trustee, expected.rules[i].trustee) << i;
-            EXPECT_EQ(read.rules[i].access, expected.rules[i].access) << i;
-        }
-    }
     const std::wstring moved = scratch / L"root\\moved";
     EXPECT_FALSE(::MoveFileW(made.c_str(), moved.c_str()));
     EXPECT_FALSE(::RemoveDirectoryW(made.c_str()));
@@ -211,6 +195,43 @@ TEST(InstallerCacheFolder, AMissingFolderIsMadePrivateAndHeld)
     EXPECT_TRUE(::MoveFileW(made.c_str(), moved.c_str()));
 }
 
+// Whether a folder made with rules reads them back here (Wine may not keep them): a probe beside
+// the one under test, made straight through the interface the rules go through.
+bool SystemKeepsFolderRules(const std::wstring& parent, const core::FolderRules& rules)
+{
+    core::UniqueFile probe;
+    const std::wstring made = core::CreateNewFolderUnderFreeName(parent, L"probe", probe, &rules);
+    core::FolderRules read;
+    const bool kept = !made.empty() && core::ReadFolderRules(probe.Get(), read) && read == rules;
+    if (!made.empty())
+        core::DeleteByHandle(probe.Get());
+    return kept;
+}
+
+// The cache folder is made with access rules of its own (users read and run it), read back through
+// the interface the rules go through.
+TEST(InstallerCacheFolder, AMadeFolderHasAccessRulesOfItsOwn)
+{
+    const testsupport::ScratchFolder scratch;
+    const core::FolderRules expected =
+        core::OwnFolderRules(core::RunningAsAdministrator(), core::UsersRead::Yes);
+    if (!SystemKeepsFolderRules(scratch.Path(), expected))
+        GTEST_SKIP() << "this system keeps no access rules a folder is made with";
+    Win32CacheFolder folder;
+    std::string reason;
+    ASSERT_EQ(folder.Hold(scratch.NarrowPath(), kCacheId, true, true, reason),
+              engine::CacheHold::Made)
+        << reason;
+    const core::UniqueFile opened(
+        ::CreateFileW((scratch / core::AnsiToWide(kCacheId)).c_str(), READ_CONTROL,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    ASSERT_TRUE(opened);
+    core::FolderRules read;
+    ASSERT_TRUE(core::ReadFolderRules(opened.Get(), read));
+    EXPECT_TRUE(read == expected);
+}
+
 // A link at the cache folder's name, or at its root, is refused before anything is read from or
 // made in what it names.
 TEST(InstallerCacheFolder, ALinkAtTheFolderOrItsRootIsRefused)
@@ -219,6 +240,7 @@ TEST(InstallerCacheFolder, ALinkAtTheFolderOrItsRootIsRefused)
         GTEST_SKIP() << testsupport::kNoHostLinks;
     const testsupport::ScratchFolder scratch;
     scratch.Make("victim\\inner");
+    scratch.Make("root");
     scratch.Make(std::string("elsewhere\\") + kCacheId);
     const testsupport::HostLink atName(
         scratch / (std::wstring(L"root\\") + core::AnsiToWide(kCacheId)), scratch / L"victim");
