@@ -166,6 +166,8 @@ TEST_F(DeployrunProcessTest, IdentitiesWithoutBracedGuidsAreRefusedBeforeTheCach
     for (const Value& v : values) {
         for (const Kind kind : {Kind::InstanceNormal, Kind::InstanceRemoval, Kind::ScriptNormal}) {
             SCOPED_TRACE(std::string(v.name) + ", kind " + std::to_string(static_cast<int>(kind)));
+            // Each run starts from a root without the cache folder an earlier run made.
+            testsupport::RemoveScratchTree(root);
             for (const std::string& canary : canaries) {
                 testsupport::RemoveScratchTree(fs::path(canary).parent_path());
                 fs::create_directories(fs::path(canary).parent_path());
