@@ -12,8 +12,9 @@
 
 namespace core {
 
-// The owner in the object's security descriptor, against the well-known groups and the token of
-// the process.
+// The owner in the object's security descriptor, against the well-known accounts, the token of the
+// process and the members of the local administrators' group; NotKept on a volume that keeps no
+// access rules.
 class Win32OwnerSource final : public IOwnerSource
 {
 public:

@@ -115,8 +115,8 @@ TEST(OwnNamesWin32, ObjectsThisProcessMadeHaveAnAcceptedOwner)
     ASSERT_TRUE(folder);
     Win32OwnerSource owners;
     const Owner owner = owners.OwnerOf(folder.Get());
-    EXPECT_TRUE(owner == Owner::Administrators || owner == Owner::System ||
-                owner == Owner::RunningUser)
+    EXPECT_TRUE(owner == Owner::Administrators || owner == Owner::AdministratorAccount ||
+                owner == Owner::System || owner == Owner::RunningUser || owner == Owner::NotKept)
         << static_cast<int>(owner);
     EXPECT_EQ(JudgeExistingAt(scratch / L"made", true, owners), ExistingObject::Own);
 }
