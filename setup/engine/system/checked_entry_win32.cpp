@@ -5,6 +5,7 @@
 #include "core/full_path_win32.h"
 #include "core/link_check_win32.h"
 #include "core/new_file_win32.h"
+#include "core/rename_by_handle_win32.h"
 #include "core/unique_handle.h"
 
 #include <cstddef>
@@ -68,20 +69,6 @@ core::UniqueFile HoldTargetFolder(core::WalkLinkCheck& links, const std::wstring
     return held;
 }
 
-bool RenameByHandle(HANDLE file, const std::wstring& to, bool replace)
-{
-    const std::size_t nameBytes = to.size() * sizeof(wchar_t);
-    std::vector<std::byte> buffer(offsetof(FILE_RENAME_INFO, FileName) + nameBytes +
-                                  sizeof(wchar_t));
-    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    info->ReplaceIfExists = replace ? TRUE : FALSE;
-    info->RootDirectory = nullptr;
-    info->FileNameLength = static_cast<DWORD>(nameBytes);
-    std::memcpy(info->FileName, to.c_str(), nameBytes + sizeof(wchar_t));
-    return ::SetFileInformationByHandle(file, FileRenameInfo, info,
-                                        static_cast<DWORD>(buffer.size())) != FALSE;
-}
-
 bool CopyContent(HANDLE from, HANDLE to)
 {
     std::vector<std::uint8_t> buffer(1u << 20);
@@ -110,7 +97,7 @@ bool MoveCheckedFile(core::WalkLinkCheck& links, const std::wstring& from, const
     if (!folder)
         return false;
     const core::UniqueFile file = OpenCheckedFile(links, CheckedFullPath(from), DELETE);
-    return file && RenameByHandle(file.Get(), target, replace);
+    return file && core::RenameByHandle(file.Get(), target, replace);
 }
 
 bool CopyCheckedFile(core::WalkLinkCheck& links, const std::wstring& from, const std::wstring& to)
