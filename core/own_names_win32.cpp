@@ -4,8 +4,10 @@
 
 #include <aclapi.h>
 
+#include <optional>
 #include <vector>
 
+#include "core/folder_rules_win32.h"
 #include "core/link_check_win32.h"
 #include "core/new_file_win32.h"
 
@@ -57,19 +59,26 @@ Owner Win32OwnerSource::OwnerOf(void* object)
     return IsRunningUser(owner) ? Owner::RunningUser : Owner::Other;
 }
 
-NewFileResult CreateNewFolder(const std::wstring& path, UniqueFile& folder)
+NewFileResult CreateNewFolder(const std::wstring& path, UniqueFile& folder,
+                              const FolderRules* rules)
 {
     folder.Reset();
-    if (!::CreateDirectoryW(path.c_str(), nullptr)) {
+    std::optional<RulesDescriptor> descriptor;
+    if (rules != nullptr) {
+        descriptor.emplace(*rules);
+        if (!descriptor->Valid())
+            return NewFileResult::Failed;
+    }
+    if (!::CreateDirectoryW(path.c_str(), descriptor ? descriptor->Attributes() : nullptr)) {
         const DWORD error = ::GetLastError();
         return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? NewFileResult::Taken
                                                                            : NewFileResult::Failed;
     }
     // No delete access of its own either: listing the folder (which shares no deletion) must work.
-    folder.Reset(::CreateFileW(path.c_str(),
-                               FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    folder.Reset(::CreateFileW(
+        path.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!folder) {
         ::RemoveDirectoryW(path.c_str());
         return NewFileResult::Failed;
@@ -109,10 +118,11 @@ std::wstring CreateNewFileUnderFreeName(const std::wstring& folder, const std::w
 }
 
 std::wstring CreateNewFolderUnderFreeName(const std::wstring& parent, const std::wstring& stem,
-                                          UniqueFile& folder)
+                                          UniqueFile& folder, const FolderRules* rules)
 {
-    return MakeUnderFreeName(
-        parent, stem, L"", [&](const std::wstring& path) { return CreateNewFolder(path, folder); });
+    return MakeUnderFreeName(parent, stem, L"", [&](const std::wstring& path) {
+        return CreateNewFolder(path, folder, rules);
+    });
 }
 
 bool DeleteByHandle(void* object)

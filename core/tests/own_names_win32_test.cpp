@@ -2,6 +2,7 @@
 // host links under Wine stand for what another user may put there first.
 #include "core/own_names_win32.h"
 
+#include "core/folder_rules_win32.h"
 #include "core/new_file_win32.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,29 @@ TEST(OwnNamesWin32, ObjectsThisProcessMadeHaveAnAcceptedOwner)
                 owner == Owner::RunningUser)
         << static_cast<int>(owner);
     EXPECT_EQ(JudgeExistingAt(scratch / L"made", true, owners), ExistingObject::Own);
+}
+
+// A folder made with rules of its own keeps those and nothing of its parent's, whatever the
+// parent lets others do; read back from the folder as the system keeps it.
+TEST(OwnNamesWin32, FoldersMadeWithRulesKeepThemAndInheritNothing)
+{
+    const ScratchFolder scratch;
+    for (const UsersRead read : {UsersRead::No, UsersRead::Yes}) {
+        const FolderRules rules = OwnFolderRules(RunningAsAdministrator(), read);
+        UniqueFile folder;
+        const std::wstring made =
+            CreateNewFolderUnderFreeName(scratch.Path(), L"own", folder, &rules);
+        ASSERT_FALSE(made.empty());
+        FolderRules readBack;
+        ASSERT_TRUE(ReadFolderRules(folder.Get(), readBack));
+        EXPECT_EQ(readBack, rules) << static_cast<int>(read);
+    }
+    // Without rules a folder takes its parent's: nothing says it inherits nothing.
+    UniqueFile plain;
+    ASSERT_FALSE(CreateNewFolderUnderFreeName(scratch.Path(), L"plain", plain).empty());
+    FolderRules inherited;
+    if (ReadFolderRules(plain.Get(), inherited))
+        EXPECT_NE(inherited, OwnFolderRules(RunningAsAdministrator(), UsersRead::No));
 }
 
 }  // namespace
