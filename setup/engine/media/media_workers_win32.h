@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/unique_handle.h"
 #include "setup/engine/media/media_placement.h"
 #include "setup/engine/media/worker_watchdog.h"
 #include "setup/engine/workers/worker_wait_win32.h"
@@ -64,6 +65,9 @@ struct ExtractMediaResult
     bool passwordFailure = false;  // the archive could not be opened with the password
 };
 ExtractMediaResult ExtractMedia(MediaWorkerRun& run, const ExtractMediaJob& job);
+// The extraction's own folder: a new "tarq<n>" below the temporary folder, with access rules of
+// its own (nothing inherited), held by `held`; its path, empty when none could be made.
+std::wstring MakeExtractionFolder(const std::string& temporaryFolder, core::UniqueFile& held);
 
 struct CopyMediaJob
 {

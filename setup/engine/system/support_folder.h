@@ -6,6 +6,10 @@
 #include <optional>
 #include <string>
 
+#ifdef _WIN32
+#include "core/unique_handle.h"
+#endif
+
 namespace setup::engine {
 
 enum class CreateFolderResult
@@ -21,7 +25,11 @@ std::optional<std::string> ClaimSupportDir(
     const std::string& tempDir,
     const std::function<CreateFolderResult(const std::string&)>& create);
 
-// The same with the real file system.
-std::optional<std::string> ClaimSupportDir(const std::string& tempDir);
+#ifdef _WIN32
+// The same with the real file system: the folder is made with access rules of its own (nothing
+// inherited); `held`, when given, keeps the handle that made it.
+std::optional<std::string> ClaimSupportDir(const std::string& tempDir,
+                                           core::UniqueFile* held = nullptr);
+#endif
 
 }  // namespace setup::engine

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/folder_rules.h"
+#include "core/folder_rules_win32.h"
 #include "setup/engine/media/media_workers_win32.h"
 #include "setup/engine/media/worker_watchdog_win32.h"
 #include "setup/engine/script/variables.h"
@@ -153,6 +155,21 @@ TEST_F(MediaWorkersTest, ExtractionFolderIsNeverOneSomeoneElseHolds)
     EXPECT_EQ(scratch.Read("other\\Docs\\theirs.txt"), "theirs");
     EXPECT_TRUE(link.Present());
     EXPECT_EQ(testsupport::FolderNames(scratch / L"temp"), std::vector<std::wstring>{L"tarq"});
+}
+
+// Under the temporary folder of a run as SYSTEM every user may make names, which the extraction
+// folder would inherit: another user could then make the block's folder in it first and own the
+// sources the package installs.
+TEST_F(MediaWorkersTest, TheExtractionFolderHasAccessRulesOfItsOwn)
+{
+    scratch.Make("temp\\tarq");
+    core::UniqueFile held;
+    const std::wstring made = MakeExtractionFolder(Path("temp\\"), held);
+    EXPECT_EQ(made, scratch / L"temp\\tarq1");
+    ASSERT_TRUE(held);
+    core::FolderRules read;
+    ASSERT_TRUE(core::ReadFolderRules(held.Get(), read));
+    EXPECT_EQ(read, core::OwnFolderRules(core::RunningAsAdministrator(), core::UsersRead::No));
 }
 
 TEST_F(MediaWorkersTest, OnlyAnArchiveThatCannotBeListedIsAPasswordFailure)

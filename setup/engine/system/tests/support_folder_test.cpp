@@ -10,6 +10,11 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "core/folder_rules.h"
+#include "core/folder_rules_win32.h"
+#include "core/unique_handle.h"
+#include "tests/support/scratch_folder_win32.h"
 #endif
 
 namespace {
@@ -60,6 +65,20 @@ TEST(ClaimSupportDir, ConcurrentSetupsGetFoldersOfTheirOwn)
     for (const auto& folder : claimed)
         ::RemoveDirectoryA(folder.c_str());
     ::RemoveDirectoryA(root.c_str());
+}
+
+// Under the temporary folder of a run as SYSTEM every user may make names, which a folder made
+// there inherits unless it has access rules of its own.
+TEST(ClaimSupportDir, TheFolderHasAccessRulesOfItsOwn)
+{
+    testsupport::ScratchFolder scratch;
+    core::UniqueFile opened;
+    const auto folder = ClaimSupportDir(scratch.NarrowPath(), &opened);
+    ASSERT_TRUE(folder.has_value());
+    ASSERT_TRUE(opened);
+    core::FolderRules read;
+    ASSERT_TRUE(core::ReadFolderRules(opened.Get(), read));
+    EXPECT_EQ(read, core::OwnFolderRules(core::RunningAsAdministrator(), core::UsersRead::No));
 }
 #endif
 
