@@ -129,22 +129,25 @@ RulesDescriptor::RulesDescriptor(const FolderRules& rules)
     m_valid = true;
 }
 
-bool ReadFolderRules(void* object, FolderRules& read)
+namespace {
+
+bool ReadDescriptorRules(PSECURITY_DESCRIPTOR descriptor, FolderRules& read)
 {
     read = {};
-    PACL acl = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (::GetSecurityInfo(static_cast<HANDLE>(object), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
-                          nullptr, nullptr, &acl, nullptr, &descriptor) != ERROR_SUCCESS)
-        return false;
-    const UniqueHeapMemory kept(descriptor);
     SECURITY_DESCRIPTOR_CONTROL control = 0;
     DWORD revision = 0;
-    if (!::GetSecurityDescriptorControl(descriptor, &control, &revision))
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    PACL acl = nullptr;
+    if (!::GetSecurityDescriptorControl(descriptor, &control, &revision) ||
+        !::GetSecurityDescriptorDacl(descriptor, &present, &acl, &defaulted))
         return false;
     read.inheritsNothing = (control & SE_DACL_PROTECTED) != 0;
-    if (acl == nullptr)
-        return true;  // no access list: everybody may do everything, which no rule says
+    if (!present || acl == nullptr) {
+        // No access list: everybody may do everything, which no rule says.
+        read.rules.push_back({Trustee::Other, Access::Full});
+        return true;
+    }
     const std::vector<unsigned char> runningUser = RunningUserSid();
     for (DWORD i = 0; i < acl->AceCount; ++i) {
         void* ace = nullptr;
@@ -161,6 +164,24 @@ bool ReadFolderRules(void* object, FolderRules& read)
         read.rules.push_back({TrusteeOf(&allowed->SidStart, runningUser), AccessOf(allowed->Mask)});
     }
     return true;
+}
+
+}  // namespace
+
+bool RulesDescriptor::ReadBack(FolderRules& read)
+{
+    return m_valid && ReadDescriptorRules(&m_descriptor, read);
+}
+
+bool ReadFolderRules(void* object, FolderRules& read)
+{
+    read = {};
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetSecurityInfo(static_cast<HANDLE>(object), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                          nullptr, nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
+        return false;
+    const UniqueHeapMemory kept(descriptor);
+    return ReadDescriptorRules(descriptor, read);
 }
 
 bool RunningAsAdministrator()

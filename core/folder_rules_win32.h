@@ -22,6 +22,9 @@ public:
 
     bool Valid() const { return m_valid; }
     SECURITY_ATTRIBUTES* Attributes() { return m_valid ? &m_attributes : nullptr; }
+    // The rules as the descriptor holds them, read through the same access-list reading as a
+    // folder's: what a folder made with it is given, where the system keeps what it is given.
+    bool ReadBack(FolderRules& read);
 
 private:
     std::vector<std::vector<unsigned char>> m_sids;
@@ -32,7 +35,7 @@ private:
 };
 
 // The access list of the object open as `object` (opened with READ_CONTROL), as rules; false
-// when it cannot be read.
+// when it cannot be read. Wine keeps no rules for files: it answers with rules of its own.
 bool ReadFolderRules(void* object, FolderRules& read);
 
 // Whether this process holds the administrators' group, enabled in its token (elevated from

@@ -66,6 +66,22 @@ public:
     void Print(std::string_view text) override { printed += text; }
 };
 
+// The engine's event log under a setting of the test's choosing, keeping every record.
+class RecordingEventLog : public IShredEventLog
+{
+public:
+    std::uint32_t mode = 0;
+    mutable int registrations = 0;
+    mutable std::vector<ShredEventRecord> records;
+
+    std::uint32_t ReadEventLogSetting() const override { return mode; }
+    void RegisterShredEventSource() const override { ++registrations; }
+    void ReportShredEvent(const std::wstring& path, int algorithmId, int result) const override
+    {
+        records.push_back(MakeShredEventRecord(path, algorithmId, result));
+    }
+};
+
 // What the wiper asked of the engine, and the engine's removal of a shredded folder.
 struct ShredCallRecord
 {

@@ -178,6 +178,12 @@ TEST_F(MappedDrive, ALeftoverOfFillersGoesAndAnythingElseStaysWhole)
         bool removed;
     } cases[] = {
         {"a leftover of fillers", {L"S3"}, Extra::None, true},
+        // An interrupted final shred leaves them so: "Q:\\VNTShred\\" and the long name fill
+        // the path to 258 characters.
+        {"fillers under the engine's random, long and one-letter names",
+         {L"S3", L"kq", std::wstring(242, L'a') + L".aaa", L"x"},
+         Extra::None,
+         true},
         {"a leftover holding another file", {L"theirs.txt"}, Extra::None, false},
         {"a filler's name a host link", {}, Extra::HostLinkFiller, false},
         {"a filler's name a hard link", {}, Extra::HardLinkFiller, false},
@@ -191,8 +197,12 @@ TEST_F(MappedDrive, ALeftoverOfFillersGoesAndAnythingElseStaysWhole)
         testsupport::WriteWholeFile(outside + L"\\target.txt", Bytes("theirs"));
         std::vector<std::wstring> held{L"S0"};
         held.insert(held.end(), c.files.begin(), c.files.end());
-        for (const std::wstring& name : held)
-            testsupport::WriteWholeFile(wiperFolder + L"\\" + name, Bytes("old data"));
+        // Through the drive: the scratch folder's own path leaves no room for the long name.
+        for (const std::wstring& name : held) {
+            testsupport::WriteWholeFile(L"Q:\\VNTShred\\" + name, Bytes("old data"));
+            ASSERT_NE(GetFileAttributesW((L"Q:\\VNTShred\\" + name).c_str()),
+                      INVALID_FILE_ATTRIBUTES);
+        }
         std::unique_ptr<testsupport::HostLink> link;
         if (c.extra == Extra::HostLinkFiller) {
             link = std::make_unique<testsupport::HostLink>(wiperFolder + L"\\S1",
@@ -214,7 +224,7 @@ TEST_F(MappedDrive, ALeftoverOfFillersGoesAndAnythingElseStaysWhole)
         } else {
             EXPECT_EQ(result, kFreeSpaceFolderFailed);
             for (const std::wstring& name : held)
-                EXPECT_EQ(Content(wiperFolder + L"\\" + name), Bytes("old data"));
+                EXPECT_EQ(Content(L"Q:\\VNTShred\\" + name), Bytes("old data"));
             // A folder that holds anything is not removed through its handle either.
             Win32FreeSpaceSystem system;
             EXPECT_FALSE(system.RemoveFolder(L"Q:\\VNTShred"));

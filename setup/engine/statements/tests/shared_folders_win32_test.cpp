@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -105,6 +106,13 @@ protected:
     FakeWow64Switch wow64;
     FakeExpander environment;
 };
+
+std::wstring ShortPathOf(const std::wstring& path)
+{
+    wchar_t buffer[MAX_PATH] = {};
+    const DWORD length = ::GetShortPathNameW(path.c_str(), buffer, MAX_PATH);
+    return length == 0 || length >= MAX_PATH ? std::wstring() : std::wstring(buffer, length);
+}
 
 std::string ShortNameOf(const std::wstring& path)
 {
@@ -221,6 +229,59 @@ TEST(SharedFolders, TheSystemsListHoldsEveryFolderOfItsKinds)
     }
     EXPECT_FALSE(IsOrHoldsSharedFolder(
         system.ResolveFolder(std::string(profile) + "\\Favorites\\Vendor\\"), shared));
+}
+
+std::string ShellFolder(int folder)
+{
+    char path[MAX_PATH] = {};
+    return ::SHGetFolderPathA(nullptr, folder, nullptr, 0, path) == S_OK ? path : std::string();
+}
+
+// The folders Windows keeps inside its own, the program-files folders and the all-users data,
+// which no shell folder names, are shared too, in any spelling and by short name where they
+// exist; a product's folder inside one of them is not.
+TEST(SharedFolders, TheSystemsListHoldsTheFoldersWindowsKeeps)
+{
+    ISystemFacts& system = ProcessSystemFacts();
+    const std::vector<ResolvedFolder> shared = system.SpecialFolders();
+    const std::string windows = ShellFolder(CSIDL_WINDOWS);
+    const std::string systemFolder = ShellFolder(CSIDL_SYSTEM);
+    const std::string commonFiles = ShellFolder(CSIDL_PROGRAM_FILES_COMMON);
+    const std::string programData = ShellFolder(CSIDL_COMMON_APPDATA);
+    const std::string programFiles = ShellFolder(CSIDL_PROGRAM_FILES);
+    ASSERT_TRUE(!windows.empty() && !systemFolder.empty() && !commonFiles.empty() &&
+                !programData.empty() && !programFiles.empty());
+    const std::vector<std::string> kept = {
+        windows + "\\Installer",
+        windows + "\\WinSxS",
+        windows + "\\assembly",
+        windows + "\\Microsoft.NET",
+        windows + "\\Temp",
+        systemFolder + "\\drivers",
+        windows.substr(0, 2) + "\\$Recycle.Bin",
+        commonFiles + "\\Microsoft Shared",
+        commonFiles + "\\System",
+        programData + "\\Package Cache",
+        programData + "\\Microsoft",
+        programFiles + "\\WindowsApps",
+    };
+    int shortNames = 0;
+    for (const std::string& folder : kept) {
+        std::string spelled = folder + "\\.\\";
+        std::transform(spelled.begin(), spelled.end(), spelled.begin(), [](char c) {
+            return c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        });
+        EXPECT_TRUE(IsOrHoldsSharedFolder(system.ResolveFolder(spelled), shared)) << spelled;
+        const std::string shortName = core::WideToAnsi(ShortPathOf(core::AnsiToWide(folder)));
+        if (!shortName.empty() && shortName != folder) {
+            ++shortNames;
+            EXPECT_TRUE(IsOrHoldsSharedFolder(system.ResolveFolder(shortName), shared))
+                << shortName;
+        }
+        EXPECT_FALSE(IsOrHoldsSharedFolder(system.ResolveFolder(folder + "\\Vendor\\"), shared))
+            << folder;
+    }
+    std::printf("%d of the folders Windows keeps judged by a short name too\n", shortNames);
 }
 
 }  // namespace
