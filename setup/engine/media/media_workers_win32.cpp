@@ -204,13 +204,13 @@ bool GrabMedia(MediaWorkerRun& run, const GrabMediaJob& job)
                {[&control] { control->RequestStop(); }, [&control] { control->ForcedEnd(); }});
 }
 
-std::wstring MakeExtractionFolder(const std::string& temporaryFolder, core::UniqueFile& held)
+std::wstring MakeExtractionFolder(const std::string& temporaryFolder, core::UniqueFile& held,
+                                  const FreeFolderMaker& make)
 {
     // The temporary folder of a run as SYSTEM lets every user make names, and so would this one.
     const core::FolderRules rules =
         core::OwnFolderRules(core::RunningAsAdministrator(), core::UsersRead::No);
-    return core::CreateNewFolderUnderFreeName(core::AnsiToWide(ExcludeBackslash(temporaryFolder)),
-                                              L"tarq", held, &rules);
+    return make(core::AnsiToWide(ExcludeBackslash(temporaryFolder)), L"tarq", held, &rules);
 }
 
 ExtractMediaResult ExtractMedia(MediaWorkerRun& run, const ExtractMediaJob& job)

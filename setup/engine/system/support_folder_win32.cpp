@@ -10,7 +10,8 @@
 
 namespace setup::engine {
 
-std::optional<std::string> ClaimSupportDir(const std::string& tempDir, core::UniqueFile* held)
+std::optional<std::string> ClaimSupportDir(const std::string& tempDir, core::UniqueFile* held,
+                                           const SupportFolderMaker& make)
 {
     // The temporary folder of a run as SYSTEM lets every user make names, and would pass that on.
     const core::FolderRules rules =
@@ -18,7 +19,7 @@ std::optional<std::string> ClaimSupportDir(const std::string& tempDir, core::Uni
     return ClaimSupportDir(tempDir, [&](const std::string& folder) {
         // Not held by the run: nobody else may move it, and its removal must not meet a handle.
         core::UniqueFile made;
-        switch (core::CreateNewFolder(core::AnsiToWide(folder), made, &rules)) {
+        switch (make(core::AnsiToWide(folder), made, &rules)) {
             case core::NewFileResult::Created:
                 if (held != nullptr)
                     *held = std::move(made);
