@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "tests/support/fixed_owner.h"
+#include "tests/support/folder_rules_kept_win32.h"
 #include "tests/support/host_link_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 
@@ -137,8 +138,7 @@ TEST(OwnNamesWin32, RulesDescriptorsHoldTheirRulesAndInheritNothing)
     }
 }
 
-// A folder made with rules keeps them where the system keeps what a folder is given; Wine makes
-// every file's rules up from the host's file modes.
+// A folder made with rules keeps them where the system keeps what a folder is given.
 TEST(OwnNamesWin32, FoldersMadeWithRulesKeepThem)
 {
     const ScratchFolder scratch;
@@ -148,17 +148,8 @@ TEST(OwnNamesWin32, FoldersMadeWithRulesKeepThem)
     ASSERT_FALSE(made.empty());
     FolderRules readBack;
     ASSERT_TRUE(ReadFolderRules(folder.Get(), readBack));
-    if (readBack != rules) {
-        // The cause, tested: a folder given rules of one entry alone does not read them back.
-        const FolderRules single{true, {{Trustee::System, Access::Full}}};
-        UniqueFile probe;
-        ASSERT_FALSE(
-            CreateNewFolderUnderFreeName(scratch.Path(), L"probe", probe, &single).empty());
-        FolderRules probed;
-        ASSERT_TRUE(ReadFolderRules(probe.Get(), probed));
-        if (probed != single)
-            GTEST_SKIP() << "the system keeps no access rules for folders (Wine)";
-    }
+    if (readBack != rules && !testsupport::FolderRulesKept(scratch.Path()))
+        GTEST_SKIP() << testsupport::kNoFolderRules;
     EXPECT_EQ(readBack, rules);
 }
 

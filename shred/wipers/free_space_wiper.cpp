@@ -188,7 +188,7 @@ private:
         if (!m_plan.isDriveLetter)
             return false;
         RemoveLeftover();
-        return m_system.CreateFolder(m_folder) == Creation::Made;
+        return m_system.CreateFolder(m_folder, WorkingFolderRules()) == Creation::Made;
     }
 
     // Only ever after the run made its folder.
@@ -408,6 +408,13 @@ NewFiller CreateNextFiller(IFreeSpaceSystem& system, const std::wstring& folder,
             break;
     }
     return filler;
+}
+
+core::FolderRules WorkingFolderRules()
+{
+    // The engine is a library in another program's process, elevated or not: the account running
+    // it is named either way, so the fillers and the folder are always its own to remove.
+    return core::OwnFolderRules(false, core::UsersRead::No);
 }
 
 FreeSpacePlan PlanFreeSpaceWipe(char driveLetter)

@@ -2,6 +2,7 @@
 // them through the engine and removes the folder. Every volume call goes through IFreeSpaceSystem.
 #pragma once
 
+#include "core/folder_rules.h"
 #include "shred/engine/event_record.h"
 #include "shred/engine/shred_system.h"
 #include "shred/engine/shred_types.h"
@@ -93,8 +94,9 @@ public:
     // Removes a folder the run made and everything beneath it without overwriting; never
     // follows links.
     virtual void DeleteTree(const std::wstring& folder) = 0;
-    // Creates the folder anew, never taking over one that exists.
-    virtual Creation CreateFolder(const std::wstring& folder) = 0;
+    // Creates the folder anew with exactly the access rules given, never taking over one that
+    // exists.
+    virtual Creation CreateFolder(const std::wstring& folder, const core::FolderRules& rules) = 0;
     // What a path names, judged as itself (a link of either kind is a link); never followed. A
     // folder's final path is read once in a run, when it is first judged.
     virtual ObjectFacts Examine(const std::wstring& path) = 0;
@@ -154,6 +156,10 @@ struct NewFiller
 };
 NewFiller CreateNextFiller(IFreeSpaceSystem& system, const std::wstring& folder, int number,
                            FillerWrite mode);
+
+// The working folder's access rules: full control for SYSTEM, the administrators and the account
+// running the caller, nothing inherited from the drive's root (where any user may make names).
+core::FolderRules WorkingFolderRules();
 
 // Where a run works, decided from the drive letter alone.
 struct FreeSpacePlan

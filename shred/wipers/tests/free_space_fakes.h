@@ -32,6 +32,7 @@ public:
     // Called on every creation with its path: whatever it adds is there before the creation.
     std::function<void(const std::wstring&)> beforeCreate;
     std::vector<std::wstring> folders;
+    std::vector<core::FolderRules> folderRules;  // of every folder creation, in order
     std::vector<std::string> log;  // "create", "delete-tree", "filler <name> <size>", ...
     std::string printed;
     // Called on every pause wait with its 1-based number; may set the caller's abort flag.
@@ -45,7 +46,8 @@ public:
 
     void WaitForRun(void** pauseEvent) override;
     void DeleteTree(const std::wstring& folder) override;
-    Creation CreateFolder(const std::wstring& folder) override;
+    // Keeps the rules asked for in folderRules.
+    Creation CreateFolder(const std::wstring& folder, const core::FolderRules& rules) override;
     ObjectFacts Examine(const std::wstring& path) override;
     std::vector<FolderEntry> List(const std::wstring& folder) override;
     // Logs "remove-held <path>" for every held file removed.

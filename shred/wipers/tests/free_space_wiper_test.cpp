@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace shred::wipers::testing {
 namespace {
@@ -104,6 +105,26 @@ TEST_F(FreeSpaceFixture, SmallDriveGetsOneLastFillerAndNoStartUpShred)
                           "lpSectorsPerCluster: 8\nlpBytesPerSector: 512\n"));
     EXPECT_THAT(volume.printed, HasSubstr("uiFileSize: 67108864\nfileCount 0\n"));
     EXPECT_THAT(volume.printed, HasSubstr("VNTShredFile -100\n"));
+}
+
+// The drive's root lets every user make names, and a folder made there inherits that: another
+// user could swap a filler after the fill was checked.
+TEST_F(FreeSpaceFixture, TheWorkingFolderIsMadeWithAccessRulesOfItsOwn)
+{
+    Volume(100 * kMiB);
+    EXPECT_EQ(Run(), kFreeSpaceDone);
+    ASSERT_EQ(volume.folderRules.size(), 1u);
+    const core::FolderRules& rules = volume.folderRules[0];
+    EXPECT_TRUE(rules.inheritsNothing);
+    std::set<std::pair<core::Trustee, core::Access>> granted;
+    for (const core::AccessRule& rule : rules.rules)
+        granted.insert({rule.trustee, rule.access});
+    const std::set<std::pair<core::Trustee, core::Access>> expected = {
+        {core::Trustee::System, core::Access::Full},
+        {core::Trustee::Administrators, core::Access::Full},
+        {core::Trustee::RunningUser, core::Access::Full}};
+    EXPECT_EQ(granted, expected);
+    EXPECT_EQ(rules.rules.size(), expected.size());
 }
 
 TEST_F(FreeSpaceFixture, LargeDriveGetsOnePercentFillersAndShredsTheFirstAloneKeepingIt)

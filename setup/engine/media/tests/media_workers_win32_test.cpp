@@ -4,15 +4,19 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/folder_rules.h"
+#include "core/folder_rules_win32.h"
 #include "setup/engine/media/media_workers_win32.h"
 #include "setup/engine/media/worker_watchdog_win32.h"
 #include "setup/engine/script/variables.h"
 #include "setup/rtl/thread_win32.h"
 #include "tests/support/fixture_files.h"
+#include "tests/support/folder_rules_kept_win32.h"
 #include "tests/support/host_link_win32.h"
 #include "tests/support/loopback_http_server_win32.h"
 #include "tests/support/scratch_folder_win32.h"
@@ -159,6 +163,34 @@ TEST_F(MediaWorkersTest, ExtractionFolderIsNeverOneSomeoneElseHolds)
               std::vector<std::wstring>{L"readme.txt"});
     EXPECT_TRUE(link.Present());
     EXPECT_EQ(testsupport::FolderNames(scratch / L"temp"), std::vector<std::wstring>{L"tarq"});
+}
+
+// Under the temporary folder of a run as SYSTEM every user may make names, which the extraction
+// folder would inherit: another user could then make the block's folder in it first and own the
+// sources the package installs. The folder is asked for rules of its own, and keeps them where the
+// system keeps a folder's rules.
+TEST_F(MediaWorkersTest, TheExtractionFolderHasAccessRulesOfItsOwn)
+{
+    scratch.Make("temp\\tarq");
+    std::vector<std::optional<core::FolderRules>> asked;
+    const auto recording = [&](const std::wstring& parent, const std::wstring& stem,
+                               core::UniqueFile& folder, const core::FolderRules* rules) {
+        asked.push_back(rules != nullptr ? std::optional(*rules) : std::nullopt);
+        return core::CreateNewFolderUnderFreeName(parent, stem, folder, rules);
+    };
+    core::UniqueFile held;
+    const std::wstring made = MakeExtractionFolder(Path("temp\\"), held, recording);
+    EXPECT_EQ(made, scratch / L"temp\\tarq1");
+    ASSERT_TRUE(held);
+    const core::FolderRules own =
+        core::OwnFolderRules(core::RunningAsAdministrator(), core::UsersRead::No);
+    EXPECT_EQ(asked, std::vector<std::optional<core::FolderRules>>{own});
+
+    core::FolderRules read;
+    ASSERT_TRUE(core::ReadFolderRules(held.Get(), read));
+    if (read != own && !testsupport::FolderRulesKept(scratch.Path()))
+        GTEST_SKIP() << testsupport::kNoFolderRules;
+    EXPECT_EQ(read, own);
 }
 
 TEST_F(MediaWorkersTest, OnlyAnArchiveThatCannotBeListedIsAPasswordFailure)
