@@ -113,6 +113,35 @@ bool WalkLinkCheck::EntryOpensElsewhere(const std::wstring& folder, const std::w
     return !opened || !m_rule.IsEntry(m_paths, folder, name, opened.Get(), isFolder);
 }
 
+bool WalkLinkCheck::LinkOnTheWay(const std::wstring& fullFolder)
+{
+    for (const std::wstring& folder : FoldersBelowRoot(fullFolder)) {
+        if (m_ownFolders.count(folder) != 0)
+            continue;
+        if (!IsOwnFolder(folder))
+            return true;
+        m_ownFolders.insert(folder);
+    }
+    return false;
+}
+
+bool WalkLinkCheck::IsOwnFolder(const std::wstring& folder)
+{
+    const UniqueFile opened = OpenAsItself(folder);
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (!opened ||
+        !::GetFileInformationByHandleEx(opened.Get(), FileAttributeTagInfo, &tag, sizeof tag))
+        return false;
+    if ((tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        return false;
+    // A name surrogate (junction, symbolic link, mount point) leads elsewhere; other reparse
+    // points (a cloud file's placeholder, a deduplicated folder) are the folder itself.
+    if ((tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+        IsReparseTagNameSurrogate(tag.ReparseTag))
+        return false;
+    return m_rule.IsFolderAt(m_paths, folder, opened.Get());
+}
+
 FolderLinkCheck::FolderLinkCheck(const std::wstring& folder) : m_folder(folder) {}
 
 bool FolderLinkCheck::OpensElsewhere(const std::wstring& name) const

@@ -9,6 +9,7 @@
 #include "core/link_rule.h"
 #include "core/unique_handle.h"
 
+#include <set>
 #include <string>
 
 namespace core {
@@ -38,10 +39,19 @@ public:
     // Whether `folder`'s entry `name` opens elsewhere. A folder entry that does not is kept, so its
     // own entries are judged against the final path read here.
     bool EntryOpensElsewhere(const std::wstring& folder, const std::wstring& name, bool isFolder);
+    // Whether a full path's folder, or one above it up to its root, is a link: a junction, a
+    // symbolic link or a mount point of Windows, or one that opens as another object than its
+    // parent's entry; true when it cannot be told (a folder missing among them). Each folder is
+    // judged once and kept, so what lies below it is judged against the final path read then.
+    bool LinkOnTheWay(const std::wstring& fullFolder);
 
 private:
+    bool IsOwnFolder(const std::wstring& folder);
+
     Win32FinalPaths m_paths;
     LinkRule m_rule;
+    // The folders found their parents' own, as they were spelled.
+    std::set<std::wstring> m_ownFolders;
 };
 
 // One folder's entries, judged against the folder's final path (looked up once).

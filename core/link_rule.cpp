@@ -43,7 +43,72 @@ std::wstring WithoutVerbatimPrefix(const std::wstring& finalPath)
     return finalPath;
 }
 
+bool StartsWithNoCase(const std::wstring& text, std::size_t at, const std::wstring& prefix)
+{
+    if (text.size() < at + prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        wchar_t c = text[at + i];
+        if (c >= L'a' && c <= L'z')
+            c = static_cast<wchar_t>(c - L'a' + L'A');
+        if (c != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+bool HasDriveAt(const std::wstring& path, std::size_t at)
+{
+    return path.size() > at + 1 && path[at + 1] == L':' &&
+           ((path[at] >= L'A' && path[at] <= L'Z') || (path[at] >= L'a' && path[at] <= L'z'));
+}
+
+// Where a full path's names begin, and how many of them its root takes.
+struct RootShape
+{
+    std::size_t start = 0;
+    int names = 0;
+};
+
+RootShape RootShapeOf(const std::wstring& path)
+{
+    const bool devicePrefix = path.size() >= 4 && IsSeparator(path[0]) && IsSeparator(path[1]) &&
+                              (path[2] == L'?' || path[2] == L'.') && IsSeparator(path[3]);
+    if (devicePrefix) {
+        if (StartsWithNoCase(path, 4, L"UNC") && path.size() > 7 && IsSeparator(path[7]))
+            return {8, 2};
+        if (StartsWithNoCase(path, 4, L"GLOBALROOT") && path.size() > 14 && IsSeparator(path[14]))
+            return {15, 2};  // "Device\Name"
+        return {4, 1};       // a drive or a volume's name
+    }
+    if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]))
+        return {2, 2};
+    if (HasDriveAt(path, 0))
+        return {0, 1};
+    return {0, 0};
+}
+
 }  // namespace
+
+std::vector<std::wstring> FoldersBelowRoot(const std::wstring& fullPath)
+{
+    const RootShape root = RootShapeOf(fullPath);
+    std::vector<std::wstring> folders;
+    int names = 0;
+    std::size_t i = root.start;
+    while (i < fullPath.size()) {
+        if (IsSeparator(fullPath[i])) {
+            ++i;
+            continue;
+        }
+        const std::size_t end = fullPath.find_first_of(L"\\/", i);
+        const std::size_t nameEnd = end == std::wstring::npos ? fullPath.size() : end;
+        if (++names > root.names)
+            folders.push_back(fullPath.substr(0, nameEnd));
+        i = nameEnd;
+    }
+    return folders;
+}
 
 std::wstring FolderOf(const std::wstring& path)
 {
@@ -171,6 +236,26 @@ bool LinkRule::IsObjectAt(IFinalPaths& paths, const std::wstring& path, void* ob
         return true;
     const std::optional<std::wstring> listed = paths.ListedName(file);
     return listed && *listed != name && IsEntry(paths, folder, *listed, object, false);
+}
+
+bool LinkRule::IsFolderAt(IFinalPaths& paths, const std::wstring& path, void* objectHandle)
+{
+    const std::wstring full = WithoutTrailingSeparators(path);
+    const std::size_t separator = LastSeparator(full);
+    if (separator == std::wstring::npos)
+        return false;
+    const std::wstring folder = FolderOf(full);
+    const std::wstring name = full.substr(separator + 1);
+    ObjectPaths object(paths, objectHandle);
+    bool isEntry = IsEntry(paths, folder, name, object, false);
+    if (!isEntry) {
+        const std::optional<std::wstring> listed = paths.ListedName(full);
+        isEntry = listed && *listed != name && IsEntry(paths, folder, *listed, object, false);
+    }
+    // Under the caller's spelling, which is how what lies below it will name it.
+    if (isEntry)
+        m_folders.try_emplace(FolderKey(full), object.Kept());
+    return isEntry;
 }
 
 }  // namespace core

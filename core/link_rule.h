@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace core {
 
@@ -41,6 +42,12 @@ std::wstring FolderOf(const std::wstring& path);
 std::wstring ObjectNameOf(const std::wstring& path);
 // The file a stream path addresses ("X:\a:s:$DATA" is "X:\a"); any other path as it is.
 std::wstring WithoutStream(const std::wstring& path);
+// The folders a full path passes through below its root, outermost first and ending with the path
+// itself (trailing separators dropped), each spelled as in the path: "C:\a\b" gives "C:\a" and
+// "C:\a\b". A root is none of them: a drive's, a share's ("\\server\share") or a device
+// path's ("\\?\C:", "\\?\UNC\server\share", "\\?\Volume{...}",
+// "\\?\GLOBALROOT\Device\HarddiskVolume1").
+std::vector<std::wstring> FoldersBelowRoot(const std::wstring& fullPath);
 
 // Judges objects against their folders' final paths. Each folder's final path is read once and
 // kept: a folder replaced meanwhile (a link put in its place) makes its entries count as links,
@@ -56,6 +63,10 @@ public:
     // The same for the object a full path names (a stream suffix addresses its file): a name the
     // listing spells otherwise (a short name) is judged by the listing's spelling.
     bool IsObjectAt(IFinalPaths& paths, const std::wstring& path, void* object);
+    // Whether the folder a full path names, open as itself as `object`, is its parent's entry,
+    // by its name or as the listing spells it (a short name). It is then kept under the path as
+    // given, so that what lies below it is judged against the final path read here.
+    bool IsFolderAt(IFinalPaths& paths, const std::wstring& path, void* object);
 
 private:
     // A final path read at most once; nothing: it could not be read.

@@ -1,5 +1,5 @@
-// A new file opened for writing where nothing is yet (CREATE_NEW), with the access to delete it
-// through its handle.
+// A new file opened for writing where nothing is yet (CREATE_NEW), with the access to read its
+// identity and to delete it through its handle.
 #pragma once
 
 #include "core/new_file.h"

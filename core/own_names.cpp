@@ -10,8 +10,11 @@ ExistingObject JudgeExisting(bool link, bool allUsersPlace, Owner owner)
         return ExistingObject::Own;
     switch (owner) {
         case Owner::Administrators:
+        case Owner::AdministratorAccount:
         case Owner::System:
+        case Owner::TrustedInstaller:
         case Owner::RunningUser:
+        case Owner::NotKept:
             return ExistingObject::Own;
         case Owner::Other:
         case Owner::Unknown:
@@ -28,8 +31,8 @@ std::string RefusalReason(ExistingObject verdict)
         case ExistingObject::Link:
             return "it is a link to another object";
         case ExistingObject::ForeignOwner:
-            return "another user made it (its owner is not the administrators, SYSTEM or this "
-                   "account)";
+            return "another user made it (its owner is not SYSTEM, TrustedInstaller, the "
+                   "administrators or one of them, nor this account)";
     }
     return {};
 }

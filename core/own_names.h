@@ -1,8 +1,9 @@
 // What the setup makes for its own work is made new, under a name nobody holds yet; a name the
 // product's contract fixes (a cache folder under its id, a hand-off file) may be found taken, and
 // is used then only when what holds it is no link and, where every user may create names, belongs
-// to the administrators, SYSTEM or the account running now. Decisions only: the system's answers
-// come through the owner source (the system's, or a test's stand-in).
+// to the system (SYSTEM, TrustedInstaller), the administrators (the group or one of its accounts)
+// or the account running now. Decisions only: the system's answers come through the owner source
+// (the system's, or a test's stand-in).
 #pragma once
 
 #include <string>
@@ -12,11 +13,14 @@ namespace core {
 // Who owns an object, as far as the decision needs to know.
 enum class Owner
 {
-    Administrators,
+    Administrators,        // the administrators' group
+    AdministratorAccount,  // an account of the administrators' group
     System,
+    TrustedInstaller,
     RunningUser,
     Other,
     Unknown,  // the owner could not be read
+    NotKept,  // the volume keeps no owners nor access rules (FAT, exFAT): only links are judged
 };
 
 class IOwnerSource

@@ -3,9 +3,13 @@
 #include <windows.h>
 
 #include <aclapi.h>
+#include <lm.h>
 
+#include <optional>
 #include <vector>
 
+#include "core/folder_rules_win32.h"
+#include "core/library_function_win32.h"
 #include "core/link_check_win32.h"
 #include "core/new_file_win32.h"
 
@@ -38,10 +42,86 @@ bool IsRunningUser(PSID owner)
     return ::EqualSid(user->User.Sid, owner) != FALSE;
 }
 
+bool IsTrustedInstaller(PSID owner)
+{
+    // NT SERVICE\TrustedInstaller: S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464
+    SID_IDENTIFIER_AUTHORITY authority = SECURITY_NT_AUTHORITY;
+    PSID service = nullptr;
+    if (!::AllocateAndInitializeSid(&authority, 6, SECURITY_SERVICE_ID_BASE_RID, 956008885,
+                                    3418522649, 1831038044, 1853292631, 2271478464, 0, 0, &service))
+        return false;
+    const bool same = ::EqualSid(service, owner) != FALSE;
+    ::FreeSid(service);
+    return same;
+}
+
+// The network library is no known system library: it is bound from the system folder, and only
+// in the runs that meet an owner that is neither a well-known one nor this account.
+std::wstring SystemLibraryPath(const wchar_t* name)
+{
+    wchar_t folder[MAX_PATH] = {};
+    const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return {};
+    return std::wstring(folder, length) + L"\\" + name;
+}
+
+// Whether the account is a direct member of the local administrators' group.
+bool IsAdministratorAccount(PSID owner)
+{
+    using GetMembers = NET_API_STATUS(WINAPI*)(LPCWSTR, LPCWSTR, DWORD, LPBYTE*, DWORD, LPDWORD,
+                                               LPDWORD, PDWORD_PTR);
+    using FreeBuffer = NET_API_STATUS(WINAPI*)(LPVOID);
+    static const std::wstring library = SystemLibraryPath(L"netapi32.dll");
+    static const auto getMembers =
+        library.empty() ? nullptr
+                        : LibraryFunction<GetMembers>(library.c_str(), "NetLocalGroupGetMembers");
+    static const auto freeBuffer =
+        library.empty() ? nullptr
+                        : LibraryFunction<FreeBuffer>(library.c_str(), "NetApiBufferFree");
+    if (getMembers == nullptr || freeBuffer == nullptr)
+        return false;
+    // The group goes by its name, which is the system language's.
+    BYTE group[SECURITY_MAX_SID_SIZE] = {};
+    DWORD groupSize = sizeof group;
+    if (!::CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, group, &groupSize))
+        return false;
+    wchar_t name[256] = {};
+    wchar_t domain[256] = {};
+    DWORD nameSize = 256;
+    DWORD domainSize = 256;
+    SID_NAME_USE use{};
+    if (!::LookupAccountSidW(nullptr, group, name, &nameSize, domain, &domainSize, &use))
+        return false;
+    LPBYTE buffer = nullptr;
+    DWORD read = 0;
+    DWORD total = 0;
+    if (getMembers(nullptr, name, 0, &buffer, MAX_PREFERRED_LENGTH, &read, &total, nullptr) !=
+        NERR_Success)
+        return false;
+    const auto* members = reinterpret_cast<const LOCALGROUP_MEMBERS_INFO_0*>(buffer);
+    bool member = false;
+    for (DWORD i = 0; i < read && !member; ++i)
+        member = members[i].lgrmi0_sid != nullptr && ::EqualSid(members[i].lgrmi0_sid, owner);
+    freeBuffer(buffer);
+    return member;
+}
+
+// FAT and exFAT keep no security: every object there reads as owned by whoever asks, or by nobody.
+bool VolumeKeepsOwners(HANDLE object)
+{
+    DWORD flags = 0;
+    if (!::GetVolumeInformationByHandleW(object, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0))
+        return true;  // not known: the owner is judged
+    return (flags & FILE_PERSISTENT_ACLS) != 0;
+}
+
 }  // namespace
 
 Owner Win32OwnerSource::OwnerOf(void* object)
 {
+    if (!VolumeKeepsOwners(static_cast<HANDLE>(object)))
+        return Owner::NotKept;
     PSID owner = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (::GetSecurityInfo(static_cast<HANDLE>(object), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION,
@@ -54,22 +134,33 @@ Owner Win32OwnerSource::OwnerOf(void* object)
         return Owner::Administrators;
     if (::IsWellKnownSid(owner, WinLocalSystemSid))
         return Owner::System;
-    return IsRunningUser(owner) ? Owner::RunningUser : Owner::Other;
+    if (IsTrustedInstaller(owner))
+        return Owner::TrustedInstaller;
+    if (IsRunningUser(owner))
+        return Owner::RunningUser;
+    return IsAdministratorAccount(owner) ? Owner::AdministratorAccount : Owner::Other;
 }
 
-NewFileResult CreateNewFolder(const std::wstring& path, UniqueFile& folder)
+NewFileResult CreateNewFolder(const std::wstring& path, UniqueFile& folder,
+                              const FolderRules* rules)
 {
     folder.Reset();
-    if (!::CreateDirectoryW(path.c_str(), nullptr)) {
+    std::optional<RulesDescriptor> descriptor;
+    if (rules != nullptr) {
+        descriptor.emplace(*rules);
+        if (!descriptor->Valid())
+            return NewFileResult::Failed;
+    }
+    if (!::CreateDirectoryW(path.c_str(), descriptor ? descriptor->Attributes() : nullptr)) {
         const DWORD error = ::GetLastError();
         return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? NewFileResult::Taken
                                                                            : NewFileResult::Failed;
     }
     // No delete access of its own either: listing the folder (which shares no deletion) must work.
-    folder.Reset(::CreateFileW(path.c_str(),
-                               FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    folder.Reset(::CreateFileW(
+        path.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!folder) {
         ::RemoveDirectoryW(path.c_str());
         return NewFileResult::Failed;
@@ -109,10 +200,11 @@ std::wstring CreateNewFileUnderFreeName(const std::wstring& folder, const std::w
 }
 
 std::wstring CreateNewFolderUnderFreeName(const std::wstring& parent, const std::wstring& stem,
-                                          UniqueFile& folder)
+                                          UniqueFile& folder, const FolderRules* rules)
 {
-    return MakeUnderFreeName(
-        parent, stem, L"", [&](const std::wstring& path) { return CreateNewFolder(path, folder); });
+    return MakeUnderFreeName(parent, stem, L"", [&](const std::wstring& path) {
+        return CreateNewFolder(path, folder, rules);
+    });
 }
 
 bool DeleteByHandle(void* object)

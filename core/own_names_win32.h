@@ -3,6 +3,7 @@
 // judged as itself; and the owner read from an object's security.
 #pragma once
 
+#include "core/folder_rules.h"
 #include "core/new_file.h"
 #include "core/own_names.h"
 #include "core/unique_handle.h"
@@ -11,8 +12,9 @@
 
 namespace core {
 
-// The owner in the object's security descriptor, against the well-known groups and the token of
-// the process.
+// The owner in the object's security descriptor, against the well-known accounts, the token of the
+// process and the members of the local administrators' group; NotKept on a volume that keeps no
+// access rules.
 class Win32OwnerSource final : public IOwnerSource
 {
 public:
@@ -21,15 +23,18 @@ public:
 
 // A new folder where nothing is yet, held open without sharing its deletion: while held nobody can
 // move or delete it, so its path keeps naming it, and it can still be listed. folder holds it only
-// when Created; once released, RemoveIfSame with its identity deletes it when empty.
-NewFileResult CreateNewFolder(const std::wstring& path, UniqueFile& folder);
+// when Created; once released, RemoveIfSame with its identity deletes it when empty. With `rules`
+// the folder is made with those and nothing of its parent's (not made when they cannot be built);
+// without, it takes its parent's. The handle may read the folder's security.
+NewFileResult CreateNewFolder(const std::wstring& path, UniqueFile& folder,
+                              const FolderRules* rules = nullptr);
 
 // A new file or folder under the first free name stem[N]extension in `folder`; the path made,
 // empty when none could be made (a failure other than a taken name ends the tries).
 std::wstring CreateNewFileUnderFreeName(const std::wstring& folder, const std::wstring& stem,
                                         const std::wstring& extension, UniqueFile& file);
 std::wstring CreateNewFolderUnderFreeName(const std::wstring& parent, const std::wstring& stem,
-                                          UniqueFile& folder);
+                                          UniqueFile& folder, const FolderRules* rules = nullptr);
 
 // Deletes the object open as `object` (opened with DELETE access; a folder only when empty) when
 // its last handle closes.

@@ -6,7 +6,8 @@
 # with clang as well (not run: their corpora run as tests of the native build), so that a change
 # one compiler takes and clang refuses fails here. Extra arguments go to CTest.
 # The output ends with, per build, the tests CTest registered and how many ran (those left out on
-# purpose, and those the configuration did not register, with why), the test cases that were
+# purpose or by the arguments, and those the configuration did not register, with why; one that
+# was to run and has no result fails the command), the test cases that were
 # skipped and the checks the tests left out (their "not checked" lines), then the x64 run's summary
 # again, whose last line is CTest's.
 set -euo pipefail
@@ -31,7 +32,7 @@ report=(--output-junit "$junit" --test-output-size-passed 4194304)
 plan=$(dirname "$junit")/test-plan.txt
 rm -f "$BUILD_ROOT/native/$junit" "$BUILD_ROOT/x64/$junit"
 for tree in native x64; do
-  bash "$PROJECT_ROOT/scripts/test-plan.sh" "$BUILD_ROOT/$tree" "$BUILD_ROOT/$tree/$plan" ||
+  bash "$PROJECT_ROOT/scripts/test-plan.sh" "$BUILD_ROOT/$tree" "$BUILD_ROOT/$tree/$plan" -- "$@" ||
     echo "the list of the $tree tests registered was not written"
 done
 
@@ -48,8 +49,9 @@ mkdir -p "$(dirname "$x64_log")"
 (cd "$BUILD_ROOT/x64" && ctest --output-on-failure -j "$(nproc)" "${report[@]}" "$@") 2>&1 |
   tee "$x64_log" || status=1
 
+# A test it was to run that has no result (a program that never ran) fails the command.
 python3 "$PROJECT_ROOT/scripts/test_skips.py" native="$BUILD_ROOT/native/$junit" \
-  x86="$BUILD_ROOT/x86-logs/$(basename "$junit")" x64="$BUILD_ROOT/x64/$junit"
+  x86="$BUILD_ROOT/x86-logs/$(basename "$junit")" x64="$BUILD_ROOT/x64/$junit" || status=1
 # CTest's closing lines of the x64 run come last, as they did before the list above.
 echo "== tests x64, the summary again"
 awk '/tests passed, [0-9]+ tests? failed out of/ { keep = 1 } keep' "$x64_log"

@@ -12,6 +12,9 @@ skipped and how many "not checked" lines the tests printed, listed with the prog
 from. A test program that CTest itself skipped (its skip exit code) counts as one skipped case.
 The output of passed tests must be kept whole (CTest's --test-output-size-passed). bench/soak.sh
 reads the same through skips_in().
+
+Exits with 1 when a test the run was to run has no result, or a run has no results or no plan
+to tell what it was to run: a run that did not happen must not pass as one that did.
 """
 import collections
 import os
@@ -25,6 +28,9 @@ PLAN_NAME = "test-plan.txt"
 SKIPPED_CASE = re.compile(r"^\[  SKIPPED \] (\S+) \(\d+ ms\)$")
 SKIPPED_COUNT = re.compile(r"^\[  SKIPPED \] (\d+) tests?\.$")
 NOT_CHECKED = re.compile(r"not checked", re.IGNORECASE)
+# GoogleTest's own lines ("[ RUN      ] ...", "[==========] ..."); a test's line may start with
+# "[" as well.
+GTEST_LINE = re.compile(r"^\[[ A-Z=-]{10}\]")
 
 
 def skips_in(output):
@@ -46,7 +52,7 @@ def skips_in(output):
         if match:
             counted += int(match.group(1))
             continue
-        if line.startswith("["):
+        if GTEST_LINE.match(line):
             reason = []
             continue
         if NOT_CHECKED.search(line):
@@ -96,13 +102,14 @@ def statuses(path):
 
 
 def report_programs(label, junit):
-    """Prints the run's tests registered and run; returns how many should have run and did not."""
+    """Prints the run's tests registered and run; returns how many should have run and did not,
+    None when the run's plan is missing."""
     plan = os.path.join(os.path.dirname(junit), PLAN_NAME)
     try:
         to_run, left_out, unregistered = read_plan(plan)
     except OSError as error:
         print(f"{label}: no list of the tests registered ({error})")
-        return 0
+        return None
     line = f"{label}: {len(to_run) + sum(len(names) for names in left_out.values())} tests registered"
     try:
         status = statuses(junit)
@@ -132,9 +139,14 @@ def report_programs(label, junit):
 def main(arguments):
     print("== tests registered and run")
     total_missing = 0
+    unknown = []
     for argument in arguments:
         label, _, path = argument.partition("=")
-        total_missing += report_programs(label, path)
+        missing = report_programs(label, path)
+        if missing is None:
+            unknown.append(label)
+        else:
+            total_missing += missing
     print("== skipped test cases and checks not made")
     total_skipped = total_unchecked = 0
     for argument in arguments:
@@ -157,7 +169,10 @@ def main(arguments):
                 print(f"  not checked  {program}: {line}")
     print(f"tests that did not run: {total_missing}; skipped test cases: {total_skipped}; "
           f"'not checked' lines: {total_unchecked}")
+    if unknown:
+        print(f"what the {', '.join(unknown)} run was to run is not known: it cannot pass")
+    return 1 if total_missing or unknown else 0
 
 
 if __name__ == "__main__":
-    main(sys.argv[1:])
+    sys.exit(main(sys.argv[1:]))

@@ -5,6 +5,7 @@
 #include <cwctype>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -273,6 +274,77 @@ TEST(LinkRule, PathShapes)
         EXPECT_EQ(core::WithoutStream(c.path), c.file);
         if (!c.folder.empty())
             EXPECT_EQ(core::ObjectNameOf(c.path), c.name);
+    }
+}
+
+// A walk's top is judged with every folder above it: the list names each one below the root,
+// never the root itself, in the path's own spelling.
+TEST(LinkRule, FoldersBelowRootLeaveEveryKindOfRootOut)
+{
+    const struct
+    {
+        std::wstring path;
+        std::vector<std::wstring> folders;
+    } cases[] = {
+        {L"C:\\", {}},
+        {L"C:\\Vendor\\App", {L"C:\\Vendor", L"C:\\Vendor\\App"}},
+        {L"c:/Vendor/App/", {L"c:/Vendor", L"c:/Vendor/App"}},
+        {L"C:\\Vendor\\\\App", {L"C:\\Vendor", L"C:\\Vendor\\\\App"}},
+        {L"\\\\server\\share", {}},
+        {L"\\\\server\\share\\a", {L"\\\\server\\share\\a"}},
+        {L"\\\\?\\C:\\a", {L"\\\\?\\C:\\a"}},
+        {L"\\\\.\\C:\\a\\b", {L"\\\\.\\C:\\a", L"\\\\.\\C:\\a\\b"}},
+        {L"\\\\?\\UNC\\server\\share\\a", {L"\\\\?\\UNC\\server\\share\\a"}},
+        {L"\\\\?\\unc\\server\\share", {}},
+        {L"\\\\?\\Volume{1}\\a", {L"\\\\?\\Volume{1}\\a"}},
+        {L"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1\\a",
+         {L"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1\\a"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path.begin(), c.path.end()));
+        EXPECT_EQ(core::FoldersBelowRoot(c.path), c.folders);
+    }
+}
+
+// A folder is its parent's entry by its own name or the listing's long one, and is kept under
+// the spelling it was asked by: what lies below it is judged against the final path read then,
+// even when that spelling is a short name.
+TEST(LinkRule, AFolderJudgedByItsPathIsKeptUnderThatSpelling)
+{
+    const struct
+    {
+        const char* name;
+        std::wstring path;
+        std::wstring objectFinal;
+        bool isEntry;
+    } cases[] = {
+        {"its own folder", L"C:\\Vendor", L"\\\\?\\C:\\Vendor", true},
+        {"a trailing separator", L"C:\\Vendor\\", L"\\\\?\\C:\\Vendor", true},
+        {"a short name listed long", L"C:\\VENDOR~1", L"\\\\?\\C:\\Vendor Files", true},
+        {"a host link to elsewhere", L"C:\\Vendor", L"\\\\?\\D:\\Elsewhere", false},
+        {"a link to a sibling", L"C:\\Vendor", L"\\\\?\\C:\\Other", false},
+        {"no folder part", L"Vendor", L"\\\\?\\C:\\Vendor", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInFinalPaths paths;
+        paths.folders = {{L"C:\\", L"\\\\?\\C:\\"}};
+        paths.listed = {{L"C:\\VENDOR~1", L"Vendor Files"}};
+        core::LinkRule rule;
+        StandInObject folder{c.objectFinal};
+        EXPECT_EQ(rule.IsFolderAt(paths, c.path, Object(folder)), c.isEntry);
+        if (!c.isEntry)
+            continue;
+        // Swapped for a link since: its entries now resolve elsewhere and are no longer its own.
+        std::wstring spelled = c.path;
+        if (spelled.back() == L'\\')
+            spelled.pop_back();
+        paths.folders[spelled] = L"\\\\?\\D:\\Elsewhere";
+        StandInObject inner{c.objectFinal + L"\\x.txt"};
+        StandInObject moved{L"\\\\?\\D:\\Elsewhere\\x.txt"};
+        EXPECT_TRUE(rule.IsEntry(paths, spelled, L"x.txt", Object(inner)));
+        EXPECT_FALSE(rule.IsEntry(paths, spelled, L"x.txt", Object(moved)));
+        EXPECT_EQ(paths.folderReads[spelled], 0);
     }
 }
 

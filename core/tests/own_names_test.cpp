@@ -19,6 +19,12 @@ TEST(OwnNames, ExistingObjectIsUsedOnlyWhenNoLinkAndOwnedWhereEveryoneWrites)
         {false, true, Owner::Administrators, ExistingObject::Own},
         {false, true, Owner::System, ExistingObject::Own},
         {false, true, Owner::RunningUser, ExistingObject::Own},
+        // Another administrator's, or a deployment agent's, folder is repaired and removed.
+        {false, true, Owner::AdministratorAccount, ExistingObject::Own},
+        {false, true, Owner::TrustedInstaller, ExistingObject::Own},
+        // FAT or exFAT: nobody's object can be told from another's; a link still can.
+        {false, true, Owner::NotKept, ExistingObject::Own},
+        {true, true, Owner::NotKept, ExistingObject::Link},
         {false, true, Owner::Other, ExistingObject::ForeignOwner},
         {false, true, Owner::Unknown, ExistingObject::ForeignOwner},
         // A folder of one account: only that account could have made the object.

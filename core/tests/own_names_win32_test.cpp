@@ -2,6 +2,7 @@
 // host links under Wine stand for what another user may put there first.
 #include "core/own_names_win32.h"
 
+#include "core/folder_rules_win32.h"
 #include "core/new_file_win32.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <memory>
 
 #include "tests/support/fixed_owner.h"
+#include "tests/support/folder_rules_kept_win32.h"
 #include "tests/support/host_link_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 
@@ -114,10 +116,41 @@ TEST(OwnNamesWin32, ObjectsThisProcessMadeHaveAnAcceptedOwner)
     ASSERT_TRUE(folder);
     Win32OwnerSource owners;
     const Owner owner = owners.OwnerOf(folder.Get());
-    EXPECT_TRUE(owner == Owner::Administrators || owner == Owner::System ||
-                owner == Owner::RunningUser)
+    EXPECT_TRUE(owner == Owner::Administrators || owner == Owner::AdministratorAccount ||
+                owner == Owner::System || owner == Owner::RunningUser || owner == Owner::NotKept)
         << static_cast<int>(owner);
     EXPECT_EQ(JudgeExistingAt(scratch / L"made", true, owners), ExistingObject::Own);
+}
+
+// The descriptor a folder is made with holds the rules and nothing of its parent's, read back
+// through the same access-list reading a folder's goes through.
+TEST(OwnNamesWin32, RulesDescriptorsHoldTheirRulesAndInheritNothing)
+{
+    for (const bool administrator : {false, true}) {
+        for (const UsersRead read : {UsersRead::No, UsersRead::Yes}) {
+            const FolderRules rules = OwnFolderRules(administrator, read);
+            RulesDescriptor descriptor(rules);
+            ASSERT_TRUE(descriptor.Valid());
+            FolderRules readBack;
+            ASSERT_TRUE(descriptor.ReadBack(readBack));
+            EXPECT_EQ(readBack, rules) << administrator << static_cast<int>(read);
+        }
+    }
+}
+
+// A folder made with rules keeps them where the system keeps what a folder is given.
+TEST(OwnNamesWin32, FoldersMadeWithRulesKeepThem)
+{
+    const ScratchFolder scratch;
+    const FolderRules rules = OwnFolderRules(RunningAsAdministrator(), UsersRead::Yes);
+    UniqueFile folder;
+    const std::wstring made = CreateNewFolderUnderFreeName(scratch.Path(), L"own", folder, &rules);
+    ASSERT_FALSE(made.empty());
+    FolderRules readBack;
+    ASSERT_TRUE(ReadFolderRules(folder.Get(), readBack));
+    if (readBack != rules && !testsupport::FolderRulesKept(scratch.Path()))
+        GTEST_SKIP() << testsupport::kNoFolderRules;
+    EXPECT_EQ(readBack, rules);
 }
 
 }  // namespace

@@ -238,12 +238,10 @@ void DeployrunInterpreterHost::ExecutePlugin(int statementIndex)
 
 void DeployrunInterpreterHost::AcquireMediaBlock(const std::string& media)
 {
-    // In media mode 2 the blocks go to the installer cache of the current ALLUSERS.
+    // In media mode 2 the blocks go to the installer cache of the current ALLUSERS, judged and
+    // held before the media driver reaches it.
     const std::string cacheDataDir =
-        m_script.SetupMode == 2 ? engine::IncludeBackslash(m_cache.GetCacheRoot(
-                                      engine::TextToBool(m_engine.Variables.Get("ALLUSERS")))) +
-                                      m_script.CacheId + "\\"
-                                : std::string();
+        m_script.SetupMode == 2 ? m_cache.HoldCacheFolder() : std::string();
     engine::AcquireMediaBlockWin32(m_engine, m_script, media, cacheDataDir);
 }
 

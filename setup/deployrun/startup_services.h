@@ -39,7 +39,8 @@ public:
     virtual std::optional<std::string> ClaimSupportDir(const std::string& tempDir) = 0;
     virtual bool FileExists(const std::string& path) = 0;
     virtual bool DirectoryExists(const std::string& path) = 0;
-    // Copies, overwriting, and gives the copy normal attributes; raises on failure.
+    // Copies as a new file with normal attributes, never over a file already at the target;
+    // raises when it cannot.
     virtual void CopyPackage(const std::string& source, const std::string& target) = 0;
     // Removes the folder and everything in it; failures are left alone.
     virtual void RemoveSupportDir(const std::string& folder) = 0;

@@ -14,6 +14,7 @@
 #include "setup/engine/system/support_folder.h"
 #include "setup/engine/system/system_helpers_win32.h"
 #include "setup/rtl/exceptions.h"
+#include "setup/rtl/whole_file_win32.h"
 #include "setup/sysconfig/trace_log.h"
 
 namespace setup::deployrun {
@@ -152,9 +153,9 @@ bool Win32StartupSystem::DirectoryExists(const std::string& path)
 
 void Win32StartupSystem::CopyPackage(const std::string& source, const std::string& target)
 {
-    if (!::CopyFileA(source.c_str(), target.c_str(), FALSE))
+    // Whatever is at the name already is not this run's copy, and is never the package installed.
+    if (rtl::CopyAsNewFile(source, target) != core::NewFileResult::Created)
         throw rtl::EFCreateError(target);
-    ::SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 void Win32StartupSystem::RemoveSupportDir(const std::string& folder)

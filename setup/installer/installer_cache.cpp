@@ -70,21 +70,34 @@ void LoadRecordedState(const CacheContext& context, const std::string& folder)
         properties.Add(reader.Next());
 }
 
-std::string StateFolderFor(const CacheContext& context, const std::string& cacheName)
+// The folder of cacheName under the root the state is kept in, judged and held; empty when it is
+// missing or refused: nothing is read from or written to a folder that was not judged.
+std::string HoldStateFolder(const CacheContext& context, const std::string& cacheName, bool make)
 {
-    return GetCacheRoot(context.system, context.script, context.engine.Variables,
-                        UseCommonCacheRoot(context)) +
-           cacheName + "\\";
+    const bool allUsers = UseCommonCacheRoot(context);
+    const std::string root =
+        GetCacheRoot(context.system, context.script, context.engine.Variables, allUsers);
+    ICacheFolder& folder = context.system.CacheFolder();
+    std::string reason;
+    const CacheHold hold = folder.Hold(root, cacheName, allUsers, make, reason);
+    return hold == CacheHold::Found || hold == CacheHold::Made ? folder.Held() : std::string();
 }
 
 // An upgrade that keeps the old selections reads the one state file the installed product's
 // cache holds (or the one with a complete set of setup files beside it).
 void LoadOldStateFile(const CacheContext& context)
 {
-    const std::string folder =
-        WithBackslash(context.system.ReadIdentCache(context.script.ProductCode));
-    if (folder.empty() || !context.system.FolderExists(folder))
+    const std::string registered =
+        ExcludeBackslash(context.system.ReadIdentCache(context.script.ProductCode));
+    if (registered.empty())
         return;
+    // The registered folder is judged like the run's own before its state is taken.
+    ICacheFolder& held = context.system.CacheFolder();
+    std::string reason;
+    if (held.Hold(ExtractFilePath(registered), ExtractFileName(registered), true, false, reason) !=
+        CacheHold::Found)
+        return;
+    const std::string folder = held.Held();
     std::vector<std::string> candidates;
     for (const std::string& name : context.system.FileNames(folder, "*.dat")) {
         if (!rtl::AnsiSameText(name, kInstanceFileName))
@@ -198,7 +211,30 @@ bool DefaultAllUsers(ICacheSystem& system)
 
 std::string StateFolder(const CacheContext& context)
 {
-    return StateFolderFor(context, CacheFolderName(context.script, context.state));
+    return HoldStateFolder(context, CacheFolderName(context.script, context.state), false);
+}
+
+std::string HoldCacheFolder(const CacheContext& context, bool allUsers, bool make,
+                            std::string& refusal)
+{
+    refusal.clear();
+    const std::string root =
+        GetCacheRoot(context.system, context.script, context.engine.Variables, allUsers);
+    // The name is checked first: it must never be the root itself nor lead outside it.
+    const std::string named = CacheFolderUnder(root, context.script.CacheId);
+    ICacheFolder& folder = context.system.CacheFolder();
+    std::string reason;
+    switch (folder.Hold(root, context.script.CacheId, allUsers, make, reason)) {
+        case CacheHold::Found:
+        case CacheHold::Made:
+            return folder.Held();
+        case CacheHold::Missing:
+            return {};
+        case CacheHold::Refused:
+            break;
+    }
+    refusal = "The installer cache folder \"" + named + "\" is left as it is: " + reason;
+    return {};
 }
 
 void DetectInstallation(const CacheContext& context)
@@ -262,9 +298,12 @@ void DetectInstallation(const CacheContext& context)
         context.engine.Variables.Set("STARTMENU", script.ProductTitle, kBootstrapContext);
         context.engine.Variables.Set("ALLUSERS", BoolToText(allUsers), kBootstrapContext);
     }
-    const std::string stateFolder = StateFolderFor(context, script.CacheId);
     try {
-        LoadRecordedState(context, stateFolder);
+        // A state file is taken only from a folder judged and held: one at a link, or another
+        // user's, could set any of the run's variables.
+        const std::string stateFolder = HoldStateFolder(context, script.CacheId, false);
+        if (!stateFolder.empty())
+            LoadRecordedState(context, stateFolder);
     } catch (const std::exception&) {
         // An unreadable earlier state leaves the fresh defaults in place.
     }
@@ -300,8 +339,10 @@ void TakeOverPatchState(const CacheContext& context)
         } else {
             script.CacheId = name;
             context.state.SecondCacheId = name;
-            if (!name.empty())
-                LoadRecordedState(context, StateFolderFor(context, name));
+            const std::string stateFolder =
+                name.empty() ? name : HoldStateFolder(context, name, false);
+            if (!stateFolder.empty())
+                LoadRecordedState(context, stateFolder);
         }
     } catch (const std::exception&) {
         // A patch without a readable earlier state starts from the script's own state.
@@ -324,27 +365,35 @@ void WriteRunStateFile(const CacheContext& context)
     const std::string name = CacheFolderName(context.script, context.state);
     if (name.empty())
         return;
-    ICacheSystem& system = context.system;
     const bool allUsers = UseCommonCacheRoot(context);
-    const std::string folder = CacheFolderUnder(
-        GetCacheRoot(system, context.script, context.engine.Variables, allUsers), name);
+    // A run that never reached the installer (a user who opened the setup and cancelled) leaves
+    // nothing in the all-users root: a folder made there would be that user's.
+    if (allUsers && !context.state.InstallerReached)
+        return;
+    const std::string root =
+        GetCacheRoot(context.system, context.script, context.engine.Variables, allUsers);
+    CacheFolderUnder(root, name);
     const bool compress = TextToBool(context.engine.Variables.Get("TARQ_COMPRESS_INSTALLER_CACHE"));
-    // A folder at the cache's name that another user made, or a link, is left as it is; one made
-    // here is judged once it is made.
-    const bool existed = system.FolderExists(folder);
+    const bool record = context.components.ComponentNames.Count() != 0;
+    // A folder at the cache's name that another user made, or a link, is left as it is.
+    ICacheFolder& cache = context.system.CacheFolder();
+    std::string reason;
+    const bool existed = cache.Hold(root, name, allUsers, false, reason) != CacheHold::Missing;
     if (existed) {
-        if (!system.CacheFolderRefusal(folder, allUsers).empty())
+        if (cache.Held().empty())
             return;
-        system.SetHidden(folder);
-        system.SetCompression(folder, compress);
+        cache.SetHidden();
+        cache.SetCompression(compress);
     }
-    if (context.components.ComponentNames.Count() == 0)
+    if (!record)
         return;
     if (!existed) {
-        if (!system.CreateFolders(folder) || !system.CacheFolderRefusal(folder, allUsers).empty())
+        cache.Hold(root, name, allUsers, true, reason);
+        if (cache.Held().empty())
             return;
-        system.SetCompression(folder, compress);
+        cache.SetCompression(compress);
     }
+    const std::string folder = cache.Held();
     ComponentStateSave options;
     options.fullWrite = context.engine.StateFileFullWrite;
     options.dataDir = context.state.DataDir;

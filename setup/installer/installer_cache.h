@@ -22,6 +22,40 @@ inline constexpr std::string_view kUninstallKey =
     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 inline constexpr std::string_view kInstanceFileName = "instance.dat";
 
+// What holding the installer cache folder found.
+enum class CacheHold
+{
+    Found,    // an existing folder, judged and held
+    Made,     // made new by this run, with access rules of its own, and held
+    Missing,  // nothing at the name, and none was to be made
+    Refused,  // a link at it or at its root, something else than a folder, another user's folder,
+              // or a folder that could not be made
+};
+
+// The run's installer cache folder: judged, or made new with access rules of its own, before
+// anything reads from or writes to it, and held (it cannot be moved, renamed or deleted) while
+// the run uses it. Every access to the cache goes through the path it hands out while it holds
+// the folder: nothing reaches the cache by a name of its own.
+class ICacheFolder
+{
+public:
+    virtual ~ICacheFolder() = default;
+    // The folder `name` under `root` (ending in a backslash): an existing one is held when neither
+    // it nor the root is a link and, for all users, its owner is accepted (not judged when this
+    // run made it); a missing one is made when `make` is set. Holding another folder lets go of
+    // the one held before; holding the one held answers as before. `reason` says why it was
+    // refused.
+    virtual CacheHold Hold(const std::string& root, const std::string& name, bool allUsers,
+                           bool make, std::string& reason) = 0;
+    // The held folder with a trailing backslash; empty when none is held.
+    virtual std::string Held() const = 0;
+    // Lets go of the held folder, before the run removes it.
+    virtual void Release() = 0;
+    // The held folder's attributes; failures ignored.
+    virtual void SetHidden() = 0;
+    virtual void SetCompression(bool compressed) = 0;
+};
+
 // The system facts detection reads; every query answers "nothing" instead of failing.
 class ICacheSystem
 {
@@ -45,13 +79,8 @@ public:
     // File names (no folder) in the folder matching the wildcard.
     virtual std::vector<std::string> FileNames(const std::string& folder,
                                                const std::string& pattern) = 0;
-    // The state-file folder's attributes; failures ignored.
-    virtual bool CreateFolders(const std::string& folder) = 0;
-    // As IInstallerSystem::CacheFolderRefusal.
-    virtual std::string CacheFolderRefusal(const std::string& folder, bool allUsers) = 0;
-    virtual bool FolderExists(const std::string& folder) = 0;
-    virtual void SetHidden(const std::string& folder) = 0;
-    virtual void SetCompression(const std::string& folder, bool compressed) = 0;
+    // The run's one way into its installer cache folder.
+    virtual ICacheFolder& CacheFolder() = 0;
 };
 
 // The engine values detection keeps beside the script's own identity.
@@ -66,6 +95,9 @@ struct InstallationState
     // The folder the "/p=" switch named; it replaces the recorded earlier install folder.
     std::string SourceSwitchFolder;
     std::string PreviousInstallFolder;
+    // "Apply Changes" or "Apply Patch" was reached: only then is state recorded in the all-users
+    // cache root.
+    bool InstallerReached = false;
 };
 
 // Everything one run's detection works on.
@@ -99,8 +131,14 @@ std::string CacheFolderName(const SetupScript& script, const InstallationState& 
 bool UseCommonCacheRoot(const CacheContext& context);
 std::string GetDefaultInstallRoot(ICacheSystem& system);
 bool DefaultAllUsers(ICacheSystem& system);
-// The folder that holds the state, property and language files of this package.
+// The folder that holds the state, property and language files of this package, judged and held;
+// empty when it is missing or refused.
 std::string StateFolder(const CacheContext& context);
+// The run's cache folder under the cache root of allUsers, judged (made when `make` is set) and
+// held: its path, or empty with `refusal` saying why it was refused (empty too when it is missing).
+// Raises when the cache id is not a GUID in braces.
+std::string HoldCacheFolder(const CacheContext& context, bool allUsers, bool make,
+                            std::string& refusal);
 
 // Raises, before anything is created or deleted, when the identity is not made of GUIDs.
 void DetectInstallation(const CacheContext& context);
@@ -108,7 +146,7 @@ void DetectInstallation(const CacheContext& context);
 // the installed product's cache folder is not named by a GUID.
 void TakeOverPatchState(const CacheContext& context);
 // The state file of the run; nothing when suppressed, the list is empty, no cache folder name is
-// known or no folder results.
+// known, the folder is refused or, in the all-users root, "Apply Changes" was never reached.
 void WriteRunStateFile(const CacheContext& context);
 // Runs the script and records the state file afterwards, also when the script raised.
 void RunScript(const ScriptRun& run, const CacheContext& context);

@@ -2,6 +2,8 @@
 
 #include "setup/engine/components/components_system.h"
 #include "setup/engine/script/path_text.h"
+#include "setup/engine/script/variables.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::sysconfig::installer {
 
@@ -37,6 +39,17 @@ void InstallerCacheHost::TakeOverPatchState()
     engine::TakeOverPatchState(m_context);
 }
 
+std::string InstallerCacheHost::HoldCacheFolder()
+{
+    std::string refusal;
+    const std::string folder = engine::HoldCacheFolder(
+        m_context, engine::TextToBool(m_context.engine.Variables.Get("ALLUSERS")), true, refusal);
+    if (folder.empty())
+        throw rtl::Exception(refusal.empty() ? "The installer cache folder cannot be made"
+                                             : refusal);
+    return folder;
+}
+
 void InstallerCacheHost::RegisterStatements(engine::StatementHandlerTable& table,
                                             engine::IPackageMedia* media)
 {
@@ -54,7 +67,6 @@ void InstallerCacheHost::PublishToInstallThread()
     InstallerSettings& settings = m_bridge.settings;
     settings.dataDir = m_state.DataDir;
     settings.cacheId = m_context.script.CacheId;
-    settings.cacheRoot = [this](bool allUsers) { return GetCacheRoot(allUsers); };
     settings.report = &m_report;
 }
 

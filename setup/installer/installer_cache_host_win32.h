@@ -25,6 +25,9 @@ public:
     std::string GetCacheRoot(bool allUsers);
     std::string DefaultTargetDir() const { return m_state.DefaultTargetDir; }
     void TakeOverPatchState();
+    // The cache folder of the current ALLUSERS, judged (made when missing) and held, where the web
+    // media blocks go; raises, saying why, when it is refused.
+    std::string HoldCacheFolder();
     std::string LanguageCacheFolder() { return engine::StateFolder(m_context); }
 
     // Adds the Windows Installer statements to the table; media may be null.

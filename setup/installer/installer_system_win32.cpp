@@ -66,16 +66,6 @@ std::string ReadWholeFile(const std::string& path, bool& ok)
 
 }  // namespace
 
-std::string CacheFolderRefusal(const std::string& folder, bool allUsers, core::IOwnerSource& owners)
-{
-    std::wstring path = core::FullPathName(core::AnsiToWide(engine::ExcludeBackslash(folder)));
-    while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/'))
-        path.pop_back();
-    if (path.empty() || ::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
-        return {};
-    return core::RefusalReason(core::JudgeExistingAt(path, allUsers, owners));
-}
-
 std::string ReadRegistryString(bool machineHive, const std::string& key, const std::string& name)
 {
     core::UniqueKey opened;
@@ -170,35 +160,6 @@ std::vector<std::string> Win32CacheSystem::FileNames(const std::string& folder,
     return names;
 }
 
-bool Win32CacheSystem::CreateFolders(const std::string& folder)
-{
-    return engine::ForceDirectoriesAnsi(engine::ExcludeBackslash(folder));
-}
-
-std::string Win32CacheSystem::CacheFolderRefusal(const std::string& folder, bool allUsers)
-{
-    core::Win32OwnerSource owners;
-    return installer::CacheFolderRefusal(folder, allUsers, owners);
-}
-
-bool Win32CacheSystem::FolderExists(const std::string& folder)
-{
-    return engine::DirectoryExistsAnsi(engine::ExcludeBackslash(folder));
-}
-
-void Win32CacheSystem::SetHidden(const std::string& folder)
-{
-    const std::string path = engine::ExcludeBackslash(folder);
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES)
-        ::SetFileAttributesA(path.c_str(), attributes | FILE_ATTRIBUTE_HIDDEN);
-}
-
-void Win32CacheSystem::SetCompression(const std::string& folder, bool compressed)
-{
-    engine::SetNtfsCompression(engine::ExcludeBackslash(folder), compressed);
-}
-
 int Win32InstallerSystem::RunInstall(const engine::InstallRequest& request, std::string& errorText)
 {
     InstallerSettings& settings = m_bridge.settings;
@@ -212,6 +173,7 @@ int Win32InstallerSystem::RunInstall(const engine::InstallRequest& request, std:
     if (!request.generalFailureText.empty())
         settings.generalFailureText = request.generalFailureText;
     settings.titles = request.titles;
+    settings.advertisedBefore = request.advertisedBefore;
     return RunMSIThread(m_bridge, request.patchMode, request.packagePath, request.dialogFilePath,
                         request.variablesText, request.propertiesText, request.productCode,
                         request.install, request.advertise, errorText, request.targetDir);
@@ -289,23 +251,19 @@ bool Win32InstallerSystem::CreateFolders(const std::string& path, bool compresse
     return true;
 }
 
-std::string Win32InstallerSystem::CacheFolderRefusal(const std::string& folder, bool allUsers)
-{
-    core::Win32OwnerSource owners;
-    return installer::CacheFolderRefusal(folder, allUsers, owners);
-}
-
-void Win32InstallerSystem::CopyOver(const std::string& source, const std::string& target)
+bool Win32InstallerSystem::CopyOver(const std::string& source, const std::string& target)
 {
     // A new file renamed onto the name: whatever held it (a link) is replaced, never written.
     engine::SetCheckedAttributes(core::AnsiToWide(target), FILE_ATTRIBUTE_NORMAL);
-    rtl::CopyAsWholeFile(source, target);
+    return rtl::CopyAsWholeFile(source, target);
 }
 
 void Win32InstallerSystem::WriteLines(const std::string& path,
                                       const std::vector<std::string>& lines)
 {
-    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    // A read-only file is not replaced by a rename: its attributes are cleared through the
+    // checked entry, never through a link at the name.
+    engine::SetCheckedAttributes(core::AnsiToWide(path), FILE_ATTRIBUTE_NORMAL);
     std::string text;
     for (const std::string& line : lines)
         text += line + "\r\n";

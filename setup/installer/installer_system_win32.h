@@ -7,8 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "core/own_names.h"
-
+#include "setup/installer/cache_folder_win32.h"
 #include "setup/installer/installer_cache.h"
 #include "setup/installer/statements_installer.h"
 
@@ -30,13 +29,11 @@ public:
     std::vector<std::string> ReadLines(const std::string& path) override;
     std::vector<std::string> FileNames(const std::string& folder,
                                        const std::string& pattern) override;
-    bool CreateFolders(const std::string& folder) override;
-    std::string CacheFolderRefusal(const std::string& folder, bool allUsers) override;
-    bool FolderExists(const std::string& folder) override;
-    void SetHidden(const std::string& folder) override;
-    void SetCompression(const std::string& folder, bool compressed) override;
+    engine::ICacheFolder& CacheFolder() override { return m_cacheFolder; }
 
 private:
+    // The run's cache folder: this object is its one owner.
+    Win32CacheFolder m_cacheFolder;
     // The process's token does not change: asked once, not at every detection step.
     std::optional<bool> m_adminRights;
     // Each root the cache may lie under is looked up once a run: detection and the state file
@@ -68,8 +65,7 @@ public:
     bool FileExists(const std::string& path) override;
     bool FolderExists(const std::string& path) override;
     bool CreateFolders(const std::string& path, bool compressed) override;
-    std::string CacheFolderRefusal(const std::string& folder, bool allUsers) override;
-    void CopyOver(const std::string& source, const std::string& target) override;
+    bool CopyOver(const std::string& source, const std::string& target) override;
     void WriteLines(const std::string& path, const std::vector<std::string>& lines) override;
     void RemoveFile(const std::string& path) override;
     void RemoveFolder(const std::string& path) override;
@@ -86,11 +82,6 @@ private:
     InstallerBridge& m_bridge;
     const engine::ProcessFacts& m_process;
 };
-
-// Why the folder at the cache's fixed name may not be used (judged as itself, with the owner
-// from its security); empty when it is usable or missing.
-std::string CacheFolderRefusal(const std::string& folder, bool allUsers,
-                               core::IOwnerSource& owners);
 
 // A registry string value; empty when the key or value cannot be read.
 std::string ReadRegistryString(bool machineHive, const std::string& key, const std::string& name);

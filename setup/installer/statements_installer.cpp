@@ -9,6 +9,7 @@
 #include "setup/engine/script/setup_messages.h"
 #include "setup/engine/script/variables.h"
 #include "setup/rtl/code_page.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::engine {
 
@@ -38,11 +39,6 @@ struct Installer
     std::string ExeDir() const { return ExtractFilePath(cache.engine.process.exeFile); }
     std::string ExeName() const { return ExtractFileName(cache.engine.process.exeFile); }
     std::string ExeBase() const { return ExtractFileBaseName(cache.engine.process.exeFile); }
-    std::string CacheRoot() const
-    {
-        return GetCacheRoot(cache.system, cache.script, Vars(), TextToBool(Vars().Get("ALLUSERS")));
-    }
-    std::string CacheFolder() const { return CacheFolderUnder(CacheRoot(), cache.script.CacheId); }
     std::string Marker() const { return cache.engine.SourceMarkerName; }
     std::string TargetDir() const { return Vars().NormalizePath(Vars().Expand("$TARGETDIR$")); }
     bool Compress() const { return TextToBool(Vars().Get("TARQ_COMPRESS_INSTALLER_CACHE")); }
@@ -125,8 +121,14 @@ struct Installer
             result.Assign("CANCEL");
             return std::nullopt;
         }
-        if (cache.script.SetupMode == 2 && media != nullptr)
-            media->AcquireMediaBlock("OFFLINE\\");
+        // Web media go into the cache folder, and Windows Installer reads them there: it is judged
+        // and held before the media driver or the installer reach it.
+        if (cache.script.SetupMode == 2) {
+            if (HeldCacheFolder(true, result).empty())
+                return std::nullopt;
+            if (media != nullptr)
+                media->AcquireMediaBlock("OFFLINE\\");
+        }
         QueuePackageProperty(statement, "MSINTEMP", system.TempFolder());
 
         InstallRequest request = Request(patch);
@@ -147,6 +149,17 @@ struct Installer
             request.dialogFilePath = DialogFilePath();
             request.install = install;
             request.advertise = !install && !remove;
+            // The cache folder is judged before Windows Installer runs: an install does not start
+            // for a cache it could not keep; a removal still runs (the product's entries go).
+            std::string refusal;
+            const std::string folder = HoldCacheFolder(cache, MachineHive(), false, refusal);
+            if (!remove && !refusal.empty()) {
+                Fail(refusal, result);
+                cache.engine.StateFileSuppressed = true;
+                return std::nullopt;
+            }
+            request.advertisedBefore =
+                !folder.empty() && system.FolderExists(folder + std::string(kAdvertiseMark));
         }
         const int outcome = system.RunInstall(request, errorText);
         if (!errorText.empty())
@@ -177,31 +190,44 @@ struct Installer
             system.RemoveFolder(mark);
     }
 
-    // The folder at the cache's fixed name is used only when it is no link and, for all users,
-    // one the administrators or SYSTEM made; otherwise it is left whole and the script told.
-    bool CacheFolderUsable(const std::string& folder, const ResultVariable& result)
+    // The run's cache folder, judged (made when `make` is set) and held; empty when it is missing
+    // or refused; a refusal, or a folder that could not be made, is reported, the statement's
+    // result "ERROR", and nothing of the run is recorded in a folder it could not use.
+    std::string HeldCacheFolder(bool make, const ResultVariable& result)
     {
-        const std::string reason = system.CacheFolderRefusal(folder, MachineHive());
-        if (reason.empty())
-            return true;
-        const std::string refusal =
-            "The installer cache folder \"" + folder + "\" is left as it is: " + reason;
-        TraceRefusal(statement, refusal);
-        Vars().Set("LASTERROR", refusal, statement.ResultContext());
-        result.Assign("ERROR");
-        // Nothing of this run is recorded in a folder it did not make.
-        cache.engine.StateFileSuppressed = true;
-        return false;
+        std::string refusal;
+        const std::string folder = HoldCacheFolder(cache, MachineHive(), make, refusal);
+        if (!refusal.empty()) {
+            Fail(refusal, result);
+            cache.engine.StateFileSuppressed = true;
+        } else if (folder.empty() && make) {
+            Fail("The installer cache folder cannot be made", result);
+            cache.engine.StateFileSuppressed = true;
+        }
+        return folder;
     }
 
-    void Remove(const std::string& folder, const ResultVariable& result)
+    void Fail(const std::string& reason, const ResultVariable& result)
     {
-        if (!CacheFolderUsable(folder, result)) {
+        TraceRefusal(statement, reason);
+        Vars().Set("LASTERROR", reason, statement.ResultContext());
+        result.Assign("ERROR");
+    }
+
+    void Remove(const ResultVariable& result)
+    {
+        const std::string folder = HeldCacheFolder(false, result);
+        if (folder.empty()) {
+            // Nothing of the product is recorded after its removal, and nothing is removed from a
+            // folder that was refused.
+            cache.engine.StateFileSuppressed = true;
             DeleteEntries();
             return;
         }
         if (cache.script.SetupMode == 2)
             system.RemoveFile(folder + Marker());
+        // Held, the folder itself could not be removed.
+        cache.system.CacheFolder().Release();
         system.DeleteTree(folder);
         if (system.FolderExists(folder)) {
             const std::string root = ExtractFilePath(ExcludeBackslash(folder));
@@ -236,28 +262,37 @@ struct Installer
         }
     }
 
-    // False when the folder at the cache's name was refused: nothing was written.
-    bool WriteCache(const std::string& folder, const ResultVariable& result)
+    // Empty when the folder at the cache's name was refused or a copy failed: no Add/Remove
+    // Programs entry then names a cache that cannot run. The cache folder otherwise.
+    std::string WriteCache(const ResultVariable& result)
     {
         const SetupScript& script = cache.script;
-        if (!CacheFolderUsable(folder, result))
-            return false;
-        system.CreateFolders(folder, Compress());
-        // Judged again once made: another user's folder put there meanwhile is left too.
-        if (!CacheFolderUsable(folder, result))
-            return false;
+        const std::string folder = HeldCacheFolder(true, result);
+        if (folder.empty())
+            return {};
         if (script.SetupMode == 2)
             system.WriteLines(folder + Marker(), {});
         const std::string exeDir = ExeDir();
         const std::string base = ExeBase();
-        system.CopyOver(cache.engine.process.exeFile, folder + ExeName());
         std::string package = system.PreparedInstancePackage();
         if (package.empty())
             package = exeDir + base + ".msi";
-        system.CopyOver(package, folder + base + ".msi");
-        system.CopyOver(exeDir + base + ".res", folder + base + ".res");
-        system.CopyOver(exeDir + "qbr.lib", folder + "qbr.lib");
-        system.CopyOver(exeDir + "setup.bmp", folder + "setup.bmp");
+        const std::pair<std::string, std::string> copies[] = {
+            {cache.engine.process.exeFile, ExeName()},
+            {package, base + ".msi"},
+            {exeDir + base + ".res", base + ".res"},
+            {exeDir + "qbr.lib", "qbr.lib"},
+            {exeDir + "setup.bmp", "setup.bmp"}};
+        for (const auto& [source, name] : copies) {
+            // A file the setup does not carry (its splash bitmap) is not copied.
+            if (!system.FileExists(source) || system.CopyOver(source, folder + name))
+                continue;
+            Fail("The installer cache file \"" + folder + name + "\" could not be written from \"" +
+                     source + "\"",
+                 result);
+            cache.engine.StateFileSuppressed = true;
+            return {};
+        }
 
         ComponentStateSave options;
         options.dataDir = cache.state.DataDir;
@@ -276,7 +311,7 @@ struct Installer
         WriteEntries(folder);
         system.WriteLines(folder + std::string(kInstanceFileName),
                           {script.ProductCode, script.CacheId, Vars().Get("TITLE")});
-        return true;
+        return folder;
     }
 
     void WriteEntries(const std::string& folder)
@@ -329,15 +364,16 @@ void ApplyChanges(StatementContext& statement, const InstallerStatementServices&
         result.Assign(InstallResultWord(-1));
         return;
     }
+    services.cache->state.InstallerReached = true;
     const std::optional<int> outcome = installer.Run(false, install, remove, result);
     if (!outcome || (*outcome != 1 && *outcome != 2))
         return;
-    const std::string folder = installer.CacheFolder();
     if (remove) {
-        installer.Remove(folder, result);
+        installer.Remove(result);
         return;
     }
-    if (installer.WriteCache(folder, result))
+    const std::string folder = installer.WriteCache(result);
+    if (!folder.empty())
         installer.MarkAdvertised(folder, !install);
 }
 
@@ -345,6 +381,7 @@ void ApplyPatch(StatementContext& statement, const InstallerStatementServices& s
 {
     Installer installer = MakeInstaller(statement, services);
     const ResultVariable result(statement, RawParam(statement, 1));
+    services.cache->state.InstallerReached = true;
     installer.Run(true, false, false, result);
 }
 

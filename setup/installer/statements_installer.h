@@ -38,6 +38,8 @@ struct InstallRequest
     bool captionSuffix = false;
     std::string generalFailureText;
     sysconfig::installer::MessageTitles titles;
+    // The cache folder, judged and held, holds the "__ad" mark of an earlier advertisement.
+    bool advertisedBefore = false;
 };
 
 // The installer service, the cache's files and the registry, behind one narrow interface.
@@ -66,12 +68,9 @@ public:
     virtual bool FileExists(const std::string& path) = 0;
     virtual bool FolderExists(const std::string& path) = 0;
     virtual bool CreateFolders(const std::string& path, bool compressed) = 0;
-    // Why the folder at the cache's fixed name may not be used: it is a link, or, in a place
-    // every user may create names in, another user made it; empty when it is usable or missing.
-    virtual std::string CacheFolderRefusal(const std::string& folder, bool allUsers) = 0;
     // Puts a whole new copy of the source in the target's place (a link there is replaced, never
-    // written through); failures ignored.
-    virtual void CopyOver(const std::string& source, const std::string& target) = 0;
+    // written through); false when the copy is not in place.
+    virtual bool CopyOver(const std::string& source, const std::string& target) = 0;
     // Raises when the file cannot be written.
     virtual void WriteLines(const std::string& path, const std::vector<std::string>& lines) = 0;
     virtual void RemoveFile(const std::string& path) = 0;

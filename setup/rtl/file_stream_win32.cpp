@@ -98,8 +98,10 @@ std::string MoveToFreeName(const std::string& from, const std::string& stem,
 
 std::unique_ptr<TStream> CreateNewFileStream(const std::string& path)
 {
-    core::UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // A link at the name is a taken name, never followed to make what it names.
+    core::UniqueFile file(
+        ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (file)
         return std::make_unique<Win32FileStream>(std::move(file));
     const DWORD error = ::GetLastError();

@@ -26,4 +26,8 @@ bool ReplaceWholeFile(const std::string& path, std::string_view bytes);
 // cannot be read or the copy made.
 bool CopyAsWholeFile(const std::string& source, const std::string& target);
 
+// A copy of the source as a new file at the target, never over a file already there (Taken then,
+// nothing written); a copy that fails part-way is deleted.
+NewFileResult CopyAsNewFile(const std::string& source, const std::string& target);
+
 }  // namespace setup::rtl

@@ -1,21 +1,16 @@
 #include "setup/sysconfig/trace_log.h"
 
-#include <fstream>
-
 namespace setup::sysconfig {
 
 void TraceLog::Write(const std::string& path, std::string_view line)
 {
     if (path.empty())
         return;
-    const auto mode = std::ios::binary | (m_firstWrite ? std::ios::trunc : std::ios::app);
+    const bool startAnew = m_firstWrite;
     m_firstWrite = false;
-    std::ofstream file(path, std::ios::out | mode);
-    if (!file)
-        return;
     const std::string text = std::string(line) + "\r\n";
     if (!m_format.unicode || !m_format.ansiToUtf16) {
-        file.write(text.data(), static_cast<std::streamsize>(text.size()));
+        AppendTraceLogBytes(path, startAnew, text);
         return;
     }
     // No byte-order mark and no terminating zero: the characters before any zero, two bytes each.
@@ -26,7 +21,7 @@ void TraceLog::Write(const std::string& path, std::string_view line)
         bytes += static_cast<char>(c & 0xFF);
         bytes += static_cast<char>(c >> 8);
     }
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    AppendTraceLogBytes(path, startAnew, bytes);
 }
 
 void WriteTraceLog(const std::string& path, std::string_view line)

@@ -31,6 +31,11 @@ private:
     bool m_firstWrite = true;
 };
 
+// Writes bytes at the end of the file at path, made when missing; `startAnew` empties it first.
+// On Windows the file is opened as itself and refused when it is a link or has other names, so the
+// log never writes through to another file. False when nothing was written.
+bool AppendTraceLogBytes(const std::string& path, bool startAnew, std::string_view bytes);
+
 // The process's trace log, in the format of the running system.
 TraceLog& ProcessTraceLog();
 // Writes to the process's trace log at the engine's current trace-log path.

@@ -8,9 +8,6 @@
 namespace shred {
 namespace {
 
-// The long name fills the path to 258 characters: 'a' up to index 253, then ".aaa".
-constexpr std::size_t kLongNameDotIndex = 254;
-
 std::wstring FolderPart(const std::wstring& path)
 {
     const std::size_t slash = path.find_last_of(L'\\');
@@ -70,10 +67,10 @@ bool MoveToRandomName(Mover& mover, CrtRandom& random, const std::wstring& path,
 void MoveToLongName(Mover& mover, std::wstring& current)
 {
     const std::wstring folder = FolderPart(current);
-    if (folder.size() >= kLongNameDotIndex)
+    const std::wstring name = LongNameIn(folder.size());
+    if (name.empty())
         return;  // no room for even one 'a': the step is skipped
-    const std::wstring longName =
-        folder + std::wstring(kLongNameDotIndex - folder.size(), L'a') + L".aaa";
+    const std::wstring longName = folder + name;
     if (mover.Move(current, longName))
         current = longName;
 }
@@ -153,6 +150,13 @@ std::optional<ShredResult> RemoveHeldFile(IShredSystem& system, const std::wstri
 }
 
 }  // namespace
+
+std::wstring LongNameIn(std::size_t folderLength)
+{
+    if (folderLength >= kLongNameDotIndex)
+        return {};
+    return std::wstring(kLongNameDotIndex - folderLength, L'a') + L".aaa";
+}
 
 bool MoveToRandomName(IShredSystem& system, CrtRandom& random, const std::wstring& path,
                       std::wstring& current)

@@ -6,12 +6,20 @@
 #include "shred/engine/shred_system.h"
 #include "shred/engine/shred_types.h"
 
+#include <cstddef>
 #include <string>
 
 namespace shred {
 
 // Draws for a free random name before the object keeps its own name.
 inline constexpr int kMaxRandomNameDraws = 1000;
+
+// The long name fills the path to 258 characters: 'a' up to index 253, then ".aaa".
+inline constexpr std::size_t kLongNameDotIndex = 254;
+
+// The long name an object gets in a folder whose path (with its closing separator) has
+// folderLength characters; empty when the folder leaves no room for one 'a'.
+std::wstring LongNameIn(std::size_t folderLength);
 
 // -100, -3 (the first rename failed), -4 (reopening or deleting the file failed) or -5.
 ShredResult WipeNameAndRemove(IShredSystem& system, const std::wstring& path);

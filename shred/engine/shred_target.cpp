@@ -123,16 +123,6 @@ std::wstring JoinPath(const std::wstring& folder, const std::wstring& name)
     return folder + L"\\" + name;
 }
 
-std::wstring NtFormOfFullPath(std::wstring_view fullPath)
-{
-    const std::wstring_view prefix = L"\\??\\";
-    if (fullPath.starts_with(L"\\\\?\\") || fullPath.starts_with(L"\\\\.\\"))
-        return std::wstring(prefix) + std::wstring(fullPath.substr(4));
-    if (fullPath.starts_with(L"\\\\"))
-        return std::wstring(prefix) + L"UNC\\" + std::wstring(fullPath.substr(2));
-    return std::wstring(prefix) + std::wstring(fullPath);
-}
-
 std::optional<ShredTarget> ResolveShredTarget(IShredSystem& system, std::wstring_view path)
 {
     // A trailing separator names a folder's inside, which is no object (and keeps roots out).

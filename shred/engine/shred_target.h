@@ -2,6 +2,7 @@
 // pattern it searches for; and which names the system returns may be addressed as they are.
 #pragma once
 
+#include "core/nt_path.h"
 #include "shred/engine/shred_system.h"
 
 #include <optional>
@@ -43,9 +44,6 @@ bool MatchesOnlyItself(std::wstring_view name);
 
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
 
-// The system's own form of a full path (what the system's full-path call returns), for calls
-// that take no other: "\??\" before a drive path, "\??\UNC\" before a share, and a "\\?\" or
-// "\\.\" prefix written as "\??\".
-std::wstring NtFormOfFullPath(std::wstring_view fullPath);
+using core::NtFormOfFullPath;
 
 }  // namespace shred

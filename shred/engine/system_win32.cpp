@@ -2,6 +2,7 @@
 
 #include "core/full_path_win32.h"
 #include "core/link_check_win32.h"
+#include "core/rename_by_handle_win32.h"
 #include "core/unique_handle.h"
 #include "shred/engine/background_writer.h"
 #include "shred/engine/shred_target.h"
@@ -31,29 +32,11 @@ bool IsDots(const wchar_t* name)
     return std::wcscmp(name, L".") == 0 || std::wcscmp(name, L"..") == 0;
 }
 
-// An object reached through a link must not be changed, moved or removed by name: under Wine that
-// changes, moves or deletes whatever the link names.
-bool RefuseLinked(core::WalkLinkCheck& links, const std::wstring& path)
-{
-    if (!links.OpensElsewhere(path))
-        return false;
-    ::SetLastError(ERROR_ACCESS_DENIED);
-    return true;
-}
-
 bool SetNormalAttributesOf(HANDLE file)
 {
     FILE_BASIC_INFO basic{};
     basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;  // times of 0 stay as they are
     return ::SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic) != FALSE;
-}
-
-// What the path-based calls do to a path before they reach the system: the full path with the
-// trailing dots and spaces of its names dropped; empty when it cannot be made.
-std::wstring SystemPathOf(const std::wstring& path)
-{
-    const std::wstring full = core::FullPathName(path);
-    return full.empty() ? full : NtFormOfFullPath(full);
 }
 
 class Win32File : public IShredFile
@@ -125,19 +108,7 @@ public:
     // One request to the system where a move by path opens, renames and closes the file.
     bool MoveTo(const std::wstring& to) override
     {
-        const std::wstring target = SystemPathOf(to);
-        if (target.empty())
-            return false;
-        const std::size_t nameBytes = target.size() * sizeof(wchar_t);
-        std::vector<std::byte> buffer(offsetof(FILE_RENAME_INFO, FileName) + nameBytes +
-                                      sizeof(wchar_t));
-        auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-        info->ReplaceIfExists = FALSE;
-        info->RootDirectory = nullptr;
-        info->FileNameLength = static_cast<DWORD>(nameBytes);
-        std::memcpy(info->FileName, target.c_str(), nameBytes + sizeof(wchar_t));
-        return ::SetFileInformationByHandle(m_handle, FileRenameInfo, info,
-                                            static_cast<DWORD>(buffer.size())) != FALSE;
+        return core::RenameByHandle(m_handle, to, false);
     }
 
     bool DeleteOnClose() override
@@ -360,20 +331,22 @@ ObjectFacts Win32ShredSystem::Facts(const std::wstring& path)
     return facts;
 }
 
+// Through the handle judged, so a link put at the name after the object was examined is not
+// followed.
 bool Win32ShredSystem::SetNormalAttributes(const std::wstring& path)
 {
     core::WalkLinkCheck fresh;
-    if (RefuseLinked(Links(fresh), path))
-        return false;
-    return ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL) != FALSE;
+    const core::UniqueFile opened =
+        core::OpenCheckedEntry(Links(fresh), path, FILE_WRITE_ATTRIBUTES);
+    return opened && SetNormalAttributesOf(opened.Get());
 }
 
 bool Win32ShredSystem::Move(const std::wstring& from, const std::wstring& to)
 {
     core::WalkLinkCheck fresh;
-    if (RefuseLinked(Links(fresh), from))
-        return false;
-    return ::MoveFileW(from.c_str(), to.c_str()) != FALSE;
+    const core::UniqueFile opened =
+        core::OpenCheckedEntry(Links(fresh), from, DELETE | SYNCHRONIZE);
+    return opened && core::RenameByHandle(opened.Get(), to, false);
 }
 
 bool Win32ShredSystem::RemoveFile(const std::wstring& path)

@@ -150,10 +150,13 @@ bool Win32VolumeControl::QueryGeometry(const std::wstring& root, ClusterGeometry
 std::unique_ptr<IClusterFile> Win32VolumeControl::CreateTempFile(const std::wstring& path,
                                                                  bool& nameTaken)
 {
-    core::UniqueFile file(::CreateFileW(
-        path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-        nullptr, CREATE_NEW,
-        FILE_FLAG_WRITE_THROUGH | FILE_FLAG_NO_BUFFERING | FILE_ATTRIBUTE_NORMAL, nullptr));
+    core::UniqueFile file(
+        ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
+                      // A link at the name is a taken name, never followed to make what it names.
+                      FILE_FLAG_WRITE_THROUGH | FILE_FLAG_NO_BUFFERING |
+                          FILE_FLAG_OPEN_REPARSE_POINT | FILE_ATTRIBUTE_NORMAL,
+                      nullptr));
     const DWORD error = ::GetLastError();
     nameTaken = !file && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
     if (!file)

@@ -1,5 +1,6 @@
 #include "shred/wipers/free_space_win32.h"
 
+#include "core/own_names_win32.h"
 #include "core/unique_handle.h"
 #include "shred/engine/name_wiper.h"
 #include "shred/engine/system_win32.h"
@@ -58,9 +59,21 @@ private:
 
 }  // namespace
 
-Creation Win32FreeSpaceSystem::CreateFolder(const std::wstring& folder)
+Creation Win32FreeSpaceSystem::CreateFolder(const std::wstring& folder,
+                                            const core::FolderRules& rules)
 {
-    return CreateDirectoryW(folder.c_str(), nullptr) ? Creation::Made : FailedCreation();
+    // The run reaches the folder by its name afterwards: holding it adds nothing, and its removal
+    // at the end must not meet a handle of its own.
+    core::UniqueFile made;
+    switch (core::CreateNewFolder(folder, made, &rules)) {
+        case core::NewFileResult::Created:
+            return Creation::Made;
+        case core::NewFileResult::Taken:
+            return Creation::NameTaken;
+        case core::NewFileResult::Failed:
+            break;
+    }
+    return Creation::Failed;
 }
 
 ObjectFacts Win32FreeSpaceSystem::Examine(const std::wstring& path)

@@ -12,7 +12,7 @@ class Win32FreeSpaceSystem : public IFreeSpaceSystem
 public:
     void WaitForRun(void** pauseEvent) override;
     void DeleteTree(const std::wstring& folder) override;
-    Creation CreateFolder(const std::wstring& folder) override;
+    Creation CreateFolder(const std::wstring& folder, const core::FolderRules& rules) override;
     ObjectFacts Examine(const std::wstring& path) override;
     std::vector<FolderEntry> List(const std::wstring& folder) override;
     std::unique_ptr<IHeldFile> HoldFile(const std::wstring& path) override;

@@ -1,5 +1,6 @@
 #include "shred/wipers/free_space_wiper.h"
 
+#include "shred/engine/name_wiper.h"
 #include "shred/wipers/ascii_path.h"
 #include "shred/wipers/progress_file_estimate.h"
 
@@ -30,6 +31,8 @@ char Upper(char letter)
 }
 
 constexpr int kMaxFillerNames = 1 << 20;
+// "S" and an int's digits.
+constexpr std::size_t kMaxFillerNameLength = 11;
 constexpr std::uint32_t kErrorInvalidDrive = 15;
 // Rounds of last fillers: each takes at least half of what is left, or the run gives up.
 constexpr int kMaxLastFillers = 64;
@@ -132,6 +135,22 @@ private:
         return m_abortFlag != nullptr && *m_abortFlag == 1;
     }
 
+    // What stood at the folder's name stays: the user learns why wherever the run reports.
+    void LeaveStranger(const std::wstring& stranger)
+    {
+        m_leftAlone = "Not a leftover of the wiper: " + NarrowPath(stranger);
+        m_system.Print(m_leftAlone + "\n");
+        if (m_request.eventLog == nullptr)
+            return;
+        const std::uint32_t mode = m_request.eventLog->ReadEventLogSetting();
+        if (mode != static_cast<std::uint32_t>(ShredEventLogMode::PerCall) &&
+            mode != static_cast<std::uint32_t>(ShredEventLogMode::PerObject))
+            return;
+        m_request.eventLog->RegisterShredEventSource();
+        m_request.eventLog->ReportShredEvent(stranger, m_request.algorithmId,
+                                             kFreeSpaceFolderFailed);
+    }
+
     // A leftover of an interrupted run goes, each filler through the handle it was judged on, all
     // held before any goes: a leftover found holding anything else stays whole.
     void RemoveLeftover()
@@ -142,16 +161,17 @@ private:
         const std::vector<FolderEntry> entries = facts.isFolder && !facts.isLink
                                                      ? m_system.List(m_plan.folder)
                                                      : std::vector<FolderEntry>();
-        const std::string leftAlone = "Not a leftover of the wiper: " + NarrowPath(m_plan.folder);
-        if (!IsLeftoverOfFillers(facts, entries)) {
-            m_system.Print(leftAlone + "\n");
+        if (const std::wstring stranger = StrangerInLeftover(m_plan.folder, facts, entries);
+            !stranger.empty()) {
+            LeaveStranger(stranger);
             return;
         }
         std::vector<std::unique_ptr<IHeldFile>> fillers;
         for (const FolderEntry& entry : entries) {
-            fillers.push_back(m_system.HoldFile(m_plan.folder + L"\\" + entry.name));
+            const std::wstring path = m_plan.folder + L"\\" + entry.name;
+            fillers.push_back(m_system.HoldFile(path));
             if (!fillers.back()) {
-                m_system.Print(leftAlone + "\\" + NarrowPath(entry.name) + "\n");
+                LeaveStranger(path);
                 return;
             }
         }
@@ -168,7 +188,7 @@ private:
         if (!m_plan.isDriveLetter)
             return false;
         RemoveLeftover();
-        return m_system.CreateFolder(m_folder) == Creation::Made;
+        return m_system.CreateFolder(m_folder, WorkingFolderRules()) == Creation::Made;
     }
 
     // Only ever after the run made its folder.
@@ -202,6 +222,8 @@ private:
             text += Format(" free disk: %" PRId64 " Total: %" PRId64,
                            static_cast<std::int64_t>(space.available),
                            static_cast<std::int64_t>(space.total));
+        if (!m_leftAlone.empty())
+            text += ". " + m_leftAlone;
         if (m_target.FileMode()) {
             m_target.file->Append(text);
         } else if (m_target.callback != nullptr) {
@@ -358,6 +380,8 @@ private:
     int m_count = 0;
     bool m_notFilled = false;
     bool m_shredFailed = false;
+    // Why the run left what stood at its folder's name; empty when nothing stood there.
+    std::string m_leftAlone;
 };
 
 }  // namespace
@@ -386,6 +410,13 @@ NewFiller CreateNextFiller(IFreeSpaceSystem& system, const std::wstring& folder,
     return filler;
 }
 
+core::FolderRules WorkingFolderRules()
+{
+    // The engine is a library in another program's process, elevated or not: the account running
+    // it is named either way, so the fillers and the folder are always its own to remove.
+    return core::OwnFolderRules(false, core::UsersRead::No);
+}
+
 FreeSpacePlan PlanFreeSpaceWipe(char driveLetter)
 {
     const char letter = Upper(driveLetter);
@@ -399,8 +430,7 @@ FreeSpacePlan PlanFreeSpaceWipe(char driveLetter)
 
 bool IsFillerName(std::wstring_view name)
 {
-    constexpr std::size_t kMaxDigits = 10;  // an int's
-    if (name.size() < 2 || name.size() > kMaxDigits + 1 || name[0] != L'S')
+    if (name.size() < 2 || name.size() > kMaxFillerNameLength || name[0] != L'S')
         return false;
     const std::wstring_view digits = name.substr(1);
     if (digits.size() > 1 && digits[0] == L'0')
@@ -409,13 +439,28 @@ bool IsFillerName(std::wstring_view name)
                        [](wchar_t c) { return c >= L'0' && c <= L'9'; });
 }
 
-bool IsLeftoverOfFillers(const ObjectFacts& folder, const std::vector<FolderEntry>& entries)
+bool IsRenamedFillerName(std::wstring_view folder, std::wstring_view name)
 {
-    if (!folder.exists || !folder.isFolder || folder.isLink || entries.size() > kMaxLeftoverFillers)
-        return false;
-    return std::all_of(entries.begin(), entries.end(), [](const FolderEntry& entry) {
-        return !entry.isFolder && !entry.isLink && IsFillerName(entry.name);
-    });
+    // The engine's random name keeps the filler name's length; its one-letter name is one of the
+    // same letters.
+    if (!name.empty() && name.size() <= kMaxFillerNameLength &&
+        std::all_of(name.begin(), name.end(), [](wchar_t c) { return c >= L'a' && c <= L'z'; }))
+        return true;
+    const std::wstring longName = LongNameIn(folder.size() + 1);
+    return !longName.empty() && name == longName;
+}
+
+std::wstring StrangerInLeftover(const std::wstring& folder, const ObjectFacts& facts,
+                                const std::vector<FolderEntry>& entries)
+{
+    if (!facts.exists || !facts.isFolder || facts.isLink || entries.size() > kMaxLeftoverFillers)
+        return folder;
+    const auto stranger =
+        std::find_if(entries.begin(), entries.end(), [&folder](const FolderEntry& entry) {
+            return entry.isFolder || entry.isLink ||
+                   !(IsFillerName(entry.name) || IsRenamedFillerName(folder, entry.name));
+        });
+    return stranger == entries.end() ? std::wstring() : folder + L"\\" + stranger->name;
 }
 
 int WipeFreeDiskSpace(const FreeSpaceRequest& request, IFreeSpaceSystem& system,

@@ -2,6 +2,8 @@
 // them through the engine and removes the folder. Every volume call goes through IFreeSpaceSystem.
 #pragma once
 
+#include "core/folder_rules.h"
+#include "shred/engine/event_record.h"
 #include "shred/engine/shred_system.h"
 #include "shred/engine/shred_types.h"
 #include "shred/wipers/progress_file.h"
@@ -92,8 +94,9 @@ public:
     // Removes a folder the run made and everything beneath it without overwriting; never
     // follows links.
     virtual void DeleteTree(const std::wstring& folder) = 0;
-    // Creates the folder anew, never taking over one that exists.
-    virtual Creation CreateFolder(const std::wstring& folder) = 0;
+    // Creates the folder anew with exactly the access rules given, never taking over one that
+    // exists.
+    virtual Creation CreateFolder(const std::wstring& folder, const core::FolderRules& rules) = 0;
     // What a path names, judged as itself (a link of either kind is a link); never followed. A
     // folder's final path is read once in a run, when it is first judged.
     virtual ObjectFacts Examine(const std::wstring& path) = 0;
@@ -136,6 +139,9 @@ struct FreeSpaceRequest
     // Whether the engine would accept the algorithm; asked before the drive is touched. Without
     // it, the engine's own refusal of the first shred ends the run.
     std::function<bool(int algorithmId)> acceptsAlgorithm;
+    // The engine's event log, which hears (as its setting asks) why a run left what stood at its
+    // folder's name; none: the progress target and standard output alone.
+    const IShredEventLog* eventLog = nullptr;
 };
 
 // 64 MiB rounded down to clusters, or 1 % of the free space when that gives over 100 fillers.
@@ -150,6 +156,10 @@ struct NewFiller
 };
 NewFiller CreateNextFiller(IFreeSpaceSystem& system, const std::wstring& folder, int number,
                            FillerWrite mode);
+
+// The working folder's access rules: full control for SYSTEM, the administrators and the account
+// running the caller, nothing inherited from the drive's root (where any user may make names).
+core::FolderRules WorkingFolderRules();
 
 // Where a run works, decided from the drive letter alone.
 struct FreeSpacePlan
@@ -166,17 +176,26 @@ FreeSpacePlan PlanFreeSpaceWipe(char driveLetter);
 // A name as the run gives its fillers ("S%d" of a count): S0, S1, ..., never S01 or S-1.
 bool IsFillerName(std::wstring_view name);
 
+// A name the engine gives a filler of the folder while it removes it, which an interrupted final
+// shred leaves: its random name (lower-case letters, as many as a filler's name has), its long
+// name (all 'a' with ".aaa", filling the path) or its one-letter name.
+bool IsRenamedFillerName(std::wstring_view folder, std::wstring_view name);
+
 // Leftovers of an interrupted run bigger than this are not taken for one (a run makes about a
 // hundred fillers), so that holding them open stays bounded.
 inline constexpr std::size_t kMaxLeftoverFillers = 1024;
 
-// Whether what stands at the working folder's name is the leftover of an interrupted run: a folder
-// (no link) holding nothing but fillers, none of them a folder or a link.
-bool IsLeftoverOfFillers(const ObjectFacts& folder, const std::vector<FolderEntry>& entries);
+// What keeps the object at the working folder's name from being the leftover of an interrupted
+// run, which is a folder (no link) holding nothing but fillers under their own or their renamed
+// names, none of them a folder or a link: the folder's own path, or the first entry's; empty for
+// such a leftover.
+std::wstring StrangerInLeftover(const std::wstring& folder, const ObjectFacts& facts,
+                                const std::vector<FolderEntry>& entries);
 
 // A leftover of an interrupted run is deleted first, so that the fill covers the clusters its
 // fillers held (sized, never written). Anything else at the name is left as it is, and the run
-// reports that it could not make its folder. The folder goes at the end, also when aborted.
+// reports that it could not make its folder, naming what it left in its progress target, on
+// standard output and in the event log. The folder goes at the end, also when aborted.
 int WipeFreeDiskSpace(const FreeSpaceRequest& request, IFreeSpaceSystem& system,
                       IProgressSystem& progressSystem, const ShredFileFunction& shredFile);
 

@@ -78,6 +78,14 @@ bool MayFollow(const SlackEntry& entry)
     return !entry.isLink && IsLiteralName(entry.name);
 }
 
+// An entry of the tree the walk could not reach keeps its slack. A link is none: what it names is
+// not the tree's, and Windows keeps links in every drive and profile whose targets the walk meets
+// anyway.
+bool IsUnreachedEntry(const SlackEntry& entry)
+{
+    return !entry.isLink && !IsLiteralName(entry.name);
+}
+
 int WipeEntries(SlackRun& run, const std::wstring& folder, const std::vector<SlackEntry>& entries,
                 int depth);
 
@@ -114,7 +122,7 @@ int WipeEntries(SlackRun& run, const std::wstring& folder, const std::vector<Sla
         if (IsDots(entry.name))
             continue;
         if (!MayFollow(entry)) {
-            run.leftOut = true;
+            run.leftOut = run.leftOut || IsUnreachedEntry(entry);
             continue;
         }
         if (Aborted(run) || WipeEntry(run, folder, entry, depth) == kSlackAborted)

@@ -18,9 +18,10 @@ inline constexpr wchar_t kSlackEventName[] = L"SlackEvent";
 // family; -2 there means a folder.
 inline constexpr int kSlackRunRefused = kSlackAlgorithmRefused;
 
-// A file or folder the walk found and left out (a link, a name the system would read as another
-// object, a folder below the depth bound): its slack was not wiped, so the run is not done. The
-// code is the single-file wiper's for a file it cannot open, as it answers for such a link.
+// An entry of the tree the walk found and could not reach (a name the system would read as
+// another object, a folder below the depth bound): its slack was not wiped, so the run is not
+// done. A link is not followed and is no such entry. The code is the single-file wiper's for a
+// file it cannot open.
 inline constexpr int kSlackFileLeftOut = kSlackOpenFailed;
 
 struct SlackRequest
@@ -36,12 +37,12 @@ struct SlackRequest
     int totalCount = 0;
 };
 
-// 1 done (also when single files failed), -1 the path matches nothing it may wipe, -6 a found
-// entry was left out (the rest was wiped), -9 refused algorithm, -20 aborted. The path is resolved
-// once, as the shred engine resolves its targets; every file is then addressed as the folder
-// searched + the name found there, names the system returns that are not literal names
-// (IsLiteralName) and links are never followed, and folders below the engine's depth bound are not
-// entered.
+// 1 done (also when single files failed or links were passed over), -1 the path matches nothing
+// it may wipe, -6 an entry of the tree could not be reached (the rest was wiped), -9 refused
+// algorithm, -20 aborted. The path is resolved once, as the shred engine resolves its targets;
+// every file is then addressed as the folder searched + the name found there, names the system
+// returns that are not literal names (IsLiteralName) and links are never followed, and folders
+// below the engine's depth bound are not entered.
 int WipeFileSlack(const SlackRequest& request, ISlackSystem& system,
                   IProgressSystem& progressSystem, const SlackServices& services);
 

@@ -1,5 +1,6 @@
 #include "standins/archive/extract_target_win32.h"
 
+#include "core/full_path_win32.h"
 #include "core/new_file_win32.h"
 #include "standins/archive/archive_error.h"
 
@@ -32,7 +33,8 @@ void CreateFolderChain(const std::wstring& path, std::size_t start)
 
 }  // namespace
 
-Win32ExtractTarget::Win32ExtractTarget(const std::wstring& folder) : m_root(folder)
+Win32ExtractTarget::Win32ExtractTarget(const std::wstring& folder)
+    : m_root(folder.empty() ? folder : core::FullPathName(folder))
 {
     if (m_root.empty()) {
         throw ArchiveError(ErrorCode::BadArgument, "no target folder");
@@ -47,7 +49,19 @@ Win32ExtractTarget::Win32ExtractTarget(const std::wstring& folder) : m_root(fold
         start = share == std::wstring::npos ? m_root.size() : m_root.find(L'\\', share + 1);
         start = start == std::wstring::npos ? m_root.size() : start;
     }
+    // A link at the target or above it leads the extraction into another folder: nothing is made
+    // through it, and what is made is judged again.
+    std::wstring existing = m_root;
+    while (!IsFolder(existing)) {
+        const std::wstring parent = core::FolderOf(existing);
+        if (parent.empty() || parent == existing) {
+            break;
+        }
+        existing = parent;
+    }
+    RefuseLinkedFolders(existing);
     CreateFolderChain(m_root, start);
+    RefuseLinkedFolders(m_root);
     m_root.push_back(L'\\');
 }
 
@@ -74,30 +88,9 @@ void Win32ExtractTarget::MakeFolders(const std::u16string& relativeFolder)
 
 void Win32ExtractTarget::RefuseLinkedFolders(const std::wstring& folder)
 {
-    for (std::size_t i = m_root.size() + 1; i <= folder.size(); ++i) {
-        if (i != folder.size() && folder[i] != L'\\' && folder[i] != L'/') {
-            continue;
-        }
-        std::wstring prefix = folder.substr(0, i);
-        if (m_judgedFolders.count(prefix) != 0) {
-            continue;
-        }
-        if (IsLinkedFolder(prefix)) {
-            throw ArchiveError(ErrorCode::IllegalPath, "a folder of the target is a link");
-        }
-        m_judgedFolders.insert(std::move(prefix));
+    if (m_links.LinkOnTheWay(folder)) {
+        throw ArchiveError(ErrorCode::IllegalPath, "a folder of the target is a link");
     }
-}
-
-bool Win32ExtractTarget::IsLinkedFolder(const std::wstring& folder)
-{
-    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        return true;
-    }
-    // Kept for the walk: its files are judged against the final path read here.
-    const std::size_t separator = folder.find_last_of(L"\\/");
-    return m_links.EntryOpensElsewhere(core::FolderOf(folder), folder.substr(separator + 1), true);
 }
 
 std::optional<ExistingFile> Win32ExtractTarget::Existing(const std::u16string& relativePath)

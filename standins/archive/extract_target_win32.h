@@ -1,8 +1,9 @@
 // Writes extracted entries below a target folder through the Win32 file API, with Unicode names.
-// A folder below the target that is a link (a reparse point, or a host link under Wine) is never
-// written through: the extraction fails (IllegalPath) as for a name that leaves the target. Each
-// folder is judged once, and each new file on its handle against the final path kept then, so a
-// folder swapped for a link meanwhile is no way out either.
+// A folder that is a link (a junction, a symbolic link or a mount point, or a host link under
+// Wine), at the target, above it up to its root or below it, is never written through: the
+// extraction fails (IllegalPath) as for a name that leaves the target. Each folder is judged once,
+// and each new file on its handle against the final path kept then, so a folder swapped for a
+// link meanwhile is no way out either.
 #pragma once
 
 #include "core/link_check_win32.h"
@@ -18,7 +19,7 @@ class Win32ExtractTarget : public IExtractTarget
 {
 public:
     // Creates the target folder (and its parents) when missing; throws ArchiveError
-    // (WriteFailed) when that fails.
+    // (WriteFailed) when that fails, IllegalPath when a link is at the target or above it.
     explicit Win32ExtractTarget(const std::wstring& folder);
     ~Win32ExtractTarget() override;
 
@@ -33,16 +34,14 @@ public:
 
 private:
     std::wstring FullPath(const std::u16string& relativePath) const;
-    // Throws ArchiveError (IllegalPath) when a folder from the root's down to `folder` is a link.
+    // Throws ArchiveError (IllegalPath) when `folder` or a folder above it is a link.
     void RefuseLinkedFolders(const std::wstring& folder);
-    bool IsLinkedFolder(const std::wstring& folder);
 
     std::wstring m_root;  // ends with a backslash
     core::UniqueFile m_file;
     std::wstring m_filePath;
     // Folders made or found during this extraction: entries of one folder look it up once.
     std::set<std::wstring> m_knownFolders;
-    std::set<std::wstring> m_judgedFolders;
     core::WalkLinkCheck m_links;
 };
 

@@ -1,9 +1,9 @@
 #include "suite/recyclebin/html_log_writer_win32.h"
 
+#include "core/new_file_win32.h"
 #include "suite/common/suite_paths_win32.h"
 
 #include <shlobj.h>
-#include <shlwapi.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -76,7 +76,7 @@ void HtmlLogWriter::AddRow(int result, std::wstring_view source, std::wstring_vi
     m_page.AddRow(result, source, destination);
 }
 
-std::wstring HtmlLogWriter::MakeLogFilePath()
+std::wstring HtmlLogWriter::MakeLogFile(core::UniqueFile& file)
 {
     TrashwipeSettings& settings = m_environment.settings;
     std::wstring base = settings.ReadLogPath(m_setup.productTitle).value_or(L"");
@@ -94,30 +94,44 @@ std::wstring HtmlLogWriter::MakeLogFilePath()
     const std::wstring name =
         base + FileNameSafe(m_page.FormatTime(m_page.StartTime(), dateFormat) +
                             m_page.FormatTime(m_page.StartTime(), L"-%H%M"));
-    return PickLogFilePath(
-        name, [](const std::wstring& path) { return ::PathFileExistsW(path.c_str()) != FALSE; });
+    // Made new, so a name another user took first in a shared log folder (a link naming a file
+    // that is not there yet too) is passed over rather than written through.
+    return PickLogFilePath(name, [&file](const std::wstring& path) {
+        return core::CreateNewFile(path, file) == core::NewFileResult::Taken;
+    });
 }
 
 std::optional<std::wstring> HtmlLogWriter::Finish(const SummaryPresenter& showSummary)
 {
     m_page.Finish();
-    std::wstring path = MakeLogFilePath();
+    core::UniqueFile made;
+    std::wstring path = MakeLogFile(made);
     m_page.PutLogPath(path);
     const std::string bytes = LogFileBytes(m_page.Page());
-    for (;;) {
-        std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
-        if (out) {
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    for (bool chosen = false;; chosen = true) {
+        if (made) {
+            DWORD written = 0;
+            ::WriteFile(made.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                        nullptr);
+            made.Reset();  // the summary may open or shred it
             break;
+        }
+        // The name the user chose in the save dialog is written as the user asked.
+        if (chosen) {
+            std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
+            if (out) {
+                out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+                break;
+            }
         }
         // A silent run has nobody to ask: it writes no log rather than wait on a dialog.
         if (!m_setup.showSummary)
             return std::nullopt;
-        const auto chosen = m_environment.ui.AskSavePath(
+        const auto answer = m_environment.ui.AskSavePath(
             path, m_environment.texts.Text(L"all_files", m_setup.languageIndex));
-        if (!chosen)
+        if (!answer)
             return std::nullopt;
-        path = *chosen;
+        path = *answer;
     }
     if (m_environment.settings.ReadHideSummary(m_setup.languageIndex))
         m_setup.showSummary = false;

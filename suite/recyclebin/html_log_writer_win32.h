@@ -3,6 +3,7 @@
 // it cannot be created, never in a silent run) and the summary shown.
 #pragma once
 
+#include "core/unique_handle.h"
 #include "suite/recyclebin/html_log.h"
 #include "suite/recyclebin/trashwipe_environment_win32.h"
 
@@ -37,7 +38,9 @@ public:
     std::optional<std::wstring> Finish(const SummaryPresenter& showSummary);
 
     bool ShowSummary() const noexcept { return m_setup.showSummary; }
-    std::wstring MakeLogFilePath();
+    // The log's file made new in the log folder under the first free name, open as `file`; the
+    // name tried last with `file` empty when none could be made.
+    std::wstring MakeLogFile(core::UniqueFile& file);
 
 private:
     TrashwipeEnvironment& m_environment;

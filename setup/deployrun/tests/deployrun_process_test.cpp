@@ -166,6 +166,8 @@ TEST_F(DeployrunProcessTest, IdentitiesWithoutBracedGuidsAreRefusedBeforeTheCach
     for (const Value& v : values) {
         for (const Kind kind : {Kind::InstanceNormal, Kind::InstanceRemoval, Kind::ScriptNormal}) {
             SCOPED_TRACE(std::string(v.name) + ", kind " + std::to_string(static_cast<int>(kind)));
+            // Each run starts from a root without the cache folder an earlier run made.
+            testsupport::RemoveScratchTree(root);
             for (const std::string& canary : canaries) {
                 testsupport::RemoveScratchTree(fs::path(canary).parent_path());
                 fs::create_directories(fs::path(canary).parent_path());
@@ -200,13 +202,16 @@ TEST_F(DeployrunProcessTest, IdentitiesWithoutBracedGuidsAreRefusedBeforeTheCach
                 inRoot.push_back(entry.path().filename().string());
             std::sort(inRoot.begin(), inRoot.end());
             if (v.accepted) {
-                // The package is no real one, so a removal fails; either run records its state
-                // in its own cache folder.
+                // The package is no real one, so a removal fails and records its state in its
+                // own cache folder; a run that never reached the installer records nothing in
+                // the all-users root.
                 if (!removal) {
                     EXPECT_EQ(result.exitCode, 0u);
                     EXPECT_TRUE(result.messageBoxes.empty());
+                    EXPECT_EQ(inRoot, std::vector<std::string>{"canary"});
+                } else {
+                    EXPECT_EQ(inRoot, (std::vector<std::string>{"canary", v.revisionCode}));
                 }
-                EXPECT_EQ(inRoot, (std::vector<std::string>{"canary", v.revisionCode}));
             } else {
                 EXPECT_EQ(result.exitCode, 11u);
                 ASSERT_EQ(result.messageBoxes.size(), 1u);

@@ -109,7 +109,8 @@ public:
     virtual ~IInstallerCacheFacts() = default;
     // The root for this user or all users.
     virtual std::string GetCacheRoot(bool allUsers) = 0;
-    // The folder whose ".lan" file keeps the language of an installed product.
+    // The folder whose ".lan" file keeps the language of an installed product, judged and held;
+    // empty when it is missing or refused.
     virtual std::string LanguageCacheFolder(const std::string& packagePath) = 0;
     // The registered uninstall command.
     virtual std::string ReadUninstallString(const std::string& title, bool machineHive) = 0;

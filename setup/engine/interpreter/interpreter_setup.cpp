@@ -206,9 +206,10 @@ bool ChooseLanguage(const ScriptRun& run)
         if (chosen >= 0 && chosen < static_cast<int>(entries.size()))
             engine.SelectedLanguage = entries[chosen];
     } else if (maintenance || patch) {
-        const std::string lanFile = host.cache.LanguageCacheFolder(run.packagePath) +
-                                    ExtractFileBaseName(run.packagePath) + ".lan";
-        if (host.files.FileExists(lanFile)) {
+        // No folder when the cache folder is missing or was refused: nothing is read then.
+        const std::string folder = host.cache.LanguageCacheFolder(run.packagePath);
+        const std::string lanFile = folder + ExtractFileBaseName(run.packagePath) + ".lan";
+        if (!folder.empty() && host.files.FileExists(lanFile)) {
             const std::vector<std::string> lines = host.files.ReadLines(lanFile);
             engine.SelectedLanguage = lines.empty() ? std::string() : lines.front();
         }

@@ -76,7 +76,11 @@ std::string PathReason(StatementContext& statement, const std::string& path, Pat
             const std::string reason = FolderReason(statement, path);
             if (!reason.empty() || !IsPattern(path))
                 return reason;
-            return FolderReason(statement, ExtractFilePath(path));
+            // A shared folder holds every product's files: a mask with a stem of its own takes
+            // only the product's, one without any may take everybody's.
+            const std::string folder = ExtractFilePath(path);
+            return IsMaskOfEveryName(ExtractFileName(path)) ? FolderReason(statement, folder)
+                                                            : RootReason(folder);
         }
         case PathUse::WholeFolder:
             return FolderReason(statement, path);

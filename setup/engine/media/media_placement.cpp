@@ -29,29 +29,37 @@ bool StartsWithFolder(const std::string& path, const std::string& folder)
 bool PlaceExtractedMedia(IMediaFiles& files, const std::vector<std::string>& fileTable,
                          const ExtractedMedia& media)
 {
+    const OneTransfer transfer(files);
+    IMediaFiles& view = transfer.View();
     const std::string mediaFolder = IncludeBackslash(media.extractionFolder) + media.base + "\\";
     const std::string dataDir = IncludeBackslash(media.dataDir);
+    // The extracted tree with every folder above it, judged once: no row's file comes from
+    // elsewhere through a link.
+    if (view.IsLinkedFolder(mediaFolder))
+        return false;
     std::map<std::string, std::string> placed;  // source -> target, in lower case
     for (std::size_t row = 0; row + 2 < fileTable.size(); row += 3) {
         if (Lower(fileTable[row]) != Lower(media.base))
             continue;
         const std::string& storedPath = fileTable[row + 1];
         const std::string targetFolder = IncludeBackslash(dataDir + fileTable[row + 2]);
-        if (!ForceMediaFolder(files, targetFolder))
+        if (!ForceOwnMediaFolder(view, targetFolder))
             return false;
         const std::string target = targetFolder + ExtractFileName(storedPath);
         const std::string source = mediaFolder + storedPath;
+        if (view.IsLinkedFolder(ExtractFilePath(source)))
+            return false;
         // A file named by two rows: the first row moved it away, so it comes back from there.
-        if (!files.FileExists(source)) {
+        if (!view.FileExists(source)) {
             const auto earlier = placed.find(Lower(source));
             if (earlier != placed.end())
-                files.Copy(earlier->second, source, false);
+                view.Copy(earlier->second, source, false);
         }
-        if (!PutFileInPlace(files, source, target))
+        if (!PutFileInPlace(view, source, target))
             return false;
         placed[Lower(source)] = target;
     }
-    return TransferFolder(files, mediaFolder, dataDir + media.base, true);
+    return TransferFolder(view, mediaFolder, dataDir + media.base, true);
 }
 
 bool CopyToCache(IMediaFiles& files, const std::string& source, const std::string& target,

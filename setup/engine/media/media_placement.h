@@ -21,7 +21,9 @@ struct ExtractedMedia
 
 // Each file-table row (media name, stored path, target folder) of this media puts its file into
 // the data folder's target folder; a stored path named twice goes to both places. What no row
-// names moves whole into the data folder under the media's name.
+// names moves whole into the data folder under the media's name. All of it is one transfer
+// (TransferFolder): a link at the extracted tree or above it, at a stored path's folder or at a
+// folder a file goes into fails the placement before anything goes through it.
 bool PlaceExtractedMedia(IMediaFiles& files, const std::vector<std::string>& fileTable,
                          const ExtractedMedia& media);
 

@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "core/folder_rules.h"
+#include "core/folder_rules_win32.h"
 #include "core/own_names_win32.h"
 #include "core/text_convert.h"
 #include "setup/engine/media/media_files_win32.h"
@@ -202,6 +204,15 @@ bool GrabMedia(MediaWorkerRun& run, const GrabMediaJob& job)
                {[&control] { control->RequestStop(); }, [&control] { control->ForcedEnd(); }});
 }
 
+std::wstring MakeExtractionFolder(const std::string& temporaryFolder, core::UniqueFile& held,
+                                  const FreeFolderMaker& make)
+{
+    // The temporary folder of a run as SYSTEM lets every user make names, and so would this one.
+    const core::FolderRules rules =
+        core::OwnFolderRules(core::RunningAsAdministrator(), core::UsersRead::No);
+    return make(core::AnsiToWide(ExcludeBackslash(temporaryFolder)), L"tarq", held, &rules);
+}
+
 ExtractMediaResult ExtractMedia(MediaWorkerRun& run, const ExtractMediaJob& job)
 {
     ExtractMediaResult outcome;
@@ -211,8 +222,7 @@ ExtractMediaResult ExtractMedia(MediaWorkerRun& run, const ExtractMediaJob& job)
         // left, or a link) is left as it is, and leftovers never reach the data folder.
         core::UniqueFile held;
         ForceMediaFolder(files, job.temporaryFolder);
-        const std::wstring made = core::CreateNewFolderUnderFreeName(
-            core::AnsiToWide(ExcludeBackslash(job.temporaryFolder)), L"tarq", held);
+        const std::wstring made = MakeExtractionFolder(job.temporaryFolder, held);
         if (made.empty())
             return false;
         const core::FileIdentity identity = core::IdentityOf(held.Get());

@@ -6,9 +6,13 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/folder_rules.h"
+#include "core/own_names_win32.h"
+#include "core/unique_handle.h"
 #include "setup/engine/media/media_placement.h"
 #include "setup/engine/media/worker_watchdog.h"
 #include "setup/engine/workers/worker_wait_win32.h"
@@ -64,6 +68,15 @@ struct ExtractMediaResult
     bool passwordFailure = false;  // the archive could not be opened with the password
 };
 ExtractMediaResult ExtractMedia(MediaWorkerRun& run, const ExtractMediaJob& job);
+// What makes a folder under the first free name, given the rules it is to have; the system's is
+// core::CreateNewFolderUnderFreeName, a test's records what it is given.
+using FreeFolderMaker =
+    std::function<std::wstring(const std::wstring& parent, const std::wstring& stem,
+                               core::UniqueFile& folder, const core::FolderRules* rules)>;
+// The extraction's own folder: a new "tarq<n>" below the temporary folder, with access rules of
+// its own (nothing inherited), held by `held`; its path, empty when none could be made.
+std::wstring MakeExtractionFolder(const std::string& temporaryFolder, core::UniqueFile& held,
+                                  const FreeFolderMaker& make = core::CreateNewFolderUnderFreeName);
 
 struct CopyMediaJob
 {

@@ -1,11 +1,57 @@
 #include "setup/engine/media/transfer_folder.h"
 
+#include <vector>
+
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/system/folder_walk.h"
 #include "setup/rtl/exceptions.h"
 #include "setup/rtl/string_list.h"
 
 namespace setup::engine {
+
+namespace {
+
+bool IsDotEntry(const FileEntry& entry)
+{
+    return entry.name == "." || entry.name == "..";
+}
+
+bool IsFolder(const FileEntry& entry)
+{
+    return (entry.attributes & kAttributeDirectory) != 0;
+}
+
+// The files of one listed folder, its sub-folders' first; `from` and `to` end with '\'.
+bool TransferTree(IMediaFiles& files, const std::string& from, const std::string& to, bool move)
+{
+    std::vector<FileEntry> entries = files.List(from + "*.*");
+    std::erase_if(entries, IsDotEntry);
+    // A move or copy of a link reaches what it names: the media is not whole without it.
+    for (const FileEntry& entry : entries) {
+        if ((entry.attributes & kAttributeReparsePoint) != 0)
+            return false;
+    }
+    for (const FileEntry& entry : entries) {
+        if (IsFolder(entry) &&
+            !TransferTree(files, from + entry.name + "\\", to + entry.name + "\\", move))
+            return false;
+    }
+    bool targetReady = false;
+    for (const FileEntry& entry : entries) {
+        if (IsFolder(entry))
+            continue;
+        if (!targetReady && !ForceOwnMediaFolder(files, to))
+            return false;
+        targetReady = true;
+        const std::string placed = to + entry.name;
+        if (move ? !PutFileInPlace(files, from + entry.name, placed)
+                 : !files.Copy(from + entry.name, placed, true))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 bool ForceMediaFolder(IMediaFiles& files, const std::string& folder)
 {
@@ -21,14 +67,24 @@ bool ForceMediaFolder(IMediaFiles& files, const std::string& folder)
     return files.FolderExists(path);
 }
 
-bool PutFileInPlace(IMediaFiles& files, const std::string& from, const std::string& to)
+bool ForceOwnMediaFolder(IMediaFiles& files, const std::string& folder)
 {
-    files.SetAttributes(to, kAttributeNormal);
-    if (files.MoveReplacing(from, to))
-        return true;
-    if (!files.FileExists(from))
+    // What exists of it is judged first, so that no folder is made through a link.
+    // A drive ("C:", two characters) is its root here, never its current folder.
+    std::string existing = ExcludeBackslash(folder);
+    while (existing.size() > 2 && !files.FolderExists(existing)) {
+        const std::string parent = ExcludeBackslash(ExtractFilePath(existing));
+        if (parent.size() >= existing.size())
+            break;
+        existing = parent;
+    }
+    if (existing.size() > 2 && files.IsLinkedFolder(existing))
         return false;
-    // Another volume: the copy is made whole under a name of its own first.
+    return ForceMediaFolder(files, folder) && !files.IsLinkedFolder(folder);
+}
+
+bool PutCopyInPlace(IMediaFiles& files, const std::string& from, const std::string& to)
+{
     const std::string folder = ExtractFilePath(to);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string copy = folder + "~tarq" + std::to_string(attempt) + ".tmp";
@@ -42,35 +98,38 @@ bool PutFileInPlace(IMediaFiles& files, const std::string& from, const std::stri
             files.RemoveFile(copy);
             return false;
         }
-        files.RemoveFile(from);
         return true;
     }
     return false;
 }
 
+bool PutFileInPlace(IMediaFiles& files, const std::string& from, const std::string& to)
+{
+    files.SetAttributes(to, kAttributeNormal);
+    if (files.MoveReplacing(from, to))
+        return true;
+    if (!files.FileExists(from))
+        return false;
+    // Another volume: the copy is made whole under a name of its own first.
+    if (!PutCopyInPlace(files, from, to))
+        return false;
+    files.RemoveFile(from);
+    return true;
+}
+
 bool TransferFolder(IMediaFiles& files, const std::string& source, const std::string& target,
                     bool move)
 {
+    const OneTransfer transfer(files);
+    IMediaFiles& view = transfer.View();
     const std::string from = IncludeBackslash(source);
     const std::string to = IncludeBackslash(target);
-    for (const std::string& file : GetFileList(files, from + "*.*", true)) {
-        // A move or copy of a link reaches what it names: the media is not whole without it.
-        if (IsListedAsLink(files, file))
-            return false;
-        const std::string relative = ExtractFilePath(file).substr(from.size());
-        if (!ForceMediaFolder(files, to + relative))
-            return false;
-        const std::string placed = to + relative + ExtractFileName(file);
-        if (move) {
-            if (!PutFileInPlace(files, file, placed))
-                return false;
-        } else if (!files.Copy(file, placed, true)) {
-            return false;
-        }
-    }
+    // A link at the source or above it leads to another tree than the one named.
+    if (view.IsLinkedFolder(from) || !TransferTree(view, from, to, move))
+        return false;
     if (move) {
-        DeleteFolderTree(files, from, true);
-        files.RemoveFolder(ExcludeBackslash(from));
+        DeleteFolderTree(view, from, true);
+        view.RemoveFolder(ExcludeBackslash(from));
     }
     return true;
 }

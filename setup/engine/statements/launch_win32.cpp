@@ -167,7 +167,7 @@ int StartWithShellToken(DWORD shellProcessId, const StartRequest& request)
 }  // namespace
 
 int RunProgram(const std::string& file, const std::string& parameters, const std::string& folder,
-               bool show, bool wait, StopFlag stop)
+               bool show, bool wait, StopFlag stop, core::UniqueProcess* started)
 {
     SHELLEXECUTEINFOA info = {};
     info.cbSize = sizeof(info);
@@ -186,6 +186,11 @@ int RunProgram(const std::string& file, const std::string& parameters, const std
     const core::UniqueProcess process(info.hProcess);
     if (!process)
         return 0;  // handed to a program that was running already: nothing to wait for
+    HANDLE copy = nullptr;
+    if (started != nullptr &&
+        ::DuplicateHandle(::GetCurrentProcess(), process.Get(), ::GetCurrentProcess(), &copy, 0,
+                          FALSE, DUPLICATE_SAME_ACCESS))
+        started->Reset(copy);
     return WaitForExitCode(process.Get(), wait, stop);
 }
 

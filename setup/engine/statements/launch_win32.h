@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/unique_handle.h"
+
 namespace setup::engine {
 
 // Ends a wait early (the program keeps running); none waits to the end.
@@ -15,9 +17,11 @@ using StopFlag = const std::atomic<bool>*;
 
 // ShellExecuteEx with the "open" verb, then the default action. -1 when both fail; the exit code
 // when waited for, else STILL_ACTIVE while the program runs; 0 when the shell handed the request
-// to a program that was running already.
+// to a program that was running already. `started`, when given, receives the started process
+// as soon as it runs, for a caller with work left for its end.
 int RunProgram(const std::string& file, const std::string& parameters, const std::string& folder,
-               bool show, bool wait, StopFlag stop = nullptr);
+               bool show, bool wait, StopFlag stop = nullptr,
+               core::UniqueProcess* started = nullptr);
 
 struct StartRequest
 {

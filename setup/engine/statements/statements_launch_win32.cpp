@@ -3,17 +3,20 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <string>
 
-#include "core/new_file_win32.h"
-#include "core/own_names_win32.h"
 #include "core/text_convert.h"
+#include "core/unique_handle.h"
 #include "setup/engine/interpreter/statement_refusals.h"
 #include "setup/engine/interpreter/statements_support.h"
 #include "setup/engine/script/variables.h"
 #include "setup/engine/statements/launch_plan.h"
 #include "setup/engine/statements/launch_win32.h"
+#include "setup/engine/statements/light_library_win32.h"
 #include "setup/engine/statements/light_setup.h"
+#include "setup/engine/statements/program_end_tasks_win32.h"
 #include "setup/engine/statements/register_server_win32.h"
 #include "setup/engine/workers/worker_wait_win32.h"
 #include "setup/rtl/thread_win32.h"
@@ -57,18 +60,22 @@ private:
 class TRunApp final : public LaunchWorker
 {
 public:
-    TRunApp(std::string program, std::string arguments, bool hide, bool wait)
+    // `started`, when given, receives the started process; read it once the worker has ended.
+    TRunApp(std::string program, std::string arguments, bool hide, bool wait,
+            core::UniqueProcess* started = nullptr)
         : m_program(std::move(program)),
           m_arguments(std::move(arguments)),
           m_hide(hide),
-          m_wait(wait)
+          m_wait(wait),
+          m_started(started)
     {}
     ~TRunApp() override { StopAndWait(); }
 
 protected:
     int Launch() override
     {
-        return RunProgram(m_program, m_arguments, FolderOf(m_program), !m_hide, m_wait, Stop());
+        return RunProgram(m_program, m_arguments, FolderOf(m_program), !m_hide, m_wait, Stop(),
+                          m_started);
     }
 
 private:
@@ -76,6 +83,7 @@ private:
     std::string m_arguments;
     bool m_hide;
     bool m_wait;
+    core::UniqueProcess* m_started;
 };
 
 struct RunAsParameters
@@ -150,12 +158,13 @@ int RunWorker(ScriptVariables& variables, LaunchWorker& worker, WorkerFlags& fla
 
 // Starts the program in its own folder and waits as the statement asks; its exit code.
 int RunAppInItsFolder(StatementContext& statement, const std::string& program,
-                      const std::string& arguments, bool hide, bool wait)
+                      const std::string& arguments, bool hide, bool wait,
+                      core::UniqueProcess* started = nullptr)
 {
     // The worker ends before the folder is put back: when the wait is left by an error, its
     // start may still be under way and must not see, or restore, the wrong folder.
     const CurrentFolderScope folder(FolderOf(program));
-    TRunApp worker(program, arguments, hide, wait);
+    TRunApp worker(program, arguments, hide, wait, started);
     return RunWorker(statement.Vars(), worker, statement.Engine().Parts.Get<WorkerFlags>());
 }
 
@@ -191,8 +200,7 @@ void RunProgramAsStatement(StatementContext& statement, const LaunchServices& se
     {
         const CurrentFolderScope folder(workingFolder);
         TRunAs worker(std::move(parameters));
-        exitCode =
-            RunWorker(statement.Vars(), worker, statement.Engine().Parts.Get<WorkerFlags>());
+        exitCode = RunWorker(statement.Vars(), worker, statement.Engine().Parts.Get<WorkerFlags>());
     }
     result.Assign(std::to_string(exitCode));
 }
@@ -206,62 +214,6 @@ void RegisterLibraryStatement(StatementContext& statement, const LaunchServices&
         RegisterServerFile(NormalizedParam(statement, 1), TextToBool(ExpandedParam(statement, 2)));
     ResultVariable(statement, RawParam(statement, 3)).Assign(BoolToText(registered));
 }
-
-// The archive library beside a light setup: a new copy of the run's own, removed at the end while
-// it is still that copy; one already there is used as it is unless it is a link or, as the folder
-// may be every user's, another user's.
-class LightLibrary
-{
-public:
-    // Why the library beside the light setup may not be used; empty when it is in place.
-    std::string Place(const std::string& source, const std::string& target)
-    {
-        m_path = core::AnsiToWide(target);
-        core::UniqueFile made;
-        switch (core::CreateNewFile(m_path, made)) {
-            case core::NewFileResult::Created:
-                m_made = core::IdentityOf(made.Get());
-                if (!CopyInto(source, made.Get())) {
-                    core::DeleteByHandle(made.Get());
-                    m_made = {};
-                }
-                return {};
-            case core::NewFileResult::Taken: {
-                core::Win32OwnerSource owners;
-                const std::string reason =
-                    core::RefusalReason(core::JudgeExistingAt(m_path, true, owners));
-                return reason.empty() ? reason : "\"" + target + "\" is left as it is: " + reason;
-            }
-            case core::NewFileResult::Failed:
-                break;
-        }
-        return {};
-    }
-    void Remove() { core::RemoveIfSame(m_path, m_made); }
-
-private:
-    static bool CopyInto(const std::string& source, HANDLE target)
-    {
-        const core::UniqueFile from(::CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                                  nullptr, OPEN_EXISTING, 0, nullptr));
-        if (!from)
-            return false;
-        std::string buffer(1 << 16, '\0');
-        for (DWORD read = 0;;) {
-            if (!::ReadFile(from.Get(), buffer.data(), static_cast<DWORD>(buffer.size()), &read,
-                            nullptr))
-                return false;
-            if (read == 0)
-                return true;
-            DWORD written = 0;
-            if (!::WriteFile(target, buffer.data(), read, &written, nullptr) || written != read)
-                return false;
-        }
-    }
-
-    std::wstring m_path;
-    core::FileIdentity m_made;
-};
 
 void RunLightModeSetupStatement(StatementContext& statement, const LaunchServices& services)
 {
@@ -278,28 +230,34 @@ void RunLightModeSetupStatement(StatementContext& statement, const LaunchService
         return;
     }
     // The light setup opens its archives with the library beside it.
-    LightLibrary library;
+    auto library = std::make_shared<LightLibrary>();
     const std::string refusal =
-        library.Place(FolderOf(program) + "qbr.lib", FolderOf(file) + "qbr.lib");
+        library->Place(FolderOf(program) + "qbr.lib", FolderOf(file) + "qbr.lib");
     if (!refusal.empty()) {
         RemoveLightSetup(file, saved);
         TraceRefusal(statement, "Run Light Mode Setup: " + refusal);
         result.Assign("-1");
         return;
     }
-    // Put back also when the wait is left by an error.
-    struct Restore
+    // Put back once the light setup has ended, as it runs from the file and loads the library:
+    // also when the statement does not wait, or its wait is left by an error.
+    struct PutBack
     {
-        const std::string& file;
-        const std::string& saved;
-        LightLibrary& library;
-        ~Restore()
-        {
-            library.Remove();
-            RemoveLightSetup(file, saved);
-        }
-    } restore{file, saved, library};
-    result.Assign(std::to_string(RunAppInItsFolder(statement, file, arguments, false, wait)));
+        ProgramEndTasks& tasks;
+        std::function<void()> restore;
+        core::UniqueProcess started;
+        ~PutBack() { tasks.After(std::move(started), std::move(restore)); }
+    } putBack{statement.Engine().Parts.Get<ProgramEndTasks>(),
+              // On another thread, which needs the statement's view of the file system too.
+              [library, file, saved, wow64 = services.wow64,
+               platform = statement.Engine().TargetPlatform] {
+                  const FsRedirectionScope redirection(*wow64, platform);
+                  library->Restore();
+                  RemoveLightSetup(file, saved);
+              },
+              {}};
+    result.Assign(std::to_string(
+        RunAppInItsFolder(statement, file, arguments, false, wait, &putBack.started)));
 }
 
 void RegisterLaunchStatements(StatementHandlerTable& table, const LaunchServices& services)

@@ -4,7 +4,13 @@
 
 #include "core/full_path_win32.h"
 #include "core/link_check_win32.h"
+#include "core/new_file_win32.h"
+#include "core/rename_by_handle_win32.h"
 #include "core/unique_handle.h"
+
+#include <cstddef>
+#include <cstring>
+#include <vector>
 
 namespace setup::engine {
 
@@ -26,7 +32,94 @@ core::UniqueFile OpenChecked(core::WalkLinkCheck& links, const std::wstring& pat
     return core::OpenCheckedEntry(links, full, access);
 }
 
+core::UniqueFile Denied()
+{
+    ::SetLastError(ERROR_ACCESS_DENIED);
+    return core::UniqueFile();
+}
+
+// A file of a folder with no link at it or above it, opened as itself; a folder or a link of
+// Windows at the name is no file to move or copy.
+core::UniqueFile OpenCheckedFile(core::WalkLinkCheck& links, const std::wstring& full, DWORD access)
+{
+    const std::wstring folder = core::FolderOf(full);
+    if (full.empty() || folder.empty() || links.LinkOnTheWay(folder))
+        return Denied();
+    core::UniqueFile file = core::OpenCheckedEntry(links, full, access);
+    FILE_BASIC_INFO basic{};
+    if (!file || !::GetFileInformationByHandleEx(file.Get(), FileBasicInfo, &basic, sizeof basic))
+        return core::UniqueFile();
+    if (basic.FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+        return Denied();
+    return file;
+}
+
+// The folder a name is made in, judged with every folder above it and held without sharing its
+// removal: while held it cannot be renamed, so no link takes its place and a name made in it by
+// its full path lands in it.
+core::UniqueFile HoldTargetFolder(core::WalkLinkCheck& links, const std::wstring& folder)
+{
+    if (folder.empty() || links.LinkOnTheWay(folder))
+        return Denied();
+    core::UniqueFile held(::CreateFileW(
+        folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (held && links.OpensElsewhere(held.Get(), folder))
+        return Denied();
+    return held;
+}
+
+bool CopyContent(HANDLE from, HANDLE to)
+{
+    std::vector<std::uint8_t> buffer(1u << 20);
+    for (;;) {
+        DWORD read = 0;
+        if (!::ReadFile(from, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr))
+            return false;
+        if (read == 0)
+            break;
+        DWORD written = 0;
+        if (!::WriteFile(to, buffer.data(), read, &written, nullptr) || written != read)
+            return false;
+    }
+    FILETIME modified{};
+    return ::GetFileTime(from, nullptr, nullptr, &modified) &&
+           ::SetFileTime(to, nullptr, nullptr, &modified);
+}
+
 }  // namespace
+
+bool MoveCheckedFile(core::WalkLinkCheck& links, const std::wstring& from, const std::wstring& to,
+                     bool replace)
+{
+    const std::wstring target = CheckedFullPath(to);
+    const core::UniqueFile folder = HoldTargetFolder(links, core::FolderOf(target));
+    if (!folder)
+        return false;
+    const core::UniqueFile file = OpenCheckedFile(links, CheckedFullPath(from), DELETE);
+    return file && core::RenameByHandle(file.Get(), target, replace);
+}
+
+bool CopyCheckedFile(core::WalkLinkCheck& links, const std::wstring& from, const std::wstring& to)
+{
+    const std::wstring target = CheckedFullPath(to);
+    const core::UniqueFile folder = HoldTargetFolder(links, core::FolderOf(target));
+    if (!folder)
+        return false;
+    const core::UniqueFile source = OpenCheckedFile(links, CheckedFullPath(from), GENERIC_READ);
+    if (!source)
+        return false;
+    core::UniqueFile copy;
+    if (core::CreateNewFile(target, copy) != core::NewFileResult::Created)
+        return false;
+    if (CopyContent(source.Get(), copy.Get()))
+        return true;
+    const DWORD error = ::GetLastError();
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    ::SetFileInformationByHandle(copy.Get(), FileDispositionInfo, &disposition, sizeof disposition);
+    ::SetLastError(error);
+    return false;
+}
 
 bool RemoveCheckedEntry(core::WalkLinkCheck& links, const std::wstring& path, EntryKind kind)
 {

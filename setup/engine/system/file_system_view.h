@@ -38,15 +38,25 @@ public:
     virtual bool RemoveFile(const std::string& path) = 0;
     // Removes an empty folder, or a link to a folder without touching what it points to.
     virtual bool RemoveFolder(const std::string& path) = 0;
-    // Whether the folder itself is a link or mount point, which a removal never walks into:
-    // here, whether its parent lists it as a reparse point.
+    // Whether the folder itself, or a folder above it up to its root, is a link or mount point:
+    // a removal or transfer never walks into a tree it leads to. Here, whether the folder or one
+    // above it is listed by its parent as a reparse point.
     virtual bool IsLinkedFolder(const std::string& folder)
     {
         std::string path = folder;
-        while (!path.empty() && (path.back() == '\\' || path.back() == '/'))
-            path.pop_back();
-        const std::vector<FileEntry> entries = List(path);
-        return entries.size() == 1 && (entries.front().attributes & kAttributeReparsePoint) != 0;
+        for (;;) {
+            while (!path.empty() && (path.back() == '\\' || path.back() == '/'))
+                path.pop_back();
+            if (path.empty())
+                return false;
+            const std::vector<FileEntry> entries = List(path);
+            if (entries.size() == 1 && (entries.front().attributes & kAttributeReparsePoint) != 0)
+                return true;
+            const std::size_t separator = path.find_last_of("\\/");
+            if (separator == std::string::npos)
+                return false;
+            path.resize(separator);
+        }
     }
     // A view for one walk, from its first listing to its last change; nothing when this view
     // keeps nothing between calls. The system's keeps each folder's final path from when the

@@ -30,9 +30,11 @@ bool IsDots(const std::string& name)
 // One walk's view: every entry is judged, and changed, against the final path its folder had when
 // the walk first judged that folder (a sub-folder as its parent's entry, when the parent was
 // listed). Entries are named by their full paths, so that a folder has one spelling throughout.
-class Win32WalkView final : public IFileSystemView
+class Win32WalkView final : public Win32Walk
 {
 public:
+    core::WalkLinkCheck& Links() override { return m_links; }
+
     // Listed through the wide calls, so that each name is judged as the system spells it.
     std::vector<FileEntry> List(const std::string& pattern) override
     {
@@ -97,9 +99,9 @@ public:
         return RemoveCheckedEntry(m_links, WidePath(path), EntryKind::Folder);
     }
 
-    // A reparse point, or a folder that opens as another object than its parent's entry: under
-    // Wine a host's symbolic link is no reparse point, but it opens as what it names. A folder
-    // found to be its parent's entry keeps the final path judged here for the walk's listings.
+    // A reparse point, or a folder with a link at it or above it up to its root: under Wine a
+    // host's symbolic link is no reparse point, but it opens as what it names. A folder found to
+    // be its own, with every folder above it, keeps the final path judged here for the walk.
     bool IsLinkedFolder(const std::string& folder) override
     {
         const std::wstring full = CheckedFullPath(WidePath(ExcludeBackslash(folder)));
@@ -109,15 +111,10 @@ public:
             if (full.empty() || !find)
                 return false;  // nothing there to walk
         }
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || m_links.LinkOnTheWay(full))
             return true;
-        const std::wstring parent = core::FolderOf(full);
-        if (parent.empty())
-            return true;
-        // Judged under the walk's spelling first, so the walk finds the path kept; a short name is
-        // judged as its folder lists it.
-        return m_links.EntryOpensElsewhere(parent, core::ObjectNameOf(full), true) &&
-               m_links.EntryOpensElsewhere(parent, data.cFileName, true);
+        m_ownFolders.insert(full);
+        return false;
     }
 
     // Already one walk.
@@ -186,6 +183,11 @@ IFileSystemView& Win32FileSystem()
 {
     static Win32FileSystemView view;
     return view;
+}
+
+std::unique_ptr<Win32Walk> NewWin32Walk()
+{
+    return std::make_unique<Win32WalkView>();
 }
 
 }  // namespace setup::engine

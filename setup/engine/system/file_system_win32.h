@@ -4,12 +4,27 @@
 // were checked on (checked_entry_win32.h). A walk (NewWalk) judges each folder once.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "setup/engine/system/file_system_view.h"
 
+namespace core {
+class WalkLinkCheck;
+}
+
 namespace setup::engine {
 
 IFileSystemView& Win32FileSystem();
+
+// One walk of the Win32 view, for work that also moves or copies what it walks: that goes by the
+// walk's own judgment (checked_entry_win32.h), so a folder is judged once for both.
+class Win32Walk : public IFileSystemView
+{
+public:
+    virtual core::WalkLinkCheck& Links() = 0;
+};
+
+std::unique_ptr<Win32Walk> NewWin32Walk();
 
 }  // namespace setup::engine

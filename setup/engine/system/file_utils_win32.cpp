@@ -222,8 +222,17 @@ std::pair<bool, std::string> BrowseForFolder(const std::string& title,
         return {false, {}};
     auto freeChosen = core::MakeScopeGuard([&] { ::CoTaskMemFree(chosen); });
     const std::optional<std::string> path = ChosenFolderPath(chosen);
-    if (!path)
+    if (!path) {
+        // The page would otherwise keep its old value without a word.
+        wchar_t wide[MAX_PATH] = {};
+        ::SHGetPathFromIDListW(chosen, wide);
+        const std::wstring text = L"The folder \"" + std::wstring(wide) +
+                                  L"\" cannot be used: its name holds characters this system's "
+                                  L"code page cannot show, and it has no short name. Please "
+                                  L"choose another folder.";
+        ::MessageBoxW(owner, text.c_str(), nullptr, MB_OK | MB_ICONWARNING);
         return {false, {}};
+    }
     return {true, *path};
 }
 
@@ -236,7 +245,7 @@ std::optional<std::string> ChosenFolderPath(PCIDLIST_ABSOLUTE chosen)
         return std::string(path);
     }
     // The ANSI call hands back the best-fit form: a name of fullwidth full stops comes back as
-    // "..", its parent.
+    // "..", its parent. The short form, where there is one, names the folder itself.
     wchar_t wide[MAX_PATH] = {};
     if (!::SHGetPathFromIDListW(chosen, wide))
         return std::nullopt;

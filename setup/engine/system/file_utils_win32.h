@@ -30,18 +30,21 @@ std::string GetLongPath(const std::string& path);
 std::string CreateGuidText();
 std::string CreateGuidString();
 
-// The 8.3 form of a wide path in ANSI text (plain ASCII); the ANSI form of the path itself when
-// it has no short form.
-std::string ShortAnsiPath(const std::wstring& path);
-// The ANSI form of a wide path when the code page holds it as it is, else its short form.
+// The ANSI form of a wide path when the code page holds it as it is, else its short form, else
+// the best-fit form: for names compared, never for a path handed on.
 std::string AnsiOrShortPath(const std::wstring& path);
 
-// GetModuleFileNameA with the short-path retry; 122 (ERROR_INSUFFICIENT_BUFFER) instead of a
-// length when the name and its NUL do not fit, the buffer then holding what fits and a NUL.
+// On NT the names below come from the wide calls and are handed on by their own ANSI form, else
+// their short form (OwnAnsiPath); a name with neither is not found.
+
+// GetModuleFileNameA's answer; 122 (ERROR_INSUFFICIENT_BUFFER) instead of a length when the name
+// and its NUL do not fit, the buffer then holding what fits and a NUL. 0 and an empty buffer when
+// the name cannot be had (ERROR_NO_UNICODE_TRANSLATION: it has no ANSI form).
 DWORD GetModuleFileNameSafe(HMODULE module, char* buffer, DWORD size);
 std::string GetParamStr(int index);
-// SHGetPathFromIDListA with the short-path retry; buffer of MAX_PATH bytes.
+// SHGetPathFromIDListA's answer; buffer of MAX_PATH bytes.
 bool GetPathFromPidlSafe(PCIDLIST_ABSOLUTE itemList, char* buffer);
+// SHGetFolderPathA's answer (of "shfolder.dll"): (found, path).
 std::pair<bool, std::string> GetFolderPathFallback(int folder);
 
 // Both switch the file APIs to the ANSI code page first, as every engine path is ANSI text.
@@ -58,8 +61,9 @@ bool DeleteOnReboot(const std::string& file, const std::string& windowsDir);
 std::uint64_t GetFileSize64(const std::string& path);
 std::uint64_t GetDriveFreeBytes(const std::string& path);
 void SetNtfsCompression(const std::string& path, bool compress);
-// The folder dialog's choice in the ANSI code page; not chosen when the name has no ANSI form of
-// its own (the walks' rule), which is reported where the walks report the entries they leave.
+// The folder dialog's choice in the ANSI code page, by its short form when its name has no ANSI
+// form of its own (the walks' rule); with neither, not chosen: the user is told, and the trace
+// log where the walks report the entries they leave.
 std::pair<bool, std::string> BrowseForFolder(const std::string& title,
                                              const std::string& initialFolder, HWND owner);
 std::optional<std::string> ChosenFolderPath(PCIDLIST_ABSOLUTE chosen);

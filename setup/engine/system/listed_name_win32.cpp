@@ -40,11 +40,6 @@ void ReportLeft(const std::string& folder, const std::wstring& listed)
 
 }  // namespace
 
-unsigned FileApiCodePage()
-{
-    return ::AreFileApisANSI() ? CP_ACP : CP_OEMCP;
-}
-
 std::optional<std::string> OwnAnsiName(const std::wstring& listed, const std::string& folder)
 {
     const UINT codePage = FileApiCodePage();
@@ -57,12 +52,11 @@ std::optional<std::string> OwnAnsiName(const std::wstring& listed, const std::st
 
 std::optional<std::string> OwnAnsiPath(const std::wstring& path)
 {
-    const UINT codePage = FileApiCodePage();
-    std::string ansi = core::WideToAnsi(path, codePage);
     // Separators are the path's own here; each name must come back as itself.
-    if (!path.empty() && core::AnsiToWide(ansi, codePage) == path)
-        return ansi;
-    ReportLine("Not taken, its name has no ANSI form of its own: " + ShownListedName(path));
+    if (std::optional<std::string> own = core::OwnAnsiPathOrShortForm(path))
+        return own;
+    ReportLine("Not taken, its name has neither an ANSI form of its own nor a short form: " +
+               ShownListedName(path));
     return std::nullopt;
 }
 

@@ -245,6 +245,16 @@ bool IsMaskOfOneFolder(std::string_view mask)
     return mask.empty() || mask.find_first_not_of(". ") != std::string_view::npos;
 }
 
+bool IsMaskOfEveryName(std::string_view mask)
+{
+    const std::size_t dot = mask.find_last_of('.');
+    const std::string_view stem = dot == std::string_view::npos ? mask : mask.substr(0, dot);
+    // The system's own wildcards ("<" ">" "\"") stand for '*', '?' and '.' in a search. A search
+    // matches short names too, so a literal part after a wildcard ("*1") may match any name.
+    return stem.empty() ||
+           std::string_view("*?<>\". ").find(stem.front()) != std::string_view::npos;
+}
+
 bool IsRemovableFolder(std::string_view folder)
 {
     std::string_view rest = folder;

@@ -25,6 +25,12 @@ bool IsRemovableFolder(std::string_view folder);
 // names the parent, "." the folder itself, and Windows drops trailing dots and blanks).
 bool IsMaskOfOneFolder(std::string_view mask);
 
+// Whether a file mask may match the names of every product: its name before the extension does
+// not begin with a literal part ("*", "*.*", "*.lnk", "?*", "*.*.*", and "*1.dll", which every
+// short name "LONGNA~1.DLL" matches). Dots, blanks and the system's wildcards of either form
+// ("*?" and "<>\"") are no literal part; "Vendor*.lnk" and "vnt*.dll" begin with one.
+bool IsMaskOfEveryName(std::string_view mask);
+
 // True when the folder is one of the given folders that every product or user shares (the
 // shell's special folders), or holds one of them: emptying "C:\\Users" empties every profile.
 // Both sides are compared as Windows resolves them: either slash, any letter case, "." and ".."

@@ -1,22 +1,21 @@
-// Windows ANSI calls answer "?" for characters the code page cannot map; these routines then ask
-// the wide call and hand back the 8.3 form of the path, which is plain ASCII.
+// Names the system gives, handed on to the ANSI file calls. The ANSI calls answer "?" for a
+// character the code page cannot map, or its best-fit look-alike ("proj\uFF3C\uFF0E\uFF0E" comes
+// back as "proj\..", the parent); on NT these routines therefore ask the wide call and take the
+// path's own ANSI form, else its short form, else nothing (OwnAnsiPath).
 #include "setup/engine/system/file_utils_win32.h"
 
 #include <cstring>
 
+#include "core/ansi_path_win32.h"
 #include "core/system_library_win32.h"
 #include "core/text_convert.h"
 #include "setup/engine/script/path_text.h"
+#include "setup/engine/system/listed_name_win32.h"
 
 namespace setup::engine {
 namespace {
 
 constexpr DWORD kWideBufferChars = 16704;  // 33,408 bytes
-
-bool HoldsUnmappable(const std::string& path)
-{
-    return path.find('?') != std::string::npos;
-}
 
 // Copies a name into a caller's buffer: 122 when it does not fit with its NUL.
 DWORD CopyName(const std::string& name, char* buffer, DWORD size)
@@ -34,52 +33,68 @@ DWORD CopyName(const std::string& name, char* buffer, DWORD size)
 
 }  // namespace
 
-std::string ShortAnsiPath(const std::wstring& path)
-{
-    std::wstring buffer(kWideBufferChars, L'\0');
-    const DWORD length = ::GetShortPathNameW(path.c_str(), buffer.data(), kWideBufferChars);
-    if (length == 0 || length >= kWideBufferChars)
-        return core::WideToAnsi(path);
-    buffer.resize(length);
-    return core::WideToAnsi(buffer);
-}
-
 std::string AnsiOrShortPath(const std::wstring& path)
 {
-    const std::string ansi = core::WideToAnsi(path);
-    return core::AnsiToWide(ansi) == path ? ansi : ShortAnsiPath(path);
+    return core::OwnAnsiPathOrShortForm(path).value_or(core::WideToAnsi(path));
 }
 
-DWORD GetModuleFileNameSafe(HMODULE module, char* buffer, DWORD size)
+namespace {
+
+std::optional<std::wstring> WideModuleName(HMODULE module)
+{
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            ::GetModuleFileNameW(module, name.data(), static_cast<DWORD>(name.size()));
+        if (length == 0)
+            return std::nullopt;
+        if (length < name.size()) {
+            name.resize(length);
+            return name;
+        }
+        if (name.size() >= kWideBufferChars)
+            return std::nullopt;
+        name.resize(name.size() * 2);
+    }
+}
+
+std::optional<std::string> AnsiModuleName(HMODULE module)
 {
     std::string name(MAX_PATH, '\0');
     for (;;) {
         const DWORD length =
             ::GetModuleFileNameA(module, name.data(), static_cast<DWORD>(name.size()));
-        if (length == 0) {
-            if (size > 0)
-                buffer[0] = '\0';
-            return 0;
-        }
-        if (length < name.size()) {
+        if (length == 0)
+            return std::nullopt;
+        if (length < name.size() || name.size() >= kWideBufferChars) {
             name.resize(length);
-            break;
+            return name;
         }
-        if (name.size() >= kWideBufferChars)
-            break;
         name.resize(name.size() * 2);
     }
-    if (IsWindowsNT() && HoldsUnmappable(name)) {
-        // The same module's name, not the program's: a library asking for its own name must
-        // not be told the program's.
-        std::wstring wide(kWideBufferChars, L'\0');
-        const DWORD length = ::GetModuleFileNameW(module, wide.data(), kWideBufferChars);
-        if (length > 0 && length < kWideBufferChars) {
-            wide.resize(length);
-            name = ShortAnsiPath(wide);
-        }
+}
+
+}  // namespace
+
+DWORD GetModuleFileNameSafe(HMODULE module, char* buffer, DWORD size)
+{
+    // On NT the wide name is the module's own; the ANSI call would hand back its best-fit
+    // look-alike, which may name another file. The same module's name, not the program's: a
+    // library asking for its own name must not be told the program's.
+    std::optional<std::string> name;
+    if (!IsWindowsNT()) {
+        name = AnsiModuleName(module);
+    } else if (const std::optional<std::wstring> wide = WideModuleName(module)) {
+        name = OwnAnsiPath(*wide);
+        if (!name)
+            ::SetLastError(ERROR_NO_UNICODE_TRANSLATION);
     }
-    return CopyName(name, buffer, size);
+    if (!name) {
+        if (size > 0)
+            buffer[0] = '\0';
+        return 0;
+    }
+    return CopyName(*name, buffer, size);
 }
 
 std::string GetParamStr(int index)
@@ -128,47 +143,49 @@ const ShellFolderFunctions& BoundFunctions()
 
 bool GetPathFromPidlSafe(PCIDLIST_ABSOLUTE itemList, char* buffer)
 {
-    bool found = ::SHGetPathFromIDListA(itemList, buffer) != FALSE;
-    if (!found)
-        buffer[0] = '\0';
-    if (!IsWindowsNT())
-        return found;
-    const std::string path = buffer;
-    if (found && !HoldsUnmappable(path) && DirectoryExistsAnsi(path))
-        return found;
-
+    // On NT the wide path decides: the ANSI call's best-fit form of a name the code page lacks
+    // may be an existing folder, even the item's parent.
     const auto getPathW = BoundFunctions().getPathFromIdListW;
+    if (!IsWindowsNT() || getPathW == nullptr) {
+        const bool found = ::SHGetPathFromIDListA(itemList, buffer) != FALSE;
+        if (!found)
+            buffer[0] = '\0';
+        return found;
+    }
+    buffer[0] = '\0';
     std::wstring wide(kWideBufferChars, L'\0');
-    if (getPathW == nullptr || !getPathW(itemList, wide.data()))
-        return found;
+    if (!getPathW(itemList, wide.data()))
+        return false;
     wide.resize(std::wcslen(wide.c_str()));
-    const std::string shortPath = ShortAnsiPath(wide);
-    if (shortPath.size() >= MAX_PATH)
-        return found;
-    std::memcpy(buffer, shortPath.c_str(), shortPath.size() + 1);
+    const std::optional<std::string> path = OwnAnsiPath(wide);
+    if (!path || path->size() >= MAX_PATH)
+        return false;
+    std::memcpy(buffer, path->c_str(), path->size() + 1);
     return true;
 }
 
 std::pair<bool, std::string> GetFolderPathFallback(int folder)
 {
-    const auto getA = BoundFunctions().getFolderPathA;
-    if (getA == nullptr)
+    const ShellFolderFunctions& bound = BoundFunctions();
+    if (bound.getFolderPathA == nullptr)
         return {false, {}};
-    char path[MAX_PATH + 1] = {};
-    HRESULT result = getA(::GetDesktopWindow(), folder, nullptr, 0, path);
-    bool success = result != S_FALSE && result != E_INVALIDARG;
-    std::string text = path;
-    if (HoldsUnmappable(text) || !DirectoryExistsAnsi(text)) {
-        const auto getW = BoundFunctions().getFolderPathW;
-        wchar_t wide[MAX_PATH + 1] = {};
-        if (getW != nullptr) {
-            result = getW(::GetDesktopWindow(), folder, nullptr, 0, wide);
-            success = result != E_FAIL && result != E_INVALIDARG;
-            if (success)
-                text = ShortAnsiPath(wide);
-        }
+    if (!IsWindowsNT() || bound.getFolderPathW == nullptr) {
+        char path[MAX_PATH + 1] = {};
+        const HRESULT result = bound.getFolderPathA(::GetDesktopWindow(), folder, nullptr, 0, path);
+        return {result != S_FALSE && result != E_INVALIDARG, path};
     }
-    return {success, text};
+    // As for the item lists: the wide path decides on NT, and a folder whose name has no ANSI
+    // form of its own and no short form is not found.
+    wchar_t wide[MAX_PATH + 1] = {};
+    const HRESULT result = bound.getFolderPathW(::GetDesktopWindow(), folder, nullptr, 0, wide);
+    if (result == E_FAIL || result == E_INVALIDARG)
+        return {false, {}};
+    if (wide[0] == L'\0')
+        return {true, {}};
+    std::optional<std::string> path = OwnAnsiPath(wide);
+    if (!path)
+        return {false, {}};
+    return {true, std::move(*path)};
 }
 
 }  // namespace setup::engine

@@ -14,6 +14,7 @@
 #include "core/unique_handle.h"
 #include "setup/engine/system/file_utils_win32.h"
 #include "setup/engine/system/profile_folders.h"
+#include "setup/engine/system/system_kept_folders.h"
 
 namespace setup::engine {
 namespace {
@@ -296,6 +297,32 @@ void AddProfiles(FolderNames& names)
     }
 }
 
+// The folders Windows keeps that no shell folder names, below every name of their bases.
+void AddSystemKeptFolders(FolderNames& names)
+{
+    const auto shell = [](int folder) {
+        auto [found, path] = GetFolderPathFallback(folder);
+        return found ? path : std::string();
+    };
+    const auto wide = [](const std::wstring& folder) {
+        return folder.empty() ? std::string() : AnsiOrShortPath(folder);
+    };
+    const auto environment = [&wide](const wchar_t* name) { return wide(EnvironmentValue(name)); };
+    SystemFolderBases bases;
+    bases.windows = {GetWindowsDir(), environment(L"SystemRoot"), environment(L"windir")};
+    bases.system = {GetSystemDir(), wide(SystemWow64Folder())};
+    bases.programFiles = {shell(CSIDL_PROGRAM_FILES), shell(CSIDL_PROGRAM_FILESX86),
+                          environment(L"ProgramFiles"), environment(L"ProgramFiles(x86)"),
+                          environment(L"ProgramW6432")};
+    bases.commonFiles = {shell(CSIDL_PROGRAM_FILES_COMMON), shell(CSIDL_PROGRAM_FILES_COMMONX86),
+                         environment(L"CommonProgramFiles"),
+                         environment(L"CommonProgramFiles(x86)"),
+                         environment(L"CommonProgramW6432")};
+    bases.programData = {shell(CSIDL_COMMON_APPDATA), environment(L"ProgramData")};
+    for (const std::string& folder : SystemKeptFolders(bases))
+        names.AddAnsi(folder);
+}
+
 }  // namespace
 
 std::vector<std::string> ShellSpecialFolders()
@@ -313,6 +340,7 @@ std::vector<std::string> ShellSpecialFolders()
     names.AddAnsi(GetSystemDir());
     names.AddAnsi(GetTempDir());
     names.AddWide(SystemWow64Folder());
+    AddSystemKeptFolders(names);
     AddProfiles(names);
     return names.Names();
 }

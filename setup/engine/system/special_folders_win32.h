@@ -9,9 +9,10 @@ namespace setup::engine {
 
 // Both program-files folders and their Common Files, Windows and its System folders, the
 // running account's shell folders and known folders (Downloads, Saved Games, ...), the all-users
-// folders, the temporary folder, and every profile of the profile list with its usual
-// sub-folders and, where its hive is loaded, its shell folders; each in the ANSI code page when it
-// holds the name, else in its short form. Folders the system does not answer are left out.
+// folders, the temporary folder, the folders Windows keeps inside these (SystemKeptFolders),
+// and every profile of the profile list with its usual sub-folders and, where its hive is loaded,
+// its shell folders; each in the ANSI code page when it holds the name, else in its short form.
+// Folders the system does not answer are left out.
 std::vector<std::string> ShellSpecialFolders();
 
 }  // namespace setup::engine

@@ -6,6 +6,11 @@
 #include <optional>
 #include <string>
 
+#ifdef _WIN32
+#include "core/folder_rules.h"
+#include "core/own_names_win32.h"
+#endif
+
 namespace setup::engine {
 
 enum class CreateFolderResult
@@ -21,7 +26,17 @@ std::optional<std::string> ClaimSupportDir(
     const std::string& tempDir,
     const std::function<CreateFolderResult(const std::string&)>& create);
 
-// The same with the real file system.
-std::optional<std::string> ClaimSupportDir(const std::string& tempDir);
+#ifdef _WIN32
+// What makes each folder tried, given the rules it is to have; the system's is
+// core::CreateNewFolder, a test's records what it is given.
+using SupportFolderMaker = std::function<core::NewFileResult(
+    const std::wstring& path, core::UniqueFile& folder, const core::FolderRules* rules)>;
+
+// The same with the real file system: the folder is made with access rules of its own (nothing
+// inherited); `held`, when given, keeps the handle that made it.
+std::optional<std::string> ClaimSupportDir(const std::string& tempDir,
+                                           core::UniqueFile* held = nullptr,
+                                           const SupportFolderMaker& make = core::CreateNewFolder);
+#endif
 
 }  // namespace setup::engine

@@ -1,18 +1,35 @@
 #include <windows.h>
 
+#include <utility>
+
+#include "core/folder_rules.h"
+#include "core/folder_rules_win32.h"
+#include "core/own_names_win32.h"
+#include "core/text_convert.h"
 #include "setup/engine/system/support_folder.h"
 
 namespace setup::engine {
 
-std::optional<std::string> ClaimSupportDir(const std::string& tempDir)
+std::optional<std::string> ClaimSupportDir(const std::string& tempDir, core::UniqueFile* held,
+                                           const SupportFolderMaker& make)
 {
-    return ClaimSupportDir(tempDir, [](const std::string& folder) {
-        if (::CreateDirectoryA(folder.c_str(), nullptr))
-            return CreateFolderResult::Created;
-        const DWORD error = ::GetLastError();
-        return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS
-                   ? CreateFolderResult::AlreadyExists
-                   : CreateFolderResult::Failed;
+    // The temporary folder of a run as SYSTEM lets every user make names, and would pass that on.
+    const core::FolderRules rules =
+        core::OwnFolderRules(core::RunningAsAdministrator(), core::UsersRead::No);
+    return ClaimSupportDir(tempDir, [&](const std::string& folder) {
+        // Not held by the run: nobody else may move it, and its removal must not meet a handle.
+        core::UniqueFile made;
+        switch (make(core::AnsiToWide(folder), made, &rules)) {
+            case core::NewFileResult::Created:
+                if (held != nullptr)
+                    *held = std::move(made);
+                return CreateFolderResult::Created;
+            case core::NewFileResult::Taken:
+                return CreateFolderResult::AlreadyExists;
+            case core::NewFileResult::Failed:
+                break;
+        }
+        return CreateFolderResult::Failed;
     });
 }
 

@@ -11,7 +11,7 @@
 
 namespace setup::engine::testing {
 
-class FakeCacheSystem : public ICacheSystem
+class FakeCacheSystem : public ICacheSystem, public ICacheFolder
 {
 public:
     bool admin = true;
@@ -71,24 +71,55 @@ public:
         }
         return names;
     }
-    bool CreateFolders(const std::string& folder) override
-    {
-        actions.push_back("create " + folder);
-        if (createSucceeds)
-            folders.insert(folder);
-        return createSucceeds;
-    }
-    // Folders found at the cache's name that another user made, or links: refused.
+    // The cache folder, held as the run's one way into it. Folders found at the cache's name
+    // that another user made, or links, are refused. Both sets may be another fake's (the
+    // installer statements' files).
     std::set<std::string> refusedFolders;
-    std::string CacheFolderRefusal(const std::string& folder, bool) override
+    std::set<std::string>* cacheFolders = &folders;
+    std::set<std::string>* refused = &refusedFolders;
+    std::string held;
+    CacheHold heldAs = CacheHold::Missing;
+    std::vector<std::string> holds;  // every folder asked for, in order
+
+    FakeCacheSystem() = default;
+    FakeCacheSystem(const FakeCacheSystem&) = delete;
+    FakeCacheSystem& operator=(const FakeCacheSystem&) = delete;
+
+    ICacheFolder& CacheFolder() override { return *this; }
+    CacheHold Hold(const std::string& root, const std::string& name, bool, bool make,
+                   std::string& reason) override
     {
-        return refusedFolders.count(folder) ? "another user made it" : "";
+        const std::string folder = root + name + "\\";
+        holds.push_back(folder);
+        // A test that takes the folder away between runs takes the hold with it.
+        if (!held.empty() && folder == held && cacheFolders->count(folder) != 0)
+            return heldAs;
+        held.clear();
+        if (cacheFolders->count(folder) != 0) {
+            if (refused->count(folder) != 0) {
+                reason = "another user made it";
+                return CacheHold::Refused;
+            }
+            held = folder;
+            return heldAs = CacheHold::Found;
+        }
+        if (!make)
+            return CacheHold::Missing;
+        actions.push_back("create " + folder);
+        if (!createSucceeds) {
+            reason = "it could not be made";
+            return CacheHold::Refused;
+        }
+        cacheFolders->insert(folder);
+        held = folder;
+        return heldAs = CacheHold::Made;
     }
-    bool FolderExists(const std::string& folder) override { return folders.count(folder) != 0; }
-    void SetHidden(const std::string& folder) override { actions.push_back("hide " + folder); }
-    void SetCompression(const std::string& folder, bool compressed) override
+    std::string Held() const override { return held; }
+    void Release() override { held.clear(); }
+    void SetHidden() override { actions.push_back("hide " + held); }
+    void SetCompression(bool compressed) override
     {
-        actions.push_back(std::string(compressed ? "compress " : "uncompress ") + folder);
+        actions.push_back(std::string(compressed ? "compress " : "uncompress ") + held);
     }
 };
 

@@ -77,16 +77,17 @@ public:
         folders.insert(IncludeBackslash(path));
         return true;
     }
-    // Folders found at the cache's name that another user made, or links: refused.
+    // Folders found at the cache's name that another user made, or links: the cache facts' holder
+    // refuses them.
     std::set<std::string> refusedFolders;
-    std::string CacheFolderRefusal(const std::string& folder, bool) override
-    {
-        return refusedFolders.count(folder) ? "another user made it" : "";
-    }
-    void CopyOver(const std::string& source, const std::string& target) override
+    std::set<std::string> failingCopies;  // targets a copy cannot be put at
+    bool CopyOver(const std::string& source, const std::string& target) override
     {
         actions.push_back("copy " + source + " > " + target);
+        if (failingCopies.count(target) != 0)
+            return false;
         files.insert(target);
+        return true;
     }
     void WriteLines(const std::string& path, const std::vector<std::string>& lines) override
     {

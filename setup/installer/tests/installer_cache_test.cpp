@@ -36,6 +36,8 @@ protected:
         script.SetupMode = 1;
         engine.process.exeFile = "D:\\Media\\setup.exe";
         state.DataDir = "D:\\Media\\";
+        // The runs here reached the installer, unless a test says otherwise.
+        state.InstallerReached = true;
         ResetComponentModel(components);
         DefinePredefinedComponent(components);
     }
@@ -57,6 +59,7 @@ protected:
         SaveComponentState(store, saved, engine.Variables, folder + "setup.dat",
                            ComponentStateSave{});
         system.files.insert(folder + "setup.dat");
+        system.folders.insert(folder);
     }
 
     SetupScript script;
@@ -319,6 +322,72 @@ TEST_F(InstallerCacheTest, MaintenanceLoadsStateAndPropertiesFromTheCache)
     const std::vector<std::string> expected = {"INSTALLLEVEL", "3", "GREETING",
                                                "hello$NEWLINE$there"};
     EXPECT_EQ(engine.PackagePropertyList.Items(), expected);
+}
+
+// A state file is taken only from a cache folder judged and held: one at a link, or made by
+// another user, could set any variable of the run (a planted one stays unset), and nothing of the
+// run is recorded there either.
+TEST_F(InstallerCacheTest, StateOfARefusedCacheFolderIsNeverTaken)
+{
+    const std::string folder = std::string("C:\\ProgramData\\") + kCacheId + "\\";
+    engine.Variables.Set("PLANTED", "from the planted state", "Test");
+    engine.Variables.PersistedVariables.Add("PLANTED");
+    StoreState(folder, 4096);
+    engine.Variables.PersistedVariables.Clear();
+    engine.Variables.Set("PLANTED", "", "Test");
+    system.productState = 5;
+    system.installedPackageCode = kCacheId;
+    system.refusedFolders.insert(folder);
+    DetectInstallation(Context());
+    EXPECT_EQ(GetVariable("PLANTED"), "");
+    EXPECT_FALSE(components.ComponentExists("Core"));
+    EXPECT_EQ(StateFolder(Context()), "");
+    const std::string planted = store.files[folder + "setup.dat"];
+    WriteRunStateFile(Context());
+    EXPECT_EQ(store.files[folder + "setup.dat"], planted);
+
+    // The same folder, judged the run's: its state is taken.
+    system.refusedFolders.clear();
+    DetectInstallation(Context());
+    EXPECT_EQ(GetVariable("PLANTED"), "from the planted state");
+    EXPECT_TRUE(components.ComponentExists("Core"));
+}
+
+// A user who opens the setup and cancels leaves no state in the all-users root (a folder made
+// there would be theirs, and every later administrator's install refused); a run that reached
+// the installer records it; a per-user cache is recorded either way.
+TEST_F(InstallerCacheTest, OnlyARunThatReachedTheInstallerRecordsStateForAllUsers)
+{
+    const std::string common = std::string("C:\\ProgramData\\") + kCacheId + "\\";
+    const std::string perUser = std::string("C:\\Users\\ann\\AppData\\Local\\") + kCacheId + "\\";
+    struct Case
+    {
+        bool reached;
+        bool perUserState;  // the product is installed for this user
+        std::string written;
+    };
+    const std::vector<Case> cases = {
+        {false, false, ""},
+        {true, false, common + "setup.dat"},
+        {false, true, perUser + "setup.dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.reached) + std::to_string(c.perUserState));
+        store.files.clear();
+        system.files.clear();
+        system.folders.clear();
+        system.actions.clear();
+        if (c.perUserState)
+            StoreState(perUser, 1);
+        state.InstallerReached = c.reached;
+        engine.StateFileFullWrite = true;
+        WriteRunStateFile(Context());
+        EXPECT_EQ(store.files.count(common + "setup.dat"), c.written == common + "setup.dat");
+        EXPECT_EQ(system.folders.count(common) != 0, c.written.rfind(common, 0) == 0);
+        if (!c.written.empty()) {
+            EXPECT_TRUE(store.files.count(c.written));
+        }
+    }
 }
 
 TEST_F(InstallerCacheTest, OverrideCacheIsUsedForEveryCachePath)

@@ -236,7 +236,7 @@ TEST_F(InstallerStatementsWin32Test, InstallIsDetectedAsMaintenanceAndRemovedAga
     RunStatement(1);
     EXPECT_EQ(m_engine.Variables.Get("RESULT"), "COMPLETE") << m_engine.Variables.Get("LASTERROR");
     EXPECT_NE(MsiApi().MsiQueryProductStateA(kTwoComponentsProduct), INSTALLSTATE_DEFAULT);
-    EXPECT_FALSE(m_cacheSystem.FolderExists(cache));
+    EXPECT_EQ(::GetFileAttributesA(cache.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_FALSE(KeyExists(uninstallKey));
     EXPECT_FALSE(KeyExists(std::string(engine::kIdentCacheKey) + kTwoComponentsProduct));
     EXPECT_TRUE(m_engine.StateFileSuppressed);
@@ -288,7 +288,7 @@ TEST_F(InstallerStatementsWin32Test, ALockedCacheIsMovedAsideForTheNextRestart)
         RunStatement(1);
     }
     EXPECT_EQ(m_engine.Variables.Get("RESULT"), "COMPLETE") << m_engine.Variables.Get("LASTERROR");
-    EXPECT_FALSE(m_cacheSystem.FolderExists(cache));
+    EXPECT_EQ(::GetFileAttributesA(cache.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_TRUE(FileExists(m_folder + "cache\\~0\\probe_two_components.exe"));
     EXPECT_FALSE(FileExists(m_folder + "cache\\~0\\probe_two_components.msi"));
 }

@@ -38,8 +38,13 @@ protected:
         engine.process.supportDir = "C:\\Temp\\sup\\";
         engine.SourceMarkerName = kProduct;
         state.DataDir = "D:\\Media\\";
-        // The sources a patch needs lie beside the setup program.
+        // The sources a patch needs lie beside the setup program, with the files the cache keeps.
         system.files.insert(std::string("D:\\Media\\") + kProduct);
+        for (const char* name : {"setup.exe", "setup.msi", "setup.res", "qbr.lib", "setup.bmp"})
+            system.files.insert(std::string("D:\\Media\\") + name);
+        // The cache folder's holder sees the installer statements' folders.
+        cacheFacts.cacheFolders = &system.folders;
+        cacheFacts.refused = &system.refusedFolders;
         ResetComponentModel(components);
         DefinePredefinedComponent(components);
         SetVariable("TITLE", "Quill Suite", "test");
@@ -178,7 +183,11 @@ TEST_F(InstallerStatementTest, AdvertiseMarksTheCacheAndInstallRemovesTheMark)
     EXPECT_FALSE(system.requests[0].install);
     EXPECT_TRUE(system.FolderExists(std::string(kCache) + "__ad"));
     EXPECT_NE(Reg(std::string(kUninstall) + "Quill Suite", "DisplayName"), "<none>");
+    EXPECT_FALSE(system.requests[0].advertisedBefore);
     Run({"Apply Changes|progress.dlg|RESULT|TRUE|FALSE"});
+    // The mark is read from the cache folder the run holds.
+    ASSERT_EQ(system.requests.size(), 2u);
+    EXPECT_TRUE(system.requests[1].advertisedBefore);
     EXPECT_FALSE(system.FolderExists(std::string(kCache) + "__ad"));
 }
 
@@ -306,6 +315,7 @@ TEST_F(InstallerStatementTest, ACacheFolderOfAnotherUserIsLeftAsItIs)
     for (const bool install : {true, false}) {
         SCOPED_TRACE(install);
         system.actions.clear();
+        system.requests.clear();
         system.files = {std::string(kCache) + "theirs.txt"};
         system.folders = {kCache};
         system.refusedFolders = {kCache};
@@ -324,6 +334,8 @@ TEST_F(InstallerStatementTest, ACacheFolderOfAnotherUserIsLeftAsItIs)
         EXPECT_EQ(system.folders, std::set<std::string>{kCache});
         EXPECT_TRUE(engine.StateFileSuppressed);
         EXPECT_EQ(Reg(std::string(kIdentCacheKey) + kProduct, ""), "<none>");
+        // An install does not start for a cache it could not keep; a removal still runs.
+        EXPECT_EQ(system.requests.size(), install ? 0u : 1u);
     }
 }
 
@@ -481,6 +493,78 @@ TEST_F(InstallerStatementTest, MediaModeTwoAcquiresOfflineMediaAndMarksItsCache)
     system.lockedFolders = {kCache};  // the marker must go even when the folder stays
     Run({"Apply Changes|progress.dlg|RESULT|FALSE|TRUE"});
     EXPECT_FALSE(system.FileExists(marker));
+}
+
+// Web media go into the cache folder: one that is refused is neither given to the media driver nor
+// to Windows Installer, and the script sees ERROR and why.
+TEST_F(InstallerStatementTest, MediaModeTwoHoldsTheCacheFolderBeforeTheMediaDriverRuns)
+{
+    class RecordingMedia : public IPackageMedia
+    {
+    public:
+        std::vector<std::string> blocks;
+        void AcquireMediaBlock(const std::string& name) override { blocks.push_back(name); }
+    } media;
+    RegisterInstallerStatements(handlers, InstallerStatementServices{&context, &system, &media});
+    identity.SetupMode = 2;
+    system.folders = {kCache};
+    system.refusedFolders = {kCache};
+    Run({"Apply Changes|progress.dlg|RESULT|TRUE|FALSE"});
+    EXPECT_EQ(GetVariable("RESULT"), "ERROR");
+    EXPECT_NE(GetVariable("LASTERROR").find("another user made it"), std::string::npos);
+    EXPECT_TRUE(media.blocks.empty());
+    EXPECT_TRUE(system.requests.empty());
+    EXPECT_TRUE(engine.StateFileSuppressed);
+
+    // A missing one is made and held first.
+    system.folders.clear();
+    system.refusedFolders.clear();
+    Run({"Apply Changes|progress.dlg|RESULT|TRUE|FALSE"});
+    EXPECT_EQ(GetVariable("RESULT"), "COMPLETE");
+    EXPECT_EQ(media.blocks, std::vector<std::string>{"OFFLINE\\"});
+    EXPECT_EQ(cacheFacts.holds.front(), kCache);
+}
+
+// A copy into the cache that fails (a folder where the library goes) leaves no Add/Remove Programs
+// entry that would start a setup which cannot run: "ERROR", the reason in LASTERROR and the trace
+// log. A file the setup does not carry (its splash bitmap) is no failure.
+TEST_F(InstallerStatementTest, AFailedCacheCopyEndsInErrorWithoutAnUninstallEntry)
+{
+    struct Case
+    {
+        const char* name;
+        std::string failing;  // a target the copy cannot be put at
+        std::string missing;  // a source the setup does not carry
+        const char* result;
+    };
+    const std::vector<Case> cases = {
+        {"library blocked", std::string(kCache) + "qbr.lib", "", "ERROR"},
+        {"setup program blocked", std::string(kCache) + "setup.exe", "", "ERROR"},
+        {"no splash bitmap", "", "D:\\Media\\setup.bmp", "COMPLETE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        system.registry.clear();
+        system.folders.clear();
+        system.failingCopies = {c.failing};
+        system.files.erase(c.missing);
+        host.traces.clear();
+        engine.StateFileSuppressed = false;
+        SetVariable("LASTERROR", "", "test");
+        Run({"Apply Changes|progress.dlg|RESULT|TRUE|FALSE"});
+        EXPECT_EQ(GetVariable("RESULT"), c.result);
+        const bool failed = std::string(c.result) == "ERROR";
+        EXPECT_EQ(Reg(std::string(kUninstall) + "Quill Suite", "UninstallString") == "<none>",
+                  failed);
+        EXPECT_EQ(Reg(std::string(kIdentCacheKey) + kProduct, "") == "<none>", failed);
+        if (failed) {
+            EXPECT_NE(GetVariable("LASTERROR").find(c.failing), std::string::npos);
+            ASSERT_EQ(host.traces.size(), 1u);
+            EXPECT_NE(host.traces[0].find(c.failing), std::string::npos);
+            EXPECT_TRUE(engine.StateFileSuppressed);
+        }
+        system.files.insert(c.missing);
+    }
 }
 
 TEST_F(InstallerStatementTest, IsMsiSetupInstalledCountsOnlyAnInstalledProduct)

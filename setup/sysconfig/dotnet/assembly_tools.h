@@ -27,8 +27,9 @@ public:
     virtual int RunProgram(const std::string& program, const std::string& parameters,
                            const std::string& folder) = 0;
     virtual bool FileExists(const std::string& path) = 0;
-    // The carried assembly-cache tool and its configuration written into the folder (with its
-    // trailing backslash); the tool's path. Raises when they cannot be written.
+    // The carried assembly-cache tool and its configuration written as new files into the folder
+    // (with its trailing backslash), under the first free name, never over a file already there;
+    // the tool's path. Raises when they cannot be written.
     virtual std::string WriteAssemblyCacheTool(const std::string& folder) = 0;
     // None when the package or one of its queries cannot be opened.
     virtual std::optional<PackageAssemblies> ReadPackageAssemblies(const std::string& package) = 0;

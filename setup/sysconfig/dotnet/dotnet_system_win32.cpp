@@ -1,6 +1,8 @@
 #include "setup/sysconfig/dotnet/dotnet_system_win32.h"
 
+#include "core/own_names.h"
 #include "setup/engine/system/resource_file_win32.h"
+#include "setup/rtl/exceptions.h"
 #include "setup/sysconfig/installer/msi_api.h"
 
 namespace setup::sysconfig::dotnet {
@@ -41,10 +43,26 @@ bool Win32DotNetSystem::FileExists(const std::string& path)
 
 std::string Win32DotNetSystem::WriteAssemblyCacheTool(const std::string& folder)
 {
-    const std::string tool = folder + "mgac.exe";
-    engine::WriteResourceFile(m_resources, "MGAC", tool);
-    engine::WriteResourceFile(m_resources, "MGACEX", tool + ".config");
-    return tool;
+    const std::string_view tool = engine::ResourceData(m_resources, "MGAC");
+    const std::string_view configuration = engine::ResourceData(m_resources, "MGACEX");
+    // The configuration is found by the tool's own name, so both take one free name together.
+    for (unsigned attempt = 0; attempt < core::kFreeNameTries; ++attempt) {
+        const std::string path = folder + core::FreeNameTry("mgac", ".exe", attempt);
+        core::FileIdentity toolMade;
+        if (engine::WriteNewFile(path, tool, toolMade) != core::NewFileResult::Created)
+            continue;
+        core::FileIdentity configurationMade;
+        try {
+            if (engine::WriteNewFile(path + ".config", configuration, configurationMade) ==
+                core::NewFileResult::Created)
+                return path;
+        } catch (...) {
+            engine::RemoveWrittenFile({path, toolMade});
+            throw;
+        }
+        engine::RemoveWrittenFile({path, toolMade});
+    }
+    throw rtl::EFCreateError(folder + "mgac.exe");
 }
 
 std::optional<PackageAssemblies> Win32DotNetSystem::ReadPackageAssemblies(

@@ -10,7 +10,7 @@
 namespace setup::sysconfig::installer {
 namespace {
 
-std::string Refusal(const std::string& path, const std::string& reason)
+std::string RefusalText(const std::string& path, const std::string& reason)
 {
     return "The Windows Installer hand-off file \"" + path + "\" is left as it is: " + reason;
 }
@@ -21,19 +21,33 @@ OwnHandoffFile::OwnHandoffFile(const std::string& path, std::string_view text,
                                core::IOwnerSource& owners)
     : m_path(core::FullPathName(core::AnsiToWide(path)))
 {
+    m_taken = path;
     core::UniqueFile file;
     core::NewFileResult made = core::CreateNewFile(m_path, file);
     if (made == core::NewFileResult::Taken) {
         // The temporary folder may be every user's (the system's, for a setup run as SYSTEM).
         core::UniqueFile found;
         const core::ExistingObject verdict = core::JudgeExistingAt(m_path, true, owners, &found);
-        if (verdict != core::ExistingObject::Own)
-            throw rtl::Exception(Refusal(path, core::RefusalReason(verdict)));
-        const bool removed = core::DeleteByHandle(found.Get());
-        found.Reset();
-        made = removed ? core::CreateNewFile(m_path, file) : core::NewFileResult::Taken;
-        if (made == core::NewFileResult::Taken)
-            throw rtl::Exception(Refusal(path, "an earlier one could not be removed"));
+        if (verdict != core::ExistingObject::Own) {
+            m_refusal = RefusalText(path, core::RefusalReason(verdict));
+        } else {
+            const bool removed = core::DeleteByHandle(found.Get());
+            found.Reset();
+            made = removed ? core::CreateNewFile(m_path, file) : core::NewFileResult::Taken;
+            if (made == core::NewFileResult::Taken)
+                m_refusal = RefusalText(path, "an earlier one could not be removed");
+        }
+    }
+    if (made == core::NewFileResult::Taken) {
+        // Another's object at the name does not stop the run: the file goes beside it.
+        const size_t slash = m_path.find_last_of(L"\\/");
+        const std::wstring taken = core::CreateNewFileUnderFreeName(
+            m_path.substr(0, slash), m_path.substr(slash + 1), L"", file);
+        if (taken.empty())
+            throw rtl::Exception(m_refusal);
+        m_path = taken;
+        m_taken = core::WideToAnsi(taken);
+        made = core::NewFileResult::Created;
     }
     if (made != core::NewFileResult::Created)
         throw rtl::Exception("Cannot create the Windows Installer hand-off file \"" + path + "\"");
@@ -44,7 +58,8 @@ OwnHandoffFile::OwnHandoffFile(const std::string& path, std::string_view text,
         written == text.size();
     if (!whole) {
         core::DeleteByHandle(file.Get());
-        throw rtl::Exception("Cannot write the Windows Installer hand-off file \"" + path + "\"");
+        throw rtl::Exception("Cannot write the Windows Installer hand-off file \"" + m_taken +
+                             "\"");
     }
 }
 

@@ -141,12 +141,7 @@ CommandLineInputs CommandLineInputsOf(const MsiRunParameters& block,
     inputs.sourceList = BuildSourceList(sources.dataFolder, sources.packageFolder,
                                         sources.quoteSources || sources.quoteList);
     inputs.mediaPackagePath = sources.mediaPackagePath;
-    if (installed && !block.advertiseFlag && settings.cacheRoot) {
-        const std::string cacheFolder =
-            settings.cacheRoot(engine::TextToBool(settings.script.allUsers)) + settings.cacheId;
-        inputs.advertisedBefore =
-            engine::DirectoryExistsAnsi(engine::IncludeBackslash(cacheFolder) + "__ad");
-    }
+    inputs.advertisedBefore = installed && !block.advertiseFlag && settings.advertisedBefore;
     return inputs;
 }
 
@@ -237,6 +232,10 @@ void TMSIThread::Install()
                       std::string("    <Refused>") + refusal.what() + "</Refused>");
         throw;
     }
+    if (!handoffFile->Refusal().empty())
+        WriteTraceLog(settings.traceLogPath, "    <Refused>" + handoffFile->Refusal() +
+                                                 "; written to \"" + handoffFile->Path() +
+                                                 "\" instead</Refused>");
     PreparePackage(m_bridge);
 
     m_bridge.busyDots.clear();
@@ -248,7 +247,9 @@ void TMSIThread::Install()
     }
 
     StartInstallerSession(m_bridge, sources);
-    const CommandLineInputs inputs = CommandLineInputsOf(block, settings, sources, installed);
+    CommandLineInputs inputs = CommandLineInputsOf(block, settings, sources, installed);
+    if (!handoffFile->Refusal().empty())
+        inputs.handoffFile = handoffFile->Path();
     const UINT code = CallInstaller(ChooseInstallerCall(inputs), m_bridge, inputs);
 
     const bool cancelRequested = RunReport(settings).CancelRequested();

@@ -44,7 +44,9 @@ struct InstallerSettings
     std::string patchSourceDir;  // set equal to dataDir by the patch statement
     std::string setupPlatform = "Win32";
     std::string cacheId;
-    std::function<std::string(bool allUsers)> cacheRoot;  // ending in a backslash
+    // The installer cache folder holds the "__ad" mark of an earlier advertisement; the statement
+    // reads it from the folder it holds.
+    bool advertisedBefore = false;
     std::string traceLogPath;
     bool captionSuffix = false;  // the wizard caption's suffix switch
     std::string generalFailureText = "General setup failure";

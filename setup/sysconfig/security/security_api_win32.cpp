@@ -6,6 +6,10 @@
 
 #include <memory>
 
+#include "core/full_path_win32.h"
+#include "core/link_check_win32.h"
+#include "core/unique_handle.h"
+
 namespace setup::sysconfig::security {
 
 namespace {
@@ -41,6 +45,42 @@ PACL AclPointer(const std::optional<AclBytes>& acl)
 {
     return acl && !acl->empty() ? reinterpret_cast<PACL>(const_cast<std::uint8_t*>(acl->data()))
                                 : nullptr;
+}
+
+// A file's or folder's rights are written through the object its name opens as itself: a link
+// at the name, of Windows or one Wine does not mark, is refused rather than followed, so the
+// rights never land on what the link names.
+DWORD WriteFileSecurity(const std::wstring& name, SECURITY_INFORMATION information, PSID owner,
+                        PSID group, PACL dacl, PACL sacl)
+{
+    DWORD access = READ_CONTROL;
+    if (information & (OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION))
+        access |= WRITE_OWNER;
+    if (information & DACL_SECURITY_INFORMATION)
+        access |= WRITE_DAC;
+    if (information & SACL_SECURITY_INFORMATION)
+        access |= ACCESS_SYSTEM_SECURITY;
+    std::wstring full = core::FullPathName(name);
+    while (full.size() > 3 && (full.back() == L'\\' || full.back() == L'/'))
+        full.pop_back();
+    if (full.empty())
+        return ERROR_INVALID_NAME;
+    const core::UniqueFile object(::CreateFileW(
+        full.c_str(), access | FILE_READ_ATTRIBUTES,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!object)
+        return ::GetLastError();
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (!::GetFileInformationByHandleEx(object.Get(), FileAttributeTagInfo, &tag, sizeof tag))
+        return ::GetLastError();
+    const bool windowsLink = (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+                             IsReparseTagNameSurrogate(tag.ReparseTag);
+    // A drive's root is no folder's entry, and no link.
+    const bool root = full.size() == 3 && full[1] == L':';
+    if (windowsLink || (!root && core::OpensElsewhere(object.Get(), full)))
+        return ERROR_ACCESS_DENIED;
+    return ::SetSecurityInfo(object.Get(), SE_FILE_OBJECT, information, owner, group, dacl, sacl);
 }
 
 HANDLE TargetHandle(const SecurityTarget& target)
@@ -211,6 +251,8 @@ std::uint32_t Win32SecurityApi::WriteSecurity(const SecurityTarget& target,
     PACL sacl = (information & kSaclPart) ? AclPointer(parts.sacl) : nullptr;
     if (target.name.empty())
         return SetSecurityInfo(TargetHandle(target), kind, information, owner, group, dacl, sacl);
+    if (kind == SE_FILE_OBJECT)
+        return WriteFileSecurity(target.name, information, owner, group, dacl, sacl);
     std::wstring name = target.name;
     return SetNamedSecurityInfoW(name.data(), kind, information, owner, group, dacl, sacl);
 }

@@ -4,9 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "tests/support/host_link_win32.h"
+#include "tests/support/scratch_folder_win32.h"
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -67,5 +75,51 @@ TEST_F(TraceLogTest, ZeroCharacterEndsTheLine)
     log.Write(m_path, std::string_view("ab\0cd", 5));
     EXPECT_EQ(ReadAll(m_path), std::string("a\0b\0", 4));
 }
+
+#ifdef _WIN32
+// The log's name may be in a folder every user writes to (the temporary folder of a run as
+// SYSTEM): whatever was put at the name first is never written through to the file it leads to.
+TEST(TraceLogFile, NeitherALinkNorAHardLinkAtItsNameIsWrittenThrough)
+{
+    enum class Planted
+    {
+        HostLink,
+        HardLink
+    };
+    for (const Planted planted : {Planted::HostLink, Planted::HardLink}) {
+        SCOPED_TRACE(planted == Planted::HostLink ? "host link" : "hard link");
+        if (planted == Planted::HostLink && !testsupport::HostLinksPossible())
+            continue;
+        const testsupport::ScratchFolder scratch;
+        scratch.Write("victim.ini", "kept");
+        const std::wstring name = scratch / L"trace.log";
+        std::unique_ptr<testsupport::HostLink> link;
+        if (planted == Planted::HostLink) {
+            link = std::make_unique<testsupport::HostLink>(name, scratch / L"victim.ini");
+            ASSERT_TRUE(link->Made());
+        } else {
+            ASSERT_TRUE(
+                ::CreateHardLinkW(name.c_str(), (scratch / L"victim.ini").c_str(), nullptr));
+        }
+        TraceLog log(TraceLogFormat{false, Widen});
+        log.Write(scratch.NarrowPath() + "trace.log", "<Quillbay>");
+        log.Write(scratch.NarrowPath() + "trace.log", "</Quillbay>");
+        EXPECT_EQ(scratch.Read("victim.ini"), "kept");
+    }
+}
+
+// A missing log is made, and an ordinary one left by an earlier run is started anew.
+TEST(TraceLogFile, MadeWhenMissingAndStartedAnewOnce)
+{
+    const testsupport::ScratchFolder scratch;
+    TraceLog first(TraceLogFormat{false, Widen});
+    first.Write(scratch.NarrowPath() + "trace.log", "one");
+    first.Write(scratch.NarrowPath() + "trace.log", "two");
+    EXPECT_EQ(scratch.Read("trace.log"), "one\r\ntwo\r\n");
+    TraceLog next(TraceLogFormat{false, Widen});
+    next.Write(scratch.NarrowPath() + "trace.log", "three");
+    EXPECT_EQ(scratch.Read("trace.log"), "three\r\n");
+}
+#endif
 
 }  // namespace

@@ -16,11 +16,10 @@ Iis7HelperFile::~Iis7HelperFile()
 bool Iis7HelperFile::Extract(IIis7Platform& platform, const std::string& folder)
 {
     m_platform = &platform;
-    m_path = folder;
-    if (m_path.empty() || m_path.back() != '\\')
-        m_path += '\\';
-    m_path += kHelperLibraryName;
-    platform.WriteHelperLibrary(m_path);
+    std::string into = folder;
+    if (into.empty() || into.back() != '\\')
+        into += '\\';
+    m_path = platform.WriteHelperLibrary(into);
     m_extracted = true;
     return true;
 }
@@ -29,7 +28,7 @@ bool Iis7HelperFile::Delete()
 {
     if (m_platform == nullptr)
         return false;
-    const bool deleted = m_platform->RemoveFile(m_path);
+    const bool deleted = m_platform->RemoveHelperLibrary(m_path);
     if (deleted)
         m_extracted = false;
     return deleted;

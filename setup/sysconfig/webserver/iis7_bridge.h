@@ -12,7 +12,8 @@
 
 namespace setup::sysconfig::webserver {
 
-inline constexpr char kHelperLibraryName[] = "ahadmin_wrapper.dll";
+inline constexpr char kHelperLibraryStem[] = "ahadmin_wrapper";
+inline constexpr char kHelperLibraryExtension[] = ".dll";
 
 struct InstalledVersion
 {
@@ -30,10 +31,12 @@ public:
     // "MajorVersion" and "MinorVersion" of the web server's setup key; none when either is
     // missing.
     virtual std::optional<InstalledVersion> WebServerVersion() = 0;
-    // The program's own helper resource copied to the path, replacing a file there; raises when
-    // the resource is missing or the file cannot be created.
-    virtual void WriteHelperLibrary(const std::string& path) = 0;
-    virtual bool RemoveFile(const std::string& path) = 0;
+    // The program's own helper resource written as a new file into the folder (with its trailing
+    // backslash), under the first free name, never over a file already there; its path. Raises
+    // when the resource is missing or no file can be made.
+    virtual std::string WriteHelperLibrary(const std::string& folder) = 0;
+    // Deletes the helper written at the path, only while the path still names that file.
+    virtual bool RemoveHelperLibrary(const std::string& path) = 0;
     // The helper at the path; it is loaded and released around every single call.
     virtual std::unique_ptr<IIis7Helper> OpenHelper(const std::string& path) = 0;
 };

@@ -172,14 +172,21 @@ std::optional<InstalledVersion> Win32Iis7Platform::WebServerVersion()
     return InstalledVersion{*major, *minor};
 }
 
-void Win32Iis7Platform::WriteHelperLibrary(const std::string& path)
+std::string Win32Iis7Platform::WriteHelperLibrary(const std::string& folder)
 {
-    engine::WriteResourceFile(m_resources, "DLL", path);
+    const engine::WrittenFile written = engine::WriteResourceUnderFreeName(
+        m_resources, "DLL", folder, kHelperLibraryStem, kHelperLibraryExtension);
+    m_written[written.path] = written.identity;
+    return written.path;
 }
 
-bool Win32Iis7Platform::RemoveFile(const std::string& path)
+bool Win32Iis7Platform::RemoveHelperLibrary(const std::string& path)
 {
-    return ::DeleteFileA(path.c_str()) != FALSE;
+    const auto written = m_written.find(path);
+    if (written == m_written.end() || !engine::RemoveWrittenFile({path, written->second}))
+        return false;
+    m_written.erase(written);
+    return true;
 }
 
 std::unique_ptr<IIis7Helper> Win32Iis7Platform::OpenHelper(const std::string& path)

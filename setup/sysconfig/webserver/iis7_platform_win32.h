@@ -5,6 +5,11 @@
 
 #include <windows.h>
 
+#include <map>
+#include <string>
+
+#include "core/own_names_win32.h"
+
 #include "setup/sysconfig/webserver/iis7_bridge.h"
 
 namespace setup::sysconfig::webserver {
@@ -16,12 +21,13 @@ public:
     explicit Win32Iis7Platform(HMODULE resources = nullptr) : m_resources(resources) {}
 
     std::optional<InstalledVersion> WebServerVersion() override;
-    void WriteHelperLibrary(const std::string& path) override;
-    bool RemoveFile(const std::string& path) override;
+    std::string WriteHelperLibrary(const std::string& folder) override;
+    bool RemoveHelperLibrary(const std::string& path) override;
     std::unique_ptr<IIis7Helper> OpenHelper(const std::string& path) override;
 
 private:
     HMODULE m_resources;
+    std::map<std::string, core::FileIdentity> m_written;
 };
 
 }  // namespace setup::sysconfig::webserver

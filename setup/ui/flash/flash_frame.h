@@ -53,13 +53,13 @@ public:
                                                     const std::string& pattern) = 0;
     // The file version (major, minor, release, build in 16 bits each); none without one.
     virtual std::optional<std::uint64_t> FileVersion(const std::string& path) = 0;
-    // Overwrites the target.
+    // Puts a whole new copy in the target's place: a failed copy leaves the old file, and another
+    // name that shares the old file's data keeps it.
     virtual bool CopyOver(const std::string& from, const std::string& to) = 0;
     // Loads the library and calls its self-registration; true when that reported success.
     virtual bool RegisterServer(const std::string& path) = 0;
     // Up to `count` bytes from the file's start; empty when it cannot be read.
-    virtual std::vector<std::uint8_t> ReadFileStart(const std::string& path,
-                                                    std::size_t count) = 0;
+    virtual std::vector<std::uint8_t> ReadFileStart(const std::string& path, std::size_t count) = 0;
     // The player hosted in the frame's window (made here when the frame has none yet).
     virtual PlayerCreation CreatePlayer(TFlashFrame& frame) = 0;
 };

@@ -8,6 +8,7 @@
 #include "core/system_library_win32.h"
 #include "core/unique_handle.h"
 #include "setup/rtl/fault_guard_win32.h"
+#include "setup/rtl/whole_file_win32.h"
 #include "setup/ui/framework/window_peer_win32.h"
 
 namespace setup::ui {
@@ -251,7 +252,7 @@ std::optional<std::uint64_t> Win32FlashSystem::FileVersion(const std::string& pa
 
 bool Win32FlashSystem::CopyOver(const std::string& from, const std::string& to)
 {
-    return ::CopyFileA(from.c_str(), to.c_str(), FALSE) != FALSE;
+    return rtl::CopyAsWholeFile(from, to);
 }
 
 bool Win32FlashSystem::RegisterServer(const std::string& path)

@@ -128,8 +128,7 @@ public:
     // Each answers the drop effect the folder would take.
     virtual std::uint32_t DragEnter(IDragData& data, std::uint32_t keyState, int x, int y,
                                     std::uint32_t effect) = 0;
-    virtual std::uint32_t DragOver(std::uint32_t keyState, int x, int y,
-                                   std::uint32_t effect) = 0;
+    virtual std::uint32_t DragOver(std::uint32_t keyState, int x, int y, std::uint32_t effect) = 0;
     virtual void DragLeave() = 0;
     virtual std::uint32_t Drop(IDragData& data, std::uint32_t keyState, int x, int y,
                                std::uint32_t effect) = 0;
@@ -154,8 +153,7 @@ public:
                                     ShellNameKind kind) = 0;
     // The folder's order of two of its items by a details column (0: the name): negative, 0 or
     // positive.
-    virtual int Compare(const IdList& folder, const IdList& a, const IdList& b,
-                        int column = 0) = 0;
+    virtual int Compare(const IdList& folder, const IdList& a, const IdList& b, int column = 0) = 0;
     virtual ItemDetails Details(const IdList& folder, const IdList& item) = 0;
     // The details columns the folder describes itself, up to the first it does not show by
     // default; empty when it describes none.
@@ -166,7 +164,8 @@ public:
     virtual std::string StoredColumnWidths() = 0;
     // The absolute list of a path; none when it does not parse.
     virtual std::optional<IdList> ParsePath(const std::string& path) = 0;
-    // The file-system path of an absolute list; empty when the item is not in the file system.
+    // The file-system path of an absolute list, in the short form where the ANSI code page lacks
+    // a character of its name; empty when the item is not in the file system or has neither form.
     virtual std::string PathOf(const IdList& absolute) = 0;
     // A special folder's absolute list by its number.
     virtual std::optional<IdList> SpecialFolder(int number) = 0;

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "core/ansi_path_win32.h"
 #include "core/text_convert.h"
 #include "setup/rtl/exceptions.h"
 #include "setup/ui/shell/send_to_win32.h"
@@ -29,6 +30,21 @@ LPCITEMIDLIST AsPidl(const IdList& list)
     return reinterpret_cast<LPCITEMIDLIST>(list.data());
 }
 
+bool Usable(const IdList& list)
+{
+    return IdListSize(list) != 0;
+}
+
+// The file-system path of an absolute list (the desktop's for an empty one); empty when none.
+std::wstring WidePathOf(const IdList& absolute)
+{
+    const IdList list = Usable(absolute) ? absolute : DesktopIdList();
+    wchar_t buffer[MAX_PATH + 1] = {};
+    if (!::SHGetPathFromIDListW(AsPidl(list), buffer))
+        return {};
+    return buffer;
+}
+
 // Takes the shell's list into bytes and frees it.
 IdList Adopt(LPITEMIDLIST pidl)
 {
@@ -45,11 +61,6 @@ void Release(T*& object)
     if (object)
         object->Release();
     object = nullptr;
-}
-
-bool Usable(const IdList& list)
-{
-    return IdListSize(list) != 0;
 }
 
 constexpr UINT kFirstCommand = 1000;
@@ -267,15 +278,15 @@ std::string Win32ShellNamespace::DisplayName(const IdList& folder, const IdList&
     return name;
 }
 
-int Win32ShellNamespace::Compare(const IdList& folder, const IdList& a, const IdList& b,
-                                 int column)
+int Win32ShellNamespace::Compare(const IdList& folder, const IdList& a, const IdList& b, int column)
 {
     IShellFolder* shellFolder = Bind(folder);
     if (!shellFolder || !Usable(a) || !Usable(b)) {
         Release(shellFolder);
         return a.compare(b);
     }
-    const HRESULT result = shellFolder->CompareIDs(static_cast<LPARAM>(column & 0xFFFF), AsPidl(a), AsPidl(b));
+    const HRESULT result =
+        shellFolder->CompareIDs(static_cast<LPARAM>(column & 0xFFFF), AsPidl(a), AsPidl(b));
     Release(shellFolder);
     if (FAILED(result))
         return 0;
@@ -286,7 +297,8 @@ ItemDetails Win32ShellNamespace::Details(const IdList& folder, const IdList& ite
 {
     ItemDetails details;
     const IdList absolute = ConcatIdLists(folder, item);
-    const std::string path = PathOf(absolute);
+    // Only shown: the wide path serves also a name the ANSI code page cannot hold.
+    const std::wstring path = WidePathOf(absolute);
     if (path.empty()) {
         details.type = "System Folder";
         return details;
@@ -299,7 +311,7 @@ ItemDetails Win32ShellNamespace::Details(const IdList& folder, const IdList& ite
         return details;
     WIN32_FIND_DATAW found{};
     const UINT oldMode = ::SetErrorMode(SEM_FAILCRITICALERRORS);
-    HANDLE search = ::FindFirstFileW(core::AnsiToWide(path).c_str(), &found);
+    HANDLE search = ::FindFirstFileW(path.c_str(), &found);
     ::SetErrorMode(oldMode);
     if (search == INVALID_HANDLE_VALUE)
         return details;
@@ -352,8 +364,8 @@ std::string Win32ShellNamespace::StoredColumnWidths()
     DWORD size = sizeof(data);
     DWORD type = 0;
     HKEY key = nullptr;
-    if (::RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer", 0,
-                        KEY_READ, &key) != ERROR_SUCCESS)
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer",
+                        0, KEY_READ, &key) != ERROR_SUCCESS)
         return {};
     const LONG read = ::RegQueryValueExA(key, "DirectoryCols", nullptr, &type, data, &size);
     ::RegCloseKey(key);
@@ -376,11 +388,11 @@ std::optional<IdList> Win32ShellNamespace::ParsePath(const std::string& path)
 
 std::string Win32ShellNamespace::PathOf(const IdList& absolute)
 {
-    const IdList list = Usable(absolute) ? absolute : DesktopIdList();
-    wchar_t buffer[MAX_PATH + 1] = {};
-    if (!::SHGetPathFromIDListW(AsPidl(list), buffer))
+    const std::wstring path = WidePathOf(absolute);
+    if (path.empty())
         return {};
-    return core::WideToAnsi(buffer);
+    // The chosen folder becomes a path of the run: a best-fit form could name another folder.
+    return core::OwnAnsiPathOrShortForm(path).value_or(std::string());
 }
 
 std::optional<IdList> Win32ShellNamespace::SpecialFolder(int number)

@@ -15,6 +15,7 @@
 #include "setup/ui/flash/flash_frame.h"
 #include "setup/ui/flash/flash_system_win32.h"
 #include "setup/ui/tests/page_windows_fixture_win32.h"
+#include "tests/support/scratch_folder_win32.h"
 
 namespace setup::ui::testing {
 namespace {
@@ -299,6 +300,21 @@ TEST_F(FlashHostTest, WithNoPlayerOnTheMachineTheFrameSaysSo)
     OpenFlashMovie(Frame(), Source(), movie);
     EXPECT_EQ(Frame().Player(), nullptr);
     EXPECT_EQ(Frame().Caption(), "Unable to play Flash movie");
+}
+
+// The setup's player goes into the system folder over what is there: a whole new file, so a name
+// that shares the old file's data (a hard link made elsewhere) keeps it.
+TEST(FlashPlayerCopy, IsAWholeNewFileInTheTargetsPlace)
+{
+    const testsupport::ScratchFolder scratch;
+    const std::string source = scratch.Write("player.ocx", "new player");
+    const std::string other = scratch.Write("other.dat", "kept");
+    const std::string target = scratch.NarrowPath() + "flash.ocx";
+    ASSERT_TRUE(::CreateHardLinkA(target.c_str(), other.c_str(), nullptr));
+    Win32FlashSystem flash;
+    ASSERT_TRUE(flash.CopyOver(source, target));
+    EXPECT_EQ(scratch.Read("flash.ocx"), "new player");
+    EXPECT_EQ(scratch.Read("other.dat"), "kept");
 }
 
 }  // namespace

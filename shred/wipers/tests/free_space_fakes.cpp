@@ -62,9 +62,10 @@ void SimulatedVolume::DeleteTree(const std::wstring& folder)
     std::erase(folders, folder);
 }
 
-Creation SimulatedVolume::CreateFolder(const std::wstring& folder)
+Creation SimulatedVolume::CreateFolder(const std::wstring& folder, const core::FolderRules& rules)
 {
     log.push_back("create-folder " + Narrow(folder));
+    folderRules.push_back(rules);
     if (beforeCreate)
         beforeCreate(folder);
     if (folderFails)

@@ -32,6 +32,7 @@ public:
     // Called on every creation with its path: whatever it adds is there before the creation.
     std::function<void(const std::wstring&)> beforeCreate;
     std::vector<std::wstring> folders;
+    std::vector<core::FolderRules> folderRules;  // of every folder creation, in order
     std::vector<std::string> log;  // "create", "delete-tree", "filler <name> <size>", ...
     std::string printed;
     // Called on every pause wait with its 1-based number; may set the caller's abort flag.
@@ -45,7 +46,8 @@ public:
 
     void WaitForRun(void** pauseEvent) override;
     void DeleteTree(const std::wstring& folder) override;
-    Creation CreateFolder(const std::wstring& folder) override;
+    // Keeps the rules asked for in folderRules.
+    Creation CreateFolder(const std::wstring& folder, const core::FolderRules& rules) override;
     ObjectFacts Examine(const std::wstring& path) override;
     std::vector<FolderEntry> List(const std::wstring& folder) override;
     // Logs "remove-held <path>" for every held file removed.
@@ -62,6 +64,22 @@ public:
                                           Creation& creation) override;
     bool RemoveFile(const std::wstring& path) override;
     void Print(std::string_view text) override { printed += text; }
+};
+
+// The engine's event log under a setting of the test's choosing, keeping every record.
+class RecordingEventLog : public IShredEventLog
+{
+public:
+    std::uint32_t mode = 0;
+    mutable int registrations = 0;
+    mutable std::vector<ShredEventRecord> records;
+
+    std::uint32_t ReadEventLogSetting() const override { return mode; }
+    void RegisterShredEventSource() const override { ++registrations; }
+    void ReportShredEvent(const std::wstring& path, int algorithmId, int result) const override
+    {
+        records.push_back(MakeShredEventRecord(path, algorithmId, result));
+    }
 };
 
 // What the wiper asked of the engine, and the engine's removal of a shredded folder.

@@ -178,6 +178,12 @@ TEST_F(MappedDrive, ALeftoverOfFillersGoesAndAnythingElseStaysWhole)
         bool removed;
     } cases[] = {
         {"a leftover of fillers", {L"S3"}, Extra::None, true},
+        // An interrupted final shred leaves them so: "Q:\\VNTShred\\" and the long name fill
+        // the path to 258 characters.
+        {"fillers under the engine's random, long and one-letter names",
+         {L"S3", L"kq", std::wstring(242, L'a') + L".aaa", L"x"},
+         Extra::None,
+         true},
         {"a leftover holding another file", {L"theirs.txt"}, Extra::None, false},
         {"a filler's name a host link", {}, Extra::HostLinkFiller, false},
         {"a filler's name a hard link", {}, Extra::HardLinkFiller, false},
@@ -191,8 +197,12 @@ TEST_F(MappedDrive, ALeftoverOfFillersGoesAndAnythingElseStaysWhole)
         testsupport::WriteWholeFile(outside + L"\\target.txt", Bytes("theirs"));
         std::vector<std::wstring> held{L"S0"};
         held.insert(held.end(), c.files.begin(), c.files.end());
-        for (const std::wstring& name : held)
-            testsupport::WriteWholeFile(wiperFolder + L"\\" + name, Bytes("old data"));
+        // Through the drive: the scratch folder's own path leaves no room for the long name.
+        for (const std::wstring& name : held) {
+            testsupport::WriteWholeFile(L"Q:\\VNTShred\\" + name, Bytes("old data"));
+            ASSERT_NE(GetFileAttributesW((L"Q:\\VNTShred\\" + name).c_str()),
+                      INVALID_FILE_ATTRIBUTES);
+        }
         std::unique_ptr<testsupport::HostLink> link;
         if (c.extra == Extra::HostLinkFiller) {
             link = std::make_unique<testsupport::HostLink>(wiperFolder + L"\\S1",
@@ -214,7 +224,7 @@ TEST_F(MappedDrive, ALeftoverOfFillersGoesAndAnythingElseStaysWhole)
         } else {
             EXPECT_EQ(result, kFreeSpaceFolderFailed);
             for (const std::wstring& name : held)
-                EXPECT_EQ(Content(wiperFolder + L"\\" + name), Bytes("old data"));
+                EXPECT_EQ(Content(L"Q:\\VNTShred\\" + name), Bytes("old data"));
             // A folder that holds anything is not removed through its handle either.
             Win32FreeSpaceSystem system;
             EXPECT_FALSE(system.RemoveFolder(L"Q:\\VNTShred"));
@@ -274,6 +284,41 @@ TEST_F(MappedDrive, ALeftoverSwappedForALinkAfterItWasJudgedIsNotFollowed)
     EXPECT_EQ(Content(outside + L"\\S0"), Bytes("theirs"));
     ASSERT_TRUE(link);
     EXPECT_TRUE(link->Present());
+    link.reset();
+}
+
+// A filler is made new or not at all: whatever holds its name (a file, a link to another file)
+// is neither opened, sized nor written through, and the run hears that the name was taken.
+TEST_F(MappedDrive, AFillerIsNeverMadeOverWhatHoldsItsName)
+{
+    const std::wstring outside = wiperFolder + L"-outside";
+    ASSERT_TRUE(testsupport::RemoveScratchTree(outside));
+    const auto cleared = core::MakeScopeGuard([&] { testsupport::RemoveScratchTree(outside); });
+    ASSERT_TRUE(CreateDirectoryW(wiperFolder.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(outside.c_str(), nullptr));
+    testsupport::WriteWholeFile(wiperFolder + L"\\S0", Bytes("theirs"));
+    testsupport::WriteWholeFile(outside + L"\\target.txt", Bytes("target"));
+    std::unique_ptr<testsupport::HostLink> link;
+    std::vector<std::wstring> names{L"S0"};
+    if (testsupport::HostLinksPossible()) {
+        link = std::make_unique<testsupport::HostLink>(wiperFolder + L"\\S1",
+                                                       outside + L"\\target.txt");
+        ASSERT_TRUE(link->Made());
+        names.push_back(L"S1");
+    }
+    Win32FreeSpaceSystem system;
+    for (const std::wstring& name : names) {
+        SCOPED_TRACE(std::string(name.begin(), name.end()));
+        for (const FillerWrite mode : {FillerWrite::WriteThrough, FillerWrite::Unbuffered}) {
+            Creation creation = Creation::Made;
+            EXPECT_EQ(system.CreateFiller(L"Q:\\VNTShred\\" + name, mode, creation), nullptr);
+            EXPECT_EQ(creation, Creation::NameTaken);
+        }
+    }
+    EXPECT_EQ(Content(wiperFolder + L"\\S0"), Bytes("theirs"));
+    EXPECT_EQ(Content(outside + L"\\target.txt"), Bytes("target"));
+    if (link)
+        EXPECT_TRUE(link->Present());
     link.reset();
 }
 

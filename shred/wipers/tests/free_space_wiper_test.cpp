@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace shred::wipers::testing {
 namespace {
@@ -18,6 +19,11 @@ using ::testing::HasSubstr;
 constexpr std::uint64_t kMiB = 1ull << 20;
 constexpr std::uint64_t kGiB = 1ull << 30;
 const std::wstring kFolder = L"C:\\VNTShred";
+
+std::string NarrowText(const std::wstring& path)
+{
+    return std::string(path.begin(), path.end());
+}
 
 struct InitCall
 {
@@ -101,6 +107,26 @@ TEST_F(FreeSpaceFixture, SmallDriveGetsOneLastFillerAndNoStartUpShred)
     EXPECT_THAT(volume.printed, HasSubstr("VNTShredFile -100\n"));
 }
 
+// The drive's root lets every user make names, and a folder made there inherits that: another
+// user could swap a filler after the fill was checked.
+TEST_F(FreeSpaceFixture, TheWorkingFolderIsMadeWithAccessRulesOfItsOwn)
+{
+    Volume(100 * kMiB);
+    EXPECT_EQ(Run(), kFreeSpaceDone);
+    ASSERT_EQ(volume.folderRules.size(), 1u);
+    const core::FolderRules& rules = volume.folderRules[0];
+    EXPECT_TRUE(rules.inheritsNothing);
+    std::set<std::pair<core::Trustee, core::Access>> granted;
+    for (const core::AccessRule& rule : rules.rules)
+        granted.insert({rule.trustee, rule.access});
+    const std::set<std::pair<core::Trustee, core::Access>> expected = {
+        {core::Trustee::System, core::Access::Full},
+        {core::Trustee::Administrators, core::Access::Full},
+        {core::Trustee::RunningUser, core::Access::Full}};
+    EXPECT_EQ(granted, expected);
+    EXPECT_EQ(rules.rules.size(), expected.size());
+}
+
 TEST_F(FreeSpaceFixture, LargeDriveGetsOnePercentFillersAndShredsTheFirstAloneKeepingIt)
 {
     Volume(100 * kGiB);
@@ -171,16 +197,25 @@ TEST(PlanFreeSpaceWipe, WorksInTheDrivesFolderAndAsksTheUpperCasedRoot)
     }
 }
 
-// A leftover of an interrupted run holds only fillers, sized but never written: it goes first, each
-// filler through the handle it was judged on, and the fill then covers their clusters. Whatever
-// else holds the working folder's name (somebody's folder, file or link, or a leftover holding
-// anything more) stays as it is, and the run reports that it could not make its folder.
+// A leftover of an interrupted run holds only fillers, sized but never written, under their own
+// names or those the engine's removal gave them: it goes first, each filler through the handle it
+// was judged on, and the fill then covers their clusters. Whatever else holds the working
+// folder's name (somebody's folder, file or link, or a leftover holding anything more) stays as
+// it is, and the run reports that it could not make its folder, naming what it left in its
+// progress file as on standard output.
 TEST_F(FreeSpaceFixture, ALeftoverOfFillersGoesAndAnythingElseAtTheNameStays)
 {
     using Files = std::map<std::wstring, std::uint64_t>;
     const Files fillers{{kFolder + L"\\S0", 4 * kMiB}, {kFolder + L"\\S7", 6 * kMiB}};
     Files withTheirs = fillers;
     withTheirs[kFolder + L"\\theirs.txt"] = 5;
+    // "C:\VNTShred\" and the long name fill the path to 258 characters.
+    const std::wstring longName = std::wstring(242, L'a') + L".aaa";
+    const Files renamed{{kFolder + L"\\S3", kMiB},
+                        {kFolder + L"\\kq", 2 * kMiB},
+                        {kFolder + L"\\qwertyuiopz", 3 * kMiB},
+                        {kFolder + L"\\" + longName, 4 * kMiB},
+                        {kFolder + L"\\x", 5 * kMiB}};
     const struct
     {
         const char* name;
@@ -188,20 +223,46 @@ TEST_F(FreeSpaceFixture, ALeftoverOfFillersGoesAndAnythingElseAtTheNameStays)
         Files files;
         std::set<std::wstring> links;
         std::set<std::wstring> sharedNames;
-        bool removed;
+        std::wstring leftAlone;  // empty: the leftover goes
     } cases[] = {
-        {"a leftover of fillers", {kFolder}, fillers, {}, {}, true},
-        {"an empty leftover", {kFolder}, {}, {}, {}, true},
-        {"a leftover holding another file", {kFolder}, withTheirs, {}, {}, false},
-        {"a leftover holding a folder", {kFolder, kFolder + L"\\S1"}, fillers, {}, {}, false},
-        {"a filler's name is a link", {kFolder}, fillers, {kFolder + L"\\S7"}, {}, false},
-        {"a filler has another name", {kFolder}, fillers, {}, {kFolder + L"\\S0"}, false},
-        {"the folder is a link", {kFolder}, fillers, {kFolder}, {}, false},
-        {"a file of that name", {}, {{kFolder, kMiB}}, {}, {}, false},
-        {"a name not as the run writes it", {kFolder}, {{kFolder + L"\\S01", 5}}, {}, {}, false},
+        {"a leftover of fillers", {kFolder}, fillers, {}, {}, L""},
+        {"an empty leftover", {kFolder}, {}, {}, {}, L""},
+        {"fillers under the engine's random, long and one-letter names",
+         {kFolder},
+         renamed,
+         {},
+         {},
+         L""},
+        {"a leftover holding another file", {kFolder}, withTheirs, {}, {}, L"\\theirs.txt"},
+        {"a leftover holding a folder", {kFolder, kFolder + L"\\S1"}, fillers, {}, {}, L"\\S1"},
+        {"a filler's name is a link", {kFolder}, fillers, {kFolder + L"\\S7"}, {}, L"\\S7"},
+        {"a filler has another name", {kFolder}, fillers, {}, {kFolder + L"\\S0"}, L"\\S0"},
+        {"a renamed filler's name is a link", {kFolder}, renamed, {kFolder + L"\\kq"}, {}, L"\\kq"},
+        {"the folder is a link", {kFolder}, fillers, {kFolder}, {}, L"\\"},
+        {"a file of that name", {}, {{kFolder, kMiB}}, {}, {}, L"\\"},
+        {"a name not as the run writes it", {kFolder}, {{kFolder + L"\\S01", 5}}, {}, {}, L"\\S01"},
+        {"letters longer than any filler's name",
+         {kFolder},
+         {{kFolder + L"\\qwertyuiopzx", 5}},
+         {},
+         {},
+         L"\\qwertyuiopzx"},
+        {"a long name of another length",
+         {kFolder},
+         {{kFolder + L"\\a" + longName, 5}},
+         {},
+         {},
+         L"\\a" + longName},
+        {"capital letters", {kFolder}, {{kFolder + L"\\KQ", 5}}, {}, {}, L"\\KQ"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const bool removed = c.leftAlone.empty();
+        // What was left, as the run names it: the folder itself, or the entry that is not a
+        // filler.
+        const std::wstring left = c.leftAlone == L"\\" ? kFolder : kFolder + c.leftAlone;
+        FakeProgressSystem progress;
+        request.progress = progress.AddProgressFile(L"p.xml", "<H/>\r\n");
         // 100 MiB free beside what the leftover holds.
         std::uint64_t leftover = 0;
         for (const auto& [path, size] : c.files)
@@ -214,8 +275,8 @@ TEST_F(FreeSpaceFixture, ALeftoverOfFillersGoesAndAnythingElseAtTheNameStays)
         run.links = c.links;
         run.sharedNames = c.sharedNames;
         RecordingShredder runShredder{run};
-        const int result = WipeFreeDiskSpace(request, run, progressSystem, runShredder.Function());
-        if (c.removed) {
+        const int result = WipeFreeDiskSpace(request, run, progress, runShredder.Function());
+        if (removed) {
             EXPECT_EQ(result, kFreeSpaceDone);
             EXPECT_TRUE(run.folders.empty() && run.files.empty());
             // The last filler takes the space the leftover held too.
@@ -235,9 +296,55 @@ TEST_F(FreeSpaceFixture, ALeftoverOfFillersGoesAndAnythingElseAtTheNameStays)
             EXPECT_EQ(run.folders, c.folders);
             EXPECT_EQ(run.files, c.files);
             EXPECT_TRUE(runShredder.calls.empty());
-            EXPECT_THAT(run.printed, HasSubstr("Not a leftover of the wiper: C:\\VNTShred"));
+            const std::string why = "Not a leftover of the wiper: " + NarrowText(left);
+            EXPECT_THAT(run.printed, HasSubstr(why + "\n"));
+            EXPECT_THAT(progress.files[L"p.xml"], HasSubstr("C:\\VNTShred Error: 3 "));
+            EXPECT_THAT(progress.files[L"p.xml"], ::testing::EndsWith(". " + why));
         }
     }
+}
+
+// Where the engine's event log is on, it hears why the run left what stood at its folder's name,
+// as a failure of the run's folder; off (or set to note only a missing pause event) it hears
+// nothing.
+TEST_F(FreeSpaceFixture, WhatWasLeftAtTheFoldersNameIsLoggedAsTheSettingAsks)
+{
+    const struct
+    {
+        std::uint32_t mode;
+        bool logged;
+    } cases[] = {{0, false}, {1, true}, {2, true}, {7, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        RecordingEventLog eventLog;
+        eventLog.mode = c.mode;
+        request.eventLog = &eventLog;
+        SimulatedVolume run;
+        run.capacity = 100 * kMiB + 10 * kGiB;
+        run.used = 10 * kGiB;
+        run.folders = {kFolder};
+        run.files = {{kFolder + L"\\S0", 5}, {kFolder + L"\\theirs.txt", 5}};
+        RecordingShredder runShredder{run};
+        EXPECT_EQ(WipeFreeDiskSpace(request, run, progressSystem, runShredder.Function()),
+                  kFreeSpaceFolderFailed);
+        if (!c.logged) {
+            EXPECT_TRUE(eventLog.records.empty());
+            continue;
+        }
+        EXPECT_EQ(eventLog.registrations, 1);
+        EXPECT_EQ(eventLog.records, (std::vector<ShredEventRecord>{MakeShredEventRecord(
+                                        kFolder + L"\\theirs.txt", 3, kFreeSpaceFolderFailed)}));
+    }
+
+    // A leftover that goes leaves no record.
+    RecordingEventLog eventLog;
+    eventLog.mode = 2;
+    request.eventLog = &eventLog;
+    Volume(100 * kMiB);
+    volume.folders = {kFolder};
+    volume.files = {{kFolder + L"\\S0", 5}};
+    EXPECT_EQ(Run(), kFreeSpaceDone);
+    EXPECT_TRUE(eventLog.records.empty());
 }
 
 TEST(IsFillerName, OnlyTheNamesTheRunGivesItsFillers)
@@ -254,6 +361,37 @@ TEST(IsFillerName, OnlyTheNamesTheRunGivesItsFillers)
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsFillerName(c.name), c.isFiller) << ::testing::PrintToString(c.name);
+}
+
+// The names the engine's removal gives a filler of the folder, and nothing near them.
+TEST(IsRenamedFillerName, TheEnginesRandomLongAndOneLetterNames)
+{
+    const std::wstring folder = L"C:\\VNTShred";
+    const std::wstring longName = std::wstring(242, L'a') + L".aaa";
+    const struct
+    {
+        std::wstring name;
+        bool renamed;
+    } cases[] = {
+        {L"z", true},
+        {L"kq", true},
+        {L"qwertyuiopz", true},
+        {longName, true},
+        {L"", false},
+        {L"qwertyuiopzx", false},
+        {L"Kq", false},
+        {L"k1", false},
+        {L"kq.", false},
+        {L"a" + longName, false},
+        {longName.substr(1), false},
+        {std::wstring(246, L'a'), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsRenamedFillerName(folder, c.name), c.renamed)
+            << ::testing::PrintToString(c.name);
+    // The long name is the engine's for this folder: a longer folder gives a shorter one.
+    EXPECT_TRUE(IsRenamedFillerName(L"c:\\VNTShred", longName));
+    EXPECT_FALSE(IsRenamedFillerName(L"C:\\VNTShredX", longName));
 }
 
 // A filler's name taken after the folder was made (somebody writing into it) is passed over: the

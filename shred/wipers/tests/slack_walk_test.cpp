@@ -65,7 +65,8 @@ TEST_F(SlackWalkFixture, TrailingBackslashWalksEveryFileButNotThroughLinks)
 {
     AddLinkOut();
     request.progress = progressSystem.AddProgressFile(L"p.xml", "<H/>\r\n");
-    EXPECT_EQ(Run(), kSlackFileLeftOut);
+    // The link is passed over, no failure: a drive or profile holds links wherever it is wiped.
+    EXPECT_EQ(Run(), kSlackDone);
     EXPECT_THAT(system.opened,
                 UnorderedElementsAre(L"C:\\data\\a.txt", L"C:\\data\\.hidden",
                                      L"C:\\data\\sub\\b.txt", L"C:\\data\\sub\\deeper\\c.txt"));
@@ -271,8 +272,9 @@ TEST_F(SlackWalkFixture, AFolderLoopTheSystemDoesNotReportEndsAtTheDepthBound)
     EXPECT_TRUE(system.opened.empty());
 }
 
-// Whatever the walk finds and leaves out keeps its slack: the run says so (-6), after wiping the
-// rest and finishing its progress file. A single file that fails is still the run's 1.
+// An entry of the tree the walk cannot reach keeps its slack: the run says so (-6), after wiping
+// the rest and finishing its progress file. A single file that fails is still the run's 1, and
+// links, which a wipe of any Windows drive or profile meets, are passed over as no failure.
 TEST_F(SlackWalkFixture, AnEntryLeftOutIsReportedAFileThatFailsIsNot)
 {
     const struct
@@ -286,8 +288,14 @@ TEST_F(SlackWalkFixture, AnEntryLeftOutIsReportedAFileThatFailsIsNot)
          [](FakeSlackSystem& volume) { volume.files[L"C:\\data\\a.txt"].readOnly = true; },
          kSlackDone},
         {"a link to a folder",
-         [](FakeSlackSystem& volume) { volume.links.insert(L"C:\\data\\sub\\out"); },
-         kSlackFileLeftOut},
+         [](FakeSlackSystem& volume) { volume.links.insert(L"C:\\data\\sub\\out"); }, kSlackDone},
+        {"links at every level, as a profile holds them",
+         [](FakeSlackSystem& volume) {
+             volume.links.insert(L"C:\\data\\My Documents");
+             volume.links.insert(L"C:\\data\\sub\\All Users");
+             volume.links.insert(L"C:\\data\\sub\\deeper\\Application Data");
+         },
+         kSlackDone},
         {"a name the system would read as another object",
          [](FakeSlackSystem& volume) {
              volume.matchesOverride =

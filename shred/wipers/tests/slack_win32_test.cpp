@@ -134,6 +134,11 @@ TEST_F(TempTree, HostLinksAreNeitherWalkedNorWritten)
     EXPECT_EQ(system.OpenForSlack(root + L"\\file-link"), nullptr);
     EXPECT_NE(system.OpenForSlack(root + L"\\plain.txt"), nullptr);
     EXPECT_NE(ExportWipeSpecifiedFileSlack((root + L"\\file-link").c_str(), 0), kSlackDone);
+    // A wipe of the whole tree passes the links over and is done, as a drive's would be.
+    const core::CStringHolder kept(root + L"\\");
+    core::CStringArgument path(kept.Share());
+    EXPECT_EQ(ExportWipeFileSlack(path.Pass(), 0, 0, nullptr, nullptr, nullptr, nullptr, 0),
+              kSlackDone);
     EXPECT_EQ(Read(scratch / L"outside\\target.txt"), "target");
 }
 

@@ -318,6 +318,43 @@ TEST_F(QbrArchive, ALinkAmongTheTargetsFoldersFailsTheExtractionAndWritesNothing
     EXPECT_EQ(extracted, (std::vector<std::wstring>{L"first.txt", L"second.txt"}));
 }
 
+// The target itself, or a folder above it, that is a link (a host link under Wine) would have the
+// whole extraction written where it leads: it fails as for a name that leaves the target, and
+// nothing is made there, not even a missing target folder.
+TEST_F(QbrArchive, ALinkAtTheTargetOrAboveItFailsTheExtractionAndMakesNothingThrough)
+{
+    if (!testsupport::HostLinksPossible()) {
+        GTEST_SKIP() << testsupport::kNoHostLinks;
+    }
+    const std::wstring outside = m_scratch / L"outside";
+    ASSERT_TRUE(::CreateDirectoryW(outside.c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW((outside + L"\\deeper").c_str(), nullptr));
+    const std::vector<std::uint8_t> kept = {'k', 'e', 'p', 't'};
+    testsupport::WriteWholeFile(outside + L"\\top.txt", kept);
+    const std::string archive = WriteArchive({{u"top.txt", "top"}, {u"inner\\first.txt", "one"}});
+    const testsupport::HostLink link(m_scratch / L"linked", outside);
+    ASSERT_TRUE(link.Made());
+    const struct
+    {
+        const char* name;
+        const wchar_t* target;
+    } cases[] = {
+        {"the target is a link", L"linked"},
+        {"a link above the target", L"linked\\deeper"},
+        {"a link above a target still to be made", L"linked\\new\\newer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Extract(archive, m_scratch / c.target), 0);
+        EXPECT_EQ(GetLastArchiveError(), kArchiveErrorIllegalPath);
+        std::vector<std::wstring> names = testsupport::FolderNames(outside);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::wstring>{L"deeper", L"top.txt"}));
+        EXPECT_EQ(testsupport::ReadWholeFile(outside + L"\\top.txt"), kept);
+        EXPECT_TRUE(testsupport::FolderNames(outside + L"\\deeper").empty());
+    }
+}
+
 TEST_F(QbrArchive, ProgressReturningZeroFailsTheExtraction)
 {
     const std::wstring target = m_scratch / L"target";

@@ -3,6 +3,7 @@
 #include "suite/recyclebin/contents_dialog_win32.h"
 #include "suite/recyclebin/resource_ids.h"
 #include "suite/recyclebin/tests/trashwipe_test_environment_win32.h"
+#include "tests/support/host_link_win32.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +201,28 @@ TEST_F(TrashwipeRun, TwoRunsInOneMinuteGetTwoLogs)
     }
     EXPECT_EQ(test.Logs(),
               (std::vector<std::wstring>{L"2023-11-14-2213(1).html", L"2023-11-14-2213.html"}));
+}
+
+// The log folder the machine's settings name may be shared: a link another user put at the log's
+// name, naming a file that is not there yet, is passed over and not written through.
+TEST_F(TrashwipeRun, LinkAtTheLogsNameIsPassedOver)
+{
+    if (!testsupport::HostLinksPossible())
+        GTEST_SKIP() << testsupport::kNoHostLinks;
+    testsupport::ScratchFolder scratch;
+    TestEnvironment test(scratch);
+    scratch.Make("logs");
+    // Made while what it names is there (Wine lists no link that names nothing), which then goes.
+    scratch.Write("victim.html", "");
+    const testsupport::HostLink link(scratch / L"logs\\2023-11-14-2213.html",
+                                     scratch / L"victim.html");
+    ASSERT_TRUE(link.Made());
+    ASSERT_TRUE(::DeleteFileW((scratch / L"victim.html").c_str()));
+    TrashwipeEnvironment environment = test.Environment();
+    ContentsDialog dialog(environment, false);
+    ASSERT_NE(dialog.Run(), -1) << test.NoDialog();
+    EXPECT_FALSE(testsupport::FileExists(scratch / L"victim.html"));
+    EXPECT_FALSE(test.LogText(L"2023-11-14-2213(1).html").empty());
 }
 
 TEST_F(TrashwipeRun, SilentRunWithAnUnwritableLogFolderNeverPrompts)

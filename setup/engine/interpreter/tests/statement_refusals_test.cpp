@@ -74,12 +74,22 @@ TEST_F(StatementRefusalTest, EachUseRefusesWhatItMayNotTouch)
         {"$PROGRAMS$App.exe", walked, true},
         {"C:\\Users\\*.*", walked, true},
         {"C:\\Users\\Me\\Desktop\\*.lnk", walked, true},
+        {"C:\\Users\\Me\\Desktop\\Vendor*.lnk", walked, true},
         {"D:\\Temp\\*.tmp", walked, true},
         {"$PROGRAMS$$APP$\\*.*", walked, false},
         {"C:\\Users\\Me\\Desktop\\Old\\*.*", walked, false},
-        // Entries: the name itself, and the folder of a pattern.
+        // Entries: the name itself, and the folder of a pattern; in a shared folder a pattern
+        // that begins with a name of its own takes only its product's files.
         {"$PROGRAMS$*.*", entries, true},
         {"C:\\Users\\Me\\Desktop\\*.lnk", entries, true},
+        {"C:\\Users\\Me\\Desktop\\*.*", entries, true},
+        {"C:\\Users\\Me\\Desktop\\?*", entries, true},
+        {"C:\\Users\\Me\\Desktop\\*", entries, true},
+        {"C:\\Users\\Me\\Desktop\\Vendor*.lnk", entries, false},
+        {"C:\\Windows\\System32\\vnt*.dll", entries, false},
+        {"$PROGRAMS$$APP$*.exe", entries, false},
+        {"C:\\Vendor*.log", entries, true},
+        {"$EMPTY$Vendor*.log", entries, true},
         {"C:\\Users\\Me\\Desktop", entries, true},
         {"C:\\Users", entries, true},
         {"C:\\*.*", entries, true},

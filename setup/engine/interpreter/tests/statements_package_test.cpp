@@ -254,10 +254,10 @@ TEST_F(PackageStatementTest, RemovalOfAPathThatLostANameFailsBeforeAnythingIsQue
 }
 
 // "Delete Files" and a copy's or move's source refuse a root, a folder every product or user
-// shares (or one holding such a folder) and a pattern in one of them; a copy's or move's
-// destination refuses a name lost to variables, but may be a root or a shared folder. Each
-// refusal fails before anything is marked or queued, naming the statement; a product's own
-// folder or file in a shared folder still queues.
+// shares (or one holding such a folder) and a pattern in one of them that may match every
+// product's names; a copy's or move's destination refuses a name lost to variables, but may be a
+// root or a shared folder. Each refusal fails before anything is marked or queued, naming the
+// statement; a product's own folder, file or pattern in a shared folder still queues.
 TEST_F(PackageStatementTest, RootsAndSharedFoldersAreNoRemovalsSourceOrDestination)
 {
     host.system.specialFolders = {"C:\\Program Files", "C:\\Users\\Me\\Desktop"};
@@ -277,7 +277,12 @@ TEST_F(PackageStatementTest, RootsAndSharedFoldersAreNoRemovalsSourceOrDestinati
         {"Delete Files|C:\\Users|TRUE", true},
         {"Delete Files|C:\\Users\\Me\\Desktop\\*.lnk|TRUE", true},
         {"Delete Files|$TARGETDIR$\\$SLASH$\\*.*|TRUE", true},
+        {"Delete Files|C:\\Users\\Me\\Desktop\\*.*|TRUE", true},
         {"Delete Files|C:\\Users\\Me\\Desktop\\Vendor.lnk|TRUE", false},
+        {"Delete Files|C:\\Users\\Me\\Desktop\\Vendor*.lnk|TRUE", false},
+        {"Delete Files|$TARGETDIR$\\vnt*.dll|TRUE", false},
+        {"Copy/Move Local Files|$TARGETDIR$\\Vendor*.*|p2|C:\\Backup|p4", false},
+        {"Copy/Move Local Files|$TARGETDIR$\\*.exe|p2|C:\\Backup|p4", true},
         {"Delete Files|$TARGETDIR$\\Vendor\\*.*|TRUE", false},
         {"Copy/Move Local Files|C:\\*.*|p2|C:\\Backup|p4", true},
         {"Copy/Move Local Files|$TARGETDIR$\\*.*|p2|C:\\Backup|p4", true},

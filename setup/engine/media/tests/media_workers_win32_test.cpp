@@ -4,15 +4,19 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/folder_rules.h"
+#include "core/folder_rules_win32.h"
 #include "setup/engine/media/media_workers_win32.h"
 #include "setup/engine/media/worker_watchdog_win32.h"
 #include "setup/engine/script/variables.h"
 #include "setup/rtl/thread_win32.h"
 #include "tests/support/fixture_files.h"
+#include "tests/support/folder_rules_kept_win32.h"
 #include "tests/support/host_link_win32.h"
 #include "tests/support/loopback_http_server_win32.h"
 #include "tests/support/scratch_folder_win32.h"
@@ -130,15 +134,17 @@ TEST_F(MediaWorkersTest, WebMediaIsExtractedPlacedAndOnlyThenDeleted)
 }
 
 // Another user's link at the extraction folder's usual name, to a tree holding a folder of the
-// block's name: the extraction works in a folder of its own and leaves that tree whole.
+// block's name and a file of the archive's entry's name: the extraction works in a folder of its
+// own and leaves that tree whole, adding and replacing nothing there.
 TEST_F(MediaWorkersTest, ExtractionFolderIsNeverOneSomeoneElseHolds)
 {
     if (!testsupport::HostLinksPossible())
         GTEST_SKIP() << testsupport::kNoHostLinks;
-    const std::string archive = Archive("Docs.7zip", {{u"Docs\\readme.txt", "read me"}});
+    const std::string archive =
+        Archive("Docs.7zip", {{u"Docs\\readme.txt", "read me"}, {u"Docs\\new.txt", "new"}});
     scratch.Make("temp");
     scratch.Make("other\\Docs");
-    scratch.Write("other\\Docs\\theirs.txt", "theirs");
+    scratch.Write("other\\Docs\\readme.txt", "theirs");
     const testsupport::HostLink link(scratch / L"temp\\tarq", scratch / L"other");
     ASSERT_TRUE(link.Made());
     const std::vector<std::string> table;
@@ -150,9 +156,41 @@ TEST_F(MediaWorkersTest, ExtractionFolderIsNeverOneSomeoneElseHolds)
     job.temporaryFolder = Path("temp");
     EXPECT_TRUE(ExtractMedia(run, job).done);
     EXPECT_EQ(scratch.Read("data\\Docs\\readme.txt"), "read me");
-    EXPECT_EQ(scratch.Read("other\\Docs\\theirs.txt"), "theirs");
+    EXPECT_EQ(scratch.Read("data\\Docs\\new.txt"), "new");
+    EXPECT_EQ(scratch.Read("other\\Docs\\readme.txt"), "theirs");
+    EXPECT_EQ(testsupport::FolderNames(scratch / L"other"), std::vector<std::wstring>{L"Docs"});
+    EXPECT_EQ(testsupport::FolderNames(scratch / L"other\\Docs"),
+              std::vector<std::wstring>{L"readme.txt"});
     EXPECT_TRUE(link.Present());
     EXPECT_EQ(testsupport::FolderNames(scratch / L"temp"), std::vector<std::wstring>{L"tarq"});
+}
+
+// Under the temporary folder of a run as SYSTEM every user may make names, which the extraction
+// folder would inherit: another user could then make the block's folder in it first and own the
+// sources the package installs. The folder is asked for rules of its own, and keeps them where the
+// system keeps a folder's rules.
+TEST_F(MediaWorkersTest, TheExtractionFolderHasAccessRulesOfItsOwn)
+{
+    scratch.Make("temp\\tarq");
+    std::vector<std::optional<core::FolderRules>> asked;
+    const auto recording = [&](const std::wstring& parent, const std::wstring& stem,
+                               core::UniqueFile& folder, const core::FolderRules* rules) {
+        asked.push_back(rules != nullptr ? std::optional(*rules) : std::nullopt);
+        return core::CreateNewFolderUnderFreeName(parent, stem, folder, rules);
+    };
+    core::UniqueFile held;
+    const std::wstring made = MakeExtractionFolder(Path("temp\\"), held, recording);
+    EXPECT_EQ(made, scratch / L"temp\\tarq1");
+    ASSERT_TRUE(held);
+    const core::FolderRules own =
+        core::OwnFolderRules(core::RunningAsAdministrator(), core::UsersRead::No);
+    EXPECT_EQ(asked, std::vector<std::optional<core::FolderRules>>{own});
+
+    core::FolderRules read;
+    ASSERT_TRUE(core::ReadFolderRules(held.Get(), read));
+    if (read != own && !testsupport::FolderRulesKept(scratch.Path()))
+        GTEST_SKIP() << testsupport::kNoFolderRules;
+    EXPECT_EQ(read, own);
 }
 
 TEST_F(MediaWorkersTest, OnlyAnArchiveThatCannotBeListedIsAPasswordFailure)

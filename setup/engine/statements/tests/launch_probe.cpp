@@ -1,8 +1,8 @@
 // A program of the launch tests' own: records its command line, current folder, process id and
-// environment
-// in the file named by LAUNCH_PROBE_RECORD and ends with a chosen exit code. Arguments
-// "exit=N" and "sleep=MS" choose the code and a pause before it ends; LAUNCH_PROBE_EXIT does the
-// same for starts that pass no arguments of ours.
+// environment in the file named by LAUNCH_PROBE_RECORD (with LAUNCH_PROBE_LIBRARY set, also the
+// first line of the archive library in its current folder) and ends with a chosen exit code.
+// Arguments "exit=N" and "sleep=MS" choose the code and a pause before it ends; LAUNCH_PROBE_EXIT
+// does the same for starts that pass no arguments of ours.
 #include <windows.h>
 
 #include <cstdlib>
@@ -41,6 +41,21 @@ std::string EnvironmentLines()
 }
 #pragma pop_macro("GetEnvironmentStrings")
 
+// The first line of the file; "(none)" when it cannot be read.
+std::string FirstLine(const std::string& path)
+{
+    const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return "(none)";
+    char buffer[256] = {};
+    DWORD read = 0;
+    ::ReadFile(file, buffer, sizeof(buffer) - 1, &read, nullptr);
+    ::CloseHandle(file);
+    const std::string text(buffer, read);
+    return text.substr(0, text.find_first_of("\r\n"));
+}
+
 void WriteRecord(const std::string& path, const std::string& text)
 {
     // Written beside and renamed, so a test polling for the file never reads half of it.
@@ -64,9 +79,13 @@ int main()
     ::GetCurrentDirectoryA(sizeof(folder), folder);
     const std::string record = EnvironmentValue("LAUNCH_PROBE_RECORD");
     if (!record.empty())
-        WriteRecord(record, "cmd=" + commandLine + "\ncwd=" + folder +
-                                "\npid=" + std::to_string(::GetCurrentProcessId()) + "\n" +
-                                EnvironmentLines());
+        WriteRecord(record,
+                    "cmd=" + commandLine + "\ncwd=" + folder +
+                        "\npid=" + std::to_string(::GetCurrentProcessId()) + "\n" +
+                        (EnvironmentValue("LAUNCH_PROBE_LIBRARY").empty()
+                             ? std::string()
+                             : "lib=" + FirstLine(std::string(folder) + "\\qbr.lib") + "\n") +
+                        EnvironmentLines());
     const int sleep = NumberAfter(commandLine, "sleep=", 0);
     if (sleep > 0)
         ::Sleep(static_cast<DWORD>(sleep));

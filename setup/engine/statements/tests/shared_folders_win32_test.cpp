@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -106,6 +107,13 @@ protected:
     FakeExpander environment;
 };
 
+std::wstring ShortPathOf(const std::wstring& path)
+{
+    wchar_t buffer[MAX_PATH] = {};
+    const DWORD length = ::GetShortPathNameW(path.c_str(), buffer, MAX_PATH);
+    return length == 0 || length >= MAX_PATH ? std::wstring() : std::wstring(buffer, length);
+}
+
 std::string ShortNameOf(const std::wstring& path)
 {
     wchar_t buffer[MAX_PATH] = {};
@@ -190,11 +198,47 @@ TEST(SharedFolders, TheSystemsListHoldsEveryFolderOfItsKinds)
     const std::vector<ResolvedFolder> shared = system.SpecialFolders();
     std::printf("%u shared folders resolved in %lu ms\n", static_cast<unsigned>(shared.size()),
                 ::GetTickCount() - start);
-    std::vector<std::string> folders = FolderLocationFolders(Win32SystemInfoServices());
+    const auto expectShared = [&](const std::string& folder) {
+        if (folder.size() <= 3)
+            return;  // a drive's root (the boot folder, a CD): refused as a root
+        EXPECT_TRUE(IsOrHoldsSharedFolder(system.ResolveFolder(folder), shared)) << folder;
+    };
+    // Not independent: "Get Folder Location"'s folders as the list itself gathers them, so that
+    // a folder of theirs the list leaves out is seen.
+    for (const std::string& folder : FolderLocationFolders(Win32SystemInfoServices()))
+        expectShared(folder);
+
+    // Independent from here on: each folder read here from the system itself (the shell's folder
+    // numbers, the Downloads known folder, the profile list's folder, a profile's usual folders),
+    // so that a folder that the list and "Get Folder Location" both lose is seen as well.
+    constexpr int kKinds[] = {
+        CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY,
+        CSIDL_PERSONAL,         CSIDL_COMMON_DOCUMENTS,
+        CSIDL_FAVORITES,        CSIDL_MYMUSIC,
+        CSIDL_MYPICTURES,       CSIDL_MYVIDEO,
+        CSIDL_STARTMENU,        CSIDL_COMMON_STARTMENU,
+        CSIDL_PROGRAMS,         CSIDL_COMMON_PROGRAMS,
+        CSIDL_STARTUP,          CSIDL_COMMON_STARTUP,
+        CSIDL_APPDATA,          CSIDL_COMMON_APPDATA,
+        CSIDL_LOCAL_APPDATA,    CSIDL_FONTS,
+        CSIDL_TEMPLATES,        CSIDL_SENDTO,
+        CSIDL_RECENT,           CSIDL_COOKIES,
+        CSIDL_INTERNET_CACHE,   CSIDL_PROFILE,
+        CSIDL_PROGRAM_FILES,    CSIDL_PROGRAM_FILES_COMMON,
+        CSIDL_WINDOWS,          CSIDL_SYSTEM,
+    };
+    for (const int kind : kKinds) {
+        char folder[MAX_PATH] = {};
+        if (::SHGetFolderPathA(nullptr, kind, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK) {
+            std::printf("special folder %d has no path here: not checked\n", kind);
+            continue;
+        }
+        expectShared(folder);
+    }
     PWSTR downloads = nullptr;
     if (SUCCEEDED(
             ::SHGetKnownFolderPath(FOLDERID_Downloads, KF_FLAG_DONT_VERIFY, nullptr, &downloads)))
-        folders.push_back(core::WideToAnsi(downloads));
+        expectShared(core::WideToAnsi(downloads));
     ::CoTaskMemFree(downloads);
     char profiles[MAX_PATH] = {};
     DWORD size = MAX_PATH;
@@ -206,12 +250,7 @@ TEST(SharedFolders, TheSystemsListHoldsEveryFolderOfItsKinds)
         ERROR_SUCCESS);
     char expanded[MAX_PATH] = {};
     ::ExpandEnvironmentStringsA(profiles, expanded, MAX_PATH);
-    folders.push_back(expanded);
-    for (const std::string& folder : folders) {
-        if (folder.size() <= 3)
-            continue;  // a drive's root (the boot folder, a CD): refused as a root
-        EXPECT_TRUE(IsOrHoldsSharedFolder(system.ResolveFolder(folder), shared)) << folder;
-    }
+    expectShared(expanded);
     char profile[MAX_PATH] = {};
     ASSERT_EQ(::SHGetFolderPathA(nullptr, CSIDL_PROFILE, nullptr, 0, profile), S_OK);
     for (const char* below : {"\\Favorites\\", "\\Downloads\\", "\\Saved Games\\"}) {
@@ -221,6 +260,59 @@ TEST(SharedFolders, TheSystemsListHoldsEveryFolderOfItsKinds)
     }
     EXPECT_FALSE(IsOrHoldsSharedFolder(
         system.ResolveFolder(std::string(profile) + "\\Favorites\\Vendor\\"), shared));
+}
+
+std::string ShellFolder(int folder)
+{
+    char path[MAX_PATH] = {};
+    return ::SHGetFolderPathA(nullptr, folder, nullptr, 0, path) == S_OK ? path : std::string();
+}
+
+// The folders Windows keeps inside its own, the program-files folders and the all-users data,
+// which no shell folder names, are shared too, in any spelling and by short name where they
+// exist; a product's folder inside one of them is not.
+TEST(SharedFolders, TheSystemsListHoldsTheFoldersWindowsKeeps)
+{
+    ISystemFacts& system = ProcessSystemFacts();
+    const std::vector<ResolvedFolder> shared = system.SpecialFolders();
+    const std::string windows = ShellFolder(CSIDL_WINDOWS);
+    const std::string systemFolder = ShellFolder(CSIDL_SYSTEM);
+    const std::string commonFiles = ShellFolder(CSIDL_PROGRAM_FILES_COMMON);
+    const std::string programData = ShellFolder(CSIDL_COMMON_APPDATA);
+    const std::string programFiles = ShellFolder(CSIDL_PROGRAM_FILES);
+    ASSERT_TRUE(!windows.empty() && !systemFolder.empty() && !commonFiles.empty() &&
+                !programData.empty() && !programFiles.empty());
+    const std::vector<std::string> kept = {
+        windows + "\\Installer",
+        windows + "\\WinSxS",
+        windows + "\\assembly",
+        windows + "\\Microsoft.NET",
+        windows + "\\Temp",
+        systemFolder + "\\drivers",
+        windows.substr(0, 2) + "\\$Recycle.Bin",
+        commonFiles + "\\Microsoft Shared",
+        commonFiles + "\\System",
+        programData + "\\Package Cache",
+        programData + "\\Microsoft",
+        programFiles + "\\WindowsApps",
+    };
+    int shortNames = 0;
+    for (const std::string& folder : kept) {
+        std::string spelled = folder + "\\.\\";
+        std::transform(spelled.begin(), spelled.end(), spelled.begin(), [](char c) {
+            return c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        });
+        EXPECT_TRUE(IsOrHoldsSharedFolder(system.ResolveFolder(spelled), shared)) << spelled;
+        const std::string shortName = core::WideToAnsi(ShortPathOf(core::AnsiToWide(folder)));
+        if (!shortName.empty() && shortName != folder) {
+            ++shortNames;
+            EXPECT_TRUE(IsOrHoldsSharedFolder(system.ResolveFolder(shortName), shared))
+                << shortName;
+        }
+        EXPECT_FALSE(IsOrHoldsSharedFolder(system.ResolveFolder(folder + "\\Vendor\\"), shared))
+            << folder;
+    }
+    std::printf("%d of the folders Windows keeps judged by a short name too\n", shortNames);
 }
 
 }  // namespace

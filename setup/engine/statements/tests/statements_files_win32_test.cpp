@@ -308,11 +308,24 @@ TEST_F(Win32FileStatementTest, SearchAndRecursiveDeleteStayInTheirTree)
         testsupport::WriteWholeFile(core::AnsiToWide(own), {'o'});
         SetVariable("TREE", hazards.Tree(), "test");
         Run({std::string("Find All Files|$TREE$\\") + c.mask + "|TRUE|TRUE|FOUND"});
-        // A look-alike name taken for its ANSI form would read "..\victim".
-        EXPECT_EQ(GetVariable("FOUND").find("\\victim"), std::string::npos) << GetVariable("FOUND");
-        EXPECT_EQ(GetVariable("FOUND").find("inner.txt"), std::string::npos)
-            << GetVariable("FOUND");
-        EXPECT_NE(GetVariable("FOUND").find(own), std::string::npos) << GetVariable("FOUND");
+        // Only the tree's own entries, each by its whole name: a look-alike name taken for its
+        // ANSI form ("..\victim", or a lossy "???victim") or an entry behind a link is none.
+        std::vector<std::string> allowed = {"plain.txt", "sub", "sub\\x.txt", c.own};
+        if (c.kind == WalkHazards::Kind::HostLinks)
+            allowed.insert(allowed.end(), {"file-link", "folder-link"});
+        const std::string found = GetVariable("FOUND");
+        bool ownFound = false;
+        for (std::size_t at = 0; at <= found.size();) {
+            const std::size_t end = std::min(found.find('|', at), found.size());
+            const std::string entry = found.substr(at, end - at);
+            at = end + 1;
+            ownFound = ownFound || entry == own;
+            const bool inTree = entry.rfind(hazards.Tree() + "\\", 0) == 0 &&
+                                std::find(allowed.begin(), allowed.end(),
+                                          entry.substr(hazards.Tree().size() + 1)) != allowed.end();
+            EXPECT_TRUE(inTree) << entry << " in " << found;
+        }
+        EXPECT_TRUE(ownFound) << found;
         Run({std::string("Delete Files Recursive|$TREE$\\") + c.mask});
         EXPECT_EQ(hazards.OutsideDamage(), "");
         EXPECT_TRUE(hazards.HazardsStayed());
@@ -405,6 +418,44 @@ TEST(FolderSwappedDuringAWalk, WhatTheLinkNamesIsNeitherFoundNorRemoved)
             EXPECT_FALSE(testsupport::FileExists(core::AnsiToWide(plain)));
         else
             EXPECT_NE(std::find(found.begin(), found.end(), plain), found.end());
+    }
+}
+
+// "Vendor\\App\\*.*" where another user made "Vendor" a link first: the top is reached through the
+// link, so no removal empties what the link names, however far above the top the link lies. The
+// same folder named by its own path is emptied.
+TEST(LinkAboveAWalksTop, NoRemovalEmptiesWhatTheLinkNames)
+{
+    using testsupport::WalkHazards;
+    const struct
+    {
+        const char* walk;
+        std::function<void(const std::string& top)> run;
+    } walks[] = {
+        {"a folder tree's removal",
+         [](const std::string& top) { DeleteFolderTree(Win32FileSystem(), top, true); }},
+        {"Delete Files Recursive",
+         [](const std::string& top) { DeleteFilesRecursive(Win32FileSystem(), top + "\\*.*"); }},
+    };
+    for (const auto& walk : walks) {
+        for (const char* top : {"deeper", "deeper\\deepest"}) {
+            SCOPED_TRACE(std::string(walk.walk) + " of " + top);
+            const WalkHazards hazards(WalkHazards::Kind::HostLinks);
+            if (!hazards.Made())
+                GTEST_SKIP() << testsupport::kNoHostLinks;
+            const std::wstring named = core::AnsiToWide(hazards.Path("outside\\folder\\deeper"));
+            ASSERT_TRUE(::CreateDirectoryW(named.c_str(), nullptr));
+            ASSERT_TRUE(::CreateDirectoryW((named + L"\\deepest").c_str(), nullptr));
+            testsupport::WriteWholeFile(named + L"\\d.txt", {'d'});
+            testsupport::WriteWholeFile(named + L"\\deepest\\e.txt", {'e'});
+            walk.run(hazards.Path(std::string("tree\\folder-link\\") + top));
+            EXPECT_TRUE(testsupport::FileExists(named + L"\\d.txt"));
+            EXPECT_TRUE(testsupport::FileExists(named + L"\\deepest\\e.txt"));
+            EXPECT_EQ(hazards.OutsideDamage(), "");
+            EXPECT_TRUE(hazards.HazardsStayed());
+            walk.run(hazards.Path(std::string("outside\\folder\\") + top));
+            EXPECT_FALSE(testsupport::FileExists(named + L"\\deepest\\e.txt"));
+        }
     }
 }
 

@@ -56,6 +56,7 @@ struct ProbeRecord
     std::string commandLine;
     std::string folder;
     unsigned long processId = 0;
+    std::string library;  // the first line of the archive library beside it (LAUNCH_PROBE_LIBRARY)
     std::vector<std::string> environment;
 
     bool HasEntry(const std::string& entry) const
@@ -79,6 +80,8 @@ ProbeRecord ReadRecord(const std::string& path)
             record.folder = line.substr(4);
         else if (line.rfind("pid=", 0) == 0)
             record.processId = std::stoul(line.substr(4));
+        else if (line.rfind("lib=", 0) == 0)
+            record.library = line.substr(4);
         else if (line.rfind("env=", 0) == 0)
             record.environment.push_back(line.substr(4));
     }
@@ -113,6 +116,7 @@ protected:
         ::SetEnvironmentVariableA("LAUNCH_PROBE_RECORD", nullptr);
         ::SetEnvironmentVariableA("REGISTER_PROBE_RECORD", nullptr);
         ::SetEnvironmentVariableA("LAUNCH_PROBE_MARKER", nullptr);
+        ::SetEnvironmentVariableA("LAUNCH_PROBE_LIBRARY", nullptr);
         testsupport::RemoveScratchTree(m_folder);
         rtl::DoneGuiThread();
         StatementTest::TearDown();
@@ -265,8 +269,7 @@ TEST_F(LaunchStatementTest, ALightModeSetupRunsThisProgramCarryingTheFileAndPuts
 }
 
 // Names another user made first beside the file: the light setup and the file's saved place go
-// under names of their own, theirs stay; a link at the library's name (under Wine) refuses the
-// statement, which then puts the file back and leaves the link and what it names alone.
+// under names of their own, theirs stay.
 TEST_F(LaunchStatementTest, ALightModeSetupLeavesNamesOthersHold)
 {
     engine.process.exeFile = ProbePath();
@@ -284,21 +287,72 @@ TEST_F(LaunchStatementTest, ALightModeSetupLeavesNamesOthersHold)
     EXPECT_EQ(ReadFile(file + ".nox"), "theirs");
     EXPECT_FALSE(Exists(file + ".to1"));
     EXPECT_FALSE(Exists(file + ".nox1"));
+}
+
+// The light setup runs with this setup's archive library whatever held the library's name: an
+// older library is put aside as itself and is back once the light setup has ended. Without a wait
+// that is when the started program ends, not when the statement does: until then the file waits
+// aside and the library stays. A host link under Wine, which opens as what it names and so cannot
+// be moved aside as itself, is left as it is with what it names, and the statement ends -1.
+TEST_F(LaunchStatementTest, ALightModeSetupRunsWithThisSetupsLibraryAndPutsBackWhatWasThere)
+{
+    const std::string program = CopyIntoFolder("setup_launch_probe.exe", "program");
+    std::ofstream(m_folder + "program\\qbr.lib", std::ios::binary) << "this setup's library";
+    engine.process.exeFile = program;
+    ::SetEnvironmentVariableA("LAUNCH_PROBE_LIBRARY", "1");
+    const std::string file = m_folder + "light.exe";
+    const std::string carried = "the script a light setup carries";
+    std::ofstream(file, std::ios::binary) << carried;
+    SetVariable("LIGHT", file, "test");
+    const std::string library = m_folder + "qbr.lib";
+    const auto runWaiting = [&] {
+        ::DeleteFileA(m_record.c_str());
+        Run({"Run Light Mode Setup|$LIGHT$|CODE|exit=7|TRUE"});
+        EXPECT_EQ(GetVariable("CODE"), "7");
+        EXPECT_TRUE(WaitForRecord());
+        EXPECT_EQ(ReadRecord(m_record).library, "this setup's library");
+        EXPECT_EQ(ReadFile(file), carried);
+        EXPECT_FALSE(Exists(library + ".nox"));
+        EXPECT_FALSE(Exists(library + ".to"));
+    };
+
+    runWaiting();
+    EXPECT_FALSE(Exists(library));
+    std::ofstream(library, std::ios::binary) << "an older library";
+    runWaiting();
+    EXPECT_EQ(ReadFile(library), "an older library");
+
+    ::DeleteFileA(m_record.c_str());
+    Run({"Run Light Mode Setup|$LIGHT$|CODE|exit=5 sleep=4000|FALSE"});
+    ASSERT_TRUE(WaitForRecord());
+    EXPECT_EQ(ReadRecord(m_record).library, "this setup's library");
+    // The light setup sleeps on: nothing is put back yet.
+    EXPECT_EQ(ReadFile(file + ".nox"), carried);
+    EXPECT_EQ(ReadFile(library), "this setup's library");
+    EXPECT_EQ(ReadFile(library + ".nox"), "an older library");
+    for (int waited = 0; waited < 400 && ReadFile(file) != carried; ++waited)
+        ::Sleep(50);
+    EXPECT_EQ(ReadFile(file), carried);
+    EXPECT_EQ(ReadFile(library), "an older library");
+    EXPECT_FALSE(Exists(file + ".nox"));
+    EXPECT_FALSE(Exists(library + ".nox"));
 
     if (!testsupport::HostLinksPossible())
         GTEST_SKIP() << testsupport::kNoHostLinks;
-    ::DeleteFileA(m_record.c_str());
+    ::DeleteFileA(library.c_str());
     std::ofstream(m_folder + "victim.txt", std::ios::binary) << "kept";
-    const testsupport::HostLink link(core::AnsiToWide(m_folder + "qbr.lib"),
+    const testsupport::HostLink link(core::AnsiToWide(library),
                                      core::AnsiToWide(m_folder + "victim.txt"));
     ASSERT_TRUE(link.Made());
+    ::DeleteFileA(m_record.c_str());
     Run({"Run Light Mode Setup|$LIGHT$|CODE|exit=7|TRUE"});
     EXPECT_EQ(GetVariable("CODE"), "-1");
     EXPECT_FALSE(Exists(m_record));
     EXPECT_EQ(ReadFile(file), carried);
     EXPECT_EQ(ReadFile(m_folder + "victim.txt"), "kept");
     EXPECT_TRUE(link.Present());
-    EXPECT_EQ(ReadFile(file + ".nox"), "theirs");
+    EXPECT_FALSE(Exists(library + ".nox"));
+    EXPECT_FALSE(Exists(library + ".to"));
 }
 
 TEST_F(LaunchStatementTest, RunProgramAsEnvironmentPassedOrInherited)

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <optional>
 #include <regex>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "setup/engine/system/folder_walk.h"
 #include "setup/engine/system/listed_name_win32.h"
 #include "tests/support/scratch_folder_win32.h"
+#include "tests/support/scratch_removal_win32.h"
 
 namespace setup::engine {
 namespace {
@@ -39,31 +41,140 @@ protected:
     const std::string m_root = core::WideToAnsi(m_scratch.Path());
 };
 
-TEST_F(FileUtilsTest, CjkFolderComesBackAsShortAnsiPath)
+// The short form of an existing path in the ANSI code page, as the ANSI calls take it.
+std::string ShortForm(const std::wstring& path)
 {
-    const std::wstring wideFolder = core::AnsiToWide(m_root) + L"\\\u6570\u636E\u6587\u4EF6\u5939";
-    ASSERT_TRUE(::CreateDirectoryW(wideFolder.c_str(), nullptr));
-    // The ANSI calls cannot name it.
-    EXPECT_NE(core::WideToAnsi(wideFolder).find('?'), std::string::npos);
+    wchar_t buffer[MAX_PATH] = {};
+    const DWORD length = ::GetShortPathNameW(path.c_str(), buffer, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? core::WideToAnsi(std::wstring(buffer, length))
+                                           : std::string();
+}
 
-    const std::string shortPath = ShortAnsiPath(wideFolder);
-    EXPECT_EQ(shortPath.find('?'), std::string::npos) << shortPath;
-    EXPECT_TRUE(DirectoryExistsAnsi(shortPath)) << shortPath;
+// Points HKEY_CURRENT_USER of this process at a fresh key of the test's own while it lives.
+class RedirectedCurrentUser
+{
+public:
+    RedirectedCurrentUser()
+    {
+        m_name = L"Software\\SetupEngineTests\\" + std::to_wstring(::GetCurrentProcessId());
+        if (::RegCreateKeyExW(HKEY_CURRENT_USER, m_name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &m_key, nullptr) == ERROR_SUCCESS)
+            m_redirected = ::RegOverridePredefKey(HKEY_CURRENT_USER, m_key) == ERROR_SUCCESS;
+    }
+    ~RedirectedCurrentUser()
+    {
+        ::RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+        if (m_key != nullptr)
+            ::RegCloseKey(m_key);
+        testsupport::RemoveScratchKeyTree(HKEY_CURRENT_USER, m_name);
+    }
+    RedirectedCurrentUser(const RedirectedCurrentUser&) = delete;
+    RedirectedCurrentUser& operator=(const RedirectedCurrentUser&) = delete;
 
-    PIDLIST_ABSOLUTE itemList = ::ILCreateFromPathW(wideFolder.c_str());
-    ASSERT_NE(itemList, nullptr);
-    char buffer[MAX_PATH] = {};
-    EXPECT_TRUE(GetPathFromPidlSafe(itemList, buffer));
-    ::ILFree(itemList);
-    EXPECT_EQ(std::string(buffer), shortPath);
-    // The ANSI walk that clears the scratch folder cannot name this one.
-    EXPECT_TRUE(::RemoveDirectoryW(wideFolder.c_str()));
+    bool Redirected() const { return m_redirected; }
+    // The user's documents folder as the shell reads it.
+    bool SetDocuments(const std::wstring& folder) const
+    {
+        return ::RegSetKeyValueW(HKEY_CURRENT_USER,
+                                 L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User "
+                                 L"Shell Folders",
+                                 L"Personal", REG_SZ, folder.c_str(),
+                                 static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t))) ==
+               ERROR_SUCCESS;
+    }
+
+private:
+    std::wstring m_name;
+    HKEY m_key = nullptr;
+    bool m_redirected = false;
+};
+
+// The names the system gives for a folder (its item list, the shell's special folder, a module
+// loaded from it), handed on to the ANSI calls: a name the code page holds as it is; a CJK name,
+// which the ANSI calls answer with "?", and "proj＼．．", whose best-fit form "proj\.." is the
+// existing parent, by their short forms; and once the folder is gone (no short form, as a volume
+// without 8.3 names gives none), not found rather than the lossy or look-alike form.
+TEST_F(FileUtilsTest, SystemGivenNamesWithoutAnAnsiFormOfTheirOwnGoByTheirShortFormOrNotAtAll)
+{
+    const std::wstring root = core::AnsiToWide(m_root);
+    const UINT codePage = FileApiCodePage();
+    const RedirectedCurrentUser user;
+    ASSERT_TRUE(user.Redirected());
+    wchar_t program[MAX_PATH] = {};
+    ASSERT_GT(::GetModuleFileNameW(nullptr, program, MAX_PATH), 0u);
+    std::vector<std::string> reported;
+    SetLeftEntryReport([&reported](const std::string& line) { reported.push_back(line); });
+    const auto stopReport = core::MakeScopeGuard([] { SetLeftEntryReport(nullptr); });
+
+    struct Case
+    {
+        const char* label;
+        std::wstring name;
+    };
+    const Case cases[] = {
+        {"plain", L"Plain Folder"},
+        {"CJK", L"\u6570\u636E\u6587\u4EF6\u5939"},
+        {"look-alike", L"proj\uFF3C\uFF0E\uFF0E"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::wstring folder = root + L"\\" + c.name;
+        const bool ansiForm =
+            core::AnsiToWide(core::WideToAnsi(folder, codePage), codePage) == folder;
+        if (ansiForm && c.name != cases[0].name)
+            continue;  // this code page holds the name: nothing to tell apart
+        ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
+        const std::string expected = ansiForm ? core::WideToAnsi(folder) : ShortForm(folder);
+        ASSERT_FALSE(expected.empty()) << "the scratch volume gives no short names";
+        ASSERT_EQ(expected.find('?'), std::string::npos) << expected;
+        ASSERT_EQ(expected.find(".."), std::string::npos) << expected;
+
+        PIDLIST_ABSOLUTE itemList = ::ILCreateFromPathW(folder.c_str());
+        ASSERT_NE(itemList, nullptr);
+        const auto freeList = core::MakeScopeGuard([&] { ::ILFree(itemList); });
+        char buffer[MAX_PATH] = {};
+        EXPECT_TRUE(GetPathFromPidlSafe(itemList, buffer));
+        EXPECT_EQ(std::string(buffer), expected);
+
+        ASSERT_TRUE(user.SetDocuments(folder));
+        EXPECT_EQ(GetFolderPathFallback(CSIDL_PERSONAL),
+                  std::make_pair(true, std::string(expected)));
+
+        // A module is named by its file: a copy of this program loaded from the folder.
+        const std::wstring copy = folder + L"\\module.exe";
+        ASSERT_TRUE(::CopyFileW(program, copy.c_str(), TRUE));
+        {
+            const HMODULE module =
+                ::LoadLibraryExW(copy.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+            ASSERT_NE(module, nullptr);
+            const auto unload = core::MakeScopeGuard([module] { ::FreeLibrary(module); });
+            char name[MAX_PATH] = {};
+            const DWORD length = GetModuleFileNameSafe(module, name, MAX_PATH);
+            EXPECT_EQ(std::string(name, length < MAX_PATH ? length : 0),
+                      ansiForm ? core::WideToAnsi(copy) : ShortForm(copy));
+        }
+        ASSERT_TRUE(::DeleteFileW(copy.c_str()));
+        EXPECT_TRUE(reported.empty());
+
+        ASSERT_TRUE(::RemoveDirectoryW(folder.c_str()));
+        buffer[0] = 'x';
+        const bool found = GetPathFromPidlSafe(itemList, buffer);
+        EXPECT_EQ(found ? std::string(buffer) : "not found",
+                  ansiForm ? core::WideToAnsi(folder) : "not found");
+        const auto [special, specialPath] = GetFolderPathFallback(CSIDL_PERSONAL);
+        if (!ansiForm) {
+            EXPECT_EQ(special ? specialPath : "not found", "not found");
+            EXPECT_FALSE(reported.empty());
+        }
+        reported.clear();
+    }
 }
 
 // The folder dialog's choice: a name the ANSI code page holds comes back as it is; a name of
-// fullwidth full stops, which the best-fit conversion turns into "..", the parent, is not taken,
-// and the trace log is told why.
-TEST_F(FileUtilsTest, ChosenFolderWithoutAnAnsiNameOfItsOwnIsNotTaken)
+// fullwidth full stops, which the best-fit conversion turns into "..", the parent, comes back by
+// its short form; with no short form either (here: gone since it was chosen) it is not taken, and
+// the trace log is told why.
+TEST_F(FileUtilsTest, ChosenFolderWithoutAnAnsiNameOfItsOwnGoesByItsShortFormOrNotAtAll)
 {
     const std::wstring root = core::AnsiToWide(m_root);
     const std::wstring lookAlike = root + L"\\\uFF0E\uFF0E";
@@ -77,6 +188,9 @@ TEST_F(FileUtilsTest, ChosenFolderWithoutAnAnsiNameOfItsOwnIsNotTaken)
     std::vector<std::string> reported;
     SetLeftEntryReport([&reported](const std::string& line) { reported.push_back(line); });
     const auto stopReport = core::MakeScopeGuard([] { SetLeftEntryReport(nullptr); });
+    PIDLIST_ABSOLUTE lookAlikeList = ::ILCreateFromPathW(lookAlike.c_str());
+    ASSERT_NE(lookAlikeList, nullptr);
+    const auto freeList = core::MakeScopeGuard([&] { ::ILFree(lookAlikeList); });
     const auto chosen = [](const std::wstring& folder) -> std::optional<std::string> {
         PIDLIST_ABSOLUTE itemList = ::ILCreateFromPathW(folder.c_str());
         if (itemList == nullptr)
@@ -86,7 +200,15 @@ TEST_F(FileUtilsTest, ChosenFolderWithoutAnAnsiNameOfItsOwnIsNotTaken)
         return path;
     };
     EXPECT_EQ(chosen(root + L"\\Plain"), m_root + "\\Plain");
-    EXPECT_EQ(chosen(lookAlike), std::nullopt);
+    const std::optional<std::string> shortForm = ChosenFolderPath(lookAlikeList);
+    ASSERT_TRUE(shortForm) << ShortForm(lookAlike);
+    EXPECT_EQ(*shortForm, ShortForm(lookAlike));
+    EXPECT_NE(*shortForm, m_root + "\\..");
+    EXPECT_TRUE(DirectoryExistsAnsi(*shortForm));
+    EXPECT_TRUE(reported.empty());
+
+    ASSERT_TRUE(::RemoveDirectoryW(lookAlike.c_str()));
+    EXPECT_EQ(ChosenFolderPath(lookAlikeList), std::nullopt);
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_NE(reported[0].find("<U+FF0E><U+FF0E>"), std::string::npos) << reported[0];
 }
@@ -296,14 +418,15 @@ TEST(FolderRemoval, DeleteFolderTreeLeavesTheRootsOfAMappedDriveAndLinksAlone)
         EXPECT_TRUE(FileExists(L"O:\\Work\\work.tmp")) << folder;
         EXPECT_TRUE(FileExists(L"O:\\system-drive-o.marker")) << folder;
     }
-    // Named properly, the same folder is emptied, also one reached through a link above it.
+    // Named properly, the same folder is emptied; one reached through a link above it is not the
+    // folder named, and keeps its files.
     DeleteFolderTree("O:\\Work", true);
     EXPECT_FALSE(FileExists(L"O:\\Work\\work.tmp"));
     EXPECT_TRUE(testsupport::FolderExists(L"O:\\Work"));
     ::CreateDirectoryW(L"O:\\Kept\\Sub", nullptr);
     testsupport::WriteWholeFile(L"O:\\Kept\\Sub\\sub.tmp", {});
     DeleteFolderTree("O:\\Linked\\Sub", true);
-    EXPECT_FALSE(FileExists(L"O:\\Kept\\Sub\\sub.tmp"));
+    EXPECT_TRUE(FileExists(L"O:\\Kept\\Sub\\sub.tmp"));
     EXPECT_TRUE(FileExists(L"O:\\Kept\\kept.txt"));
     EXPECT_TRUE(FileExists(L"O:\\root-canary.txt"));
 }

@@ -141,14 +141,20 @@ TEST(FolderWalk, DeleteFolderTreeLeavesRootsAndTheCurrentFolderAlone)
     }
 }
 
-// A top folder that is itself a link or mount point is not walked: its target keeps its files.
+// A top folder that is itself a link or mount point, or lies below one, is not walked: the link's
+// target keeps its files.
 TEST(FolderWalk, DeleteFolderTreeDoesNotWalkALinkedTopFolder)
 {
     FakeFileSystem fs = MakeTree();
-    for (const char* folder : {"R:\\root\\link", "R:\\root\\link\\"}) {
+    fs.AddFolder("R:\\root\\link\\inner");
+    fs.AddFolder("R:\\root\\link\\inner\\deepest");
+    fs.AddFile("R:\\root\\link\\inner\\deepest\\f.txt");
+    for (const char* folder : {"R:\\root\\link", "R:\\root\\link\\", "R:\\root\\link\\inner",
+                               "R:\\root\\link\\inner\\deepest\\"}) {
         DeleteFolderTree(fs, folder, true);
         EXPECT_TRUE(fs.log.empty()) << folder << ": " << ::testing::PrintToString(fs.log);
         EXPECT_TRUE(fs.Exists("R:\\root\\link\\e.txt")) << folder;
+        EXPECT_TRUE(fs.Exists("R:\\root\\link\\inner\\deepest\\f.txt")) << folder;
     }
 }
 

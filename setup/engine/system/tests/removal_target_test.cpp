@@ -97,6 +97,28 @@ TEST(RemovalTarget, RootsInEverySpellingAndTheCurrentFolderAreRefused)
         EXPECT_EQ(IsRemovableFolder(c.folder), c.removable) << c.folder;
 }
 
+// A mask takes only a product's own names in a shared folder when it begins with a name part of
+// its own; a search matches short names too, so a part after a wildcard guards nothing.
+TEST(RemovalTarget, AMaskWithoutAStemOfItsOwnMatchesEveryName)
+{
+    const struct
+    {
+        const char* mask;
+        bool everyName;
+    } cases[] = {
+        {"*", true},          {"*.*", true},          {"*.lnk", true},
+        {"?*", true},         {"*.*.*", true},        {"*.", true},
+        {"??????.dll", true}, {"*1.dll", true},       {"*vendor*.lnk", true},
+        {"<.lnk", true},      {">*.dll", true},       {"\"*", true},
+        {". *.txt", true},    {" *.txt", true},       {".*", true},
+        {"", true},           {"Vendor*.lnk", false}, {"vnt*.dll", false},
+        {"app*.aspx", false}, {"V?ndor*", false},     {"Vendor*", false},
+        {"Vendor.*", false},  {"~$*.doc", false},     {"a*.tmp.*", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsMaskOfEveryName(c.mask), c.everyName) << c.mask;
+}
+
 TEST(RemovalTarget, SpecialFoldersAndTheFoldersHoldingThemAreTold)
 {
     const std::vector<std::string> special = {

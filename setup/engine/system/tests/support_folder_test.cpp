@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 #ifdef _WIN32
@@ -10,6 +11,12 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "core/folder_rules.h"
+#include "core/folder_rules_win32.h"
+#include "core/unique_handle.h"
+#include "tests/support/folder_rules_kept_win32.h"
+#include "tests/support/scratch_folder_win32.h"
 #endif
 
 namespace {
@@ -60,6 +67,34 @@ TEST(ClaimSupportDir, ConcurrentSetupsGetFoldersOfTheirOwn)
     for (const auto& folder : claimed)
         ::RemoveDirectoryA(folder.c_str());
     ::RemoveDirectoryA(root.c_str());
+}
+
+// Under the temporary folder of a run as SYSTEM every user may make names, which a folder made
+// there inherits unless it has access rules of its own: every folder tried is asked for them, and
+// the folder made keeps them where the system keeps a folder's rules.
+TEST(ClaimSupportDir, TheFolderHasAccessRulesOfItsOwn)
+{
+    testsupport::ScratchFolder scratch;
+    scratch.Make("qbr1");
+    std::vector<std::optional<core::FolderRules>> asked;
+    const auto recording = [&](const std::wstring& path, core::UniqueFile& folder,
+                               const core::FolderRules* rules) {
+        asked.push_back(rules != nullptr ? std::optional(*rules) : std::nullopt);
+        return core::CreateNewFolder(path, folder, rules);
+    };
+    core::UniqueFile opened;
+    const auto folder = ClaimSupportDir(scratch.NarrowPath(), &opened, recording);
+    EXPECT_EQ(folder, scratch.NarrowPath() + "qbr2\\");
+    ASSERT_TRUE(opened);
+    const core::FolderRules own =
+        core::OwnFolderRules(core::RunningAsAdministrator(), core::UsersRead::No);
+    EXPECT_EQ(asked, (std::vector<std::optional<core::FolderRules>>{own, own}));
+
+    core::FolderRules read;
+    ASSERT_TRUE(core::ReadFolderRules(opened.Get(), read));
+    if (read != own && !testsupport::FolderRulesKept(scratch.Path()))
+        GTEST_SKIP() << testsupport::kNoFolderRules;
+    EXPECT_EQ(read, own);
 }
 #endif
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/text_convert.h"
@@ -14,8 +18,17 @@ namespace setup::sysconfig::dotnet {
 namespace {
 
 using installer::testing::CopyPackage;
+using installer::testing::FileExists;
 using installer::testing::MakeTempFolder;
+using installer::testing::ReadFileBytes;
 using installer::testing::RunStatement;
+
+bool WriteFileBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream file(path, std::ios::binary);
+    file << bytes;
+    return static_cast<bool>(file);
+}
 
 class DotNetSystemTest : public ::testing::Test
 {
@@ -78,10 +91,41 @@ TEST_F(DotNetSystemTest, APackageWithoutAssembliesOrNoPackageListsNothing)
 
 TEST_F(DotNetSystemTest, TheCarriedToolMustBeInTheProgram)
 {
-    // The test program carries no assembly-cache tool.
-    EXPECT_THROW(system.WriteAssemblyCacheTool(folder), std::exception);
+    // A module that carries no assembly-cache tool.
+    Win32DotNetSystem bare{
+        [](const std::string&, const std::string&, const std::string&) { return 0; },
+        ::GetModuleHandleA("kernel32.dll")};
+    EXPECT_THROW(bare.WriteAssemblyCacheTool(folder), std::exception);
+    EXPECT_FALSE(FileExists(folder + "mgac.exe"));
     EXPECT_TRUE(system.FileExists(package));
     EXPECT_FALSE(system.FileExists(folder + "missing.msi"));
+}
+
+// The test program carries the tool and its configuration as the setup program does. Files another
+// user put at their names first are never rewritten: the pair takes the first name free for both,
+// and a half-made pair does not stay.
+TEST_F(DotNetSystemTest, TheToolIsWrittenAsNewFilesUnderANameFreeForBoth)
+{
+    const std::string shippedTool =
+        ReadFileBytes(core::WideToAnsi(testsupport::ProgramFolder()) + "mgac.exe");
+    ASSERT_FALSE(shippedTool.empty());
+    const std::string first = system.WriteAssemblyCacheTool(folder);
+    EXPECT_EQ(first, folder + "mgac.exe");
+    EXPECT_EQ(ReadFileBytes(first), shippedTool);
+    EXPECT_TRUE(FileExists(first + ".config"));
+
+    const std::vector<std::pair<std::string, std::string>> planted = {
+        {"mgac1.exe", "planted tool"}, {"mgac2.exe.config", "planted configuration"}};
+    for (const auto& [name, bytes] : planted)
+        ASSERT_TRUE(WriteFileBytes(folder + name, bytes));
+    const std::string tool = system.WriteAssemblyCacheTool(folder);
+    EXPECT_EQ(tool, folder + "mgac3.exe");
+    EXPECT_EQ(ReadFileBytes(tool), shippedTool);
+    EXPECT_EQ(ReadFileBytes(tool + ".config"), ReadFileBytes(first + ".config"));
+    for (const auto& [name, bytes] : planted)
+        EXPECT_EQ(ReadFileBytes(folder + name), bytes) << name;
+    EXPECT_FALSE(FileExists(folder + "mgac1.exe.config"));
+    EXPECT_FALSE(FileExists(folder + "mgac2.exe"));
 }
 
 }  // namespace

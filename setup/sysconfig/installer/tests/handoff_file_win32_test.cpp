@@ -32,19 +32,34 @@ TEST(HandoffFile, MadeNewAndRemovedAtTheEnd)
     EXPECT_FALSE(testsupport::FileExists(scratch / L"{6F1E2D3C-0000-4000-8000-000000000001}"));
 }
 
-TEST(HandoffFile, LeftoverIsReplacedOnlyWhenTheAdministratorsOwnIt)
+// A leftover whose owner is accepted is replaced; another user's file at the name stays as it is
+// and the run's file takes the first free name beside it, which it reports (a run as SYSTEM is no
+// longer stopped by any user's file in the system's temporary folder).
+TEST(HandoffFile, LeftoverIsReplacedOnlyWhenItsOwnerIsAcceptedElseAFreeNameIsTaken)
 {
-    for (const core::Owner owner : {core::Owner::Administrators, core::Owner::Other}) {
+    for (const core::Owner owner :
+         {core::Owner::Administrators, core::Owner::AdministratorAccount, core::Owner::Other}) {
+        SCOPED_TRACE(static_cast<int>(owner));
         const ScratchFolder scratch;
         scratch.Write(kName, "theirs");
+        scratch.Write(std::string(kName) + "1", "theirs too");
         FixedOwner owners(owner);
         std::optional<OwnHandoffFile> file;
+        file.emplace(scratch.NarrowPath() + kName, "A=1", owners);
         if (owner == core::Owner::Other) {
-            EXPECT_THROW(file.emplace(scratch.NarrowPath() + kName, "A=1", owners), rtl::Exception);
+            EXPECT_EQ(scratch.Read(kName), "theirs");
+            EXPECT_EQ(scratch.Read(std::string(kName) + "1"), "theirs too");
+            EXPECT_EQ(file->Path(), scratch.NarrowPath() + kName + "2");
+            EXPECT_NE(file->Refusal().find("another user made it"), std::string::npos);
+            EXPECT_EQ(scratch.Read(std::string(kName) + "2"), "A=1");
+            file.reset();
+            EXPECT_FALSE(
+                testsupport::FileExists(scratch / L"{6F1E2D3C-0000-4000-8000-000000000001}2"));
             EXPECT_EQ(scratch.Read(kName), "theirs");
             continue;
         }
-        file.emplace(scratch.NarrowPath() + kName, "A=1", owners);
+        EXPECT_EQ(file->Path(), scratch.NarrowPath() + kName);
+        EXPECT_EQ(file->Refusal(), "");
         EXPECT_EQ(scratch.Read(kName), "A=1");
     }
 }
@@ -60,8 +75,11 @@ TEST(HandoffFile, LinkAtTheNameIsNeitherWrittenNorRemoved)
     {
         const testsupport::HostLink link(name, scratch / L"victim.txt");
         ASSERT_TRUE(link.Made());
-        EXPECT_THROW(OwnHandoffFile(scratch.NarrowPath() + kName, "A=1", administrators),
-                     rtl::Exception);
+        {
+            const OwnHandoffFile beside(scratch.NarrowPath() + kName, "A=1", administrators);
+            EXPECT_EQ(beside.Path(), scratch.NarrowPath() + kName + "1");
+            EXPECT_EQ(scratch.Read(std::string(kName) + "1"), "A=1");
+        }
         EXPECT_EQ(scratch.Read("victim.txt"), "kept");
         EXPECT_TRUE(link.Present());
     }

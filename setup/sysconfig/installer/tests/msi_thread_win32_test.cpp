@@ -392,9 +392,7 @@ TEST_F(MsiThreadTest, AnExceptionInsideTheThreadEndsTheRunAsAFailure)
 
 TEST_F(MsiThreadTest, CommandLineForEachKindOfRun)
 {
-    const std::string cacheRoot = m_folder + "cache\\";
     m_bridge.settings.cacheId = "{CACE0000-0000-0000-0000-000000000000}";
-    m_bridge.settings.cacheRoot = [cacheRoot](bool) { return cacheRoot; };
     struct Case
     {
         const char* name;
@@ -417,12 +415,7 @@ TEST_F(MsiThreadTest, CommandLineForEachKindOfRun)
          "REMOVE=ALL ALLUSERS=\"\" ALLUSERS=\"\" REMOVE=ALL SRCDIR="},
     };
     for (const auto& c : cases) {
-        testsupport::RemoveScratchTree(cacheRoot);
-        if (c.advertisedBefore) {
-            ::CreateDirectoryA(cacheRoot.c_str(), nullptr);
-            ::CreateDirectoryA((cacheRoot + m_bridge.settings.cacheId).c_str(), nullptr);
-            ::CreateDirectoryA((cacheRoot + m_bridge.settings.cacheId + "\\__ad").c_str(), nullptr);
-        }
+        m_bridge.settings.advertisedBefore = c.advertisedBefore;
         m_msi = ScriptedMsi();
         m_msi.productState = c.state;
         EXPECT_EQ(RunFake(c.install, c.advertise), 1) << c.name;

@@ -2,6 +2,8 @@
 // and kernel objects, and resolves the well-known accounts.
 #include <windows.h>
 
+#include <aclapi.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +15,8 @@
 #include "setup/sysconfig/security/security_api_win32.h"
 #include "setup/sysconfig/security/security_object.h"
 #include "setup/sysconfig/security/share_api_win32.h"
+#include "tests/support/host_link_win32.h"
+#include "tests/support/scratch_folder_win32.h"
 #include "tests/support/scratch_removal_win32.h"
 
 namespace setup::sysconfig::security {
@@ -109,6 +113,41 @@ TEST_F(SecurityWin32Test, EventObjectDaclRoundTrips)
     EXPECT_EQ(dacl->Aces(0)->Access(), 0x1F0003u);
     EXPECT_EQ(dacl->Aces(0)->GetAccount()->SidString(), "S-1-1-0");
     CloseHandle(event);
+}
+
+// A DACL granting Everyone full control, as a script's statement would write it.
+AclBytes EveryoneFullControl()
+{
+    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+    PSID everyone = nullptr;
+    EXPECT_TRUE(
+        ::AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone));
+    AclBytes acl(256);
+    auto* header = reinterpret_cast<PACL>(acl.data());
+    EXPECT_TRUE(::InitializeAcl(header, static_cast<DWORD>(acl.size()), ACL_REVISION));
+    EXPECT_TRUE(::AddAccessAllowedAce(header, ACL_REVISION, GENERIC_ALL, everyone));
+    ::FreeSid(everyone);
+    return acl;
+}
+
+// A file's rights are written to the object its name opens as itself: a link another user put
+// at the name is refused, not followed to the file it names.
+TEST_F(SecurityWin32Test, FileRightsAreNotWrittenThroughALink)
+{
+    if (!testsupport::HostLinksPossible())
+        GTEST_SKIP() << testsupport::kNoHostLinks;
+    const testsupport::ScratchFolder scratch;
+    scratch.Write("victim.ini", "theirs");
+    const testsupport::HostLink link(scratch / L"data", scratch / L"victim.ini");
+    ASSERT_TRUE(link.Made());
+    scratch.Write("own.ini", "ours");
+    SecurityParts parts;
+    parts.dacl = EveryoneFullControl();
+    EXPECT_EQ(api.WriteSecurity({SE_FILE_OBJECT, scratch / L"data", 0}, kDaclPart, parts),
+              static_cast<std::uint32_t>(ERROR_ACCESS_DENIED));
+    EXPECT_TRUE(link.Present());
+    // An ordinary file at the name gets its rights.
+    EXPECT_EQ(api.WriteSecurity({SE_FILE_OBJECT, scratch / L"own.ini", 0}, kDaclPart, parts), 0u);
 }
 
 TEST(CurrentOs, DescribesTheRunningWindows)

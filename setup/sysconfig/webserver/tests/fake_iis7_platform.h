@@ -47,13 +47,14 @@ class FakeIis7Platform : public IIis7Platform
 {
 public:
     std::optional<InstalledVersion> WebServerVersion() override { return version; }
-    void WriteHelperLibrary(const std::string& path) override
+    std::string WriteHelperLibrary(const std::string& folder) override
     {
         if (!resourcePresent)
             throw rtl::Exception("Resource DLL not found");
-        written.push_back(path);
+        written.push_back(folder + kHelperLibraryStem + kHelperLibraryExtension);
+        return written.back();
     }
-    bool RemoveFile(const std::string& path) override
+    bool RemoveHelperLibrary(const std::string& path) override
     {
         deleted.push_back(path);
         return true;

@@ -30,7 +30,7 @@ class HelperLibraryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        helperPath = scratch.NarrowPath() + kHelperLibraryName;
+        helperPath = scratch.NarrowPath() + "ahadmin_wrapper.dll";
         logPath = scratch.NarrowPath() + "calls.log";
         ::SetEnvironmentVariableA("IIS7_HELPER_LOG", logPath.c_str());
     }
@@ -50,23 +50,41 @@ protected:
     std::string logPath;
 };
 
-TEST_F(HelperLibraryTest, TheResourceIsWrittenAsTheLibraryItself)
+TEST_F(HelperLibraryTest, TheResourceIsWrittenAsANewLibraryUnderAFreeName)
 {
-    platform.WriteHelperLibrary(helperPath);
+    const std::string written = platform.WriteHelperLibrary(scratch.NarrowPath());
+    EXPECT_EQ(written, helperPath);
     const std::string shipped =
         ReadText(core::WideToAnsi(testsupport::ProgramFolder()) + "ahadmin_wrapper_recording.dll");
     ASSERT_FALSE(shipped.empty());
-    EXPECT_EQ(ReadText(helperPath), shipped);
-    platform.WriteHelperLibrary(helperPath);  // an existing file is replaced
-    EXPECT_TRUE(platform.RemoveFile(helperPath));
-    EXPECT_FALSE(platform.RemoveFile(helperPath));
-    EXPECT_THROW(platform.WriteHelperLibrary(scratch.NarrowPath() + "no\\such\\dll"),
-                 std::exception);
+    EXPECT_EQ(ReadText(written), shipped);
+    const std::string second = platform.WriteHelperLibrary(scratch.NarrowPath());
+    EXPECT_EQ(second, scratch.NarrowPath() + "ahadmin_wrapper1.dll");
+    EXPECT_EQ(ReadText(written), shipped);
+    EXPECT_TRUE(platform.RemoveHelperLibrary(written));
+    EXPECT_FALSE(platform.RemoveHelperLibrary(written));
+    EXPECT_TRUE(platform.RemoveHelperLibrary(second));
+    EXPECT_THROW(platform.WriteHelperLibrary(scratch.NarrowPath() + "no\\such\\"), std::exception);
+}
+
+// Another user's file at the helper's name, before it is written or after: it is never the one
+// loaded, rewritten or deleted.
+TEST_F(HelperLibraryTest, AFileSomeoneElsePutsAtItsNameIsLeftAlone)
+{
+    scratch.Write("ahadmin_wrapper.dll", "planted before");
+    const std::string written = platform.WriteHelperLibrary(scratch.NarrowPath());
+    EXPECT_EQ(written, scratch.NarrowPath() + "ahadmin_wrapper1.dll");
+    EXPECT_EQ(scratch.Read("ahadmin_wrapper.dll"), "planted before");
+    // Moved away (still there, so no new file takes its identity) and replaced by name.
+    ASSERT_TRUE(::MoveFileA(written.c_str(), (scratch.NarrowPath() + "moved.dll").c_str()));
+    scratch.Write("ahadmin_wrapper1.dll", "planted after");
+    EXPECT_FALSE(platform.RemoveHelperLibrary(written));
+    EXPECT_EQ(scratch.Read("ahadmin_wrapper1.dll"), "planted after");
 }
 
 TEST_F(HelperLibraryTest, EveryExportGetsItsArgumentsInOrder)
 {
-    platform.WriteHelperLibrary(helperPath);
+    ASSERT_EQ(platform.WriteHelperLibrary(scratch.NarrowPath()), helperPath);
     const std::unique_ptr<IIis7Helper> helper = platform.OpenHelper(helperPath);
     SiteSettings site{"Shop", "x",  "10.0.0.5", "www", "8080", "443", 90, true,
                       false,  true, false,      true,  false,  100,   2};
@@ -111,7 +129,7 @@ TEST_F(HelperLibraryTest, EveryExportGetsItsArgumentsInOrder)
     };
     EXPECT_EQ(LoggedCalls(), expected);
     // Released after every call: the file can go at once.
-    EXPECT_TRUE(platform.RemoveFile(helperPath));
+    EXPECT_TRUE(platform.RemoveHelperLibrary(helperPath));
 }
 
 TEST_F(HelperLibraryTest, AMissingLibraryOrExportAnswersNothing)

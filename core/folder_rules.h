@@ -1,0 +1,54 @@
+// Who may do what in a folder the product makes for its own work. Where other users may create
+// names (ProgramData, the system's temporary folder, a drive's root), a folder that took its
+// parent's rules would let them add or swap files in it; such a folder is made with rules of its
+// own that inherit nothing. Decisions only: the system's descriptor is built in folder_rules_win32.
+#pragma once
+
+#include <vector>
+
+namespace core {
+
+enum class Trustee
+{
+    System,
+    Administrators,
+    RunningUser,
+    Users,
+    Other,  // read back only: an entry for anybody else
+};
+
+enum class Access
+{
+    Full,
+    ReadAndRun,
+    Other,  // read back only: any other set of rights, or a denial
+};
+
+struct AccessRule
+{
+    Trustee trustee = Trustee::Other;
+    Access access = Access::Other;
+    bool operator==(const AccessRule&) const = default;
+};
+
+struct FolderRules
+{
+    bool inheritsNothing = true;  // the parent's rules do not reach into the folder
+    std::vector<AccessRule> rules;
+    bool operator==(const FolderRules&) const = default;
+};
+
+// Whether users other than the administrators must read the folder: the installer cache, from
+// which Add/Remove Programs runs the setup, must be readable; a run's working folders need not.
+enum class UsersRead
+{
+    No,
+    Yes,
+};
+
+// Full control for SYSTEM and the administrators, and for the running account where it is not an
+// administrator (an elevated run's account holds the administrators' rights already); read and
+// run for users where they must read the folder.
+FolderRules OwnFolderRules(bool runningAsAdministrator, UsersRead usersRead);
+
+}  // namespace core
