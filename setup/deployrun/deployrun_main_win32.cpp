@@ -2,6 +2,7 @@
 // ended with the exit code it chose.
 #include <windows.h>
 
+#include "core/common_controls_win32.h"
 #include "core/system_library_win32.h"
 #include "setup/deployrun/resource_archive.h"
 #include "setup/deployrun/script_runner_win32.h"
@@ -91,6 +92,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     // Before anything loads a library: a setup runs elevated from Downloads or from a cache
     // folder, where any library named like a system one could lie beside it.
     core::RestrictLibrarySearch();
+    // The common controls start on this thread, as an import would: their start-up registers
+    // window classes, which under the loader's lock on the installer library's preload thread
+    // waited on this thread's own first window calls.
+    const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_PROGRESS_CLASS};
+    core::InitCommonControlsEx(&controls);
     ::SetUnhandledExceptionFilter(QuietExceptionFilter);
     const int exitCode = RunSetup();
     ::ExitProcess(static_cast<UINT>(exitCode));
