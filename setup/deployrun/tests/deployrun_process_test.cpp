@@ -326,7 +326,7 @@ TEST_F(DeployrunProcessTest, LibrariesNamedLikeTheSystemsBesideTheSetupAreNotLoa
     for (const char* arguments : {"/qn", ""}) {
         SetupImage image = Image("Extract 7Zip Archive | " + m_work + "bundle.7z | " + m_work +
                                      "unpacked | UNPACKED | | FALSE | TRUE\n"
-                                     "Display Dialog | Welcome\n" +
+                                     "Display Dialog | Welcome | RESULT | TRUE | | |\n" +
                                      SaveStatement(),
                                  PluginProject());
         for (const std::string& name : planted)
