@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/system_library_win32.h"
+#include "core/text_convert.h"
 #include "setup/engine/script/variables.h"
 #include "setup/engine/testing/variable_names.h"
 #include "setup/engine/workers/worker_protocol.h"
@@ -21,7 +23,8 @@ protected:
     std::string Run(const std::string& parameters, bool silent, std::function<int()> cancel = {})
     {
         PluginRequest request;
-        request.libraryPath = "setup_probe_plugin.dll";
+        // A plug-in is always named by its full path: the setup never searches for one.
+        request.libraryPath = core::WideToAnsi(core::ProgramFolder()) + "setup_probe_plugin.dll";
         request.variables = "A,1,B,two";
         request.parameters = parameters;
         request.report = &m_report;
