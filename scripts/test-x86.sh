@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Runs the x86 build's tests under WOW64, as on 64-bit Windows: on this machine when it runs
 # 32-bit code (in a Wine session of the x86 tree), else in the emulated 64-bit machine
-# (scripts/x86-guest.sh). Its export tables are checked here. The trees must be built
+# (scripts/x86-guest.sh). Its export and import tables are checked here. The trees must be built
 # (scripts/build.sh x64 x86). Extra arguments go to CTest.
 # X86_RUNNER chooses where: auto (the default: here when Wine's 32-bit loader and a test program
 # of the tree start), host, or guest.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-(cd "$BUILD_ROOT/x86" && ctest --output-on-failure -L exports) || status=1
+(cd "$BUILD_ROOT/x86" && ctest --output-on-failure -L "exports|imports") || status=1
 out=$BUILD_ROOT/x86-logs
 rm -rf "$out"
 
@@ -42,7 +42,7 @@ filter() {
 plan() {
   local runner=$1
   shift
-  local why=("the export tables, checked above on this machine" "-L exports")
+  local why=("the export and import tables, checked above on this machine" "-L exports|imports")
   [ -z "${X86_PENDING-}" ] || why+=(X86_PENDING "-R $X86_PENDING")
   ! bitness_only "$runner" || why+=("outside the bitness set (X86_SCOPE=$scope)" "-E $bitness_set")
   bash "$PROJECT_ROOT/scripts/test-plan.sh" "$BUILD_ROOT/x86" "$out/test-plan.txt" "${why[@]}" -- "$@"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the three builds and runs every test: natively under sanitizers,
 # the x86 tests under WOW64 (on this machine when it runs 32-bit code, else in the emulated 64-bit
-# machine, made first when it is missing: scripts/test-x86.sh) with the export tables of the x86
+# machine, made first when it is missing: scripts/test-x86.sh) with the export and import tables of the x86
 # build, and the x64 tests under Wine. The fuzz programs are built
 # with clang as well (not run: their corpora run as tests of the native build), so that a change
 # one compiler takes and clang refuses fails here. Extra arguments go to CTest.

@@ -37,8 +37,8 @@ if [ -z "$probe" ] ||
 fi
 
 cd "$tree" || exit 1
-# The export tables are read with the mingw tools, on the host.
-ctest --output-on-failure -j "$(nproc)" -LE exports "$@"
+# The export and import tables are read with the mingw tools, on the host.
+ctest --output-on-failure -j "$(nproc)" -LE "exports|imports" "$@"
 status=$?
 mkdir -p "$out"
 cp -r Testing/Temporary/. "$out/" 2>/dev/null
