@@ -172,6 +172,15 @@ bool OpensElsewhere(void* handle, const std::wstring& path)
     return WalkLinkCheck().OpensElsewhere(handle, path);
 }
 
+bool IsSoleFile(void* handle, const std::wstring& path)
+{
+    BY_HANDLE_FILE_INFORMATION facts{};
+    return ::GetFileInformationByHandle(handle, &facts) &&
+           (facts.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) ==
+               0 &&
+           facts.nNumberOfLinks == 1 && !OpensElsewhere(handle, path);
+}
+
 UniqueFile OpenCheckedEntry(WalkLinkCheck& links, const std::wstring& path, unsigned long access)
 {
     UniqueFile entry(::CreateFileW(

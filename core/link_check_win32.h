@@ -82,6 +82,11 @@ bool OpensElsewhere(const std::wstring& path);
 // The same for that object already opened as `handle`.
 bool OpensElsewhere(void* handle, const std::wstring& path);
 
+// Whether the object opened as `handle` (as itself: a link of Windows not followed) at a full path
+// is a file of its own: no link, no folder, no other names (its data would be theirs too), and it
+// opens as its folder's entry. False when it cannot be told.
+bool IsSoleFile(void* handle, const std::wstring& path);
+
 // The object a full path names opened as itself (a link of Windows is not followed), for `access`
 // and reading its attributes, shared for all; nothing, with ERROR_ACCESS_DENIED, when it opens as
 // another object than its folder's entry by the walk's check.

@@ -155,8 +155,11 @@ void Win32CacheFolder::SetHidden()
 
 void Win32CacheFolder::SetCompression(bool compressed)
 {
-    if (m_held)
-        engine::SetNtfsCompression(engine::ExcludeBackslash(m_heldPath), compressed);
+    // The held folder's path names it (see SetHidden), opened again as itself.
+    if (!m_held)
+        return;
+    core::WalkLinkCheck links;
+    engine::SetNtfsCompression(links, m_heldFullPath, compressed);
 }
 
 }  // namespace setup::sysconfig::installer

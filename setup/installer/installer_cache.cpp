@@ -125,6 +125,43 @@ void LoadOldStateFile(const CacheContext& context)
                        context.engine.TargetPlatform);
 }
 
+// A drive's or a share's full path: the cache is never put where a relative path leads from
+// whatever folder is current.
+bool IsFullPath(std::string_view path)
+{
+    const auto separator = [&](std::size_t at) {
+        return path.size() > at && (path[at] == '\\' || path[at] == '/');
+    };
+    const bool drive = path.size() > 2 && ((path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z') &&
+                       path[1] == ':' && separator(2);
+    const bool share = separator(0) && separator(1) && path.size() > 2 && !separator(2);
+    return drive || share;
+}
+
+// The "OVERRIDECACHE" variable when set, else the registered root, else the system's folder, as
+// found: not yet known to be a full path.
+std::string ProposedCacheRoot(ICacheSystem& system, const SetupScript& script,
+                              const ScriptVariables& variables, bool allUsers)
+{
+    const std::string overridden = variables.Get("OVERRIDECACHE");
+    if (!overridden.empty())
+        return overridden;
+    const std::string registered = RegisteredCacheRoot(system, script);
+    if (!registered.empty())
+        return registered;
+    std::string root;
+    if (allUsers) {
+        root = system.SpecialFolder(kFolderCommonAppData);
+    } else {
+        root = system.SpecialFolder(kFolderLocalAppData);
+        if (root.empty())
+            root = system.SpecialFolder(kFolderAppData);
+    }
+    if (!root.empty())
+        return IncludeBackslash(root);
+    return ParentFolder(system.SpecialFolder(kFolderDesktop)) + "Application Data\\";
+}
+
 }  // namespace
 
 bool IsBracedGuid(std::string_view text)
@@ -165,23 +202,10 @@ std::string CacheFolderUnder(const std::string& root, const std::string& cacheNa
 std::string GetCacheRoot(ICacheSystem& system, const SetupScript& script,
                          const ScriptVariables& variables, bool allUsers)
 {
-    const std::string overridden = variables.Get("OVERRIDECACHE");
-    if (!overridden.empty())
-        return overridden;
-    const std::string registered = RegisteredCacheRoot(system, script);
-    if (!registered.empty())
-        return registered;
-    std::string root;
-    if (allUsers) {
-        root = system.SpecialFolder(kFolderCommonAppData);
-    } else {
-        root = system.SpecialFolder(kFolderLocalAppData);
-        if (root.empty())
-            root = system.SpecialFolder(kFolderAppData);
-    }
-    if (!root.empty())
-        return IncludeBackslash(root);
-    return ParentFolder(system.SpecialFolder(kFolderDesktop)) + "Application Data\\";
+    std::string root = ProposedCacheRoot(system, script, variables, allUsers);
+    if (!IsFullPath(root))
+        throw rtl::Exception("The installer cache has no full path to go under: \"" + root + "\"");
+    return root;
 }
 
 std::string CacheFolderName(const SetupScript& script, const InstallationState& state)
@@ -191,9 +215,13 @@ std::string CacheFolderName(const SetupScript& script, const InstallationState& 
 
 bool UseCommonCacheRoot(const CacheContext& context)
 {
-    const std::string userState =
-        GetCacheRoot(context.system, context.script, context.engine.Variables, false) +
-        CacheFolderName(context.script, context.state) + "\\" + PackageBaseName(context) + ".dat";
+    const std::string userRoot =
+        ProposedCacheRoot(context.system, context.script, context.engine.Variables, false);
+    // Without a full path for a per-user cache there is none to find.
+    if (!IsFullPath(userRoot))
+        return true;
+    const std::string userState = userRoot + CacheFolderName(context.script, context.state) + "\\" +
+                                  PackageBaseName(context) + ".dat";
     return !context.system.FileExists(userState);
 }
 

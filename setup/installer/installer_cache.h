@@ -123,7 +123,9 @@ void RequireIdentity(EngineState& engine, const std::string& productCode,
 // a GUID in braces, so it is never the root itself nor a folder outside it.
 std::string CacheFolderUnder(const std::string& root, const std::string& cacheName);
 
-// The "OVERRIDECACHE" variable when set, else the registered root, else the system's folder.
+// The "OVERRIDECACHE" variable when set, else the registered root, else the system's folder;
+// raises when that is no full path (a drive's or a share's), so no cache goes under the current
+// folder.
 std::string GetCacheRoot(ICacheSystem& system, const SetupScript& script,
                          const ScriptVariables& variables, bool allUsers);
 // The cache folder's name: the patched product's under media mode 3.

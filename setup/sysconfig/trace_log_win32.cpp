@@ -32,12 +32,7 @@ core::UniqueFile OpenLogFile(const std::wstring& path)
         if (!file && ::GetLastError() == ERROR_FILE_EXISTS)
             file = OpenAsItself(path, OPEN_EXISTING);
     }
-    if (!file)
-        return file;
-    BY_HANDLE_FILE_INFORMATION facts{};
-    if (!::GetFileInformationByHandle(file.Get(), &facts) ||
-        (facts.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0 ||
-        facts.nNumberOfLinks > 1 || core::OpensElsewhere(file.Get(), path))
+    if (!file || !core::IsSoleFile(file.Get(), path))
         return {};
     return file;
 }

@@ -64,7 +64,7 @@ public:
     std::uint64_t Size(const std::string& path) override { return SizeOf(path); }
     void Compress(const std::string& path, bool compress) override
     {
-        SetNtfsCompression(path, compress);
+        SetNtfsCompression(m_walk->Links(), Wide(path), compress);
     }
 
 private:

@@ -4,8 +4,10 @@
 
 #include <vector>
 
+#include "core/link_check_win32.h"
 #include "core/text_convert.h"
 #include "core/unique_handle.h"
+#include "setup/engine/system/checked_entry_win32.h"
 #include "setup/rtl/whole_file_win32.h"
 
 namespace setup::engine {
@@ -13,11 +15,31 @@ namespace {
 
 constexpr DWORD kIniBufferSize = 26000;
 constexpr DWORD kChunkSize = 65536;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-void MakeWritable(const std::string& path)
+// The existing file the script names, opened as itself for `access` when it is a file of its own:
+// never what a link at the name leads to, nor a file whose data is another name's too.
+core::UniqueFile OpenOwnFile(const std::wstring& path, DWORD access, DWORD share)
 {
-    if (::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES)
-        ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    core::UniqueFile file(
+        ::CreateFileW(path.c_str(), access | FILE_READ_ATTRIBUTES, share, nullptr, OPEN_EXISTING,
+                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (file && !core::IsSoleFile(file.Get(), path)) {
+        file.Reset();
+        ::SetLastError(ERROR_ACCESS_DENIED);
+    }
+    return file;
+}
+
+// Clears a read-only mark (and the other attributes) through the file judged; true when the file
+// is there and its own, so it may then be written.
+bool MakeWritable(const std::wstring& path)
+{
+    const core::UniqueFile file = OpenOwnFile(path, FILE_WRITE_ATTRIBUTES, kShareAll);
+    FILE_BASIC_INFO basic{};  // times of 0 stay as they are
+    basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    return file &&
+           ::SetFileInformationByHandle(file.Get(), FileBasicInfo, &basic, sizeof basic) != FALSE;
 }
 
 bool WriteAll(HANDLE file, const std::string& bytes)
@@ -83,16 +105,20 @@ Win32TextFileSystem::Win32TextFileSystem(ReplaceWhole replaceWhole)
 
 bool Win32TextFileSystem::WriteFile(const std::string& path, const std::string& bytes)
 {
-    MakeWritable(path);
+    // A read-only mark is cleared on what is at the name, never through a link there; the link
+    // itself is replaced below.
+    SetCheckedAttributes(core::AnsiToWide(path), FILE_ATTRIBUTE_NORMAL);
     // A whole new file renamed over the old one: a failed write (a full disk) keeps the old text.
     return m_replaceWhole(path, bytes);
 }
 
 bool Win32TextFileSystem::AppendFile(const std::string& path, const std::string& bytes)
 {
-    MakeWritable(path);
-    core::UniqueFile file(::CreateFileA(path.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Appended only to the file at the name itself, never through a link there.
+    const std::wstring full = CheckedFullPath(core::AnsiToWide(path));
+    if (full.empty() || !MakeWritable(full))
+        return false;
+    core::UniqueFile file = OpenOwnFile(full, FILE_APPEND_DATA, 0);
     return file && WriteAll(file.Get(), bytes);
 }
 

@@ -6,10 +6,12 @@
 
 #include <cstdio>
 
+#include "core/link_check_win32.h"
 #include "core/scope_guard.h"
 #include "core/text_convert.h"
 #include "core/unique_handle.h"
 #include "setup/engine/script/path_text.h"
+#include "setup/engine/system/checked_entry_win32.h"
 #include "setup/engine/system/file_system_win32.h"
 #include "setup/engine/system/folder_walk.h"
 #include "setup/engine/system/listed_name_win32.h"
@@ -179,17 +181,32 @@ std::uint64_t GetDriveFreeBytes(const std::string& path)
     return available.QuadPart;
 }
 
-void SetNtfsCompression(const std::string& path, bool compress)
+CompressionChange SetNtfsCompression(core::WalkLinkCheck& links, const std::wstring& path,
+                                     bool compress)
 {
-    core::UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                                        nullptr));
-    if (!file)
-        return;
+    const std::wstring full = CheckedFullPath(path);
+    if (full.empty())
+        return CompressionChange::LeftAlone;
+    // Opened as itself: a link is left as it is, never compressed (or expanded) through.
+    const core::UniqueFile object =
+        core::OpenCheckedEntry(links, full, FILE_READ_DATA | FILE_WRITE_DATA);
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (!object ||
+        !::GetFileInformationByHandleEx(object.Get(), FileAttributeTagInfo, &tag, sizeof tag) ||
+        (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return CompressionChange::LeftAlone;
     USHORT format = compress ? COMPRESSION_FORMAT_LZNT1 : COMPRESSION_FORMAT_NONE;
     DWORD returned = 0;
-    ::DeviceIoControl(file.Get(), FSCTL_SET_COMPRESSION, &format, sizeof format, nullptr, 0,
-                      &returned, nullptr);
+    return ::DeviceIoControl(object.Get(), FSCTL_SET_COMPRESSION, &format, sizeof format, nullptr,
+                             0, &returned, nullptr)
+               ? CompressionChange::Made
+               : CompressionChange::Failed;
+}
+
+CompressionChange SetNtfsCompression(const std::string& path, bool compress)
+{
+    core::WalkLinkCheck links;
+    return SetNtfsCompression(links, core::AnsiToWide(path, FileApiCodePage()), compress);
 }
 
 std::pair<bool, std::string> BrowseForFolder(const std::string& title,

@@ -14,6 +14,10 @@
 
 #include "setup/rtl/string_list.h"
 
+namespace core {
+class WalkLinkCheck;
+}
+
 namespace setup::engine {
 
 // The folders as Windows names them now, each with a trailing '\'; empty when it does not answer.
@@ -60,7 +64,17 @@ void DeleteFolderTree(const std::string& folder, bool recurse);
 bool DeleteOnReboot(const std::string& file, const std::string& windowsDir);
 std::uint64_t GetFileSize64(const std::string& path);
 std::uint64_t GetDriveFreeBytes(const std::string& path);
-void SetNtfsCompression(const std::string& path, bool compress);
+enum class CompressionChange
+{
+    Made,
+    Failed,     // the object is its own, but the volume did not take it (FAT, no compression)
+    LeftAlone,  // nothing there, a link, or an entry that opens as another object: not opened
+};
+// Sets or clears a file's or folder's NTFS compression on the object opened as itself; a link at
+// the name is never compressed (or expanded) through.
+CompressionChange SetNtfsCompression(core::WalkLinkCheck& links, const std::wstring& path,
+                                     bool compress);
+CompressionChange SetNtfsCompression(const std::string& path, bool compress);
 // The folder dialog's choice in the ANSI code page, by its short form when its name has no ANSI
 // form of its own (the walks' rule); with neither, not chosen: the user is told, and the trace
 // log where the walks report the entries they leave.

@@ -141,7 +141,8 @@ TEST_F(InstallerCacheTest, CacheRootFollowsOverrideRegistryAndSpecialFolders)
         bool allUsers;
         bool dropLocal;
         bool dropAll;
-        const char* root;
+        const char* root;  // nullptr: refused
+        bool dropDesktop = false;
     };
     const std::vector<Case> cases = {
         {"override kept as given", "E:\\Cache", "", true, false, false, "E:\\Cache"},
@@ -157,6 +158,14 @@ TEST_F(InstallerCacheTest, CacheRootFollowsOverrideRegistryAndSpecialFolders)
          "C:\\Users\\ann\\AppData\\Roaming\\"},
         {"desktop's parent as the last resort", "", "", false, true, true,
          "C:\\Users\\ann\\Application Data\\"},
+        {"share kept as given", "\\\\server\\cache\\", "", true, false, false,
+         "\\\\server\\cache\\"},
+        // No full path: refused rather than taken from the current folder.
+        {"no special folder at all", "", "", false, true, true, nullptr, true},
+        {"relative override", "Cache\\", "", true, false, false, nullptr},
+        {"override on a drive's current folder", "E:Cache\\", "", true, false, false, nullptr},
+        {"registered relative folder", "", "Keep\\{C0C0C0C0-0000-0000-0000-000000000001}", true,
+         false, false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,8 +179,25 @@ TEST_F(InstallerCacheTest, CacheRootFollowsOverrideRegistryAndSpecialFolders)
             facts.specialFolders.erase(26);
             facts.specialFolders.erase(35);
         }
-        EXPECT_EQ(GetCacheRoot(facts, script, engine.Variables, c.allUsers), c.root);
+        if (c.dropDesktop)
+            facts.specialFolders.erase(0);
+        if (c.root == nullptr)
+            EXPECT_THROW(GetCacheRoot(facts, script, engine.Variables, c.allUsers), rtl::Exception);
+        else
+            EXPECT_EQ(GetCacheRoot(facts, script, engine.Variables, c.allUsers), c.root);
     }
+}
+
+// A per-user cache with no full path to go under holds no state to look for: the all-users cache
+// is used, and the run goes on.
+TEST_F(InstallerCacheTest, NoPerUserRootLeavesTheCommonCache)
+{
+    for (const int folder : {28, 26, 0})
+        system.specialFolders.erase(folder);
+    bool common = false;
+    EXPECT_NO_THROW(common = UseCommonCacheRoot(Context()));
+    EXPECT_TRUE(common);
+    EXPECT_EQ(GetCacheRoot(system, script, engine.Variables, common), "C:\\ProgramData\\");
 }
 
 TEST_F(InstallerCacheTest, InstanceFileBesideSetupGivesIdentityAndNoNewInstance)

@@ -5,10 +5,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "setup/engine/statements/statements_registry_win32.h"
 #include "setup/engine/testing/statements_test_support.h"
 #include "setup/rtl/whole_file_win32.h"
+#include "tests/support/host_link_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 
 namespace setup::engine::testing {
@@ -100,6 +102,71 @@ TEST_F(Win32TextFileStatementTest, AReadOnlyFileBecomesWritable)
     ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
     Run({"Write to Text File|$DIR$ro.txt|b|FALSE"});
     EXPECT_EQ(scratch.Read("ro.txt"), "a\r\nb\r\n");
+}
+
+// A line is never added through a link at the name, nor to a file whose data another name shares:
+// the statement fails as on a write error and the other file keeps its text and read-only mark.
+// A whole rewrite replaces a link with a file of its own.
+TEST_F(Win32TextFileStatementTest, LinesAreNotWrittenThroughALinkOrAnotherName)
+{
+    enum class Other
+    {
+        HostLink,
+        HardLink,
+    };
+    struct Case
+    {
+        const char* name;
+        Other other;
+        bool readOnly;
+        const char* first;      // parameter 3
+        const char* atTheName;  // nullptr: the statement fails, the name keeps the other's text
+    };
+    const Case cases[] = {
+        {"host link, appending", Other::HostLink, false, "FALSE", nullptr},
+        {"host link to a read-only file, appending", Other::HostLink, true, "FALSE", nullptr},
+        {"host link to a read-only file, rewriting", Other::HostLink, true, "TRUE",
+         "added\r\na user's document\r\n"},
+        {"second name, appending", Other::HardLink, false, "FALSE", nullptr},
+        {"second name of a read-only file, appending", Other::HardLink, true, "FALSE", nullptr},
+        {"second name, rewriting", Other::HardLink, false, "TRUE",
+         "added\r\na user's document\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.other == Other::HostLink && !testsupport::HostLinksPossible())
+            continue;
+        const testsupport::ScratchFolder folder;
+        SetVariable("DIR", folder.NarrowPath(), "test");
+        const std::string victim = folder.Write("victim.txt", "a user's document\r\n");
+        std::optional<testsupport::HostLink> link;
+        if (c.other == Other::HostLink) {
+            link.emplace(folder / L"notes.txt", folder / L"victim.txt");
+            ASSERT_TRUE(link->Made());
+        } else {
+            ASSERT_TRUE(::CreateHardLinkW((folder / L"notes.txt").c_str(),
+                                          (folder / L"victim.txt").c_str(), nullptr));
+        }
+        if (c.readOnly)
+            ASSERT_TRUE(::SetFileAttributesA(victim.c_str(), FILE_ATTRIBUTE_READONLY));
+        host.traces.clear();
+        Run({std::string("Write to Text File|$DIR$notes.txt|added|") + c.first});
+        EXPECT_EQ(folder.Read("victim.txt"), "a user's document\r\n");
+        EXPECT_EQ((::GetFileAttributesA(victim.c_str()) & FILE_ATTRIBUTE_READONLY) != 0,
+                  c.readOnly);
+        if (c.atTheName == nullptr) {
+            EXPECT_EQ(host.traces.size(), 1u);
+            for (const std::string& line : host.traces)
+                EXPECT_TRUE(line.starts_with("    <Failed>Write to Text File of \"")) << line;
+        } else {
+            EXPECT_TRUE(host.traces.empty());
+            EXPECT_EQ(folder.Read("notes.txt"), c.atTheName);
+        }
+        ::SetFileAttributesA(victim.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    SetVariable("DIR", scratch.NarrowPath(), "test");
+    if (!testsupport::HostLinksPossible())
+        GTEST_SKIP() << "the host link cases: " << testsupport::kNoHostLinks;
 }
 
 // The Windows file calls, with every write after the first byte failing, as on a full disk.

@@ -17,6 +17,7 @@
 #include "setup/engine/system/file_system_win32.h"
 #include "setup/engine/system/folder_walk.h"
 #include "setup/engine/system/listed_name_win32.h"
+#include "tests/support/host_link_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 #include "tests/support/scratch_removal_win32.h"
 
@@ -274,6 +275,35 @@ TEST_F(FileUtilsTest, DeletesTreeButNotThroughALink)
     DeleteFolderTree(Path("tree"), false);
     EXPECT_FALSE(Exists(Path("tree\\z.txt")));
     EXPECT_TRUE(Exists(Path("tree\\link\\outside.txt")));
+}
+
+// Compression is set on the file or folder at the name itself; a link there is left alone, and
+// what it names keeps its state.
+TEST_F(FileUtilsTest, CompressionIsNeverSetThroughALink)
+{
+    if (!testsupport::HostLinksPossible())
+        GTEST_SKIP() << testsupport::kNoHostLinks;
+    ASSERT_TRUE(::CreateDirectoryA(Path("folder").c_str(), nullptr));
+    WriteFile("file.txt");
+    const testsupport::HostLink folderLink(m_scratch / L"folder-link", m_scratch / L"folder");
+    const testsupport::HostLink fileLink(m_scratch / L"file-link", m_scratch / L"file.txt");
+    ASSERT_TRUE(folderLink.Made() && fileLink.Made());
+    struct Case
+    {
+        const char* name;
+        bool opened;  // whether the volume was asked (whatever it does with it)
+    };
+    const Case cases[] = {
+        {"folder", true},     {"file.txt", true}, {"folder-link", false},
+        {"file-link", false}, {"missing", false},
+    };
+    for (const Case& c : cases) {
+        for (const bool compress : {true, false})
+            EXPECT_EQ(SetNtfsCompression(Path(c.name), compress) != CompressionChange::LeftAlone,
+                      c.opened)
+                << c.name << " " << compress;
+    }
+    EXPECT_TRUE(folderLink.Present() && fileLink.Present());
 }
 
 TEST_F(FileUtilsTest, CreatesAndListsFolders)
