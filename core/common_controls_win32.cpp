@@ -1,5 +1,6 @@
 #include "core/common_controls_win32.h"
 
+#include "core/library_function_win32.h"
 #include "core/system_library_win32.h"
 
 namespace core {
@@ -8,13 +9,7 @@ namespace {
 template <typename Function>
 Function Bound(const char* name) noexcept
 {
-    const HMODULE module = CommonControlsLibrary();
-    const auto function =
-        module ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module, name)))
-               : nullptr;
-    if (function == nullptr)
-        ::SetLastError(ERROR_PROC_NOT_FOUND);
-    return function;
+    return ModuleFunction<Function>(CommonControlsLibrary(), name);
 }
 
 // The function of the system's library by its name, or `failed` when it is missing.

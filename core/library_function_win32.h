@@ -9,6 +9,19 @@
 
 namespace core {
 
+// The function `name` of a library already loaded; nullptr, with ERROR_PROC_NOT_FOUND as the last
+// error, when the library did not load (`module` is nullptr) or lacks the function.
+template <typename Function>
+Function ModuleFunction(HMODULE module, const char* name) noexcept
+{
+    const auto function =
+        module ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module, name)))
+               : nullptr;
+    if (function == nullptr)
+        ::SetLastError(ERROR_PROC_NOT_FOUND);
+    return function;
+}
+
 // nullptr when the library does not load from the system folder or lacks the function.
 template <typename Function>
 Function LibraryFunction(const wchar_t* library, const char* name) noexcept
@@ -16,7 +29,7 @@ Function LibraryFunction(const wchar_t* library, const char* name) noexcept
     const HMODULE module = LoadSystemLibrary(library);
     if (module == nullptr)
         return nullptr;
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
+    return ModuleFunction<Function>(module, name);
 }
 
 }  // namespace core

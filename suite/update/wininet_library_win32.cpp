@@ -1,5 +1,6 @@
 #include "suite/update/wininet_library_win32.h"
 
+#include "core/library_function_win32.h"
 #include "core/system_library_win32.h"
 
 namespace update::inet {
@@ -8,13 +9,7 @@ namespace {
 template <typename Function>
 Function Bound(const char* name) noexcept
 {
-    const HMODULE module = Library();
-    const auto function =
-        module ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module, name)))
-               : nullptr;
-    if (function == nullptr)
-        ::SetLastError(ERROR_PROC_NOT_FOUND);
-    return function;
+    return core::ModuleFunction<Function>(Library(), name);
 }
 
 }  // namespace
