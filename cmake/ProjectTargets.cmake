@@ -11,8 +11,8 @@ if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
   # A failing x86 test is read from its assertion output: its debug information is left out.
   add_compile_options(-g0)
 elseif(WIN32)
-  # Line tables name the lines of a backtrace under Wine; full debug information made a third of
-  # the x64 tree's compile time and most of its objects' size.
+  # Line tables name the lines of a backtrace under Wine; full debug information cost a large
+  # file a third of its compile time and made most of its object's size.
   set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
   set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
 endif()
