@@ -8,6 +8,7 @@
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/script/text_lines.h"
 #include "setup/engine/script/variables.h"
+#include "setup/engine/system/removal_target.h"
 #include "setup/rtl/code_page.h"
 #include "setup/rtl/exceptions.h"
 
@@ -125,19 +126,6 @@ void LoadOldStateFile(const CacheContext& context)
                        context.engine.TargetPlatform);
 }
 
-// A drive's or a share's full path: the cache is never put where a relative path leads from
-// whatever folder is current.
-bool IsFullPath(std::string_view path)
-{
-    const auto separator = [&](std::size_t at) {
-        return path.size() > at && (path[at] == '\\' || path[at] == '/');
-    };
-    const bool drive = path.size() > 2 && ((path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z') &&
-                       path[1] == ':' && separator(2);
-    const bool share = separator(0) && separator(1) && path.size() > 2 && !separator(2);
-    return drive || share;
-}
-
 // The "OVERRIDECACHE" variable when set, else the registered root, else the system's folder, as
 // found: not yet known to be a full path.
 std::string ProposedCacheRoot(ICacheSystem& system, const SetupScript& script,
@@ -203,7 +191,8 @@ std::string GetCacheRoot(ICacheSystem& system, const SetupScript& script,
                          const ScriptVariables& variables, bool allUsers)
 {
     std::string root = ProposedCacheRoot(system, script, variables, allUsers);
-    if (!IsFullPath(root))
+    // Never where a relative path leads from whatever folder is current.
+    if (!IsFullyQualifiedPath(root))
         throw rtl::Exception("The installer cache has no full path to go under: \"" + root + "\"");
     return root;
 }
@@ -218,7 +207,7 @@ bool UseCommonCacheRoot(const CacheContext& context)
     const std::string userRoot =
         ProposedCacheRoot(context.system, context.script, context.engine.Variables, false);
     // Without a full path for a per-user cache there is none to find.
-    if (!IsFullPath(userRoot))
+    if (!IsFullyQualifiedPath(userRoot))
         return true;
     const std::string userState = userRoot + CacheFolderName(context.script, context.state) + "\\" +
                                   PackageBaseName(context) + ".dat";
