@@ -72,23 +72,29 @@ namespace {
 // The chain of exception registrations headed in the thread's information block. x86 Windows
 // finds frame handlers through it; Wine keeps its dispatcher's own records there on x64 too. A
 // jump back out of a handler leaves records of frames that are gone, so the guard puts the head
-// back as it was.
+// back as it was. The head is read and written as volatile memory: the compiler's segment
+// intrinsics are asm statements it may drop as dead (it did at -O1, on the path after the jump),
+// and a stale head sends the thread's next exception round Wine's dispatcher for ever.
+volatile NT_TIB& ThreadInformationBlock() noexcept
+{
+    // The block's own address, from its Self field.
+    NT_TIB* self;
+#ifdef _WIN64
+    asm("movq %%gs:0x30, %0" : "=r"(self));
+#else
+    asm("movl %%fs:0x18, %0" : "=r"(self));
+#endif
+    return *self;
+}
+
 EXCEPTION_REGISTRATION_RECORD* ExceptionChainHead() noexcept
 {
-#ifdef _WIN64
-    return reinterpret_cast<EXCEPTION_REGISTRATION_RECORD*>(__readgsqword(0));
-#else
-    return reinterpret_cast<EXCEPTION_REGISTRATION_RECORD*>(__readfsdword(0));
-#endif
+    return ThreadInformationBlock().ExceptionList;
 }
 
 void SetExceptionChainHead(EXCEPTION_REGISTRATION_RECORD* head) noexcept
 {
-#ifdef _WIN64
-    __writegsqword(0, reinterpret_cast<DWORD64>(head));
-#else
-    __writefsdword(0, reinterpret_cast<DWORD>(head));
-#endif
+    ThreadInformationBlock().ExceptionList = head;
 }
 
 #ifndef _WIN64

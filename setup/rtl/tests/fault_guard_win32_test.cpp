@@ -66,15 +66,13 @@ TEST(FaultGuard, WhatLeavesTheCallEndsTheCallNotTheProcess)
     };
     for (const Case& c : cases) {
         const LPTOP_LEVEL_EXCEPTION_FILTER before = CurrentFilter();
-#ifndef _WIN64
+        // The thread's chain of exception registrations: x86 Windows' frame handlers, and the
+        // records of Wine's dispatcher on either bitness.
         const void* const chain = reinterpret_cast<NT_TIB*>(::NtCurrentTeb())->ExceptionList;
-#endif
         EXPECT_EQ(CallGuarded(c.call), c.returned) << c.name;
         // Nothing the call left behind decides where a later fault goes.
         EXPECT_EQ(CurrentFilter(), before) << c.name;
-#ifndef _WIN64
         EXPECT_EQ(reinterpret_cast<NT_TIB*>(::NtCurrentTeb())->ExceptionList, chain) << c.name;
-#endif
     }
     EXPECT_EQ(handled, 2);
 }
