@@ -12,8 +12,8 @@ namespace {
 // An object's final paths as the test sets them; nothing: unreadable.
 struct StandInObject
 {
-    std::optional<std::wstring> driveForm;
-    std::optional<std::wstring> systemForm;
+    std::optional<std::wstring> driveForm{};
+    std::optional<std::wstring> systemForm{};
 };
 
 // Final paths as the test sets them; objects are StandInObjects' addresses.
@@ -272,8 +272,9 @@ TEST(LinkRule, PathShapes)
     for (const auto& c : cases) {
         EXPECT_EQ(core::FolderOf(c.path), c.folder);
         EXPECT_EQ(core::WithoutStream(c.path), c.file);
-        if (!c.folder.empty())
+        if (!c.folder.empty()) {
             EXPECT_EQ(core::ObjectNameOf(c.path), c.name);
+        }
     }
 }
 

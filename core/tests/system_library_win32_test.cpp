@@ -54,9 +54,10 @@ TEST(SystemLibrary, LoadsOnlyBareNamesAndOnlyFromTheSystemFolder)
         const UniqueModule module(LoadSystemLibrary(c.name));
         EXPECT_EQ(static_cast<bool>(module), c.loads)
             << testing::PrintToString(std::wstring(c.name));
-        if (module)
+        if (module) {
             EXPECT_TRUE(InSystemFolder(ModulePath(module.Get()), c.name))
                 << testing::PrintToString(ModulePath(module.Get()));
+        }
     }
     EXPECT_EQ(LoadSystemLibrary(nullptr), nullptr);
     EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));

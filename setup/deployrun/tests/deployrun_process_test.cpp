@@ -224,8 +224,9 @@ TEST_F(DeployrunProcessTest, IdentitiesWithoutBracedGuidsAreRefusedBeforeTheCach
                     << result.messageBoxes[0];
                 EXPECT_EQ(inRoot, std::vector<std::string>{"canary"});
             }
-            if (!outsideVictimBefore)
+            if (!outsideVictimBefore) {
                 EXPECT_FALSE(fs::exists("C:\\VICTIM"));
+            }
         }
     }
 }

@@ -56,8 +56,9 @@ TEST_F(DeployrunProcessTest, ASetupWhoseDiscIsTakenOutRecordsItsStateAndEndsAtOn
         const bool running = AppearsInTime(started);
         EXPECT_TRUE(running);
         // Another disc in the drive: the drive stays, the setup's folder is gone.
-        if (takenOut && running)
+        if (takenOut && running) {
             EXPECT_TRUE(drive.Remap(disc + L"no disc"));
+        }
         std::ofstream(goOn) << "go";
         const testsupport::ProcessResult result = setup.Wait();
         EXPECT_EQ(Saved("started.txt")["EXEDIR"], "R:\\Setup\\");

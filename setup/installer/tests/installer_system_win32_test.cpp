@@ -378,8 +378,9 @@ TEST(InstallerCacheFiles, TheStateFileLeavesALinkAtTheCacheFolderNameAsItIs)
         EXPECT_EQ(testsupport::FolderNames(scratch / L"victim"),
                   std::vector<std::wstring>{L"theirs.txt"});
         // The link still leads where it led: no folder of the run's took its name.
-        if (kind == Link::ToFile)
+        if (kind == Link::ToFile) {
             EXPECT_EQ(scratch.Read(kCacheId), "a user's document");
+        }
         if (kind == Link::ToFolder) {
             EXPECT_EQ(testsupport::FolderNames(scratch / L"{C0C0C0C0-0000-0000-0000-000000000001}"),
                       std::vector<std::wstring>{L"theirs.txt"});

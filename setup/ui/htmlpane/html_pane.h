@@ -216,7 +216,7 @@ public:
     void RelayPointerEvents();
     // Input from the window, in paint-area coordinates: OnMouseMove is raised before the
     // document follows the pointer; OnMouseWheel may take the wheel for itself.
-    void MouseMoveFromWindow(TShiftState shift, int x, int y);
+    void MouseMoveFromWindow(TShiftState shift, int x, int y) override;
     void WheelFromWindow(TShiftState shift, int delta, TPoint screen);
     // A drag from another program over the document: whether the document takes it there, and
     // the drop. Only with OnDragOver or OnDragDrop assigned does the window take drags at all.

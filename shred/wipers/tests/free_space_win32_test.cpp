@@ -231,8 +231,9 @@ TEST_F(MappedDrive, ALeftoverOfFillersGoesAndAnythingElseStaysWhole)
             EXPECT_NE(GetFileAttributesW(L"Q:\\VNTShred"), INVALID_FILE_ATTRIBUTES);
         }
         EXPECT_EQ(Content(outside + L"\\target.txt"), Bytes("theirs"));
-        if (link)
+        if (link) {
             EXPECT_TRUE(link->Present());
+        }
         link.reset();
         ASSERT_TRUE(testsupport::RemoveScratchTree(wiperFolder));
         ASSERT_TRUE(testsupport::RemoveScratchTree(outside));
@@ -317,8 +318,9 @@ TEST_F(MappedDrive, AFillerIsNeverMadeOverWhatHoldsItsName)
     }
     EXPECT_EQ(Content(wiperFolder + L"\\S0"), Bytes("theirs"));
     EXPECT_EQ(Content(outside + L"\\target.txt"), Bytes("target"));
-    if (link)
+    if (link) {
         EXPECT_TRUE(link->Present());
+    }
     link.reset();
 }
 

@@ -105,8 +105,9 @@ TEST_F(SuiteScriptTest, TheFinishPageSaysWhatTheRunLeftBehind)
         EXPECT_TRUE(shown.subheading.starts_with(c.subheading)) << name << ": " << shown.subheading;
         EXPECT_EQ(shown.text.find("restart") != std::string::npos, c.restart != nullptr)
             << name << ": " << shown.text;
-        if (c.restart)
+        if (c.restart) {
             EXPECT_NE(shown.text.find(c.restart), std::string::npos) << name << ": " << shown.text;
+        }
     }
 }
 

@@ -145,8 +145,9 @@ TEST_F(MediaPlacementTest, PlacementAndCleanUpStayInTheExtractedTree)
         DeleteFolderTree(files, hazards.Tree(), true);
         EXPECT_EQ(hazards.OutsideDamage(), "");
         EXPECT_TRUE(hazards.HazardsStayed());
-        if (!linked)
+        if (!linked) {
             EXPECT_TRUE(FileExists(core::AnsiToWide(hazards.Path("placed\\plain.txt"))));
+        }
     }
 }
 

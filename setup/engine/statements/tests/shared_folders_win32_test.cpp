@@ -175,8 +175,9 @@ TEST_F(SharedFolderTest, EverySpellingOfASharedFolderIsRefused)
         Run({"Delete Files Recursive|" + c.folder + "*.*"});
         EXPECT_TRUE(MarkersKept()) << folder;
         EXPECT_EQ(host.traces.size(), 1u) << folder;
-        if (!host.traces.empty())
+        if (!host.traces.empty()) {
             EXPECT_NE(host.traces[0].find(kSharedRefusal), std::string::npos) << host.traces[0];
+        }
     }
 
     PutMarkers();

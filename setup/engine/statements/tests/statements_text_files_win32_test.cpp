@@ -147,8 +147,9 @@ TEST_F(Win32TextFileStatementTest, LinesAreNotWrittenThroughALinkOrAnotherName)
             ASSERT_TRUE(::CreateHardLinkW((folder / L"notes.txt").c_str(),
                                           (folder / L"victim.txt").c_str(), nullptr));
         }
-        if (c.readOnly)
+        if (c.readOnly) {
             ASSERT_TRUE(::SetFileAttributesA(victim.c_str(), FILE_ATTRIBUTE_READONLY));
+        }
         host.traces.clear();
         Run({std::string("Write to Text File|$DIR$notes.txt|added|") + c.first});
         EXPECT_EQ(folder.Read("victim.txt"), "a user's document\r\n");
