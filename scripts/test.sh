@@ -17,7 +17,12 @@ SECONDS=0
 bash "$PROJECT_ROOT/scripts/bootstrap.sh"
 echo "bootstrap: ${SECONDS}s"
 SECONDS=0
-bash "$PROJECT_ROOT/scripts/build.sh" x64 x86 native fuzz
+# Where the x86 tests run in the emulated machine and only its bitness set there, the x86 tree
+# builds what that set needs and no more.
+source "$PROJECT_ROOT/scripts/x86-scope.sh"
+x86_build=x86
+! x86_bitness_only "$(x86_first_runner)" || x86_build=x86-bitness
+bash "$PROJECT_ROOT/scripts/build.sh" x64 "$x86_build" native fuzz
 echo "build: ${SECONDS}s"
 
 SECONDS=0
