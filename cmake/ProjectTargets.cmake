@@ -11,12 +11,10 @@ if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
   # A failing x86 test is read from its assertion output: its debug information is left out.
   add_compile_options(-g0)
 elseif(WIN32)
-  # The x64 tree is the tests' tree under Wine (of what it ships, only the Explorer menu and its
-  # language libraries, which do little work): -O1 builds it in a quarter less time than -O2.
   # Line tables name the lines of a backtrace under Wine; full debug information cost a large
   # file a third of its compile time and made most of its object's size.
-  set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
-  set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+  set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
+  set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
 endif()
 
 if(WIN32)
