@@ -115,12 +115,16 @@ function(project_dll name)
   project_check_imports(${name})
 endfunction()
 
-# The longest test executables (seconds of a run on two cores). CTest starts tests by their cost,
-# longest first, but a fresh build tree has no timings of its own yet, so without these it would
-# start them in declaration order and end the run with the longest one running alone.
-set(PROJECT_TEST_COSTS deployrun_process_tests=260 snapwipe_com_tests=45 setup_engine_tests=25
-                       process_tests=18 setup_installer_tests=12 shred_snapshots_tests=10
-                       shred_dll_tests=9)
+# The longest test executables (seconds of a run on two cores: in the emulated machine for those
+# its x86 run takes, else under Wine on the host). CTest starts tests by their cost, longest
+# first, but a fresh build tree has no timings of its own yet, so without these it would start
+# them in declaration order and end the run with the longest one running alone. Entries that are
+# not test executables of their own set their COST beside their add_test.
+set(PROJECT_TEST_COSTS qbr_archive_tests=124 setup_engine_media_tests=78
+                       setup_media_download_tests=66 setup_engine_statements_tests=64
+                       deployrun_process_tests=56 shred_engine_tests=47 suite_recyclebin_tests=43
+                       suite_update_tests=40 setup_ui_tests=28 shred_wipers_tests=23
+                       snapwipe_com_tests=22)
 
 # project_test(name SOURCES ... [LIBS ...] [LABELS ...] [SEPARATE ...] [APART ...])
 # One GoogleTest executable; CTest runs it under Wine in the x64 build and natively otherwise.
