@@ -13,8 +13,18 @@ enum class Trustee
     System,
     Administrators,
     RunningUser,
+    DesktopUser,  // the account of the desktop's shell, where it is not the running one
     Users,
     Other,  // read back only: an entry for anybody else
+};
+
+// Whose the desktop is, to a run: the account of the shell's process in the run's session. None
+// where no shell runs there (a run as SYSTEM by a deployment service).
+enum class DesktopUser
+{
+    None,
+    RunningAccount,
+    OtherAccount,
 };
 
 enum class Access

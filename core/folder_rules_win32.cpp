@@ -20,10 +20,10 @@ std::vector<unsigned char> WellKnownSid(WELL_KNOWN_SID_TYPE type)
     return sid;
 }
 
-std::vector<unsigned char> RunningUserSid()
+std::vector<unsigned char> TokenUserSid(HANDLE process)
 {
     HANDLE raw = nullptr;
-    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &raw))
+    if (!::OpenProcessToken(process, TOKEN_QUERY, &raw))
         return {};
     const UniqueKernelHandle token(raw);
     DWORD size = 0;
@@ -41,6 +41,30 @@ std::vector<unsigned char> RunningUserSid()
     return sid;
 }
 
+std::vector<unsigned char> RunningUserSid()
+{
+    return TokenUserSid(::GetCurrentProcess());
+}
+
+// The account of the desktop's shell: programs started with its token and documents it opens
+// read what the run hands them as that account.
+std::vector<unsigned char> DesktopUserSid()
+{
+    DWORD processId = 0;
+    const HWND shell = ::GetShellWindow();
+    if (shell == nullptr || ::GetWindowThreadProcessId(shell, &processId) == 0 || processId == 0)
+        return {};
+    const UniqueKernelHandle process(
+        ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+    return process ? TokenUserSid(process.Get()) : std::vector<unsigned char>();
+}
+
+bool SameSid(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+{
+    return !a.empty() && !b.empty() &&
+           ::EqualSid(const_cast<unsigned char*>(a.data()), const_cast<unsigned char*>(b.data()));
+}
+
 std::vector<unsigned char> SidOf(Trustee trustee)
 {
     switch (trustee) {
@@ -52,6 +76,8 @@ std::vector<unsigned char> SidOf(Trustee trustee)
             return WellKnownSid(WinBuiltinUsersSid);
         case Trustee::RunningUser:
             return RunningUserSid();
+        case Trustee::DesktopUser:
+            return DesktopUserSid();
         case Trustee::Other:
             break;
     }
@@ -71,7 +97,8 @@ DWORD MaskOf(Access access)
     return 0;
 }
 
-Trustee TrusteeOf(PSID sid, const std::vector<unsigned char>& runningUser)
+Trustee TrusteeOf(PSID sid, const std::vector<unsigned char>& runningUser,
+                  const std::vector<unsigned char>& desktopUser)
 {
     if (::IsWellKnownSid(sid, WinLocalSystemSid))
         return Trustee::System;
@@ -82,6 +109,9 @@ Trustee TrusteeOf(PSID sid, const std::vector<unsigned char>& runningUser)
     if (!runningUser.empty() &&
         ::EqualSid(sid, const_cast<unsigned char*>(runningUser.data())) != FALSE)
         return Trustee::RunningUser;
+    if (!desktopUser.empty() &&
+        ::EqualSid(sid, const_cast<unsigned char*>(desktopUser.data())) != FALSE)
+        return Trustee::DesktopUser;
     return Trustee::Other;
 }
 
@@ -149,6 +179,7 @@ bool ReadDescriptorRules(PSECURITY_DESCRIPTOR descriptor, FolderRules& read)
         return true;
     }
     const std::vector<unsigned char> runningUser = RunningUserSid();
+    const std::vector<unsigned char> desktopUser = DesktopUserSid();
     for (DWORD i = 0; i < acl->AceCount; ++i) {
         void* ace = nullptr;
         if (!::GetAce(acl, i, &ace))
@@ -161,7 +192,8 @@ bool ReadDescriptorRules(PSECURITY_DESCRIPTOR descriptor, FolderRules& read)
             continue;
         }
         auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
-        read.rules.push_back({TrusteeOf(&allowed->SidStart, runningUser), AccessOf(allowed->Mask)});
+        read.rules.push_back(
+            {TrusteeOf(&allowed->SidStart, runningUser, desktopUser), AccessOf(allowed->Mask)});
     }
     return true;
 }
@@ -192,6 +224,15 @@ bool RunningAsAdministrator()
         !::CheckTokenMembership(nullptr, const_cast<unsigned char*>(group.data()), &member))
         return false;
     return member != FALSE;
+}
+
+DesktopUser DesktopUserOfSession()
+{
+    const std::vector<unsigned char> desktop = DesktopUserSid();
+    if (desktop.empty())
+        return DesktopUser::None;
+    return SameSid(desktop, RunningUserSid()) ? DesktopUser::RunningAccount
+                                              : DesktopUser::OtherAccount;
 }
 
 }  // namespace core

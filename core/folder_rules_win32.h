@@ -42,4 +42,8 @@ bool ReadFolderRules(void* object, FolderRules& read);
 // Vista on).
 bool RunningAsAdministrator();
 
+// Whose the shell's process in this session is (GetShellWindow's); None when there is none or
+// its account cannot be read.
+DesktopUser DesktopUserOfSession();
+
 }  // namespace core

@@ -71,7 +71,8 @@ DeployrunInterpreterHost::DeployrunInterpreterHost(engine::SetupScript& script,
           m_installThread, IsXPOrLater(engine::GetOsVersionInfo(system))}),
       m_installerDialogs(m_progress),
       m_removableMedia([this] { engine::WriteRunStateFile(m_cache.Context()); },
-                       [&engine] { return engine.TraceLogPath; })
+                       [&engine] { return engine.TraceLogPath; },
+                       engine.Parts.Get<engine::SupportFolderHold>())
 {
     sysconfig::installer::InstallerSettings& installer = m_cache.Bridge().settings;
     installer.traceLogPath = engine.TraceLogPath;

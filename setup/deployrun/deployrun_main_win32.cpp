@@ -44,7 +44,8 @@ int RunSetup() noexcept
         // library loads meanwhile.
         const setup::sysconfig::installer::InstallerLibraryPreload installerLibrary;
         setup::rtl::InitGuiThread();
-        Win32StartupSystem system;
+        setup::engine::EngineState engine;
+        Win32StartupSystem system(engine.Parts.Get<setup::engine::SupportFolderHold>());
         Win32StartupWindows windows;
         Win32StartupPrompt prompt(windows);
         // The pages live in the windows of one application and bind to the run's engine state.
@@ -64,7 +65,6 @@ int RunSetup() noexcept
         // The pages' shell trees, lists and combo boxes browse the shell's namespace and follow
         // the disk; the skinned controls draw in the screen's colours.
         setup::ui::Win32PageServices pageServices(application);
-        setup::engine::EngineState engine;
         setup::wizard::Win32PageSystem pageSystem;
         setup::wizard::DialogRuntime runtime(engine, application, pageSystem);
         // The media retry questions are asked over the page on screen.

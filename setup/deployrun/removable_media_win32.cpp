@@ -42,7 +42,7 @@ void Win32RemovableMediaSystem::Trace(const std::string& line)
 
 void Win32RemovableMediaSystem::RemoveSupportDir(const std::string& folder)
 {
-    RemoveSupportFolder(folder);
+    RemoveSupportFolder(folder, m_supportFolder);
 }
 
 void Win32RemovableMediaSystem::EndProcess(int exitCode)
@@ -50,8 +50,9 @@ void Win32RemovableMediaSystem::EndProcess(int exitCode)
     ::ExitProcess(static_cast<UINT>(exitCode));
 }
 
-void RemoveSupportFolder(const std::string& folder)
+void RemoveSupportFolder(const std::string& folder, engine::SupportFolderHold& hold)
 {
+    hold.folder.Reset();
     const std::string path = engine::ExcludeBackslash(folder);
     // Once the folder itself goes, the passes left would find nothing.
     for (int pass = 0; pass < 3; ++pass) {

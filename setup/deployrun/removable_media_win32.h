@@ -6,16 +6,21 @@
 #include <string>
 
 #include "setup/deployrun/removable_media.h"
+#include "setup/engine/system/support_folder.h"
 
 namespace setup::deployrun {
 
 class Win32RemovableMediaSystem final : public IRemovableMediaSystem
 {
 public:
-    // writeStateFile records the installer cache's state; traceLogPath gives the run's log now.
+    // writeStateFile records the installer cache's state; traceLogPath gives the run's log now;
+    // supportFolder holds the run's support folder until it is removed.
     Win32RemovableMediaSystem(std::function<void()> writeStateFile,
-                              std::function<std::string()> traceLogPath)
-        : m_writeStateFile(std::move(writeStateFile)), m_traceLogPath(std::move(traceLogPath))
+                              std::function<std::string()> traceLogPath,
+                              engine::SupportFolderHold& supportFolder)
+        : m_writeStateFile(std::move(writeStateFile)),
+          m_traceLogPath(std::move(traceLogPath)),
+          m_supportFolder(supportFolder)
     {}
 
     bool IsOnFixedDrive(const std::string& folder) override;
@@ -28,10 +33,12 @@ public:
 private:
     std::function<void()> m_writeStateFile;
     std::function<std::string()> m_traceLogPath;
+    engine::SupportFolderHold& m_supportFolder;
 };
 
-// Removes the support folder: up to three passes over its files (one still held open by a
-// scanner or a slow plug-in is often free on the next), each followed by removing the folder.
-void RemoveSupportFolder(const std::string& folder);
+// Lets go of the support folder and removes it: up to three passes over its files (one still held
+// open by a scanner or a slow plug-in is often free on the next), each followed by removing the
+// folder.
+void RemoveSupportFolder(const std::string& folder, engine::SupportFolderHold& hold);
 
 }  // namespace setup::deployrun

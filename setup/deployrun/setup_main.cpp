@@ -40,6 +40,11 @@ public:
         PrepareFolders();
         LoadLanguageStrings();
         ReadCommandLine();
+        // Known only now whether a message may be shown.
+        if (!m_refusal.empty()) {
+            ShowError(Message(kRuntimeErrorMessage) + m_refusal, false);
+            return kStartupFailureExitCode;
+        }
         Trace("<Quillbay>");
         Trace("  <SetupSplash>");
         if (!m_facts.switches.noWindows) {
@@ -84,7 +89,10 @@ private:
         m_facts.exeFile = m_system.ProgramFile();
         m_facts.exeDir = engine::ExtractFilePath(m_facts.exeFile);
         m_facts.exeName = engine::ExtractFileBaseName(m_facts.exeFile);
-        m_facts.tempDir = m_system.TempDir();
+        std::string refusal;
+        m_facts.tempDir = m_system.TempDir(refusal).value_or(std::string());
+        if (m_facts.tempDir.empty())
+            m_refusal = refusal;
         m_facts.windowsDir = m_system.WindowsDir();
     }
 
@@ -98,8 +106,13 @@ private:
 
     void ReadCommandLine()
     {
-        m_facts.switches =
-            engine::ParseStartupCommandLine(m_system.Arguments(), m_system.RawCommandLine());
+        const engine::StartupCommandLine commandLine = m_system.CommandLine();
+        m_facts.switches = engine::ParseStartupCommandLine(commandLine.arguments, commandLine.tail);
+        // Its best-fit form could read as a switch or a variable nobody gave.
+        for (const std::string& argument : commandLine.unreadable)
+            m_refusal += (m_refusal.empty() ? "" : "; ") +
+                         ("The command line's argument \"" + argument +
+                          "\" has no form of its own in this system's code page");
     }
 
     void Prepare()
@@ -212,6 +225,8 @@ private:
     engine::SetupScript m_script;
     bool m_scriptRan = false;
     int m_exitCode = 0;
+    // Why the run cannot start with what it was given (its temporary folder, its arguments).
+    std::string m_refusal;
 };
 
 }  // namespace

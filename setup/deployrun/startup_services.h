@@ -21,12 +21,12 @@ public:
     // Pins the process to the first processor; nothing when the system cannot.
     virtual void SetProcessAffinity() = 0;
     virtual std::string ProgramFile() = 0;
-    // The temporary folder with a trailing '\', created with its missing parents.
-    virtual std::string TempDir() = 0;
+    // The temporary folder with a trailing '\', created with its missing parents; nothing when
+    // it cannot be named in the ANSI code page, `refusal` then saying why.
+    virtual std::optional<std::string> TempDir(std::string& refusal) = 0;
     // The Windows folder with a trailing '\'.
     virtual std::string WindowsDir() = 0;
-    virtual std::vector<std::string> Arguments() = 0;  // after the program path
-    virtual std::string RawCommandLine() = 0;
+    virtual engine::StartupCommandLine CommandLine() = 0;
     // The data appended to a loadable library's image; nothing when the library does not load
     // or carries nothing.
     virtual std::optional<std::string> LibraryOverlay(const std::string& libraryPath) = 0;
@@ -34,8 +34,8 @@ public:
     // The data appended to the running program's image; nothing when there is none (also when
     // the file is shorter than its image). Raises when the file cannot be read.
     virtual std::optional<std::string> ProgramOverlay() = 0;
-    // A fresh support folder of this run's own, with a trailing '\'; nothing when none can be
-    // created.
+    // A fresh support folder of this run's own, with a trailing '\', held until it is removed;
+    // nothing when none can be created.
     virtual std::optional<std::string> ClaimSupportDir(const std::string& tempDir) = 0;
     virtual bool FileExists(const std::string& path) = 0;
     virtual bool DirectoryExists(const std::string& path) = 0;

@@ -9,10 +9,12 @@
 #include "setup/deployrun/removable_media_win32.h"
 #include "setup/engine/script/image_overlay.h"
 #include "setup/engine/script/path_text.h"
+#include "setup/engine/system/command_line_win32.h"
 #include "setup/engine/system/file_utils_win32.h"
 #include "setup/engine/system/setup_messages_win32.h"
 #include "setup/engine/system/support_folder.h"
 #include "setup/engine/system/system_helpers_win32.h"
+#include "setup/engine/system/temp_folder_win32.h"
 #include "setup/rtl/exceptions.h"
 #include "setup/rtl/whole_file_win32.h"
 #include "setup/sysconfig/trace_log.h"
@@ -73,15 +75,9 @@ std::string Win32StartupSystem::ProgramFile()
     return length == ERROR_INSUFFICIENT_BUFFER ? std::string(buffer) : std::string(buffer, length);
 }
 
-std::string Win32StartupSystem::TempDir()
+std::optional<std::string> Win32StartupSystem::TempDir(std::string& refusal)
 {
-    char buffer[MAX_PATH] = {};
-    const DWORD length = ::GetTempPathA(MAX_PATH, buffer);
-    const std::string folder =
-        length == 0 || length >= MAX_PATH ? std::string() : std::string(buffer, length);
-    const std::string withBackslash = engine::IncludeBackslash(folder);
-    engine::ForceDirectoriesAnsi(withBackslash);
-    return withBackslash;
+    return engine::PrepareTempDir(refusal);
 }
 
 std::string Win32StartupSystem::WindowsDir()
@@ -89,22 +85,9 @@ std::string Win32StartupSystem::WindowsDir()
     return engine::GetWindowsDir();
 }
 
-std::vector<std::string> Win32StartupSystem::Arguments()
+engine::StartupCommandLine Win32StartupSystem::CommandLine()
 {
-    std::vector<std::string> arguments;
-    const std::string commandLine = ::GetCommandLineA();
-    for (int i = 1;; ++i) {
-        std::string argument = engine::ParamStrOf(commandLine, i);
-        if (argument.empty())
-            break;
-        arguments.push_back(std::move(argument));
-    }
-    return arguments;
-}
-
-std::string Win32StartupSystem::RawCommandLine()
-{
-    return ::GetCommandLineA();
+    return engine::ProcessCommandLine();
 }
 
 std::optional<std::string> Win32StartupSystem::LibraryOverlay(const std::string& libraryPath)
@@ -138,7 +121,7 @@ std::optional<std::string> Win32StartupSystem::ProgramOverlay()
 
 std::optional<std::string> Win32StartupSystem::ClaimSupportDir(const std::string& tempDir)
 {
-    return engine::ClaimSupportDir(tempDir);
+    return engine::ClaimSupportDir(tempDir, &m_supportFolder.folder);
 }
 
 bool Win32StartupSystem::FileExists(const std::string& path)
@@ -160,7 +143,7 @@ void Win32StartupSystem::CopyPackage(const std::string& source, const std::strin
 
 void Win32StartupSystem::RemoveSupportDir(const std::string& folder)
 {
-    RemoveSupportFolder(folder);
+    RemoveSupportFolder(folder, m_supportFolder);
 }
 
 void Win32StartupSystem::Trace(const std::string& path, const std::string& line)

@@ -3,18 +3,23 @@
 #pragma once
 
 #include "setup/deployrun/startup_services.h"
+#include "setup/engine/system/support_folder.h"
 
 namespace setup::deployrun {
 
 class Win32StartupSystem final : public IStartupSystem
 {
 public:
+    // The support folder claimed is kept in `supportFolder` until RemoveSupportDir.
+    explicit Win32StartupSystem(engine::SupportFolderHold& supportFolder)
+        : m_supportFolder(supportFolder)
+    {}
+
     void SetProcessAffinity() override;
     std::string ProgramFile() override;
-    std::string TempDir() override;
+    std::optional<std::string> TempDir(std::string& refusal) override;
     std::string WindowsDir() override;
-    std::vector<std::string> Arguments() override;
-    std::string RawCommandLine() override;
+    engine::StartupCommandLine CommandLine() override;
     std::optional<std::string> LibraryOverlay(const std::string& libraryPath) override;
     std::string UserLanguageName() override;
     std::optional<std::string> ProgramOverlay() override;
@@ -24,6 +29,9 @@ public:
     void CopyPackage(const std::string& source, const std::string& target) override;
     void RemoveSupportDir(const std::string& folder) override;
     void Trace(const std::string& path, const std::string& line) override;
+
+private:
+    engine::SupportFolderHold& m_supportFolder;
 };
 
 }  // namespace setup::deployrun

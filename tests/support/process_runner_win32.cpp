@@ -78,25 +78,31 @@ BOOL CALLBACK AnswerMessageBox(HWND window, LPARAM parameter)
 class EnvironmentOverride
 {
 public:
-    explicit EnvironmentOverride(const std::vector<std::pair<std::string, std::string>>& values)
+    explicit EnvironmentOverride(const ProcessOptions& options)
     {
-        for (const auto& [name, value] : values) {
-            char old[32768];
-            const DWORD length = ::GetEnvironmentVariableA(name.c_str(), old, sizeof old);
-            m_old.emplace_back(name, length == 0 || length >= sizeof old
-                                         ? std::optional<std::string>()
-                                         : std::optional<std::string>(old));
-            ::SetEnvironmentVariableA(name.c_str(), value.c_str());
-        }
+        for (const auto& [name, value] : options.environment)
+            Set(core::AnsiToWide(name), core::AnsiToWide(value));
+        for (const auto& [name, value] : options.wideEnvironment)
+            Set(name, value);
     }
     ~EnvironmentOverride()
     {
-        for (const auto& [name, value] : m_old)
-            ::SetEnvironmentVariableA(name.c_str(), value ? value->c_str() : nullptr);
+        for (auto it = m_old.rbegin(); it != m_old.rend(); ++it)
+            ::SetEnvironmentVariableW(it->first.c_str(),
+                                      it->second ? it->second->c_str() : nullptr);
     }
 
 private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_old;
+    void Set(const std::wstring& name, const std::wstring& value)
+    {
+        wchar_t old[32768];
+        const DWORD length = ::GetEnvironmentVariableW(name.c_str(), old, 32768);
+        m_old.emplace_back(name, length == 0 || length >= 32768 ? std::optional<std::wstring>()
+                                                                : std::optional<std::wstring>(old));
+        ::SetEnvironmentVariableW(name.c_str(), value.c_str());
+    }
+
+    std::vector<std::pair<std::wstring, std::optional<std::wstring>>> m_old;
 };
 
 }  // namespace
@@ -116,15 +122,21 @@ struct RunningProcess::State
 };
 
 RunningProcess::RunningProcess(const std::string& program, const ProcessOptions& options)
+    : RunningProcess(core::AnsiToWide(program), options)
+{}
+
+RunningProcess::RunningProcess(const std::wstring& program, const ProcessOptions& options)
     : m_state(std::make_unique<State>())
 {
     State& state = *m_state;
     state.options = options;
-    std::string commandLine = "\"" + program + "\"";
-    if (!options.arguments.empty())
-        commandLine += " " + options.arguments;
-    const EnvironmentOverride environment(options.environment);
-    StartedProcess started = StartProcess(core::AnsiToWide(program), core::AnsiToWide(commandLine));
+    std::wstring commandLine = L"\"" + program + L"\"";
+    if (!options.wideArguments.empty())
+        commandLine += L" " + options.wideArguments;
+    else if (!options.arguments.empty())
+        commandLine += L" " + core::AnsiToWide(options.arguments);
+    const EnvironmentOverride environment(options);
+    StartedProcess started = StartProcess(program, commandLine);
     if (!started) {
         std::fprintf(stderr, "%s\n", started.failure.c_str());
         state.startFailure = std::move(started.failure);
@@ -180,6 +192,11 @@ ProcessResult RunningProcess::Wait()
 }
 
 ProcessResult RunProcess(const std::string& program, const ProcessOptions& options)
+{
+    return RunningProcess(program, options).Wait();
+}
+
+ProcessResult RunProcess(const std::wstring& program, const ProcessOptions& options)
 {
     return RunningProcess(program, options).Wait();
 }

@@ -15,10 +15,12 @@ namespace testsupport {
 struct ProcessOptions
 {
     std::string arguments;        // appended to the quoted program path
+    std::wstring wideArguments;   // instead, where they hold what the ANSI code page lacks
     std::string traceFile;        // read back (UTF-16LE lines) after the run when not empty
     unsigned timeoutMs = 120000;  // the process is ended with 0xDEAD after this
     // Environment variables set or replaced for the process (TMP, for a private temp folder).
     std::vector<std::pair<std::string, std::string>> environment;
+    std::vector<std::pair<std::wstring, std::wstring>> wideEnvironment;  // set after those
     // The button pressed on a message box that has it (IDYES, to confirm a question); 0, or a box
     // without it, gets the default answer.
     int messageBoxAnswer = 0;
@@ -40,6 +42,7 @@ class RunningProcess
 {
 public:
     RunningProcess(const std::string& program, const ProcessOptions& options);
+    RunningProcess(const std::wstring& program, const ProcessOptions& options);
     ~RunningProcess();
     RunningProcess(const RunningProcess&) = delete;
     RunningProcess& operator=(const RunningProcess&) = delete;
@@ -51,6 +54,7 @@ private:
 };
 
 ProcessResult RunProcess(const std::string& program, const ProcessOptions& options);
+ProcessResult RunProcess(const std::wstring& program, const ProcessOptions& options);
 
 // A program's exit code, or why it did not start or end (then equal to no code), so that a test
 // comparing it with a code shows the reason.

@@ -21,6 +21,7 @@
 
 #include <commctrl.h>
 
+#include "core/text_convert.h"
 #include "core/unique_handle.h"
 #include "setup/deployrun/tests/deployrun_fixture.h"
 #include "setup/forms/binary_form.h"
@@ -30,6 +31,7 @@
 #include "tests/support/loopback_http_server_win32.h"
 #include "tests/support/process_runner_win32.h"
 #include "tests/support/program_windows_win32.h"
+#include "tests/support/scratch_folder_win32.h"
 #include "tests/support/scratch_removal_win32.h"
 #include "tests/support/setup_image_writer.h"
 #include "tests/support/tiny_7z_writer.h"
@@ -382,8 +384,8 @@ TEST_F(DeployrunProcessTest, LibrariesNamedLikeTheSystemsBesideTheSetupAreNotLoa
             << arguments;
         const std::vector<std::string> left = marksLeft();
         std::vector<std::string> ours;
-        std::set_difference(left.begin(), left.end(), atStart.begin(),
-                            atStart.end(), std::back_inserter(ours));
+        std::set_difference(left.begin(), left.end(), atStart.begin(), atStart.end(),
+                            std::back_inserter(ours));
         EXPECT_EQ(ours, std::vector<std::string>{})
             << arguments << " (loaded by the system's own libraries at start: "
             << testing::PrintToString(atStart) << ")";
@@ -419,6 +421,79 @@ TEST_F(DeployrunProcessTest, TheCommandLineReachesTheScript)
         // The tail is the command line after the quoted program and its blank.
         EXPECT_EQ(saved.at("CMDLINE"), Options(c.arguments).arguments) << c.arguments;
     }
+}
+
+// The command line is read as the system keeps it, in wide characters. A setup started from a
+// folder whose name spells a quote, a trace switch and a path in fullwidth characters (which any
+// user can give a folder in a shared download folder) takes no switch from that name, whose
+// best-fit ANSI form reads '"', "/l=" and '\\'; an argument with no ANSI form of its own stops the
+// run before it starts, with a message naming it.
+TEST_F(DeployrunProcessTest, TheCommandLineIsReadAsTheSystemGivesIt)
+{
+    const std::string program = Write(Image(SaveStatement(), PluginProject()));
+    std::wstring injected = core::AnsiToWide(m_work + "inj.txt");
+    for (wchar_t& c : injected)
+        c = c == L'\\' ? L'\uFF3C' : c == L':' ? L'\uFF1A' : c;
+    const std::wstring folder =
+        core::AnsiToWide(m_work) + L"d\uFF02 \uFF0Fl\uFF1D" + injected + L" \uFF02";
+    ASSERT_TRUE(::MoveFileW(core::AnsiToWide(m_work + "app").c_str(), folder.c_str()));
+    const std::wstring moved =
+        folder + L"\\" + core::AnsiToWide(fs::path(program).filename().string());
+
+    testsupport::ProcessOptions options = Options("/qn target=D:\\App");
+    ProcessResult result = testsupport::RunProcess(moved, options);
+    EXPECT_EQ(result.exitCode, 0u);
+    EXPECT_FALSE(fs::exists(m_work + "inj.txt"));
+    ASSERT_FALSE(result.trace.empty());
+    EXPECT_EQ(result.trace.back(), "</Quillbay>");
+    const auto saved = Saved();
+    EXPECT_EQ(saved.at("TARGET"), "D:\\App");
+    EXPECT_EQ(saved.at("CMDLINE"), options.arguments);
+
+    // Silent or not, with a message when not: a value nobody can read as given is not taken.
+    for (const char* silent : {"", " /qn"}) {
+        ::DeleteFileA(options.traceFile.c_str());
+        options = Options(std::string("target=D:\\App") + silent);
+        options.wideArguments =
+            core::AnsiToWide(options.arguments) + L" UPDATEURL=http\uFF1A\uFF0F\uFF0Fx";
+        result = testsupport::RunProcess(moved, options);
+        EXPECT_EQ(result.exitCode, 11u) << silent;
+        if (*silent == '\0') {
+            ASSERT_EQ(result.messageBoxes.size(), 1u);
+            EXPECT_NE(result.messageBoxes[0].find("UPDATEURL=http<U+FF1A><U+FF0F><U+FF0F>x"),
+                      std::string::npos)
+                << result.messageBoxes[0];
+        } else {
+            EXPECT_TRUE(result.messageBoxes.empty());
+        }
+        EXPECT_TRUE(result.trace.empty()) << silent;
+        EXPECT_TRUE(SupportFoldersLeft().empty()) << silent;
+    }
+}
+
+// The temporary folder is taken as the system names it: a profile's folder whose name the ANSI
+// code page lacks ("\u0141ukasz") is reached by its short form, never by its best-fit spelling,
+// which names another account's folder where one exists ("Lukasz"). A missing one is made.
+TEST_F(DeployrunProcessTest, TheTemporaryFolderIsTheOneTheSystemNames)
+{
+    const std::string program = Write(Image(SaveStatement(), PluginProject()));
+    const std::wstring own = core::AnsiToWide(m_work) + L"\u0141ukasz";
+    ASSERT_TRUE(::CreateDirectoryW(own.c_str(), nullptr));
+    fs::create_directories(m_work + "Lukasz\\Temp");
+    testsupport::ProcessOptions options = Options("/qn");
+    options.wideEnvironment = {{L"TMP", own + L"\\Temp"}, {L"TEMP", own + L"\\Temp"}};
+    const ProcessResult result = testsupport::RunProcess(program, options);
+    EXPECT_EQ(result.exitCode, 0u);
+    ASSERT_FALSE(result.trace.empty());
+    EXPECT_EQ(result.trace.back(), "</Quillbay>");
+    const auto saved = Saved();
+    const std::string temp = saved.at("TEMPDIR");
+    wchar_t longForm[MAX_PATH] = {};
+    ASSERT_NE(::GetLongPathNameW(core::AnsiToWide(temp).c_str(), longForm, MAX_PATH), 0u) << temp;
+    EXPECT_EQ(std::wstring(longForm), own + L"\\Temp\\") << temp;
+    EXPECT_EQ(saved.at("SUPPORTDIR").rfind(temp + "qbr", 0), 0u) << saved.at("SUPPORTDIR");
+    EXPECT_TRUE(fs::is_empty(m_work + "Lukasz\\Temp"));
+    EXPECT_TRUE(testsupport::FolderNames(own + L"\\Temp").empty());
 }
 
 TEST_F(DeployrunProcessTest, TwoSetupsAtOnceEachGetTheirOwnSupportFolder)

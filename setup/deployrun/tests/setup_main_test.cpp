@@ -17,7 +17,10 @@ namespace {
 struct FakeSystem : IStartupSystem
 {
     std::vector<std::string> arguments;
-    std::string raw = "\"C:\\Setups\\setup.exe\"";
+    std::string tail;
+    std::vector<std::string> unreadable;
+    std::optional<std::string> tempDir = "C:\\Temp\\";
+    std::string tempRefusal;
     std::optional<std::string> libraryOverlay;
     std::string userLanguage = "English";
     std::optional<std::string> programOverlay;
@@ -30,10 +33,13 @@ struct FakeSystem : IStartupSystem
 
     void SetProcessAffinity() override { trace.push_back("(affinity)"); }
     std::string ProgramFile() override { return "C:\\Setups\\setup.exe"; }
-    std::string TempDir() override { return "C:\\Temp\\"; }
+    std::optional<std::string> TempDir(std::string& refusal) override
+    {
+        refusal = tempRefusal;
+        return tempDir;
+    }
     std::string WindowsDir() override { return "C:\\Windows\\"; }
-    std::vector<std::string> Arguments() override { return arguments; }
-    std::string RawCommandLine() override { return raw; }
+    engine::StartupCommandLine CommandLine() override { return {arguments, tail, unreadable}; }
     std::optional<std::string> LibraryOverlay(const std::string& path) override
     {
         return path == "C:\\Setups\\qbr.lib" ? libraryOverlay : std::nullopt;
@@ -235,6 +241,53 @@ TEST_F(SetupMainTest, StartUpFailuresEndWithTheirCodesAndMessages)
             // These end at once: no closing marks, the folder stays for the next run to skip.
             EXPECT_EQ(system.trace.back(), c.lastTrace) << c.name;
             EXPECT_TRUE(system.removed.empty()) << c.name;
+        }
+    }
+}
+
+// A folder or an argument the ANSI code page cannot spell as it is would be read as another one
+// (another account's temporary folder, a switch nobody gave): the run does not start.
+TEST_F(SetupMainTest, WhatTheCodePageCannotSpellStopsTheRunBeforeItStarts)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> unreadable;
+        std::optional<std::string> tempDir;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"argument",
+         {"TARGET=C<U+FF1A><U+FF3C>x"},
+         "C:\\Temp\\",
+         "The command line's argument \"TARGET=C<U+FF1A><U+FF3C>x\" has no form of its own in this "
+         "system's code page"},
+        {"temporary folder", {}, std::nullopt, "no temporary folder"},
+    };
+    for (const bool silent : {false, true}) {
+        for (const Case& c : cases) {
+            system = FakeSystem();
+            prompt.shown.clear();
+            system.programOverlay = testsupport::BuildCompiledScript({});
+            system.files = {"C:\\Setups\\setup.res", "C:\\Setups\\setup.msi"};
+            system.arguments = {"/l=C:\\Logs\\Setup.log"};
+            if (silent)
+                system.arguments.push_back("/qn");
+            system.unreadable = c.unreadable;
+            system.tempDir = c.tempDir;
+            system.tempRefusal = "no temporary folder";
+            EXPECT_EQ(Run(), 11) << c.name;
+            if (silent) {
+                EXPECT_TRUE(prompt.shown.empty()) << c.name;
+            } else {
+                EXPECT_EQ(prompt.shown,
+                          std::vector<std::string>{"Quillbay Wizard: Runtime error in install: " +
+                                                   c.expected})
+                    << c.name;
+            }
+            EXPECT_EQ(system.trace, std::vector<std::string>{"(affinity)"}) << c.name;
+            EXPECT_TRUE(system.folders.empty()) << c.name;
+            EXPECT_TRUE(runner.facts.exeFile.empty()) << c.name;
         }
     }
 }

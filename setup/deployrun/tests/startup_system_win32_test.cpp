@@ -17,7 +17,8 @@ TEST(Win32StartupSystem, ThePackageCopyIsANewFileNeverOneAlreadyThere)
     testsupport::ScratchFolder scratch;
     const std::string source = scratch.Write("setup.msi", "the package");
     ASSERT_TRUE(::SetFileAttributesA(source.c_str(), FILE_ATTRIBUTE_READONLY));
-    Win32StartupSystem system;
+    engine::SupportFolderHold hold;
+    Win32StartupSystem system(hold);
 
     const std::string copy = scratch.NarrowPath() + "copy.msi";
     system.CopyPackage(source, copy);
@@ -32,6 +33,26 @@ TEST(Win32StartupSystem, ThePackageCopyIsANewFileNeverOneAlreadyThere)
     EXPECT_THROW(system.CopyPackage(scratch.NarrowPath() + "missing.msi", unread), std::exception);
     EXPECT_EQ(::GetFileAttributesA(unread.c_str()), INVALID_FILE_ATTRIBUTES);
     ::SetFileAttributesA(source.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// The support folder is held from its claim to its removal: nobody can move it away and put a
+// folder of theirs at its name (nor, on Windows, rename a folder above it).
+TEST(Win32StartupSystem, TheSupportFolderIsHeldUntilItIsRemoved)
+{
+    testsupport::ScratchFolder scratch;
+    engine::SupportFolderHold hold;
+    Win32StartupSystem system(hold);
+    const std::optional<std::string> folder = system.ClaimSupportDir(scratch.NarrowPath());
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(*folder, scratch.NarrowPath() + "qbr1\\");
+    const std::wstring path = scratch / L"qbr1";
+    EXPECT_FALSE(::MoveFileW(path.c_str(), (scratch / L"moved").c_str()));
+    EXPECT_TRUE(testsupport::FolderExists(path));
+
+    scratch.Write("qbr1\\page.dfm", "page");
+    system.RemoveSupportDir(*folder);
+    EXPECT_FALSE(testsupport::FolderExists(path));
+    EXPECT_FALSE(hold.folder);
 }
 
 }  // namespace

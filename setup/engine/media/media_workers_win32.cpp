@@ -221,6 +221,10 @@ ExtractMediaResult ExtractMedia(MediaWorkerRun& run, const ExtractMediaJob& job)
         // A folder of this run's own, held while it works there: a "tarq" someone else made (or
         // left, or a link) is left as it is, and leftovers never reach the data folder.
         core::UniqueFile held;
+        // No temporary folder (one without a faithful ANSI name) is no folder: never the current
+        // drive's root.
+        if (job.temporaryFolder.empty())
+            return false;
         ForceMediaFolder(files, job.temporaryFolder);
         const std::wstring made = MakeExtractionFolder(job.temporaryFolder, held);
         if (made.empty())

@@ -1,5 +1,7 @@
 #include "setup/engine/script/path_text.h"
 
+#include <type_traits>
+
 #include "setup/rtl/code_page.h"
 
 namespace setup::engine {
@@ -120,29 +122,52 @@ std::pair<std::string, std::string> SplitAtFirst(std::string_view text, std::str
     return {std::string(text.substr(0, at)), std::string(text.substr(at + separator.size()))};
 }
 
-std::string ParamStrOf(std::string_view commandLine, int index)
+namespace {
+
+template <typename Char>
+std::vector<std::basic_string<Char>> SplitCommandLine(std::basic_string_view<Char> line)
 {
-    std::size_t p = 0;
+    using Unit = std::make_unsigned_t<Char>;
     const auto isBlank = [&](std::size_t i) {
-        return static_cast<unsigned char>(commandLine[i]) <= ' ' && commandLine[i] != '\0';
+        return static_cast<Unit>(line[i]) <= Unit(' ') && line[i] != Char(0);
     };
-    for (int current = 0;; ++current) {
-        while (p < commandLine.size() && isBlank(p))
+    std::vector<std::basic_string<Char>> arguments;
+    std::size_t p = 0;
+    for (;;) {
+        while (p < line.size() && isBlank(p))
             ++p;
-        if (p >= commandLine.size() || commandLine[p] == '\0')
-            return {};
-        std::string argument;
+        if (p >= line.size() || line[p] == Char(0))
+            return arguments;
+        std::basic_string<Char> argument;
         bool quoted = false;
-        while (p < commandLine.size() && commandLine[p] != '\0' && (quoted || !isBlank(p))) {
-            if (commandLine[p] == '"')
+        while (p < line.size() && line[p] != Char(0) && (quoted || !isBlank(p))) {
+            if (line[p] == Char('"'))
                 quoted = !quoted;
             else
-                argument += commandLine[p];
+                argument += line[p];
             ++p;
         }
-        if (current == index)
-            return argument;
+        arguments.push_back(std::move(argument));
     }
+}
+
+}  // namespace
+
+std::vector<std::string> CommandLineArguments(std::string_view commandLine)
+{
+    return SplitCommandLine(commandLine);
+}
+
+std::vector<std::wstring> CommandLineArguments(std::wstring_view commandLine)
+{
+    return SplitCommandLine(commandLine);
+}
+
+std::string ParamStrOf(std::string_view commandLine, int index)
+{
+    const std::vector<std::string> arguments = CommandLineArguments(commandLine);
+    return index >= 0 && static_cast<std::size_t>(index) < arguments.size() ? arguments[index]
+                                                                            : std::string();
 }
 
 std::string UninstallCommandPath(std::string_view uninstallString)

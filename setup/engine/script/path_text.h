@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "setup/rtl/code_page.h"
 
@@ -36,8 +37,11 @@ std::string CleanPathEnd(std::string_view path,
 // Before and after the first separator; without one the whole text and the empty text.
 std::pair<std::string, std::string> SplitAtFirst(std::string_view text, std::string_view separator);
 
-// The index-th argument of a command line by the runtime's rules: arguments are separated by
-// blanks and control characters, double quotes group and are removed. Index 0 is the program.
+// The arguments of a command line by the runtime's rules: arguments are separated by blanks and
+// control characters, double quotes group and are removed. The program's comes first.
+std::vector<std::string> CommandLineArguments(std::string_view commandLine);
+std::vector<std::wstring> CommandLineArguments(std::wstring_view commandLine);
+// The index-th of them (0 is the program); empty past the last.
 std::string ParamStrOf(std::string_view commandLine, int index);
 
 // The program path of an uninstall command: the text from its first double quote to the next one

@@ -40,24 +40,39 @@ bool FindCmdLineSwitch(const std::vector<std::string>& arguments, std::string_vi
     return false;
 }
 
+namespace {
+
+template <typename Char>
+std::basic_string<Char> TailOf(std::basic_string_view<Char> raw)
+{
+    if (!raw.empty() && raw.front() == Char('"')) {
+        const size_t closing = raw.find(Char('"'), 1);
+        if (closing == raw.npos || closing + 2 > raw.size())
+            return {};
+        return std::basic_string<Char>(raw.substr(closing + 2));
+    }
+    const size_t blank = raw.find(Char(' '));
+    return blank == raw.npos ? std::basic_string<Char>()
+                             : std::basic_string<Char>(raw.substr(blank + 1));
+}
+
+}  // namespace
+
 std::string CommandTail(std::string_view rawCommandLine)
 {
-    if (!rawCommandLine.empty() && rawCommandLine.front() == '"') {
-        const size_t closing = rawCommandLine.find('"', 1);
-        if (closing == std::string_view::npos || closing + 2 > rawCommandLine.size())
-            return {};
-        return std::string(rawCommandLine.substr(closing + 2));
-    }
-    const size_t blank = rawCommandLine.find(' ');
-    return blank == std::string_view::npos ? std::string()
-                                           : std::string(rawCommandLine.substr(blank + 1));
+    return TailOf(rawCommandLine);
+}
+
+std::wstring CommandTail(std::wstring_view rawCommandLine)
+{
+    return TailOf(rawCommandLine);
 }
 
 StartupSwitches ParseStartupCommandLine(const std::vector<std::string>& arguments,
-                                        std::string_view rawCommandLine)
+                                        std::string commandTail)
 {
     StartupSwitches switches;
-    switches.commandTail = CommandTail(rawCommandLine);
+    switches.commandTail = std::move(commandTail);
     switches.silent = FindCmdLineSwitch(arguments, "s") || FindCmdLineSwitch(arguments, "qn");
     switches.noWindows = switches.silent || FindCmdLineSwitch(arguments, "update") ||
                          FindCmdLineSwitch(arguments, "updatesetup");

@@ -22,14 +22,25 @@ struct StartupSwitches
     std::string commandTail;
 };
 
+// The command line as the engine reads it, in the ANSI code page.
+struct StartupCommandLine
+{
+    std::vector<std::string> arguments;  // after the program path
+    std::string tail;                    // the raw command line less the program path
+    // Arguments with no ANSI form of their own, shown with <U+XXXX>: they are not taken, since
+    // their best-fit form may read as other switches and values.
+    std::vector<std::string> unreadable;
+};
+
 // Whole-argument switch: an argument of '/' or '-' followed by the switch, letters in any case.
 bool FindCmdLineSwitch(const std::vector<std::string>& arguments, std::string_view name);
 
 // The raw command line less the program path.
 std::string CommandTail(std::string_view rawCommandLine);
+std::wstring CommandTail(std::wstring_view rawCommandLine);
 
-// arguments: the command-line arguments after the program path.
+// arguments: the command-line arguments after the program path; commandTail: CommandTail's.
 StartupSwitches ParseStartupCommandLine(const std::vector<std::string>& arguments,
-                                        std::string_view rawCommandLine);
+                                        std::string commandTail);
 
 }  // namespace setup::engine

@@ -137,9 +137,21 @@ void WriteToTextFileStatement(StatementContext& statement,
     const std::string bytes = InsertTextLine(file.bytes, text, first, services.files->Codec());
     // A line added at the end goes after the bytes already there, so a failed write cannot take
     // the file's contents with it.
-    const bool written = file.exists && !file.bytes.empty() && bytes.starts_with(file.bytes)
-                             ? services.files->AppendFile(path, bytes.substr(file.bytes.size()))
-                             : services.files->WriteFile(path, bytes);
+    const bool appending = file.exists && !file.bytes.empty() && bytes.starts_with(file.bytes);
+    const AppendOutcome appended =
+        appending ? services.files->AppendFile(path, bytes.substr(file.bytes.size()))
+                  : AppendOutcome::Failed;
+    bool written = appended == AppendOutcome::Appended;
+    if (!appending) {
+        written = services.files->WriteFile(path, bytes);
+    } else if (appended == AppendOutcome::OthersFile) {
+        // Nothing of the run's goes into a file another user can read: the text goes whole into
+        // a new file of the run's own at the name.
+        statement.Host().run.Trace("    <Replaced>Write to Text File of \"" + path +
+                                   "\": another user's file, replaced by a new file of the "
+                                   "run's own</Replaced>");
+        written = services.files->WriteFile(path, bytes);
+    }
     if (!written)
         report("the line could not be written; the file keeps its former text");
 }

@@ -18,6 +18,15 @@ struct TextFileRead
     std::string bytes;
 };
 
+enum class AppendOutcome
+{
+    Appended,
+    Failed,
+    // The file is another user's (where anybody may have made it first, as the temporary folder
+    // of a run as SYSTEM): a line added to it would be theirs to read.
+    OthersFile,
+};
+
 // The files the statements read and write, whole.
 class ITextFileSystem
 {
@@ -27,7 +36,7 @@ public:
     // Makes a read-only file writable first, then replaces the file's bytes; false on failure.
     virtual bool WriteFile(const std::string& path, const std::string& bytes) = 0;
     // The same, adding the bytes at the end of the existing file and leaving what is there.
-    virtual bool AppendFile(const std::string& path, const std::string& bytes) = 0;
+    virtual AppendOutcome AppendFile(const std::string& path, const std::string& bytes) = 0;
     // The value of the key in the section; empty when the file, section or key is missing.
     virtual std::string ReadIniValue(const std::string& file, const std::string& section,
                                      const std::string& key) = 0;

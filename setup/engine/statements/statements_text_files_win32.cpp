@@ -95,12 +95,13 @@ TextFileRead Win32TextFileSystem::ReadFile(const std::string& path)
     return result;
 }
 
-Win32TextFileSystem::Win32TextFileSystem(ReplaceWhole replaceWhole)
+Win32TextFileSystem::Win32TextFileSystem(ReplaceWhole replaceWhole, core::IOwnerSource* owners)
     : m_replaceWhole(replaceWhole
                          ? std::move(replaceWhole)
                          : ReplaceWhole([](const std::string& path, std::string_view bytes) {
                                return rtl::ReplaceWholeFile(path, bytes);
-                           }))
+                           })),
+      m_owners(owners != nullptr ? *owners : m_systemOwners)
 {}
 
 bool Win32TextFileSystem::WriteFile(const std::string& path, const std::string& bytes)
@@ -112,14 +113,30 @@ bool Win32TextFileSystem::WriteFile(const std::string& path, const std::string& 
     return m_replaceWhole(path, bytes);
 }
 
-bool Win32TextFileSystem::AppendFile(const std::string& path, const std::string& bytes)
+AppendOutcome Win32TextFileSystem::AppendFile(const std::string& path, const std::string& bytes)
 {
     // Appended only to the file at the name itself, never through a link there.
     const std::wstring full = CheckedFullPath(core::AnsiToWide(path));
-    if (full.empty() || !MakeWritable(full))
-        return false;
-    core::UniqueFile file = OpenOwnFile(full, FILE_APPEND_DATA, 0);
-    return file && WriteAll(file.Get(), bytes);
+    if (full.empty())
+        return AppendOutcome::Failed;
+    // Judged before its read-only mark is touched, and again on the handle that adds the line.
+    if (const core::UniqueFile file = OpenOwnFile(full, READ_CONTROL, kShareAll);
+        file && IsOthersFile(file.Get()))
+        return AppendOutcome::OthersFile;
+    if (!MakeWritable(full))
+        return AppendOutcome::Failed;
+    const core::UniqueFile file = OpenOwnFile(full, FILE_APPEND_DATA | READ_CONTROL, 0);
+    if (!file)
+        return AppendOutcome::Failed;
+    if (IsOthersFile(file.Get()))
+        return AppendOutcome::OthersFile;
+    return WriteAll(file.Get(), bytes) ? AppendOutcome::Appended : AppendOutcome::Failed;
+}
+
+bool Win32TextFileSystem::IsOthersFile(void* file)
+{
+    // The temporary folder of a run as SYSTEM lets anybody make a file first at a name a run uses.
+    return core::JudgeExisting(false, true, m_owners.OwnerOf(file)) != core::ExistingObject::Own;
 }
 
 std::string Win32TextFileSystem::ReadIniValue(const std::string& file, const std::string& section,

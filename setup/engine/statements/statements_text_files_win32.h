@@ -5,6 +5,7 @@
 #include <functional>
 #include <string_view>
 
+#include "core/own_names_win32.h"
 #include "setup/engine/statements/statements_text_files.h"
 
 namespace setup::engine {
@@ -22,17 +23,23 @@ public:
     // How a whole file is replaced; a test hands in one that fails.
     using ReplaceWhole = std::function<bool(const std::string& path, std::string_view bytes)>;
 
-    explicit Win32TextFileSystem(ReplaceWhole replaceWhole = {});
+    // `owners` tells whose a file to append to is: the system's when none is given.
+    explicit Win32TextFileSystem(ReplaceWhole replaceWhole = {},
+                                 core::IOwnerSource* owners = nullptr);
     TextFileRead ReadFile(const std::string& path) override;
     bool WriteFile(const std::string& path, const std::string& bytes) override;
-    bool AppendFile(const std::string& path, const std::string& bytes) override;
+    AppendOutcome AppendFile(const std::string& path, const std::string& bytes) override;
     std::string ReadIniValue(const std::string& file, const std::string& section,
                              const std::string& key) override;
     IAnsiCodec& Codec() override { return m_codec; }
 
 private:
+    bool IsOthersFile(void* file);
+
     Win32AnsiCodec m_codec;
     ReplaceWhole m_replaceWhole;
+    core::Win32OwnerSource m_systemOwners;
+    core::IOwnerSource& m_owners;
 };
 
 // The process's own services, one instance each.

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "core/ansi_path_win32.h"
 #include "core/link_check_win32.h"
 #include "core/scope_guard.h"
 #include "core/text_convert.h"
@@ -15,6 +16,7 @@
 #include "setup/engine/system/file_system_win32.h"
 #include "setup/engine/system/folder_walk.h"
 #include "setup/engine/system/listed_name_win32.h"
+#include "setup/engine/system/temp_folder_win32.h"
 #include "setup/rtl/code_page.h"
 
 namespace setup::engine {
@@ -40,11 +42,6 @@ UINT QuerySystemDir(char* buffer, UINT size)
     return ::GetSystemDirectoryA(buffer, size);
 }
 
-UINT QueryTempDir(char* buffer, UINT size)
-{
-    return ::GetTempPathA(size, buffer);
-}
-
 }  // namespace
 
 std::string GetWindowsDir()
@@ -59,7 +56,8 @@ std::string GetSystemDir()
 
 std::string GetTempDir()
 {
-    return FolderFrom(QueryTempDir);
+    const std::optional<std::string> folder = core::OwnAnsiPathOrShortForm(SystemTempPath());
+    return folder ? IncludeBackslash(*folder) : std::string();
 }
 
 bool IsWindowsNT()

@@ -23,6 +23,7 @@ namespace setup::engine {
 // The folders as Windows names them now, each with a trailing '\'; empty when it does not answer.
 std::string GetWindowsDir();
 std::string GetSystemDir();
+// By its own ANSI form or its short form (temp_folder_win32); empty when it has neither.
 std::string GetTempDir();
 
 bool IsWindowsNT();

@@ -10,6 +10,7 @@
 #include "core/system_library_win32.h"
 #include "core/text_convert.h"
 #include "setup/engine/script/path_text.h"
+#include "setup/engine/system/command_line_win32.h"
 #include "setup/engine/system/listed_name_win32.h"
 
 namespace setup::engine {
@@ -104,7 +105,9 @@ std::string GetParamStr(int index)
         GetModuleFileNameSafe(nullptr, buffer, sizeof buffer);
         return buffer;
     }
-    return ParamStrOf(::GetCommandLineA(), index);
+    if (!IsWindowsNT())
+        return ParamStrOf(::GetCommandLineA(), index);
+    return ProcessArgument(index);
 }
 
 namespace {

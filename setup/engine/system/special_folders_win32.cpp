@@ -15,6 +15,7 @@
 #include "setup/engine/system/file_utils_win32.h"
 #include "setup/engine/system/profile_folders.h"
 #include "setup/engine/system/system_kept_folders.h"
+#include "setup/engine/system/temp_folder_win32.h"
 
 namespace setup::engine {
 namespace {
@@ -338,7 +339,7 @@ std::vector<std::string> ShellSpecialFolders()
         names.AddWide(EnvironmentValue(name));
     names.AddAnsi(GetWindowsDir());
     names.AddAnsi(GetSystemDir());
-    names.AddAnsi(GetTempDir());
+    names.AddWide(SystemTempPath());
     names.AddWide(SystemWow64Folder());
     AddSystemKeptFolders(names);
     AddProfiles(names);

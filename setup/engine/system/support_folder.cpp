@@ -9,6 +9,16 @@ constexpr int kMaxSupportFolderNumber = 100000;
 
 }  // namespace
 
+core::FolderRules SupportFolderRules(bool runningAsAdministrator, core::DesktopUser desktop)
+{
+    core::FolderRules rules = core::OwnFolderRules(runningAsAdministrator, core::UsersRead::No);
+    if (desktop == core::DesktopUser::OtherAccount)
+        rules.rules.push_back({core::Trustee::DesktopUser, core::Access::ReadAndRun});
+    else if (desktop == core::DesktopUser::RunningAccount && runningAsAdministrator)
+        rules.rules.push_back({core::Trustee::RunningUser, core::Access::ReadAndRun});
+    return rules;
+}
+
 std::optional<std::string> ClaimSupportDir(
     const std::string& tempDir, const std::function<CreateFolderResult(const std::string&)>& create)
 {

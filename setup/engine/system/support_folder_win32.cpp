@@ -15,9 +15,8 @@ std::optional<std::string> ClaimSupportDir(const std::string& tempDir, core::Uni
 {
     // The temporary folder of a run as SYSTEM lets every user make names, and would pass that on.
     const core::FolderRules rules =
-        core::OwnFolderRules(core::RunningAsAdministrator(), core::UsersRead::No);
+        SupportFolderRules(core::RunningAsAdministrator(), core::DesktopUserOfSession());
     return ClaimSupportDir(tempDir, [&](const std::string& folder) {
-        // Not held by the run: nobody else may move it, and its removal must not meet a handle.
         core::UniqueFile made;
         switch (make(core::AnsiToWide(folder), made, &rules)) {
             case core::NewFileResult::Created:

@@ -26,7 +26,9 @@ std::string SourceParts(const CommandLineInputs& in)
            Named("MEDIAPACKAGEPATH", in.mediaPackagePath, in.quoteSources) + "REBOOT=R ";
 }
 
-std::string BuildFixedCommandLine(const CommandLineInputs& in)
+}  // namespace
+
+std::string BuildCommandLine(const CommandLineInputs& in)
 {
     std::string line = AllUsersPart(in);
     if (in.disableRollback == "TRUE")
@@ -60,15 +62,6 @@ std::string BuildFixedCommandLine(const CommandLineInputs& in)
     line = "REMOVE=ALL " + line;
     line += AllUsersPart(in) + "REMOVE=ALL ";
     return line + SourceParts(in);
-}
-
-}  // namespace
-
-std::string BuildCommandLine(const CommandLineInputs& in)
-{
-    const std::string handoff =
-        in.handoffFile.empty() ? std::string() : Named("TARQ_HANDOFF_FILE", in.handoffFile, true);
-    return BuildFixedCommandLine(in) + handoff;
 }
 
 InstallerCall ChooseInstallerCall(const CommandLineInputs& in)

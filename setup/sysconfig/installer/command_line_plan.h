@@ -26,9 +26,6 @@ struct CommandLineInputs
     std::string patchSourceFolder;
     std::string sourceList;  // already quoted when it has to be
     std::string mediaPackagePath;
-    // The hand-off file when another's object held its fixed name and it took a free one; the
-    // package's actions find it through TARQ_HANDOFF_FILE. Empty: at its fixed name.
-    std::string handoffFile;
 };
 
 // Every part ends with one blank.

@@ -6,51 +6,53 @@
 #include "core/new_file_win32.h"
 #include "core/text_convert.h"
 #include "setup/rtl/exceptions.h"
+#include "setup/sysconfig/installer/system_queries_win32.h"
 
 namespace setup::sysconfig::installer {
 namespace {
 
-std::string RefusalText(const std::string& path, const std::string& reason)
+[[noreturn]] void Refuse(const std::string& path, const std::string& reason)
 {
-    return "The Windows Installer hand-off file \"" + path + "\" is left as it is: " + reason;
+    throw rtl::Exception("The Windows Installer hand-off file \"" + path +
+                         "\" cannot be made: " + reason);
+}
+
+// The system's words for the last error, without the line end and full stop a sentence here goes
+// on after.
+std::string LastErrorText()
+{
+    std::string text = SystemErrorText(::GetLastError());
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) <= ' ' || text.back() == '.'))
+        text.pop_back();
+    return text;
+}
+
+bool IsReparsePoint(HANDLE object)
+{
+    BY_HANDLE_FILE_INFORMATION information{};
+    return ::GetFileInformationByHandle(object, &information) &&
+           (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
 }  // namespace
 
-OwnHandoffFile::OwnHandoffFile(const std::string& path, std::string_view text,
-                               core::IOwnerSource& owners)
-    : m_path(core::FullPathName(core::AnsiToWide(path)))
+OwnHandoffFile::OwnHandoffFile(const std::string& folder, const std::string& name,
+                               std::string_view text, core::IOwnerSource& owners)
 {
-    m_taken = path;
+    const std::string path = folder + name;
+    // Without a folder the name would be looked for in the current one.
+    if (folder.empty() || (m_path = core::FullPathName(core::AnsiToWide(path))).empty())
+        Refuse(path, "the temporary folder is not known");
     core::UniqueFile file;
     core::NewFileResult made = core::CreateNewFile(m_path, file);
     if (made == core::NewFileResult::Taken) {
-        // The temporary folder may be every user's (the system's, for a setup run as SYSTEM).
-        core::UniqueFile found;
-        const core::ExistingObject verdict = core::JudgeExistingAt(m_path, true, owners, &found);
-        if (verdict != core::ExistingObject::Own) {
-            m_refusal = RefusalText(path, core::RefusalReason(verdict));
-        } else {
-            const bool removed = core::DeleteByHandle(found.Get());
-            found.Reset();
-            made = removed ? core::CreateNewFile(m_path, file) : core::NewFileResult::Taken;
-            if (made == core::NewFileResult::Taken)
-                m_refusal = RefusalText(path, "an earlier one could not be removed");
-        }
-    }
-    if (made == core::NewFileResult::Taken) {
-        // Another's object at the name does not stop the run: the file goes beside it.
-        const size_t slash = m_path.find_last_of(L"\\/");
-        const std::wstring taken = core::CreateNewFileUnderFreeName(
-            m_path.substr(0, slash), m_path.substr(slash + 1), L"", file);
-        if (taken.empty())
-            throw rtl::Exception(m_refusal);
-        m_path = taken;
-        m_taken = core::WideToAnsi(taken);
-        made = core::NewFileResult::Created;
+        ClearTheName(path, owners);
+        made = core::CreateNewFile(m_path, file);
+        if (made == core::NewFileResult::Taken)
+            Refuse(path, "the name was taken again as soon as it was cleared");
     }
     if (made != core::NewFileResult::Created)
-        throw rtl::Exception("Cannot create the Windows Installer hand-off file \"" + path + "\"");
+        Refuse(path, LastErrorText());
     m_made = core::IdentityOf(file.Get());
     DWORD written = 0;
     const bool whole =
@@ -58,9 +60,28 @@ OwnHandoffFile::OwnHandoffFile(const std::string& path, std::string_view text,
         written == text.size();
     if (!whole) {
         core::DeleteByHandle(file.Get());
-        throw rtl::Exception("Cannot write the Windows Installer hand-off file \"" + m_taken +
-                             "\"");
+        throw rtl::Exception("Cannot write the Windows Installer hand-off file \"" + path + "\"");
     }
+}
+
+// The temporary folder may be every user's (the system's, for a setup run as SYSTEM): what holds
+// the name may be anybody's, and the package's actions would read it as the run's.
+void OwnHandoffFile::ClearTheName(const std::string& path, core::IOwnerSource& owners)
+{
+    core::UniqueFile found;
+    const core::ExistingObject verdict = core::JudgeExistingAt(m_path, true, owners, &found);
+    // A link of Windows opens as itself and goes as a link; one the system does not mark (a host
+    // link under Wine) opens as what it names, which must not go in its place.
+    if (!found)
+        Refuse(path, "what holds the name cannot be opened (" + LastErrorText() + ")");
+    if (verdict == core::ExistingObject::Link && !IsReparsePoint(found.Get()))
+        Refuse(path, "what holds the name opens as another object and cannot be removed as itself");
+    if (!core::DeleteByHandle(found.Get()))
+        Refuse(path, "what holds the name cannot be removed (" + LastErrorText() + ")");
+    if (verdict != core::ExistingObject::Own)
+        m_replaced = "The Windows Installer hand-off file \"" + path + "\" was held by " +
+                     (verdict == core::ExistingObject::Link ? "a link" : "another user's object") +
+                     ", which was removed; the file was made new";
 }
 
 OwnHandoffFile::~OwnHandoffFile()

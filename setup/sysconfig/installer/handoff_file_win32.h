@@ -1,10 +1,9 @@
 // The hand-off file Windows Installer's actions read, at the name the product fixes (the
 // temporary folder's "{ProductCode}"), which other users can create first where the setup runs
-// as SYSTEM. It is made new; a leftover of an earlier run is removed first, through its own
-// handle, only when it is no link and its owner is accepted; where the name is held by what may
-// not be removed, the file takes the first free name "{ProductCode}N" instead, which the run
-// passes on to the installer. The file made is removed at the end only while its name still
-// holds it.
+// as SYSTEM. The package reads it there and nowhere else, so whatever holds the name is removed as
+// itself (a link goes as a link, never what it names) and the file is made new; where that cannot
+// be done the file is not written and the install does not start. The file made is removed at the
+// end only while its name still holds it.
 #pragma once
 
 #include <string>
@@ -17,21 +16,23 @@ namespace setup::sysconfig::installer {
 class OwnHandoffFile
 {
 public:
-    // Raises rtl::Exception, saying why, when the file cannot be made and written.
-    OwnHandoffFile(const std::string& path, std::string_view text, core::IOwnerSource& owners);
+    // Raises rtl::Exception naming the file and saying why when it cannot be made and written.
+    // `folder` ends with a backslash.
+    OwnHandoffFile(const std::string& folder, const std::string& name, std::string_view text,
+                   core::IOwnerSource& owners);
     ~OwnHandoffFile();
     OwnHandoffFile(const OwnHandoffFile&) = delete;
     OwnHandoffFile& operator=(const OwnHandoffFile&) = delete;
 
-    // The path the file was made at: the one asked for, or a free name beside it.
-    const std::string& Path() const { return m_taken; }
-    // Why the name asked for was not taken; empty when it was.
-    const std::string& Refusal() const { return m_refusal; }
+    // For the trace log, when another user's object or a link held the name and was removed;
+    // empty when the name was free or held an earlier run's file.
+    const std::string& Replaced() const { return m_replaced; }
 
 private:
+    void ClearTheName(const std::string& path, core::IOwnerSource& owners);
+
     std::wstring m_path;
-    std::string m_taken;
-    std::string m_refusal;
+    std::string m_replaced;
     core::FileIdentity m_made;
 };
 

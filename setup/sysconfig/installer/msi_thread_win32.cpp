@@ -38,7 +38,7 @@ bool EndsWithIgnoringCase(const std::string& text, const std::string& suffix)
 
 void WriteInstallHeader(const InstallHeader& header, const std::string& logPath)
 {
-    engine::ForceDirectoriesAnsi(engine::ExtractFilePath(logPath));
+    MakeTraceLogFolder(logPath);
     for (const std::string& piece : InstallHeaderPieces(header))
         WriteTraceLog(logPath, piece);
 }
@@ -110,7 +110,11 @@ void StartInstallerSession(InstallerBridge& bridge, const SourceFolders& sources
                             block.packagePath, block.productCode, sources.dataFolder,
                             sources.mediaPackagePath, sources.packageFolder},
                            settings.traceLogPath);
-        MsiApi().MsiEnableLogA(kLogModes, settings.traceLogPath.c_str(), kLogAppendAndFlush);
+        // Windows Installer opens the log by name: the name of the file the trace log made or
+        // judged and holds, never the one given when that was another's.
+        const std::string log = ProcessTraceLog().FileFor(settings.traceLogPath);
+        if (!log.empty())
+            MsiApi().MsiEnableLogA(kLogModes, log.c_str(), kLogAppendAndFlush);
     }
     MsiApi().MsiSetInternalUI(kNoUiWithSourceResolution, nullptr);
     // The handler publishes into the run's report.
@@ -225,17 +229,16 @@ void TMSIThread::Install()
     core::Win32OwnerSource owners;
     std::optional<OwnHandoffFile> handoffFile;
     try {
-        handoffFile.emplace(TempFolder() + block.productCode, handoff.text, owners);
+        handoffFile.emplace(TempFolder(), block.productCode, handoff.text, owners);
     } catch (const rtl::Exception& refusal) {
         // Windows Installer is not started without the file its actions read.
         WriteTraceLog(settings.traceLogPath,
                       std::string("    <Refused>") + refusal.what() + "</Refused>");
         throw;
     }
-    if (!handoffFile->Refusal().empty())
-        WriteTraceLog(settings.traceLogPath, "    <Refused>" + handoffFile->Refusal() +
-                                                 "; written to \"" + handoffFile->Path() +
-                                                 "\" instead</Refused>");
+    if (!handoffFile->Replaced().empty())
+        WriteTraceLog(settings.traceLogPath,
+                      "    <Replaced>" + handoffFile->Replaced() + "</Replaced>");
     PreparePackage(m_bridge);
 
     m_bridge.busyDots.clear();
@@ -247,9 +250,7 @@ void TMSIThread::Install()
     }
 
     StartInstallerSession(m_bridge, sources);
-    CommandLineInputs inputs = CommandLineInputsOf(block, settings, sources, installed);
-    if (!handoffFile->Refusal().empty())
-        inputs.handoffFile = handoffFile->Path();
+    const CommandLineInputs inputs = CommandLineInputsOf(block, settings, sources, installed);
     const UINT code = CallInstaller(ChooseInstallerCall(inputs), m_bridge, inputs);
 
     const bool cancelRequested = RunReport(settings).CancelRequested();

@@ -6,6 +6,7 @@
 
 #include "core/unique_handle.h"
 #include "setup/engine/script/path_text.h"
+#include "setup/engine/system/file_utils_win32.h"
 #include "setup/sysconfig/installer/msi_thread_win32.h"
 
 namespace setup::sysconfig::installer {
@@ -43,10 +44,7 @@ std::string LocalDateTimeText()
 
 std::string TempFolder()
 {
-    char buffer[MAX_PATH + 1] = {};
-    const DWORD length = ::GetTempPathA(sizeof(buffer), buffer);
-    return engine::IncludeBackslash(length && length < sizeof(buffer) ? std::string(buffer, length)
-                                                                      : "");
+    return engine::GetTempDir();
 }
 
 void ClearTempPackages(const std::string& productCode)

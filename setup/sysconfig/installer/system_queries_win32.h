@@ -13,6 +13,7 @@ std::string ShortFolder(const std::string& folder, bool& needsQuotes);
 // The system's message text of a code, inserts ignored; empty when it has none.
 std::string SystemErrorText(std::uint32_t code);
 std::string LocalDateTimeText();
+// The temporary folder by the engine's rule (its own ANSI form or short form); empty when none.
 std::string TempFolder();
 
 }  // namespace setup::sysconfig::installer

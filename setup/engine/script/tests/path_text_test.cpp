@@ -90,6 +90,17 @@ TEST(PathText, ReadsCommandLineArguments)
         EXPECT_EQ(ParamStrOf(line, i), expected[i]) << i;
 }
 
+// The system's own (wide) command line splits only at its own quotes and blanks: a folder named
+// with fullwidth quotes, solidus, equals sign and colon stays one name.
+TEST(PathText, ReadsWideCommandLineArguments)
+{
+    const std::wstring folder = L"C:\\dl\\d\uFF02 \uFF0Fl\uFF1DZ\uFF1A\uFF3Cinj.txt \uFF02";
+    const std::vector<std::wstring> arguments =
+        CommandLineArguments(L"\"" + folder + L"\\setup.exe\" /qn \"TARGET=D:\\A B\"");
+    EXPECT_EQ(arguments,
+              (std::vector<std::wstring>{folder + L"\\setup.exe", L"/qn", L"TARGET=D:\\A B"}));
+}
+
 TEST(UninstallCommandPath, TakesThePathBetweenTheQuotes)
 {
     EXPECT_EQ(UninstallCommandPath("\"C:\\A B\\setup.exe\" REMOVE=TRUE MODIFY=FALSE"),

@@ -19,6 +19,7 @@ TEST(CommandTail, RemovesTheProgramPath)
     };
     for (const auto& [raw, tail] : cases)
         EXPECT_EQ(CommandTail(raw), tail) << raw;
+    EXPECT_EQ(CommandTail(L"\"C:\\\uFF02 \uFF0Fl\uFF1D\\setup.exe\" /qn"), L"/qn");
 }
 
 TEST(ParseStartupCommandLine, ReadsSwitchesValuesAndAssignments)
@@ -57,7 +58,7 @@ TEST(ParseStartupCommandLine, ReadsSwitchesValuesAndAssignments)
          {"URL", "http://127.0.0.1/p=1"}},
     };
     for (const auto& c : cases) {
-        const StartupSwitches switches = ParseStartupCommandLine(c.arguments, "setup.exe");
+        const StartupSwitches switches = ParseStartupCommandLine(c.arguments, "");
         const std::string label = c.arguments.front();
         EXPECT_EQ(switches.silent, c.silent) << label;
         EXPECT_EQ(switches.noWindows, c.noWindows) << label;

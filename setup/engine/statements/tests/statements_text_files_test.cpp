@@ -25,6 +25,7 @@ class FakeTextFiles : public ITextFileSystem
 public:
     std::map<std::string, std::string> files;
     std::set<std::string> locked;
+    std::set<std::string> others;  // another user's files: nothing is appended to them
     std::vector<std::string> iniCalls;
     std::vector<std::string> writes;  // "write <path>" or "append <path>"
     int reads = 0;
@@ -47,13 +48,15 @@ public:
         files[path] = bytes;
         return true;
     }
-    bool AppendFile(const std::string& path, const std::string& bytes) override
+    AppendOutcome AppendFile(const std::string& path, const std::string& bytes) override
     {
         writes.push_back("append " + path);
+        if (others.count(path))
+            return AppendOutcome::OthersFile;
         if (locked.count(path) || !files.count(path))
-            return false;
+            return AppendOutcome::Failed;
         files[path] += bytes;
-        return true;
+        return AppendOutcome::Appended;
     }
     std::string ReadIniValue(const std::string& file, const std::string& section,
                              const std::string& key) override
@@ -158,8 +161,26 @@ TEST_F(TextFileStatementTest, AnUnreadableFileIsNotReplacedAndTheTraceSaysSo)
     Run({"Write to Text File|C:\\locked.txt|line|FALSE"});
     EXPECT_EQ(files.files.count("C:\\locked.txt"), 0u);
     ASSERT_EQ(host.traces.size(), 1u);
-    EXPECT_EQ(host.traces[0], "    <Failed>Write to Text File of \"C:\\locked.txt\": the file could "
-                              "not be read, so it was left as it was</Failed>");
+    EXPECT_EQ(host.traces[0],
+              "    <Failed>Write to Text File of \"C:\\locked.txt\": the file could "
+              "not be read, so it was left as it was</Failed>");
+}
+
+// A run log in the temporary folder of a run as SYSTEM may be a file another user made first:
+// the line is not added to it, where its maker could read it, but written with the old text into
+// a whole new file of the run's own, and the trace log says so.
+TEST_F(TextFileStatementTest, ALineIsNotAddedToAnotherUsersFile)
+{
+    files.files["C:\\Temp\\runs.txt"] = "planted\r\n";
+    files.others.insert("C:\\Temp\\runs.txt");
+    Run({"Write to Text File|C:\\Temp\\runs.txt|RESULT=COMPLETE|FALSE"});
+    EXPECT_EQ(files.writes,
+              (std::vector<std::string>{"append C:\\Temp\\runs.txt", "write C:\\Temp\\runs.txt"}));
+    EXPECT_EQ(files.files["C:\\Temp\\runs.txt"], "planted\r\nRESULT=COMPLETE\r\n");
+    ASSERT_EQ(host.traces.size(), 1u);
+    EXPECT_EQ(host.traces[0],
+              "    <Replaced>Write to Text File of \"C:\\Temp\\runs.txt\": another user's file, "
+              "replaced by a new file of the run's own</Replaced>");
 }
 
 TEST_F(TextFileStatementTest, IniValuesAskWindowsOnlyWithSectionAndKey)

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/unique_handle.h"
 #include "setup/engine/statements/statements_registry_win32.h"
 #include "setup/engine/testing/statements_test_support.h"
 #include "setup/rtl/whole_file_win32.h"
+#include "tests/support/fixed_owner.h"
 #include "tests/support/host_link_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 
@@ -223,6 +225,36 @@ TEST_F(Win32TextFileStatementTest, AWriteThatFailsKeepsTheOldTextAndLeavesNoOthe
     std::vector<std::wstring> names = testsupport::FolderNames(scratch.Path());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::wstring>{L"first.txt", L"odd.txt"}));
+}
+
+// A file at the name that another user made (a run log planted in the temporary folder of a run
+// as SYSTEM) gets no line of the run's: the name then holds a new file with the old text and the
+// line, and their file is gone from it. The run's own file is added to in place.
+TEST_F(Win32TextFileStatementTest, NoLineIsAddedToAnotherUsersFile)
+{
+    const auto identity = [](const std::string& path) {
+        const core::UniqueFile file(::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        BY_HANDLE_FILE_INFORMATION facts{};
+        ::GetFileInformationByHandle(file.Get(), &facts);
+        return std::pair(facts.nFileIndexHigh, facts.nFileIndexLow);
+    };
+    for (const core::Owner owner : {core::Owner::Other, core::Owner::RunningUser}) {
+        SCOPED_TRACE(static_cast<int>(owner));
+        testsupport::FixedOwner owners(owner);
+        Win32TextFileSystem files({}, &owners);
+        RegisterTextFileStatements(handlers, {Win32SystemStatementServices().wow64, &files});
+        const std::string path = scratch.Write("runs.txt", "before\r\n");
+        const auto before = identity(path);
+        host.traces.clear();
+        Run({"Write to Text File|$DIR$runs.txt|after: RESULT=COMPLETE|FALSE"});
+        EXPECT_EQ(scratch.Read("runs.txt"), "before\r\nafter: RESULT=COMPLETE\r\n");
+        const bool others = owner == core::Owner::Other;
+        EXPECT_EQ(identity(path) != before, others);
+        EXPECT_EQ(host.traces.size(), others ? 1u : 0u);
+        ::DeleteFileA(path.c_str());
+    }
 }
 
 TEST_F(Win32TextFileStatementTest, IniValues)

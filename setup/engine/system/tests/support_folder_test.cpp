@@ -41,6 +41,40 @@ TEST(ClaimSupportDir, TakesTheFirstFolderItCreates)
               std::nullopt);
 }
 
+// Closed to every other user's writes; read by the desktop's own user, who runs the programs and
+// opens the documents the script hands over: another account, or the running one without the
+// administrators' rights its shell's token lacks.
+TEST(SupportFolderRules, TheDesktopsUserReadsAndNobodyElseWrites)
+{
+    using core::Access;
+    using core::DesktopUser;
+    using core::Trustee;
+    const core::AccessRule system{Trustee::System, Access::Full};
+    const core::AccessRule administrators{Trustee::Administrators, Access::Full};
+    const core::AccessRule running{Trustee::RunningUser, Access::Full};
+    const core::AccessRule runningReads{Trustee::RunningUser, Access::ReadAndRun};
+    const core::AccessRule desktopReads{Trustee::DesktopUser, Access::ReadAndRun};
+    struct Case
+    {
+        bool administrator;
+        DesktopUser desktop;
+        std::vector<core::AccessRule> expected;
+    };
+    const Case cases[] = {
+        {true, DesktopUser::None, {system, administrators}},
+        {true, DesktopUser::RunningAccount, {system, administrators, runningReads}},
+        {true, DesktopUser::OtherAccount, {system, administrators, desktopReads}},
+        {false, DesktopUser::None, {system, administrators, running}},
+        {false, DesktopUser::RunningAccount, {system, administrators, running}},
+        {false, DesktopUser::OtherAccount, {system, administrators, running, desktopReads}},
+    };
+    for (const Case& c : cases) {
+        const core::FolderRules rules = SupportFolderRules(c.administrator, c.desktop);
+        EXPECT_TRUE(rules.inheritsNothing);
+        EXPECT_EQ(rules.rules, c.expected) << c.administrator << static_cast<int>(c.desktop);
+    }
+}
+
 #ifdef _WIN32
 TEST(ClaimSupportDir, ConcurrentSetupsGetFoldersOfTheirOwn)
 {
@@ -87,7 +121,7 @@ TEST(ClaimSupportDir, TheFolderHasAccessRulesOfItsOwn)
     EXPECT_EQ(folder, scratch.NarrowPath() + "qbr2\\");
     ASSERT_TRUE(opened);
     const core::FolderRules own =
-        core::OwnFolderRules(core::RunningAsAdministrator(), core::UsersRead::No);
+        SupportFolderRules(core::RunningAsAdministrator(), core::DesktopUserOfSession());
     EXPECT_EQ(asked, (std::vector<std::optional<core::FolderRules>>{own, own}));
 
     core::FolderRules read;

@@ -1,5 +1,6 @@
-// The hand-off file at its fixed name, beside what another user may have put there first: a file
-// of theirs, a leftover of the setup's own, and host links under Wine.
+// The hand-off file at its fixed name, whatever another user may have put there first: a file of
+// theirs, a leftover of the setup's own, one the run may not remove, and host links under Wine.
+// The package reads the file at that name only, so it is made there or not at all.
 #include "setup/sysconfig/installer/handoff_file_win32.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/unique_handle.h"
 #include "setup/rtl/exceptions.h"
 #include "tests/support/fixed_owner.h"
 #include "tests/support/host_link_win32.h"
@@ -15,78 +17,105 @@
 namespace setup::sysconfig::installer {
 namespace {
 
+using testsupport::FixedOwner;
 using testsupport::ScratchFolder;
 
-using testsupport::FixedOwner;
-
 constexpr char kName[] = "{6F1E2D3C-0000-4000-8000-000000000001}";
+constexpr wchar_t kWideName[] = L"{6F1E2D3C-0000-4000-8000-000000000001}";
 
 TEST(HandoffFile, MadeNewAndRemovedAtTheEnd)
 {
     const ScratchFolder scratch;
     FixedOwner administrators(core::Owner::Administrators);
     {
-        const OwnHandoffFile file(scratch.NarrowPath() + kName, "A=1\r\n", administrators);
+        const OwnHandoffFile file(scratch.NarrowPath(), kName, "A=1\r\n", administrators);
         EXPECT_EQ(scratch.Read(kName), "A=1\r\n");
+        EXPECT_EQ(file.Replaced(), "");
     }
-    EXPECT_FALSE(testsupport::FileExists(scratch / L"{6F1E2D3C-0000-4000-8000-000000000001}"));
+    EXPECT_FALSE(testsupport::FileExists(scratch / kWideName));
 }
 
-// A leftover whose owner is accepted is replaced; another user's file at the name stays as it is
-// and the run's file takes the first free name beside it, which it reports (a run as SYSTEM is no
-// longer stopped by any user's file in the system's temporary folder).
-TEST(HandoffFile, LeftoverIsReplacedOnlyWhenItsOwnerIsAcceptedElseAFreeNameIsTaken)
+// Whoever made the file at the name first, it goes and the run's own is made there: the package
+// reads that name and no other, so a file left there would be read as the run's records.
+TEST(HandoffFile, WhatHoldsTheNameIsRemovedAndTheFileMadeNew)
 {
-    for (const core::Owner owner :
-         {core::Owner::Administrators, core::Owner::AdministratorAccount, core::Owner::Other}) {
-        SCOPED_TRACE(static_cast<int>(owner));
+    const struct
+    {
+        core::Owner owner;
+        bool reported;  // another's object is named in the trace log
+    } cases[] = {
+        {core::Owner::Administrators, false}, {core::Owner::AdministratorAccount, false},
+        {core::Owner::RunningUser, false},    {core::Owner::Other, true},
+        {core::Owner::Unknown, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.owner));
         const ScratchFolder scratch;
-        scratch.Write(kName, "theirs");
-        scratch.Write(std::string(kName) + "1", "theirs too");
-        FixedOwner owners(owner);
-        std::optional<OwnHandoffFile> file;
-        file.emplace(scratch.NarrowPath() + kName, "A=1", owners);
-        if (owner == core::Owner::Other) {
-            EXPECT_EQ(scratch.Read(kName), "theirs");
-            EXPECT_EQ(scratch.Read(std::string(kName) + "1"), "theirs too");
-            EXPECT_EQ(file->Path(), scratch.NarrowPath() + kName + "2");
-            EXPECT_NE(file->Refusal().find("another user made it"), std::string::npos);
-            EXPECT_EQ(scratch.Read(std::string(kName) + "2"), "A=1");
-            file.reset();
-            EXPECT_FALSE(
-                testsupport::FileExists(scratch / L"{6F1E2D3C-0000-4000-8000-000000000001}2"));
-            EXPECT_EQ(scratch.Read(kName), "theirs");
-            continue;
+        scratch.Write(kName, "SourceDir\r\nC:\\Theirs\\\r\n$ex\r\n");
+        FixedOwner owners(c.owner);
+        {
+            const OwnHandoffFile file(scratch.NarrowPath(), kName, "A=1", owners);
+            EXPECT_EQ(scratch.Read(kName), "A=1");
+            EXPECT_EQ(!file.Replaced().empty(), c.reported);
+            EXPECT_EQ(testsupport::FolderNames(scratch.Path()).size(), 1u);
         }
-        EXPECT_EQ(file->Path(), scratch.NarrowPath() + kName);
-        EXPECT_EQ(file->Refusal(), "");
-        EXPECT_EQ(scratch.Read(kName), "A=1");
+        EXPECT_FALSE(testsupport::FileExists(scratch / kWideName));
     }
 }
 
-TEST(HandoffFile, LinkAtTheNameIsNeitherWrittenNorRemoved)
+// What the run may not remove (here held open by another program that shares no deletion) stops
+// the install with a message naming the file, and stays as it was.
+TEST(HandoffFile, ANameThatCannotBeClearedRefusesTheFile)
+{
+    const ScratchFolder scratch;
+    scratch.Write(kName, "theirs");
+    const core::UniqueFile held(::CreateFileW((scratch / kWideName).c_str(), GENERIC_READ,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(held);
+    FixedOwner others(core::Owner::Other);
+    try {
+        const OwnHandoffFile file(scratch.NarrowPath(), kName, "A=1", others);
+        ADD_FAILURE() << "made beside a file it could not remove";
+    } catch (const rtl::Exception& refusal) {
+        EXPECT_NE(std::string(refusal.what()).find(scratch.NarrowPath() + kName), std::string::npos)
+            << refusal.what();
+    }
+    EXPECT_EQ(scratch.Read(kName), "theirs");
+    EXPECT_EQ(testsupport::FolderNames(scratch.Path()).size(), 1u);
+}
+
+TEST(HandoffFile, NoFolderIsNoFile)
+{
+    const ScratchFolder scratch;
+    const testsupport::CurrentFolderScope current(scratch.Path());
+    ASSERT_TRUE(current.Entered());
+    FixedOwner administrators(core::Owner::Administrators);
+    EXPECT_THROW(OwnHandoffFile("", kName, "A=1", administrators), rtl::Exception);
+    EXPECT_TRUE(testsupport::FolderNames(scratch.Path()).empty());
+}
+
+TEST(HandoffFile, AHostLinkAtTheNameIsNeitherFollowedNorRemoved)
 {
     if (!testsupport::HostLinksPossible())
         GTEST_SKIP() << testsupport::kNoHostLinks;
     const ScratchFolder scratch;
     scratch.Write("victim.txt", "kept");
     FixedOwner administrators(core::Owner::Administrators);
-    const std::wstring name = scratch / L"{6F1E2D3C-0000-4000-8000-000000000001}";
+    const std::wstring name = scratch / kWideName;
     {
         const testsupport::HostLink link(name, scratch / L"victim.txt");
         ASSERT_TRUE(link.Made());
-        {
-            const OwnHandoffFile beside(scratch.NarrowPath() + kName, "A=1", administrators);
-            EXPECT_EQ(beside.Path(), scratch.NarrowPath() + kName + "1");
-            EXPECT_EQ(scratch.Read(std::string(kName) + "1"), "A=1");
-        }
+        EXPECT_THROW(OwnHandoffFile(scratch.NarrowPath(), kName, "A=1", administrators),
+                     rtl::Exception);
         EXPECT_EQ(scratch.Read("victim.txt"), "kept");
         EXPECT_TRUE(link.Present());
+        EXPECT_EQ(testsupport::FolderNames(scratch.Path()).size(), 2u);
     }
     // A link put in the place of the file made, while Windows Installer ran, is left at the end.
     std::unique_ptr<testsupport::HostLink> link;
     {
-        const OwnHandoffFile file(scratch.NarrowPath() + kName, "A=1", administrators);
+        const OwnHandoffFile file(scratch.NarrowPath(), kName, "A=1", administrators);
         ASSERT_TRUE(::MoveFileW(name.c_str(), (scratch / L"moved").c_str()));
         link = std::make_unique<testsupport::HostLink>(name, scratch / L"victim.txt");
         ASSERT_TRUE(link->Made());

@@ -71,17 +71,6 @@ TEST(BuildCommandLine, EveryModeWithItsExactBlanksAndQuotes)
              in.installFlag = false;
          },
          "ADDLOCAL=ALL ALLUSERS=\"\" SRCDIR=C:\\SETUP~1\\patch\\ SRCDIREX=C:\\SETUP~1\\patch\\ "},
-        {"hand-off file under a free name",
-         [](CommandLineInputs& in) { in.handoffFile = "C:\\Windows\\Temp\\{P}1"; },
-         "ADDLOCAL=ALL ALLUSERS=\"\" " + arp + sources +
-             "TARQ_HANDOFF_FILE=\"C:\\Windows\\Temp\\{P}1\" "},
-        {"removal with the hand-off file under a free name",
-         [](CommandLineInputs& in) {
-             in.installFlag = false;
-             in.handoffFile = "C:\\Windows\\Temp\\{P}1";
-         },
-         "REMOVE=ALL ALLUSERS=\"\" ALLUSERS=\"\" REMOVE=ALL " + sources +
-             "TARQ_HANDOFF_FILE=\"C:\\Windows\\Temp\\{P}1\" "},
         {"patch from a folder with a blank",
          [](CommandLineInputs& in) {
              in.patchMode = true;

@@ -15,6 +15,7 @@
 #include "setup/sysconfig/installer/thread_progress.h"
 #include "setup/sysconfig/testing/installer_test_packages_win32.h"
 #include "setup/sysconfig/trace_log.h"
+#include "tests/support/scratch_removal.h"
 #include "tests/support/scratch_removal_win32.h"
 
 namespace setup::sysconfig::installer {
@@ -169,6 +170,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(rtl::InitGuiThread());
+        // Made before the process's trace log first writes, so it goes after the log has let go
+        // of the file it holds there.
+        testsupport::ProgramScratchFolder();
         m_variables.Store().Update("TITLE", "Probe Setup");
         m_variables.Store().Update("SILENT", "FALSE");
         m_variables.Store().Update("ALLUSERS", "FALSE");
@@ -491,8 +495,15 @@ TEST_F(MsiThreadTest, HandsPropertiesToTheCustomActionsByteForByte)
     m_properties = rtl::ToCommaText({"PROPA", "value a", "PROPB", "$TITLE$"});
     std::string seen;
     m_msi.duringInstall = [&](ScriptedMsi&) { seen = ReadFileBytes(TempFolder() + kFakeProduct); };
+    // A file planted at the name first is not what the package reads, nor is it read elsewhere.
+    {
+        std::ofstream planted(TempFolder() + kFakeProduct, std::ios::binary);
+        planted << "SourceDir\r\nC:\\Planted\\\r\n$ex\r\n";
+    }
     const auto variables = rtl::FromCommaText(m_variables.AsCommaText());
     ASSERT_EQ(RunFake(), 1);
+    ASSERT_EQ(m_msi.commandLines.size(), 1u);
+    EXPECT_EQ(m_msi.commandLines[0].find("HANDOFF"), std::string::npos) << m_msi.commandLines[0];
     const std::string folder = Short(m_folder);
     const std::string media = folder.substr(2, folder.find_last_of('\\', folder.size() - 2) - 1);
     std::string expected = "SourceDir\r\n" + folder + "\r\n$ex\r\nMEDIAPACKAGEPATH\r\n" + media +
@@ -506,6 +517,27 @@ TEST_F(MsiThreadTest, HandsPropertiesToTheCustomActionsByteForByte)
     }
     EXPECT_EQ(seen, expected);
     EXPECT_FALSE(FileExists(TempFolder() + kFakeProduct));
+}
+
+// Windows Installer does not start without the file its actions read at its name.
+TEST_F(MsiThreadTest, AHandOffFileNameThatCannotBeClearedStopsTheInstall)
+{
+    const std::string name = TempFolder() + kFakeProduct;
+    {
+        std::ofstream planted(name, std::ios::binary);
+        planted << "theirs";
+    }
+    {
+        const core::UniqueFile held(::CreateFileA(name.c_str(), GENERIC_READ,
+                                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(held);
+        EXPECT_EQ(RunFake(), -1);
+    }
+    EXPECT_NE(m_error.find(name), std::string::npos) << m_error;
+    EXPECT_TRUE(m_msi.commandLines.empty());
+    EXPECT_EQ(ReadFileBytes(name), "theirs");
+    ::DeleteFileA(name.c_str());
 }
 
 TEST_F(MsiThreadTest, MessageBoxesBelongToTheActivePageUnlessSilent)
@@ -531,10 +563,12 @@ TEST_F(MsiThreadTest, MessageBoxesBelongToTheActivePageUnlessSilent)
 
 TEST_F(MsiThreadTest, TraceLogGetsTheHeaderBlockAndWindowsInstallersLog)
 {
-    const std::string log = m_folder + "logs\\setup.log";
+    // The process's log holds its file until the process ends; this folder goes after that.
+    const std::string logs = (testsupport::ProgramScratchFolder() / "logs").string();
+    const std::string log = logs + "\\setup.log";
     m_bridge.settings.traceLogPath = log;
     const bool firstWrite = ProcessTraceLog().FirstWritePending();
-    ::CreateDirectoryA((m_folder + "logs").c_str(), nullptr);
+    ::CreateDirectoryA(logs.c_str(), nullptr);
     {
         std::ofstream old(log, std::ios::binary);
         old << "stale content";
