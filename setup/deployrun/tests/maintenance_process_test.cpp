@@ -5,15 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "setup/deployrun/tests/deployrun_fixture.h"
 #include "setup/sysconfig/installer/msi_api.h"
 #include "setup/sysconfig/testing/installer_test_packages_win32.h"
 #include "tests/support/compiled_script_builder.h"
 #include "tests/support/setup_image_writer.h"
+#include "tests/support/tiny_7z_writer.h"
 
 namespace {
 
@@ -23,9 +27,10 @@ namespace packages = setup::sysconfig::installer::testing;
 
 constexpr const char* kTitle = "Deployrun Cache Probe";
 
-// Installs, changes (with the component "Extras" chosen by EXTRAS) or removes (REMOVE=TRUE) the
-// product; the run saves the selection it found and the result.
+// Installs, changes (with the component "Extras" chosen by EXTRAS, else kept as recorded) or
+// removes (REMOVE=TRUE) the product; the run saves the selection it found and the result.
 constexpr const char* kScript = R"(Set Variable | REMOVE | FALSE
+Set Variable | EXTRAS | KEEP
 Evaluate Expression | $REMOVE$ = "FALSE" | INSTALL
 Set Variable | ALLUSERS | FALSE
 Define Component | Extras | FALSE | Extra files
@@ -67,6 +72,7 @@ protected:
     // The setup with the real package beside it, media in its cache (mode 2) or beside it.
     std::string WriteSetup(const std::string& mode)
     {
+        fs::create_directories(m_work + "package");
         m_package = packages::CopyPackage("probe_two_components", m_work + "package\\");
         testsupport::ScriptProject project = PluginProject();
         project.productCode = packages::kTwoComponentsProduct;
@@ -77,6 +83,17 @@ protected:
         m_cacheId = project.cacheId;
         testsupport::SetupImage image = Image(std::string(kScript) + SaveStatement(), project);
         image.packageSource = m_package;
+        // The resource archive brings the plug-in and the package's files in its folders' layout,
+        // as the support folder beside the package copy holds them for Windows Installer.
+        const std::vector<std::uint8_t> archive = standins::archive::testing::WriteTiny7z(
+            {{u"setup_probe_plugin.dll", ReadFile(BinDir() + "setup_probe_plugin.dll")},
+             {u"ProbeProduct\\alpha.txt", ReadFile(m_work + "package\\ProbeProduct\\alpha.txt")},
+             {u"ProbeProduct\\beta.txt", ReadFile(m_work + "package\\ProbeProduct\\beta.txt")}});
+        const std::string resources = m_work + "package\\setup.res";
+        std::ofstream(resources, std::ios::binary)
+            .write(reinterpret_cast<const char*>(archive.data()),
+                   static_cast<std::streamsize>(archive.size()));
+        image.resourceArchiveSource = resources;
         return Write(image);
     }
 
@@ -86,8 +103,12 @@ protected:
     {
         fs::remove(m_work + "saved.txt");
         const testsupport::ProcessResult result = Run(program, "/qn " + arguments);
-        EXPECT_TRUE(result.messageBoxes.empty());
-        return Saved();
+        EXPECT_EQ(result.messageBoxes.size(), 0u);
+        const std::map<std::string, std::string> saved = Saved();
+        // The trace tells what the run did where it saved nothing.
+        EXPECT_FALSE(saved.empty()) << "exit code " << result.exitCode << "\n"
+                                    << ReadFile(m_work + "trace.log");
+        return saved;
     }
 
     std::string m_package;
