@@ -56,6 +56,10 @@ struct FolderGrant
     std::uint32_t rights = 0;
 };
 
+// Whether rights on a folder let their holder delete, rename or replace what it holds, or give
+// themselves that right.
+bool GivesReplacingRights(std::uint32_t rights);
+
 // Whether the grants let someone other than SYSTEM, TrustedInstaller, the administrators or the
 // running account delete, rename or replace what the folder holds (deleting its entries, or the
 // folder itself), or give themselves that right (its access list, its owner). Creating names in

@@ -131,7 +131,8 @@ bool Win32OwnerSource::OthersMayReplaceEntries(void* folder)
             continue;
         const auto* allowed = reinterpret_cast<const ACCESS_ALLOWED_ACE*>(header);
         const PSID account = const_cast<DWORD*>(&allowed->SidStart);
-        if (IsCreatorPlaceholder(account))
+        // Whom an entry is for is asked only where it matters (the lookup may ask a domain).
+        if (IsCreatorPlaceholder(account) || !GivesReplacingRights(allowed->Mask))
             continue;
         grants.push_back({AccountKind(account), allowed->Mask});
     }
