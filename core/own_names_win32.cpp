@@ -244,6 +244,12 @@ FileIdentity IdentityOf(void* object)
             true};
 }
 
+bool SameIdentity(const FileIdentity& a, const FileIdentity& b)
+{
+    return a.known && b.known && a.volume == b.volume && a.indexHigh == b.indexHigh &&
+           a.indexLow == b.indexLow;
+}
+
 bool RemoveIfSame(const std::wstring& path, const FileIdentity& made)
 {
     if (!made.known)
@@ -253,9 +259,7 @@ bool RemoveIfSame(const std::wstring& path, const FileIdentity& made)
         FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!object)
         return false;
-    const FileIdentity found = IdentityOf(object.Get());
-    if (!found.known || found.volume != made.volume || found.indexHigh != made.indexHigh ||
-        found.indexLow != made.indexLow)
+    if (!SameIdentity(IdentityOf(object.Get()), made))
         return false;
     return DeleteByHandle(object.Get());
 }

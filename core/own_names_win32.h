@@ -63,6 +63,8 @@ struct FileIdentity
     bool known = false;
 };
 FileIdentity IdentityOf(void* object);
+// Whether both are known and name one file.
+bool SameIdentity(const FileIdentity& a, const FileIdentity& b);
 
 // Deletes the file (or empty folder) at a full path through a handle, only while it is the object
 // `made` names (a link or another object put there since is left alone). True when it was deleted.

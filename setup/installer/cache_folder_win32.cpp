@@ -27,12 +27,6 @@ std::wstring FullFolderPath(const std::string& folder)
     return path;
 }
 
-bool SameIdentity(const core::FileIdentity& a, const core::FileIdentity& b)
-{
-    return a.known && b.known && a.volume == b.volume && a.indexHigh == b.indexHigh &&
-           a.indexLow == b.indexLow;
-}
-
 bool Exists(const std::wstring& path)
 {
     return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -117,7 +111,8 @@ CacheHold Win32CacheFolder::Hold(const std::string& root, const std::string& nam
 bool Win32CacheFolder::IsHeld(const std::wstring& path) const
 {
     const core::UniqueFile named = OpenAsItself(path, FILE_READ_ATTRIBUTES | SYNCHRONIZE);
-    return named && SameIdentity(core::IdentityOf(named.Get()), core::IdentityOf(m_held.Get()));
+    return named &&
+           core::SameIdentity(core::IdentityOf(named.Get()), core::IdentityOf(m_held.Get()));
 }
 
 // Every missing folder down to the root, made with the cache's own rules: one that took its
@@ -171,11 +166,8 @@ bool Win32CacheFolder::RootRefused(const std::wstring& root, bool allUsers, std:
         reason = "the folder it is in, " + Quoted(root) + ", cannot be opened as itself";
         return true;
     }
-    const core::FileIdentity identity = core::IdentityOf(opened.Get());
-    for (const core::FileIdentity& made : m_made) {
-        if (SameIdentity(made, identity))
-            return false;
-    }
+    if (MadeByThisRun(opened.Get()))
+        return false;
     const core::Owner owner = m_owners.OwnerOf(opened.Get());
     if (owner == core::Owner::NotKept) {
         reason = "the folder it is in, " + Quoted(root) +
@@ -216,11 +208,8 @@ CacheHold Win32CacheFolder::HoldExisting(const std::wstring& path, std::string& 
         reason = "it is not a folder";
         return CacheHold::Refused;
     }
-    const core::FileIdentity identity = core::IdentityOf(m_held.Get());
-    for (const core::FileIdentity& made : m_made) {
-        if (SameIdentity(made, identity))
-            return CacheHold::Made;
-    }
+    if (MadeByThisRun(m_held.Get()))
+        return CacheHold::Made;
     // A per-user cache is judged too: a root the script names may be one every user writes to.
     const core::ExistingObject verdict =
         core::JudgeExisting(false, true, m_owners.OwnerOf(m_held.Get()));
@@ -229,6 +218,16 @@ CacheHold Win32CacheFolder::HoldExisting(const std::wstring& path, std::string& 
         return CacheHold::Refused;
     }
     return CacheHold::Found;
+}
+
+bool Win32CacheFolder::MadeByThisRun(void* folder) const
+{
+    const core::FileIdentity identity = core::IdentityOf(folder);
+    for (const core::FileIdentity& made : m_made) {
+        if (core::SameIdentity(made, identity))
+            return true;
+    }
+    return false;
 }
 
 void Win32CacheFolder::Release()

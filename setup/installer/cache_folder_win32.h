@@ -39,6 +39,7 @@ private:
     bool MakeRoot(const std::wstring& root, bool allUsers, std::string& reason);
     bool RootRefused(const std::wstring& root, bool allUsers, std::string& reason);
     engine::CacheHold HoldExisting(const std::wstring& path, std::string& reason);
+    bool MadeByThisRun(void* folder) const;
 
     core::Win32OwnerSource m_systemOwners;
     core::IOwnerSource& m_owners;

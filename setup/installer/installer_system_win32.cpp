@@ -267,10 +267,7 @@ bool Win32InstallerSystem::SameFile(const std::string& source, const std::string
             return core::FileIdentity{};
         return core::IdentityOf(object.Get());
     };
-    const core::FileIdentity a = identity(source, false);
-    const core::FileIdentity b = identity(target, true);
-    return a.known && b.known && a.volume == b.volume && a.indexHigh == b.indexHigh &&
-           a.indexLow == b.indexLow;
+    return core::SameIdentity(identity(source, false), identity(target, true));
 }
 
 bool Win32InstallerSystem::CopyOver(const std::string& source, const std::string& target)
