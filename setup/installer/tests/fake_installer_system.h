@@ -33,6 +33,8 @@ public:
     // Wine moves a folder holding a file in use; Windows does not.
     bool foldersInUseMove = false;
     bool queueRefused = false;  // an account that may not queue deletions at the restart
+    // Every numbered name a removal could move to ("~0", "~1", ...) made first by another user.
+    bool numberedNamesTaken = false;
     // Pairs of spellings of one file.
     std::set<std::pair<std::string, std::string>> sameFiles;
     std::map<std::string, std::vector<std::string>> written;
@@ -151,7 +153,11 @@ public:
     }
     MoveAsideResult MoveAside(const std::string& source, const std::string& target) override
     {
-        if (files.count(target) != 0 || folders.count(IncludeBackslash(target)) != 0)
+        const std::string name = target.substr(target.rfind('\\') + 1);
+        const bool numbered = name.size() > 1 && name[0] == '~' &&
+                              name.find_first_not_of("0123456789", 1) == std::string::npos;
+        if (files.count(target) != 0 || folders.count(IncludeBackslash(target)) != 0 ||
+            (numbered && numberedNamesTaken))
             return MoveAsideResult::NameTaken;
         if (files.count(source) != 0) {
             if (pinnedFiles.count(source) != 0)

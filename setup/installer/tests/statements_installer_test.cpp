@@ -357,17 +357,19 @@ TEST_F(InstallerStatementTest, ARemovalQueuesWhatIsInUseOnlyUnderNamesMadeForIt)
         std::set<std::string> pinned;
         bool foldersInUseMove;
         bool queueRefused;
+        bool numberedNamesTaken;
         std::vector<std::string> expected;  // moves and queued deletions, in order
         const char* result;
         const char* lastError;
         bool folderLeft;
     };
     const std::vector<Case> cases = {
-        {"nothing in use", {}, {}, false, false, {}, "COMPLETE", "", false},
+        {"nothing in use", {}, {}, false, false, false, {}, "COMPLETE", "", false},
         {"the folder moves (Wine)",
          {exe, library},
          {},
          true,
+         false,
          false,
          {"move " + root + kCacheId + " > " + root + "~3", "at restart " + root + "~3"},
          "COMPLETE",
@@ -378,8 +380,21 @@ TEST_F(InstallerStatementTest, ARemovalQueuesWhatIsInUseOnlyUnderNamesMadeForIt)
          {},
          false,
          false,
+         false,
          {"move " + library + " > " + root + "~3", "at restart " + root + "~3",
           "move " + exe + " > " + root + "~4", "at restart " + root + "~4"},
+         "COMPLETE",
+         "",
+         false},
+        {"every numbered name taken",
+         {exe},
+         {},
+         false,
+         false,
+         true,
+         // The folder's own move, refused, was given the first.
+         {"move " + exe + " > " + root + "~{00000002-abcd-0000-0000-000000000000}",
+          "at restart " + root + "~{00000002-abcd-0000-0000-000000000000}"},
          "COMPLETE",
          "",
          false},
@@ -388,6 +403,7 @@ TEST_F(InstallerStatementTest, ARemovalQueuesWhatIsInUseOnlyUnderNamesMadeForIt)
          {},
          false,
          true,
+         false,
          {"move " + exe + " > " + root + "~3", "at restart " + root + "~3"},
          "COMPLETE",
          "",
@@ -395,6 +411,7 @@ TEST_F(InstallerStatementTest, ARemovalQueuesWhatIsInUseOnlyUnderNamesMadeForIt)
         {"a file that neither goes nor moves",
          {exe},
          {record},
+         false,
          false,
          false,
          {"move " + exe + " > " + root + "~3", "at restart " + root + "~3"},
@@ -412,6 +429,8 @@ TEST_F(InstallerStatementTest, ARemovalQueuesWhatIsInUseOnlyUnderNamesMadeForIt)
         system.pinnedFiles = c.pinned;
         system.foldersInUseMove = c.foldersInUseMove;
         system.queueRefused = c.queueRefused;
+        system.numberedNamesTaken = c.numberedNamesTaken;
+        system.guids = 0;
         host.traces.clear();
         SetVariable("LASTERROR", "", "test");
         Run({"Apply Changes|progress.dlg|RESULT|FALSE|TRUE"});
