@@ -276,12 +276,14 @@ struct Installer
         return left;
     }
 
-    // The first of "~0", "~1", ... in the root that nothing holds; empty when the move fails for
-    // another reason or no name is free.
+    // The first of "~0", "~1", ... in the root that nothing holds, else "~" and a new GUID, which
+    // nobody can have taken before (any user may make "~0" to "~999" in ProgramData); empty when
+    // the move fails for another reason.
     std::string MoveToFreeName(const std::string& source, const std::string& root)
     {
-        for (unsigned n = 0; n < core::kFreeNameTries; ++n) {
-            const std::string candidate = root + "~" + std::to_string(n);
+        for (unsigned n = 0; n <= core::kFreeNameTries; ++n) {
+            const std::string candidate =
+                root + "~" + (n < core::kFreeNameTries ? std::to_string(n) : system.NewGuid());
             switch (system.MoveAside(source, candidate)) {
                 case MoveAsideResult::Moved:
                     return candidate;
