@@ -23,6 +23,29 @@ ExistingObject JudgeExisting(bool link, bool allUsersPlace, Owner owner)
     return ExistingObject::ForeignOwner;
 }
 
+bool GivesReplacingRights(std::uint32_t rights)
+{
+    // DELETE, FILE_DELETE_CHILD, WRITE_DAC, WRITE_OWNER and GENERIC_ALL, as the system numbers
+    // them.
+    constexpr std::uint32_t kDelete = 0x00010000;
+    constexpr std::uint32_t kDeleteChild = 0x00000040;
+    constexpr std::uint32_t kWriteRules = 0x00040000;
+    constexpr std::uint32_t kWriteOwner = 0x00080000;
+    constexpr std::uint32_t kGenericAll = 0x10000000;
+    return (rights & (kDelete | kDeleteChild | kWriteRules | kWriteOwner | kGenericAll)) != 0;
+}
+
+bool OthersMayReplaceEntries(const std::vector<FolderGrant>& grants)
+{
+    for (const FolderGrant& grant : grants) {
+        // Those an object found in a place every user writes to is accepted from.
+        const bool trusted = JudgeExisting(false, true, grant.grantee) == ExistingObject::Own;
+        if (!trusted && GivesReplacingRights(grant.rights))
+            return true;
+    }
+    return false;
+}
+
 std::string RefusalReason(ExistingObject verdict)
 {
     switch (verdict) {

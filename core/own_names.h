@@ -6,7 +6,9 @@
 // (the system's, or a test's stand-in).
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace core {
 
@@ -29,6 +31,9 @@ public:
     virtual ~IOwnerSource() = default;
     // The owner of the object open as `object`.
     virtual Owner OwnerOf(void* object) = 0;
+    // Whether the access list of the folder open as `folder` lets anyone but the accounts an owner
+    // is accepted from delete, rename or replace what it holds (OthersMayReplaceEntries).
+    virtual bool OthersMayReplaceEntries(void* folder) = 0;
 };
 
 // What a name fixed by the product is found to hold.
@@ -42,6 +47,24 @@ enum class ExistingObject
 // `allUsersPlace`: a folder every user may create names in (ProgramData, the system's temporary
 // folder); elsewhere the folder's owner alone could have made the object.
 ExistingObject JudgeExisting(bool link, bool allUsersPlace, Owner owner);
+
+// An entry of a folder's access list that allows its rights on the folder itself (not one only
+// handed on to what it holds): whom it is for, told apart as owners are, and the rights' mask.
+struct FolderGrant
+{
+    Owner grantee = Owner::Other;
+    std::uint32_t rights = 0;
+};
+
+// Whether rights on a folder let their holder delete, rename or replace what it holds, or give
+// themselves that right.
+bool GivesReplacingRights(std::uint32_t rights);
+
+// Whether the grants let someone other than SYSTEM, TrustedInstaller, the administrators or the
+// running account delete, rename or replace what the folder holds (deleting its entries, or the
+// folder itself), or give themselves that right (its access list, its owner). Creating names in
+// it is no such right: ProgramData lets every user make folders, none take another's.
+bool OthersMayReplaceEntries(const std::vector<FolderGrant>& grants);
 
 // Why a judged object is refused, for the trace log and the script's error text; empty for Own.
 std::string RefusalReason(ExistingObject verdict);

@@ -3,13 +3,12 @@
 #include <windows.h>
 
 #include <aclapi.h>
-#include <lm.h>
 
 #include <optional>
 #include <vector>
 
+#include "core/administrators_group_win32.h"
 #include "core/folder_rules_win32.h"
-#include "core/library_function_win32.h"
 #include "core/link_check_win32.h"
 #include "core/new_file_win32.h"
 
@@ -55,58 +54,6 @@ bool IsTrustedInstaller(PSID owner)
     return same;
 }
 
-// The network library is no known system library: it is bound from the system folder, and only
-// in the runs that meet an owner that is neither a well-known one nor this account.
-std::wstring SystemLibraryPath(const wchar_t* name)
-{
-    wchar_t folder[MAX_PATH] = {};
-    const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return {};
-    return std::wstring(folder, length) + L"\\" + name;
-}
-
-// Whether the account is a direct member of the local administrators' group.
-bool IsAdministratorAccount(PSID owner)
-{
-    using GetMembers = NET_API_STATUS(WINAPI*)(LPCWSTR, LPCWSTR, DWORD, LPBYTE*, DWORD, LPDWORD,
-                                               LPDWORD, PDWORD_PTR);
-    using FreeBuffer = NET_API_STATUS(WINAPI*)(LPVOID);
-    static const std::wstring library = SystemLibraryPath(L"netapi32.dll");
-    static const auto getMembers =
-        library.empty() ? nullptr
-                        : LibraryFunction<GetMembers>(library.c_str(), "NetLocalGroupGetMembers");
-    static const auto freeBuffer =
-        library.empty() ? nullptr
-                        : LibraryFunction<FreeBuffer>(library.c_str(), "NetApiBufferFree");
-    if (getMembers == nullptr || freeBuffer == nullptr)
-        return false;
-    // The group goes by its name, which is the system language's.
-    BYTE group[SECURITY_MAX_SID_SIZE] = {};
-    DWORD groupSize = sizeof group;
-    if (!::CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, group, &groupSize))
-        return false;
-    wchar_t name[256] = {};
-    wchar_t domain[256] = {};
-    DWORD nameSize = 256;
-    DWORD domainSize = 256;
-    SID_NAME_USE use{};
-    if (!::LookupAccountSidW(nullptr, group, name, &nameSize, domain, &domainSize, &use))
-        return false;
-    LPBYTE buffer = nullptr;
-    DWORD read = 0;
-    DWORD total = 0;
-    if (getMembers(nullptr, name, 0, &buffer, MAX_PREFERRED_LENGTH, &read, &total, nullptr) !=
-        NERR_Success)
-        return false;
-    const auto* members = reinterpret_cast<const LOCALGROUP_MEMBERS_INFO_0*>(buffer);
-    bool member = false;
-    for (DWORD i = 0; i < read && !member; ++i)
-        member = members[i].lgrmi0_sid != nullptr && ::EqualSid(members[i].lgrmi0_sid, owner);
-    freeBuffer(buffer);
-    return member;
-}
-
 // FAT and exFAT keep no security: every object there reads as owned by whoever asks, or by nobody.
 bool VolumeKeepsOwners(HANDLE object)
 {
@@ -114,6 +61,34 @@ bool VolumeKeepsOwners(HANDLE object)
     if (!::GetVolumeInformationByHandleW(object, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0))
         return true;  // not known: the owner is judged
     return (flags & FILE_PERSISTENT_ACLS) != 0;
+}
+
+}  // namespace
+
+namespace {
+
+// Who an account is, as the owner rule tells accounts apart.
+Owner AccountKind(PSID account)
+{
+    if (account == nullptr || !::IsValidSid(account))
+        return Owner::Unknown;
+    if (::IsWellKnownSid(account, WinBuiltinAdministratorsSid))
+        return Owner::Administrators;
+    if (::IsWellKnownSid(account, WinLocalSystemSid))
+        return Owner::System;
+    if (IsTrustedInstaller(account))
+        return Owner::TrustedInstaller;
+    if (IsRunningUser(account))
+        return Owner::RunningUser;
+    return IsAdministratorsMember(account) ? Owner::AdministratorAccount : Owner::Other;
+}
+
+// CREATOR OWNER and CREATOR GROUP stand for whoever makes an object inside; on the folder itself
+// they give nobody anything.
+bool IsCreatorPlaceholder(PSID account)
+{
+    return ::IsWellKnownSid(account, WinCreatorOwnerSid) ||
+           ::IsWellKnownSid(account, WinCreatorGroupSid);
 }
 
 }  // namespace
@@ -128,17 +103,40 @@ Owner Win32OwnerSource::OwnerOf(void* object)
                           &owner, nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
         return Owner::Unknown;
     const UniqueHeapMemory kept(descriptor);
-    if (owner == nullptr || !::IsValidSid(owner))
-        return Owner::Unknown;
-    if (::IsWellKnownSid(owner, WinBuiltinAdministratorsSid))
-        return Owner::Administrators;
-    if (::IsWellKnownSid(owner, WinLocalSystemSid))
-        return Owner::System;
-    if (IsTrustedInstaller(owner))
-        return Owner::TrustedInstaller;
-    if (IsRunningUser(owner))
-        return Owner::RunningUser;
-    return IsAdministratorAccount(owner) ? Owner::AdministratorAccount : Owner::Other;
+    return AccountKind(owner);
+}
+
+bool Win32OwnerSource::OthersMayReplaceEntries(void* folder)
+{
+    PACL list = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    // What cannot be read cannot be trusted.
+    if (::GetSecurityInfo(static_cast<HANDLE>(folder), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                          nullptr, nullptr, &list, nullptr, &descriptor) != ERROR_SUCCESS)
+        return true;
+    const UniqueHeapMemory kept(descriptor);
+    // No access list at all lets everybody do everything.
+    if (list == nullptr)
+        return true;
+    std::vector<FolderGrant> grants;
+    for (DWORD i = 0; i < list->AceCount; ++i) {
+        ACE_HEADER* header = nullptr;
+        if (!::GetAce(list, i, reinterpret_cast<void**>(&header)))
+            return true;
+        if ((header->AceFlags & INHERIT_ONLY_ACE) != 0)
+            continue;
+        // Both share the plain entry's layout; a denial only takes rights away.
+        if (header->AceType != ACCESS_ALLOWED_ACE_TYPE &&
+            header->AceType != ACCESS_ALLOWED_CALLBACK_ACE_TYPE)
+            continue;
+        const auto* allowed = reinterpret_cast<const ACCESS_ALLOWED_ACE*>(header);
+        const PSID account = const_cast<DWORD*>(&allowed->SidStart);
+        // Whom an entry is for is asked only where it matters (the lookup may ask a domain).
+        if (IsCreatorPlaceholder(account) || !GivesReplacingRights(allowed->Mask))
+            continue;
+        grants.push_back({AccountKind(account), allowed->Mask});
+    }
+    return core::OthersMayReplaceEntries(grants);
 }
 
 NewFileResult CreateNewFolder(const std::wstring& path, UniqueFile& folder,
@@ -246,6 +244,12 @@ FileIdentity IdentityOf(void* object)
             true};
 }
 
+bool SameIdentity(const FileIdentity& a, const FileIdentity& b)
+{
+    return a.known && b.known && a.volume == b.volume && a.indexHigh == b.indexHigh &&
+           a.indexLow == b.indexLow;
+}
+
 bool RemoveIfSame(const std::wstring& path, const FileIdentity& made)
 {
     if (!made.known)
@@ -255,9 +259,7 @@ bool RemoveIfSame(const std::wstring& path, const FileIdentity& made)
         FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!object)
         return false;
-    const FileIdentity found = IdentityOf(object.Get());
-    if (!found.known || found.volume != made.volume || found.indexHigh != made.indexHigh ||
-        found.indexLow != made.indexLow)
+    if (!SameIdentity(IdentityOf(object.Get()), made))
         return false;
     return DeleteByHandle(object.Get());
 }

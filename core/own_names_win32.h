@@ -8,18 +8,26 @@
 #include "core/own_names.h"
 #include "core/unique_handle.h"
 
+#include <functional>
 #include <string>
 
 namespace core {
 
 // The owner in the object's security descriptor, against the well-known accounts, the token of the
 // process and the members of the local administrators' group; NotKept on a volume that keeps no
-// access rules.
+// access rules. A folder's access list is read the same way, each entry's account told apart as
+// an owner is.
 class Win32OwnerSource final : public IOwnerSource
 {
 public:
     Owner OwnerOf(void* object) override;
+    bool OthersMayReplaceEntries(void* folder) override;
 };
+
+// What makes a new folder, given the rules it is to have: core::CreateNewFolder, or a test's that
+// records what it is given.
+using NewFolderMaker =
+    std::function<NewFileResult(const std::wstring& path, UniqueFile& folder, const FolderRules*)>;
 
 // A new folder where nothing is yet, held open without sharing its deletion: while held nobody can
 // move or delete it, so its path keeps naming it, and it can still be listed. folder holds it only
@@ -55,6 +63,8 @@ struct FileIdentity
     bool known = false;
 };
 FileIdentity IdentityOf(void* object);
+// Whether both are known and name one file.
+bool SameIdentity(const FileIdentity& a, const FileIdentity& b);
 
 // Deletes the file (or empty folder) at a full path through a handle, only while it is the object
 // `made` names (a link or another object put there since is left alone). True when it was deleted.

@@ -58,6 +58,6 @@ echo "== Summary"
 printf '  %s\n' "${results[@]}"
 echo "  screenshots of this run:  $build/screenshots"
 echo "  the suite's setup runs:   $build/installed-suite/{install,removal}.log"
-echo "  the web media runs:       $build/web-media-setup/{first-run,second-run,removal}.log"
+echo "  the web media runs:       $build/web-media-setup/{first-run,second-run,change,removal}.log"
 echo "  this output:              $build/demo-output.txt"
 ! printf '%s\n' "${results[@]}" | grep -q '^FAILED'

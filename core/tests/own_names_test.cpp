@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace core {
 namespace {
 
@@ -38,6 +41,44 @@ TEST(OwnNames, ExistingObjectIsUsedOnlyWhenNoLinkAndOwnedWhereEveryoneWrites)
         EXPECT_EQ(JudgeExisting(c.link, c.allUsers, c.owner), c.expected);
         EXPECT_EQ(RefusalReason(c.expected).empty(), c.expected == ExistingObject::Own);
     }
+}
+
+// Who may take a cache's place in its root: only a right to delete entries (or the folder), or to
+// give oneself that right, counts, and only for someone the owner rule would not accept.
+TEST(OwnNames, OthersMayReplaceEntriesOnlyWithARightToDeleteOrToChangeTheRules)
+{
+    constexpr std::uint32_t kReadAndRun = 0x001200a9;
+    constexpr std::uint32_t kFull = 0x001f01ff;
+    constexpr std::uint32_t kMakeNames = 0x00000116;  // add files and folders, write attributes
+    constexpr std::uint32_t kModify = 0x001301bf;
+    struct Case
+    {
+        const char* name;
+        std::vector<FolderGrant> grants;
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {"ProgramData",
+         {{Owner::System, kFull},
+          {Owner::Administrators, kFull},
+          {Owner::Other, kReadAndRun},
+          {Owner::Other, kMakeNames}},
+         false},
+        {"a folder that took the drive root's rules", {{Owner::Other, kModify}}, true},
+        {"everyone in full", {{Owner::Other, kFull}}, true},
+        {"delete the entries", {{Owner::Other, 0x00000040}}, true},
+        {"delete the folder", {{Owner::Other, 0x00010000}}, true},
+        {"change the rules", {{Owner::Other, 0x00040000}}, true},
+        {"take the ownership", {{Owner::Unknown, 0x00080000}}, true},
+        {"all, generically", {{Owner::Other, 0x10000000}}, true},
+        {"write, generically (no deletion)", {{Owner::Other, 0x40000000}}, false},
+        {"another administrator", {{Owner::AdministratorAccount, kFull}}, false},
+        {"the running account", {{Owner::RunningUser, kFull}}, false},
+        {"TrustedInstaller", {{Owner::TrustedInstaller, kFull}}, false},
+        {"nobody", {}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OthersMayReplaceEntries(c.grants), c.expected) << c.name;
 }
 
 TEST(OwnNames, FreeNameTriesTheNameThenNumberedOnes)

@@ -3,7 +3,9 @@
 # Wine session; the steps run in this order:
 #   install     builds the suite's setup (suite/setup/build_suite_setup.sh) and runs it silently:
 #               it installs the suite, writes its registry values and registers its servers; run
-#               again, it finds the suite installed and repairs it
+#               again, it finds the suite installed and repairs it; the copy in the cache folder,
+#               run silently as the Add/Remove Programs entry's Change, gives up without the
+#               suite's sources and leaves the cache whole
 #   recyclebin  a program of the suite hands the Recycle Bin to the installed Trashwipe
 #   explorer    a program that does what Explorer does shows the installed Explorer menu
 #   update      the installed Refreshkit asks the update server the setup recorded, which this
@@ -185,6 +187,26 @@ case $step in
     run_setup install "$work/suite-setup/setup/setup.exe" "UPDATEURL=$url"
     # Run again, the setup finds the installed suite and repairs it where it is.
     run_setup maintenance "$work/suite-setup/setup/setup.exe" "UPDATEURL=$url"
+    # Add/Remove Programs' Change runs the copy in the cache folder, which keeps no sources of the
+    # suite: silently it gives up, never fails, and leaves the cache whole.
+    modify=$(wine reg query "$uninstall_key" /v ModifyPath | tr -d '\r' | sed -n 's/.*REG_SZ *//p')
+    modify=${modify#\"}
+    modify=${modify%\"}
+    echo "  the Add/Remove Programs entry's Change runs: $modify"
+    run_setup change "$modify" "UPDATEURL=$url"
+    if ! tr -d '\r' <"$work/runs.txt" |
+      grep -q '^after: RESULT=CANCEL LASTERROR=Original setup sources required'; then
+      echo "  the change without the suite's sources did not give up" >&2
+      exit 1
+    fi
+    cache_listing=$(wine cmd /c dir /b "${modify%\\*}" | tr -d '\r' | sort | paste -sd' ')
+    echo "  the cache folder after the change: $cache_listing"
+    for name in setup.exe setup.msi setup.res qbr.lib setup.dat instance.dat; do
+      case " $cache_listing " in
+        *" $name "*) ;;
+        *) echo "  the change left no $name in the cache folder" >&2; exit 1 ;;
+      esac
+    done
     folder=$(wine reg query 'HKLM\Software\Vontar Security\Paths\App Paths' /ve | tr -d '\r' |
       sed -n 's/.*REG_SZ *//p')
     printf '%s' "$folder" >"$work/target-folder"

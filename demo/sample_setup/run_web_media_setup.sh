@@ -6,7 +6,9 @@
 # 127.0.0.1 (nginx when installed, else Python's HTTP server) and runs the setup silently under
 # Wine: the first run downloads, extracts and places the block in the setup's cache folder and the
 # package installs its files into the product's folder; the second finds the block complete, asks
-# the server nothing and repairs; the Add/Remove Programs entry's command removes the product.
+# the server nothing and repairs; the Add/Remove Programs entry's Change command (the copy in the
+# cache folder) chooses the release notes and keeps the cache whole; its removal command finds that
+# choice and removes the product.
 # Prints each run's exit code and report, the server's requests and the product's folder; stops
 # the server at the end.
 set -euo pipefail
@@ -110,6 +112,25 @@ run_setup second-run "$work/setup/setup.exe"
 }
 echo "  the second run found the block complete and asked the server nothing"
 
+# The entry's Change runs the copy in the cache folder, which holds the block: the change completes
+# there and the cache stays whole (the running program and its archive library are not copied
+# over themselves).
+modify=$("$build/wine-run" reg query "$uninstall_key" /v ModifyPath | tr -d '\r' |
+  sed -n 's/.*REG_SZ *//p')
+modify=${modify#\"}
+modify=${modify%\"}
+echo "  change command: $modify"
+run_setup change "$modify" NOTES=TRUE
+tr -d '\r' <"$work/runs.txt" | grep -q '^after: RESULT=COMPLETE ' || {
+  echo "  the change from the cache did not complete" >&2
+  exit 1
+}
+cache_folder=$(dirname "$(printf '%s' "$modify" | sed 's|^Z:||; s|\\|/|g')")
+for name in setup.exe setup.msi setup.res qbr.lib setup.dat setup.par instance.dat; do
+  [ -f "$cache_folder/$name" ] || { echo "  the change left no $name in the cache" >&2; exit 1; }
+done
+echo "  the change completed from the cache folder, which is whole: $(ls "$cache_folder" | tr '\n' ' ')"
+
 uninstall=$("$build/wine-run" reg query "$uninstall_key" /v UninstallString | tr -d '\r' |
   sed -n 's/.*REG_SZ *//p')
 echo "  uninstall command: $uninstall"
@@ -117,6 +138,11 @@ program=$(printf '%s' "$uninstall" | sed -n 's/^"\([^"]*\)".*/\1/p')
 arguments=$(printf '%s' "$uninstall" | sed 's/^"[^"]*" *//')
 # shellcheck disable=SC2086
 run_setup removal "$program" $arguments
+tr -d '\r' <"$work/runs.txt" | grep -q '^before: MAINTENANCE=TRUE REMOVE=TRUE NOTES=TRUE,' || {
+  echo "  the removal did not find the choice the change recorded" >&2
+  exit 1
+}
+echo "  the removal found the release notes chosen by the change"
 [ -z "$(installed)" ] || {
   echo "  the product's files are still there: $(installed)" >&2
   exit 1

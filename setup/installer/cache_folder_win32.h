@@ -1,10 +1,11 @@
 // The installer cache folder as the run holds it on the system: an existing one opened as itself
-// and judged, a missing one made new with access rules of its own (users may read and run it:
-// Add/Remove Programs starts the setup from there), either held without sharing its deletion so
-// its path keeps naming it while the run works in it.
+// and judged with its root, a missing one (and a missing root) made new with the cache's own
+// access rules, either held without sharing its deletion so its path keeps naming it while the
+// run works in it.
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/own_names_win32.h"
@@ -16,10 +17,13 @@ namespace setup::sysconfig::installer {
 class Win32CacheFolder final : public engine::ICacheFolder
 {
 public:
-    // The owners as the system keeps them.
+    // The owners and access lists as the system keeps them.
     Win32CacheFolder() : m_owners(m_systemOwners) {}
-    // The owners from a stand-in (tests).
-    explicit Win32CacheFolder(core::IOwnerSource& owners) : m_owners(owners) {}
+    // The owners and access lists from a stand-in, folders made by `make` (tests).
+    explicit Win32CacheFolder(core::IOwnerSource& owners,
+                              core::NewFolderMaker make = core::CreateNewFolder)
+        : m_owners(owners), m_make(std::move(make))
+    {}
     Win32CacheFolder(const Win32CacheFolder&) = delete;
     Win32CacheFolder& operator=(const Win32CacheFolder&) = delete;
 
@@ -31,14 +35,19 @@ public:
     void SetCompression(bool compressed) override;
 
 private:
-    engine::CacheHold HoldExisting(const std::wstring& path, bool allUsers, std::string& reason);
+    bool IsHeld(const std::wstring& path) const;
+    bool MakeRoot(const std::wstring& root, bool allUsers, std::string& reason);
+    bool RootRefused(const std::wstring& root, bool allUsers, std::string& reason);
+    engine::CacheHold HoldExisting(const std::wstring& path, std::string& reason);
+    bool MadeByThisRun(void* folder) const;
 
     core::Win32OwnerSource m_systemOwners;
     core::IOwnerSource& m_owners;
+    core::NewFolderMaker m_make = core::CreateNewFolder;
     core::UniqueFile m_held;
     std::string m_heldPath;  // with a trailing backslash
-    std::wstring m_heldFullPath;
     engine::CacheHold m_heldAs = engine::CacheHold::Missing;
+    bool m_heldForAllUsers = false;
     // What this run made: its owner is not judged again when it is held once more.
     std::vector<core::FileIdentity> m_made;
 };

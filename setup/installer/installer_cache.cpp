@@ -127,16 +127,23 @@ void LoadOldStateFile(const CacheContext& context)
 }
 
 // The "OVERRIDECACHE" variable when set, else the registered root, else the system's folder, as
-// found: not yet known to be a full path.
-std::string ProposedCacheRoot(ICacheSystem& system, const SetupScript& script,
-                              const ScriptVariables& variables, bool allUsers)
+// found: not yet known to be a full path. `shared`: one root for both (the variable or the
+// registered root), where the all-users and per-user caches cannot be told apart by place.
+struct ProposedRoot
+{
+    std::string root;
+    bool shared = false;
+};
+
+ProposedRoot ProposedCacheRoot(ICacheSystem& system, const SetupScript& script,
+                               const ScriptVariables& variables, bool allUsers)
 {
     const std::string overridden = variables.Get("OVERRIDECACHE");
     if (!overridden.empty())
-        return overridden;
+        return {overridden, true};
     const std::string registered = RegisteredCacheRoot(system, script);
     if (!registered.empty())
-        return registered;
+        return {registered, true};
     std::string root;
     if (allUsers) {
         root = system.SpecialFolder(kFolderCommonAppData);
@@ -146,8 +153,16 @@ std::string ProposedCacheRoot(ICacheSystem& system, const SetupScript& script,
             root = system.SpecialFolder(kFolderAppData);
     }
     if (!root.empty())
-        return IncludeBackslash(root);
-    return ParentFolder(system.SpecialFolder(kFolderDesktop)) + "Application Data\\";
+        return {IncludeBackslash(root)};
+    return {ParentFolder(system.SpecialFolder(kFolderDesktop)) + "Application Data\\"};
+}
+
+// Whether the run is for all users: its ALLUSERS once set (the command line, the script or a
+// recorded state), else whether the account may install for all.
+bool RunForAllUsers(const CacheContext& context)
+{
+    const std::string allUsers = context.engine.Variables.Get("ALLUSERS");
+    return allUsers.empty() ? DefaultAllUsers(context.system) : TextToBool(allUsers);
 }
 
 }  // namespace
@@ -187,10 +202,21 @@ std::string CacheFolderUnder(const std::string& root, const std::string& cacheNa
     return root + cacheName + "\\";
 }
 
+core::FolderRules CacheFolderRules(bool allUsers, bool runningAsAdministrator)
+{
+    if (allUsers)
+        return core::OwnFolderRules(runningAsAdministrator, core::UsersRead::Yes);
+    // Its state file and package properties are the account's own.
+    return core::FolderRules{true,
+                             {{core::Trustee::System, core::Access::Full},
+                              {core::Trustee::Administrators, core::Access::Full},
+                              {core::Trustee::RunningUser, core::Access::Full}}};
+}
+
 std::string GetCacheRoot(ICacheSystem& system, const SetupScript& script,
                          const ScriptVariables& variables, bool allUsers)
 {
-    std::string root = ProposedCacheRoot(system, script, variables, allUsers);
+    std::string root = ProposedCacheRoot(system, script, variables, allUsers).root;
     // Never where a relative path leads from whatever folder is current.
     if (!IsFullyQualifiedPath(root))
         throw rtl::Exception("The installer cache has no full path to go under: \"" + root + "\"");
@@ -204,13 +230,18 @@ std::string CacheFolderName(const SetupScript& script, const InstallationState& 
 
 bool UseCommonCacheRoot(const CacheContext& context)
 {
-    const std::string userRoot =
+    const ProposedRoot userRoot =
         ProposedCacheRoot(context.system, context.script, context.engine.Variables, false);
     // Without a full path for a per-user cache there is none to find.
-    if (!IsFullyQualifiedPath(userRoot))
+    if (!IsFullyQualifiedPath(userRoot.root))
         return true;
-    const std::string userState = userRoot + CacheFolderName(context.script, context.state) + "\\" +
-                                  PackageBaseName(context) + ".dat";
+    // In a root both share, a state file there tells nothing of whose it is: any user may have put
+    // one there. The run decides.
+    if (userRoot.shared)
+        return RunForAllUsers(context);
+    // The account's own folder: only the account (or an administrator) writes there.
+    const std::string userState = userRoot.root + CacheFolderName(context.script, context.state) +
+                                  "\\" + PackageBaseName(context) + ".dat";
     return !context.system.FileExists(userState);
 }
 

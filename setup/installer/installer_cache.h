@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/folder_rules.h"
 #include "setup/engine/components/component_state_file.h"
 #include "setup/engine/components/components.h"
 #include "setup/engine/interpreter/interpreter.h"
@@ -29,8 +30,15 @@ enum class CacheHold
     Made,     // made new by this run, with access rules of its own, and held
     Missing,  // nothing at the name, and none was to be made
     Refused,  // a link at it or at its root, something else than a folder, another user's folder,
-              // or a folder that could not be made
+              // an all-users folder in a root other users may change, or a folder that could not
+              // be made
 };
+
+// The access rules the cache folder, and a root the run makes for it, are made with: full control
+// for SYSTEM and the administrators; for all users, the running account too when it is no
+// administrator, and read and run for users, since Add/Remove Programs starts the setup from there;
+// for one account, that account and nobody else.
+core::FolderRules CacheFolderRules(bool allUsers, bool runningAsAdministrator);
 
 // The run's installer cache folder: judged, or made new with access rules of its own, before
 // anything reads from or writes to it, and held (it cannot be moved, renamed or deleted) while
@@ -40,11 +48,14 @@ class ICacheFolder
 {
 public:
     virtual ~ICacheFolder() = default;
-    // The folder `name` under `root` (ending in a backslash): an existing one is held when neither
-    // it nor the root is a link and, for all users, its owner is accepted (not judged when this
-    // run made it); a missing one is made when `make` is set. Holding another folder lets go of
-    // the one held before; holding the one held answers as before. `reason` says why it was
-    // refused.
+    // The folder `name` under `root` (ending in a backslash): an existing one is held when it is
+    // no link, its owner is accepted (not judged when this run made it) and the root is no link;
+    // for all users the root is judged further: no link on the way to it, and a volume that keeps
+    // access rules, an accepted owner and rules that let no other user delete or replace what it
+    // holds. A missing one is made when `make` is set (a missing root too), with the cache's own
+    // rules. Holding another folder lets go of the one held before; the one held answers as
+    // before, judged again first when it was held for one account and is asked for all users.
+    // `reason` says why it was refused.
     virtual CacheHold Hold(const std::string& root, const std::string& name, bool allUsers,
                            bool make, std::string& reason) = 0;
     // The held folder with a trailing backslash; empty when none is held.

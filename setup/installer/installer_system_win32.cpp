@@ -6,7 +6,9 @@
 #include <shlwapi.h>
 
 #include "core/full_path_win32.h"
+#include "core/link_check_win32.h"
 #include "core/own_names_win32.h"
+#include "core/rename_by_handle_win32.h"
 #include "core/text_convert.h"
 #include "core/unique_handle.h"
 #include "setup/engine/interpreter/statements_package.h"
@@ -251,6 +253,23 @@ bool Win32InstallerSystem::CreateFolders(const std::string& path, bool compresse
     return true;
 }
 
+bool Win32InstallerSystem::SameFile(const std::string& source, const std::string& target)
+{
+    // Opened as itself: a link at the target's name is its own object, never the file it names
+    // (under Wine a host link opens as what it names, and is told by its final path).
+    const auto identity = [](const std::string& path, bool asItself) {
+        const std::wstring wide = core::AnsiToWide(path);
+        const core::UniqueFile object(::CreateFileW(
+            wide.c_str(), FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        if (!object || (asItself && core::OpensElsewhere(object.Get(), core::FullPathName(wide))))
+            return core::FileIdentity{};
+        return core::IdentityOf(object.Get());
+    };
+    return core::SameIdentity(identity(source, false), identity(target, true));
+}
+
 bool Win32InstallerSystem::CopyOver(const std::string& source, const std::string& target)
 {
     // A new file renamed onto the name: whatever held it (a link) is replaced, never written.
@@ -290,15 +309,54 @@ void Win32InstallerSystem::DeleteTree(const std::string& path)
     engine::DeleteFolderTree(engine::ExcludeBackslash(path), true);
 }
 
-bool Win32InstallerSystem::MoveFolder(const std::string& source, const std::string& target)
+std::vector<std::string> Win32InstallerSystem::EntryNames(const std::string& folder)
 {
-    return ::MoveFileA(engine::ExcludeBackslash(source).c_str(),
-                       engine::ExcludeBackslash(target).c_str()) != FALSE;
+    std::vector<std::string> names;
+    for (engine::FileEntry& entry :
+         engine::Win32FileSystem().List(engine::IncludeBackslash(folder) + "*")) {
+        if (entry.name != "." && entry.name != "..")
+            names.push_back(std::move(entry.name));
+    }
+    return names;
+}
+
+engine::MoveAsideResult Win32InstallerSystem::MoveAside(const std::string& source,
+                                                        const std::string& target)
+{
+    // The object at the name itself, moved through the handle it was opened as.
+    const core::UniqueFile object(::CreateFileW(
+        core::AnsiToWide(engine::ExcludeBackslash(source)).c_str(),
+        DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!object)
+        return engine::MoveAsideResult::Failed;
+    if (core::RenameByHandle(object.Get(), core::AnsiToWide(engine::ExcludeBackslash(target)),
+                             false))
+        return engine::MoveAsideResult::Moved;
+    const DWORD error = ::GetLastError();
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS
+               ? engine::MoveAsideResult::NameTaken
+               : engine::MoveAsideResult::Failed;
 }
 
 bool Win32InstallerSystem::DeleteOnReboot(const std::string& path)
 {
-    return engine::DeleteOnReboot(path, m_process.windowsDir);
+    // What a folder holds goes first: the restart deletes a folder only once it is empty. A link
+    // is queued as itself, never what it leads to.
+    bool queued = true;
+    for (const engine::FileEntry& entry :
+         engine::Win32FileSystem().List(engine::IncludeBackslash(path) + "*")) {
+        if (entry.name == "." || entry.name == "..")
+            continue;
+        const std::string inner = engine::IncludeBackslash(path) + entry.name;
+        if ((entry.attributes & engine::kAttributeDirectory) != 0 &&
+            (entry.attributes & engine::kAttributeReparsePoint) == 0)
+            queued = DeleteOnReboot(inner) && queued;
+        else
+            queued = engine::DeleteOnReboot(inner, m_process.windowsDir) && queued;
+    }
+    return engine::DeleteOnReboot(engine::ExcludeBackslash(path), m_process.windowsDir) && queued;
 }
 
 std::string Win32InstallerSystem::ReadUninstallString(const std::string& title, bool machineHive)

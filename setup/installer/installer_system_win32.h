@@ -42,8 +42,9 @@ private:
 };
 
 // The install thread runs with the data folder of the state given here, through the run's bridge;
-// the process facts are the run's.
-class Win32InstallerSystem final : public engine::IInstallerSystem
+// the process facts are the run's. A test derives from it to make the refusals of Windows that
+// Wine does not make (a folder holding an open file moves there).
+class Win32InstallerSystem : public engine::IInstallerSystem
 {
 public:
     Win32InstallerSystem(engine::InstallationState& state, InstallerBridge& bridge,
@@ -65,12 +66,15 @@ public:
     bool FileExists(const std::string& path) override;
     bool FolderExists(const std::string& path) override;
     bool CreateFolders(const std::string& path, bool compressed) override;
+    bool SameFile(const std::string& source, const std::string& target) override;
     bool CopyOver(const std::string& source, const std::string& target) override;
     void WriteLines(const std::string& path, const std::vector<std::string>& lines) override;
     void RemoveFile(const std::string& path) override;
     void RemoveFolder(const std::string& path) override;
     void DeleteTree(const std::string& path) override;
-    bool MoveFolder(const std::string& source, const std::string& target) override;
+    std::vector<std::string> EntryNames(const std::string& folder) override;
+    engine::MoveAsideResult MoveAside(const std::string& source,
+                                      const std::string& target) override;
     bool DeleteOnReboot(const std::string& path) override;
     std::string ReadUninstallString(const std::string& title, bool machineHive) override;
     void WriteString(bool machineHive, const std::string& key, const std::string& name,

@@ -1,7 +1,9 @@
 #include "setup/installer/statements_installer.h"
 
 #include <optional>
+#include <vector>
 
+#include "core/own_names.h"
 #include "setup/engine/interpreter/statement_refusals.h"
 #include "setup/engine/interpreter/statements_support.h"
 #include "setup/engine/script/path_text.h"
@@ -203,6 +205,9 @@ struct Installer
         } else if (folder.empty() && make) {
             Fail("The installer cache folder cannot be made", result);
             cache.engine.StateFileSuppressed = true;
+        } else if (make) {
+            // Before its first file: a file takes its folder's compression when it is made.
+            cache.system.CacheFolder().SetCompression(Compress());
         }
         return folder;
     }
@@ -230,27 +235,75 @@ struct Installer
         cache.system.CacheFolder().Release();
         system.DeleteTree(folder);
         if (system.FolderExists(folder)) {
-            const std::string root = ExtractFilePath(ExcludeBackslash(folder));
-            std::string moved;
-            for (int n = 0; n < 1000 && moved.empty(); ++n) {
-                const std::string candidate = root + "~" + std::to_string(n);
-                if (!system.FolderExists(candidate) && system.MoveFolder(folder, candidate))
-                    moved = candidate;
-            }
-            // Files in use go at the next restart; a folder that could not even be moved is
-            // reported, since the product's files would otherwise stay behind unnoticed.
-            const std::string left = moved.empty() ? ExcludeBackslash(folder) : moved;
-            system.DeleteOnReboot(left + "\\" + ExeName());
-            system.DeleteOnReboot(left + "\\qbr.lib");
-            system.DeleteOnReboot(left);
-            if (moved.empty()) {
-                Vars().Set("LASTERROR", "Installer cache could not be removed: " + left,
+            const std::vector<std::string> left = SetAsideForRestart(folder);
+            // The product's files would otherwise stay behind unnoticed.
+            if (!left.empty()) {
+                std::string names;
+                for (const std::string& path : left)
+                    names += (names.empty() ? "" : ", ") + path;
+                Vars().Set("LASTERROR", "Installer cache could not be removed: " + names,
                            statement.ResultContext());
                 result.Assign("ERROR");
             }
         }
         cache.engine.StateFileSuppressed = true;
         DeleteEntries();
+    }
+
+    // What the removal could not delete (the running setup program, the archive library it
+    // loaded) goes to a name new in the cache root and is deleted there at the next restart: the
+    // cache folder's own name is left free (or its folder empty) for an install before then, and
+    // nothing a later install may put at a name of the cache is queued. The folder moves as a
+    // whole where the system lets it; where it does not (Windows keeps a folder holding an open
+    // file in place), what it holds moves out one by one. The paths left where they were.
+    std::vector<std::string> SetAsideForRestart(const std::string& folder)
+    {
+        const std::string root = ExtractFilePath(ExcludeBackslash(folder));
+        const std::string moved = MoveToFreeName(ExcludeBackslash(folder), root);
+        if (!moved.empty()) {
+            QueueForRestart(moved);
+            return {};
+        }
+        std::vector<std::string> left;
+        for (const std::string& name : system.EntryNames(folder)) {
+            const std::string aside = MoveToFreeName(folder + name, root);
+            if (aside.empty())
+                left.push_back(folder + name);
+            else
+                QueueForRestart(aside);
+        }
+        system.RemoveFolder(folder);
+        return left;
+    }
+
+    // The first of "~0", "~1", ... in the root that nothing holds, else "~" and a new GUID, which
+    // nobody can have taken before (any user may make "~0" to "~999" in ProgramData); empty when
+    // the move fails for another reason.
+    std::string MoveToFreeName(const std::string& source, const std::string& root)
+    {
+        for (unsigned n = 0; n <= core::kFreeNameTries; ++n) {
+            const std::string candidate =
+                root + "~" + (n < core::kFreeNameTries ? std::to_string(n) : system.NewGuid());
+            switch (system.MoveAside(source, candidate)) {
+                case MoveAsideResult::Moved:
+                    return candidate;
+                case MoveAsideResult::NameTaken:
+                    continue;
+                case MoveAsideResult::Failed:
+                    return {};
+            }
+        }
+        return {};
+    }
+
+    // Moved out of the cache's names, it harms nothing where it is: a deletion the system will not
+    // queue (an account that may not) is noted, not failed.
+    void QueueForRestart(const std::string& path)
+    {
+        if (!system.DeleteOnReboot(path))
+            statement.Host().run.Trace("    <Left>" + path +
+                                       " (not deleted at the next restart: it was not queued)"
+                                       "</Left>");
     }
 
     void DeleteEntries()
@@ -284,8 +337,11 @@ struct Installer
             {exeDir + "qbr.lib", "qbr.lib"},
             {exeDir + "setup.bmp", "setup.bmp"}};
         for (const auto& [source, name] : copies) {
-            // A file the setup does not carry (its splash bitmap) is not copied.
-            if (!system.FileExists(source) || system.CopyOver(source, folder + name))
+            // A file the setup does not carry (its splash bitmap) is not copied; neither is one
+            // run from the cache itself (a repair or change started from there), which is in
+            // place already, and which Windows would not let be replaced while it runs.
+            if (!system.FileExists(source) || system.SameFile(source, folder + name) ||
+                system.CopyOver(source, folder + name))
                 continue;
             Fail("The installer cache file \"" + folder + name + "\" could not be written from \"" +
                      source + "\"",

@@ -42,6 +42,14 @@ struct InstallRequest
     bool advertisedBefore = false;
 };
 
+// How a move to a name of the run's own went: a name something holds already is never replaced.
+enum class MoveAsideResult
+{
+    Moved,
+    NameTaken,
+    Failed,
+};
+
 // The installer service, the cache's files and the registry, behind one narrow interface.
 class IInstallerSystem
 {
@@ -68,6 +76,9 @@ public:
     virtual bool FileExists(const std::string& path) = 0;
     virtual bool FolderExists(const std::string& path) = 0;
     virtual bool CreateFolders(const std::string& path, bool compressed) = 0;
+    // Whether both paths name one file (by its identity, not by their spelling); false when either
+    // is missing. A link at `target` is an object of its own.
+    virtual bool SameFile(const std::string& source, const std::string& target) = 0;
     // Puts a whole new copy of the source in the target's place (a link there is replaced, never
     // written through); false when the copy is not in place.
     virtual bool CopyOver(const std::string& source, const std::string& target) = 0;
@@ -76,7 +87,12 @@ public:
     virtual void RemoveFile(const std::string& path) = 0;
     virtual void RemoveFolder(const std::string& path) = 0;  // an empty folder
     virtual void DeleteTree(const std::string& path) = 0;    // what it can
-    virtual bool MoveFolder(const std::string& source, const std::string& target) = 0;
+    // The names of what a folder holds.
+    virtual std::vector<std::string> EntryNames(const std::string& folder) = 0;
+    // Moves the file or folder at `source` (as itself, a link as a link) to `target` on its volume,
+    // where nothing may be yet.
+    virtual MoveAsideResult MoveAside(const std::string& source, const std::string& target) = 0;
+    // Deletes the file, or the folder with what it holds, at the next restart.
     virtual bool DeleteOnReboot(const std::string& path) = 0;
 
     virtual std::string ReadUninstallString(const std::string& title, bool machineHive) = 0;

@@ -1,5 +1,6 @@
-// An owner source that answers one owner for every object: the tests' stand-in for the owners
-// Wine does not keep.
+// An owner source that answers one owner for every object, and one answer for whether others may
+// replace a folder's entries: the tests' stand-in for the owners and access lists Wine does not
+// keep.
 #pragma once
 
 #include "core/own_names.h"
@@ -9,11 +10,15 @@ namespace testsupport {
 class FixedOwner final : public core::IOwnerSource
 {
 public:
-    explicit FixedOwner(core::Owner owner) : m_owner(owner) {}
+    explicit FixedOwner(core::Owner owner, bool othersMayReplace = false)
+        : m_owner(owner), m_othersMayReplace(othersMayReplace)
+    {}
     core::Owner OwnerOf(void*) override { return m_owner; }
+    bool OthersMayReplaceEntries(void*) override { return m_othersMayReplace; }
 
 private:
     core::Owner m_owner;
+    bool m_othersMayReplace;
 };
 
 }  // namespace testsupport

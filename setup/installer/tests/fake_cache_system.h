@@ -30,6 +30,8 @@ public:
     std::set<std::string> folders;
     std::map<std::string, std::vector<std::string>> fileLines;
     std::vector<std::string> actions;
+    // Where folder changes are recorded: another fake's list, to see them in order with its own.
+    std::vector<std::string>* log = &actions;
     bool createSucceeds = true;
 
     bool HasAdminRights() override { return admin; }
@@ -105,7 +107,7 @@ public:
         }
         if (!make)
             return CacheHold::Missing;
-        actions.push_back("create " + folder);
+        log->push_back("create " + folder);
         if (!createSucceeds) {
             reason = "it could not be made";
             return CacheHold::Refused;
@@ -116,10 +118,10 @@ public:
     }
     std::string Held() const override { return held; }
     void Release() override { held.clear(); }
-    void SetHidden() override { actions.push_back("hide " + held); }
+    void SetHidden() override { log->push_back("hide " + held); }
     void SetCompression(bool compressed) override
     {
-        actions.push_back(std::string(compressed ? "compress " : "uncompress ") + held);
+        log->push_back(std::string(compressed ? "compress " : "uncompress ") + held);
     }
 };
 

@@ -2,6 +2,7 @@
 // folders and registry values in memory, with every change recorded as a line of text.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -24,8 +25,18 @@ public:
     std::vector<InstallRequest> requests;
     int productState = 2;
     std::set<std::string> files;
-    std::set<std::string> folders;
-    std::set<std::string> lockedFolders;  // survive deletion and moving
+    std::set<std::string> folders;  // with a trailing backslash
+    // Files in use: a running program or a loaded library is neither deleted nor written, but
+    // moves within its volume. Pinned ones (open without sharing their deletion) do not move.
+    std::set<std::string> filesInUse;
+    std::set<std::string> pinnedFiles;
+    // Wine moves a folder holding a file in use; Windows does not.
+    bool foldersInUseMove = false;
+    bool queueRefused = false;  // an account that may not queue deletions at the restart
+    // Every numbered name a removal could move to ("~0", "~1", ...) made first by another user.
+    bool numberedNamesTaken = false;
+    // Pairs of spellings of one file.
+    std::set<std::pair<std::string, std::string>> sameFiles;
     std::map<std::string, std::vector<std::string>> written;
     std::map<std::string, std::string> registry;  // "HKLM|key|name" -> value
     std::vector<std::string> actions;
@@ -81,10 +92,16 @@ public:
     // refuses them.
     std::set<std::string> refusedFolders;
     std::set<std::string> failingCopies;  // targets a copy cannot be put at
+    bool SameFile(const std::string& source, const std::string& target) override
+    {
+        return FileExists(source) && FileExists(target) &&
+               (source == target || sameFiles.count({source, target}) != 0);
+    }
     bool CopyOver(const std::string& source, const std::string& target) override
     {
         actions.push_back("copy " + source + " > " + target);
-        if (failingCopies.count(target) != 0)
+        // A program running or a library loaded from there cannot be replaced.
+        if (failingCopies.count(target) != 0 || filesInUse.count(target) != 0)
             return false;
         files.insert(target);
         return true;
@@ -94,28 +111,85 @@ public:
         written[path] = lines;
         files.insert(path);
     }
-    void RemoveFile(const std::string& path) override { files.erase(path); }
-    void RemoveFolder(const std::string& path) override { folders.erase(IncludeBackslash(path)); }
+    void RemoveFile(const std::string& path) override
+    {
+        if (filesInUse.count(path) == 0 && pinnedFiles.count(path) == 0)
+            files.erase(path);
+    }
+    // An empty folder only.
+    void RemoveFolder(const std::string& path) override
+    {
+        const std::string folder = IncludeBackslash(path);
+        if (Below(folder).empty())
+            folders.erase(folder);
+    }
     void DeleteTree(const std::string& path) override
     {
-        if (lockedFolders.count(path))
-            return;
-        folders.erase(path);
-        std::erase_if(files, [&](const std::string& f) { return f.rfind(path, 0) == 0; });
+        const std::string folder = IncludeBackslash(path);
+        std::erase_if(files, [&](const std::string& f) {
+            return f.rfind(folder, 0) == 0 && filesInUse.count(f) == 0 && pinnedFiles.count(f) == 0;
+        });
+        // Deepest first: a folder goes once nothing is left in it.
+        std::vector<std::string> inside;
+        for (const std::string& name : folders) {
+            if (name.rfind(folder, 0) == 0)
+                inside.push_back(name);
+        }
+        std::sort(inside.begin(), inside.end(),
+                  [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+        for (const std::string& name : inside) {
+            if (Below(name).empty())
+                folders.erase(name);
+        }
     }
-    bool MoveFolder(const std::string& source, const std::string& target) override
+    std::vector<std::string> EntryNames(const std::string& folder) override
     {
-        if (lockedFolders.count(source) && lockedFolders.count("no move"))
-            return false;
+        std::set<std::string> names;
+        for (const std::string& path : Below(IncludeBackslash(folder))) {
+            const std::string rest = path.substr(IncludeBackslash(folder).size());
+            names.insert(rest.substr(0, rest.find('\\')));
+        }
+        return {names.begin(), names.end()};
+    }
+    MoveAsideResult MoveAside(const std::string& source, const std::string& target) override
+    {
+        const std::string name = target.substr(target.rfind('\\') + 1);
+        const bool numbered = name.size() > 1 && name[0] == '~' &&
+                              name.find_first_not_of("0123456789", 1) == std::string::npos;
+        if (files.count(target) != 0 || folders.count(IncludeBackslash(target)) != 0 ||
+            (numbered && numberedNamesTaken))
+            return MoveAsideResult::NameTaken;
+        if (files.count(source) != 0) {
+            if (pinnedFiles.count(source) != 0)
+                return MoveAsideResult::Failed;
+            files.erase(source);
+            files.insert(target);
+            Rename(filesInUse, source, target);
+            actions.push_back("move " + source + " > " + target);
+            return MoveAsideResult::Moved;
+        }
+        const std::string folder = IncludeBackslash(source);
+        if (folders.count(folder) == 0)
+            return MoveAsideResult::Failed;
+        for (const std::string& path : Below(folder)) {
+            if (pinnedFiles.count(path) != 0 || (!foldersInUseMove && filesInUse.count(path) != 0))
+                return MoveAsideResult::Failed;
+        }
+        const std::string moved = IncludeBackslash(target);
+        for (std::set<std::string>* names : {&files, &folders, &filesInUse}) {
+            std::set<std::string> renamed;
+            for (const std::string& name : *names)
+                renamed.insert(name.rfind(folder, 0) == 0 ? moved + name.substr(folder.size())
+                                                          : name);
+            *names = renamed;
+        }
         actions.push_back("move " + source + " > " + target);
-        folders.erase(source);
-        folders.insert(IncludeBackslash(target));
-        return true;
+        return MoveAsideResult::Moved;
     }
     bool DeleteOnReboot(const std::string& path) override
     {
         actions.push_back("at restart " + path);
-        return true;
+        return !queueRefused;
     }
     std::string ReadUninstallString(const std::string& title, bool machine) override
     {
@@ -128,6 +202,24 @@ public:
     {
         registry[std::string(machine ? "HKLM|" : "HKCU|") + key + "|" + name] = value;
     }
+    // Files and folders below a folder (a trailing backslash).
+    std::vector<std::string> Below(const std::string& folder) const
+    {
+        std::vector<std::string> below;
+        for (const std::set<std::string>* names : {&files, &folders}) {
+            for (const std::string& name : *names) {
+                if (name.size() > folder.size() && name.rfind(folder, 0) == 0)
+                    below.push_back(name);
+            }
+        }
+        return below;
+    }
+    static void Rename(std::set<std::string>& names, const std::string& from, const std::string& to)
+    {
+        if (names.erase(from) != 0)
+            names.insert(to);
+    }
+
     // The key with its sub-keys, as the registry's recursive delete takes them.
     void DeleteKey(bool machine, const std::string& key) override
     {

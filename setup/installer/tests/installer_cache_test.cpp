@@ -200,6 +200,43 @@ TEST_F(InstallerCacheTest, NoPerUserRootLeavesTheCommonCache)
     EXPECT_EQ(GetCacheRoot(system, script, engine.Variables, common), "C:\\ProgramData\\");
 }
 
+// Whether the per-user or the all-users cache is meant is the run's to say where both share one
+// root (OVERRIDECACHE, the registered root): any user may put a state file there. Only in the
+// account's own folder does its state file say the product is installed for the account.
+TEST_F(InstallerCacheTest, PerUserOrAllUsersIsDecidedByTheRunNotByAFileInASharedRoot)
+{
+    const std::string shared = std::string("E:\\Shared\\") + kCacheId + "\\";
+    const std::string own = std::string("C:\\Users\\ann\\AppData\\Local\\") + kCacheId + "\\";
+    struct Case
+    {
+        const char* name;
+        const char* overrideCache;
+        std::string stateFolder;  // where a state file lies
+        bool admin;
+        const char* allUsers;  // the run's ALLUSERS so far
+        bool common;
+    };
+    const std::vector<Case> cases = {
+        {"a planted state file in the shared root", "E:\\Shared\\", shared, true, "", true},
+        {"the run says all users", "E:\\Shared\\", shared, false, "TRUE", true},
+        {"the run says one account", "E:\\Shared\\", shared, true, "FALSE", false},
+        {"an account that may not install for all", "E:\\Shared\\", "", false, "", false},
+        {"the account's own state", "", own, true, "", false},
+        {"no state of the account's own", "", "", false, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearVariables();
+        system.files.clear();
+        SetVariable("OVERRIDECACHE", c.overrideCache, "Test");
+        SetVariable("ALLUSERS", c.allUsers, "Test");
+        system.admin = c.admin;
+        if (!c.stateFolder.empty())
+            system.files.insert(c.stateFolder + "setup.dat");
+        EXPECT_EQ(UseCommonCacheRoot(Context()), c.common);
+    }
+}
+
 TEST_F(InstallerCacheTest, InstanceFileBesideSetupGivesIdentityAndNoNewInstance)
 {
     system.files.insert("D:\\Media\\instance.dat");

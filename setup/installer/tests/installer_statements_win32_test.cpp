@@ -6,9 +6,11 @@
 #include <functional>
 #include <string>
 
+#include "core/text_convert.h"
 #include "core/unique_handle.h"
 #include "setup/engine/components/components_system.h"
 #include "setup/engine/components/statements_components.h"
+#include "setup/engine/script/path_text.h"
 #include "setup/engine/script/script_check.h"
 #include "setup/engine/script/variables.h"
 #include "setup/engine/testing/fake_statement_host.h"
@@ -18,6 +20,7 @@
 #include "setup/sysconfig/installer/msi_api.h"
 #include "setup/sysconfig/testing/installer_test_packages_win32.h"
 #include "tests/support/compiled_script_builder.h"
+#include "tests/support/scratch_folder_win32.h"
 #include "tests/support/scratch_removal_win32.h"
 
 namespace setup::sysconfig::installer::testing {
@@ -38,6 +41,14 @@ std::string BuiltPackageCode()
     while (!code.empty() && (code.back() == '\r' || code.back() == ' '))
         code.pop_back();
     return code;
+}
+
+// The folder of the test program, with a trailing backslash.
+std::string BinDir()
+{
+    char path[MAX_PATH] = {};
+    const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    return engine::ExtractFilePath(std::string(path, length));
 }
 
 bool KeyExists(const std::string& key)
@@ -272,25 +283,89 @@ TEST_F(InstallerStatementsWin32Test, AQuitDuringTheInstallLeavesThePageDrawingAn
     EXPECT_EQ(message.wParam, 9u);
 }
 
-TEST_F(InstallerStatementsWin32Test, ALockedCacheIsMovedAsideForTheNextRestart)
+// Windows as it moves folders: one holding a file in use stays where it is (Wine moves it).
+class FolderInUseStays final : public Win32InstallerSystem
 {
-    engine::DetectInstallation(m_context);
-    m_engine.Variables.Set("ALLUSERS", "FALSE", "test");
-    RunStatement(0);
-    ASSERT_EQ(m_engine.Variables.Get("RESULT"), "COMPLETE") << m_engine.Variables.Get("LASTERROR");
-    const std::string cache = CacheFolder();
+public:
+    using Win32InstallerSystem::Win32InstallerSystem;
+    std::string inUse;  // the folder holding a file in use
+    engine::MoveAsideResult MoveAside(const std::string& source, const std::string& target) override
     {
-        // The cached setup program still running.
-        core::UniqueFile running(::CreateFileA((cache + "probe_two_components.exe").c_str(),
-                                               GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                               FILE_ATTRIBUTE_NORMAL, nullptr));
-        ASSERT_TRUE(running);
-        RunStatement(1);
+        if (engine::IncludeBackslash(source) == inUse)
+            return engine::MoveAsideResult::Failed;
+        return Win32InstallerSystem::MoveAside(source, target);
     }
-    EXPECT_EQ(m_engine.Variables.Get("RESULT"), "COMPLETE") << m_engine.Variables.Get("LASTERROR");
-    EXPECT_EQ(::GetFileAttributesA(cache.c_str()), INVALID_FILE_ATTRIBUTES);
-    EXPECT_TRUE(FileExists(m_folder + "cache\\~0\\probe_two_components.exe"));
-    EXPECT_FALSE(FileExists(m_folder + "cache\\~0\\probe_two_components.msi"));
+};
+
+// The deletions queued for the restart, as the system keeps them.
+std::string QueuedForRestart()
+{
+    core::UniqueKey key;
+    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager",
+                        0, KEY_READ, key.Put()) != ERROR_SUCCESS)
+        return {};
+    DWORD size = 0;
+    if (::RegQueryValueExW(key.Get(), L"PendingFileRenameOperations", nullptr, nullptr, nullptr,
+                           &size) != ERROR_SUCCESS)
+        return {};
+    std::wstring text(size / sizeof(wchar_t), L'\0');
+    ::RegQueryValueExW(key.Get(), L"PendingFileRenameOperations", nullptr, nullptr,
+                       reinterpret_cast<BYTE*>(text.data()), &size);
+    for (wchar_t& c : text)
+        if (c == L'\0')
+            c = L'|';
+    return core::WideToAnsi(text);
+}
+
+// The removal run from the cache, whose archive library is loaded: Windows deletes neither it
+// nor the running program, and moves no folder holding them. What is in use goes to a name new in
+// the cache root, queued for the restart by that name; the cache folder's own name is free.
+TEST_F(InstallerStatementsWin32Test, WhatTheRemovalCannotDeleteGoesAsideForTheNextRestart)
+{
+    FolderInUseStays windows(m_state, m_bridge, m_engine.process);
+    for (const bool folderMoves : {true, false}) {
+        SCOPED_TRACE(folderMoves ? "the folder moves (Wine)" : "the folder stays (Windows)");
+        engine::StatementHandlerTable handlers;
+        if (folderMoves) {
+            handlers = m_handlers;
+        } else {
+            engine::RegisterInstallerStatements(
+                handlers, engine::InstallerStatementServices{&m_context, &windows});
+        }
+        engine::DetectInstallation(m_context);
+        m_engine.Variables.Set("ALLUSERS", "FALSE", "test");
+        RunStatement(0);
+        ASSERT_EQ(m_engine.Variables.Get("RESULT"), "COMPLETE")
+            << m_engine.Variables.Get("LASTERROR");
+        const std::string cache = CacheFolder();
+        const std::string root = m_folder + "cache\\";
+        windows.inUse = cache;
+        // A name the next removal would take, planted in the root first.
+        ASSERT_TRUE(::CreateDirectoryA((root + "~0").c_str(), nullptr));
+        // The library the cached program runs with, loaded from there.
+        ASSERT_TRUE(
+            ::CopyFileA((BinDir() + "qbr.lib").c_str(), (cache + "qbr.lib").c_str(), FALSE));
+        core::UniqueModule library(::LoadLibraryW(core::AnsiToWide(cache + "qbr.lib").c_str()));
+        ASSERT_TRUE(library);
+        // Nothing deletes a loaded library, here too: the test stands for what Windows does.
+        if (::DeleteFileA((cache + "qbr.lib").c_str()))
+            GTEST_SKIP() << "this system deletes a loaded library";
+
+        engine::StatementContext statement(m_script, m_engine, m_host.Statements(), 1, false);
+        (*handlers.Find(statement.Command()))(statement);
+        EXPECT_EQ(m_engine.Variables.Get("RESULT"), "COMPLETE")
+            << m_engine.Variables.Get("LASTERROR");
+        EXPECT_EQ(::GetFileAttributesA(cache.c_str()), INVALID_FILE_ATTRIBUTES);
+        const std::string aside = folderMoves ? root + "~1\\qbr.lib" : root + "~1";
+        EXPECT_TRUE(FileExists(aside));
+        const std::string queued = QueuedForRestart();
+        EXPECT_NE(queued.find(root + "~1|"), std::string::npos) << queued;
+        EXPECT_EQ(queued.find(engine::ExcludeBackslash(cache)), std::string::npos) << queued;
+        EXPECT_TRUE(testsupport::FolderExists(core::AnsiToWide(root + "~0")));
+        library.Reset();
+        testsupport::RemoveScratchTree(root + "~0");
+        testsupport::RemoveScratchTree(root + "~1");
+    }
 }
 
 }  // namespace

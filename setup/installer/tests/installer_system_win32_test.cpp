@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <aclapi.h>
+#include <sddl.h>
+
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -22,8 +25,10 @@
 
 #include "setup/sysconfig/installer/installer_bridge_win32.h"
 #include "tests/support/fixed_owner.h"
+#include "tests/support/folder_rules_kept_win32.h"
 #include "tests/support/host_link_win32.h"
 #include "tests/support/scratch_folder_win32.h"
+#include "tests/support/scratch_removal_win32.h"
 #include "tests/support/walk_hazards_win32.h"
 
 namespace setup::sysconfig::installer::testing {
@@ -89,6 +94,47 @@ TEST(InstallerCacheFiles, CopyOverReplacesALinkInsteadOfWritingThroughIt)
     EXPECT_EQ(testsupport::FolderNames(scratch / L"cache"), std::vector<std::wstring>{L"qbr.lib"});
 }
 
+// A run from the cache copies its own files onto themselves: the same file is told by its
+// identity, whatever spelling names it; another file of the same name, or a link at the target,
+// is another object.
+TEST(InstallerCacheFiles, TheSameFileIsToldByItsIdentityNotItsSpelling)
+{
+    const testsupport::ScratchFolder scratch;
+    scratch.Make("cache");
+    const std::string program = scratch.Write("cache\\setup.exe", "program");
+    scratch.Write("elsewhere.exe", "program");
+    char shortName[MAX_PATH] = {};
+    const DWORD shortLength = ::GetShortPathNameA(program.c_str(), shortName, MAX_PATH);
+    std::string upper = program;
+    for (char& c : upper)
+        c = static_cast<char>(::toupper(static_cast<unsigned char>(c)));
+    engine::InstallationState state;
+    InstallerBridge bridge;
+    const engine::ProcessFacts process;
+    Win32InstallerSystem system(state, bridge, process);
+    struct Case
+    {
+        std::string source;
+        bool same;
+    };
+    std::vector<Case> cases = {
+        {program, true},
+        {upper, true},
+        {scratch.NarrowPath() + "cache\\.\\..\\cache\\setup.exe", true},
+        {scratch.NarrowPath() + "elsewhere.exe", false},
+        {scratch.NarrowPath() + "missing.exe", false},
+    };
+    if (shortLength != 0 && shortLength < MAX_PATH)
+        cases.push_back({std::string(shortName, shortLength), true});
+    for (const Case& c : cases)
+        EXPECT_EQ(system.SameFile(c.source, program), c.same) << c.source;
+    if (!testsupport::HostLinksPossible())
+        return;
+    const testsupport::HostLink link(scratch / L"cache\\qbr.lib", scratch / L"cache\\setup.exe");
+    ASSERT_TRUE(link.Made());
+    EXPECT_FALSE(system.SameFile(program, scratch.NarrowPath() + "cache\\qbr.lib"));
+}
+
 // A folder standing where a file of the cache goes: the copy is not in place, and says so.
 TEST(InstallerCacheFiles, CopyOverAFolderAtTheNameFails)
 {
@@ -129,11 +175,12 @@ TEST(InstallerCacheFiles, WriteLinesClearsNoAttributesThroughALink)
 
 constexpr const char* kCacheId = "{C0C0C0C0-0000-0000-0000-000000000001}";
 
-// An existing cache folder is used when it is no link and, for all users, its owner is the
-// system's, the administrators' (the group or one of its accounts) or this account's; on a volume
-// that keeps no owners (FAT, exFAT) only links count; a folder another non-administrator made is
-// refused where every user may create names.
-TEST(InstallerCacheFolder, AnExistingFolderIsJudgedByItsOwnerWhereEveryoneWrites)
+// An existing cache folder is used when it is no link and its owner is the system's, the
+// administrators' (the group or one of its accounts) or this account's, for one account too (a
+// root the script names may be one every user writes to). For all users the root must also keep
+// access rules (FAT, exFAT: nobody's objects can be told apart) and let no other user replace
+// what it holds; for one account it is judged as a link only.
+TEST(InstallerCacheFolder, AnExistingFolderIsJudgedByItsOwnerAndItsRoot)
 {
     const testsupport::ScratchFolder scratch;
     scratch.Make(kCacheId);
@@ -141,34 +188,115 @@ TEST(InstallerCacheFolder, AnExistingFolderIsJudgedByItsOwnerWhereEveryoneWrites
     struct Case
     {
         core::Owner owner;
+        bool othersMayReplace;
         bool allUsers;
         engine::CacheHold expected;
+        const char* reason;  // a part of the refusal's reason
     };
     const Case cases[] = {
-        {core::Owner::Administrators, true, engine::CacheHold::Found},
-        {core::Owner::AdministratorAccount, true, engine::CacheHold::Found},
-        {core::Owner::System, true, engine::CacheHold::Found},
-        {core::Owner::TrustedInstaller, true, engine::CacheHold::Found},
-        {core::Owner::RunningUser, true, engine::CacheHold::Found},
-        {core::Owner::NotKept, true, engine::CacheHold::Found},
-        {core::Owner::Other, true, engine::CacheHold::Refused},
-        {core::Owner::Unknown, true, engine::CacheHold::Refused},
-        {core::Owner::Other, false, engine::CacheHold::Found},
+        {core::Owner::Administrators, false, true, engine::CacheHold::Found, ""},
+        {core::Owner::AdministratorAccount, false, true, engine::CacheHold::Found, ""},
+        {core::Owner::System, false, true, engine::CacheHold::Found, ""},
+        {core::Owner::TrustedInstaller, false, true, engine::CacheHold::Found, ""},
+        {core::Owner::RunningUser, false, true, engine::CacheHold::Found, ""},
+        {core::Owner::RunningUser, false, false, engine::CacheHold::Found, ""},
+        {core::Owner::NotKept, false, false, engine::CacheHold::Found, ""},
+        {core::Owner::NotKept, false, true, engine::CacheHold::Refused, "keeps no access rules"},
+        {core::Owner::Other, false, true, engine::CacheHold::Refused, "another user"},
+        {core::Owner::Unknown, false, true, engine::CacheHold::Refused, "another user"},
+        {core::Owner::Other, false, false, engine::CacheHold::Refused, "another user"},
+        {core::Owner::Administrators, true, true, engine::CacheHold::Refused,
+         "lets other users delete or replace"},
+        {core::Owner::Administrators, true, false, engine::CacheHold::Found, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(static_cast<int>(c.owner)) + (c.allUsers ? " all" : " one"));
-        FixedOwner owners(c.owner);
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.owner)) +
+                     (c.othersMayReplace ? " open" : "") + (c.allUsers ? " all" : " one"));
+        FixedOwner owners(c.owner, c.othersMayReplace);
         Win32CacheFolder folder(owners);
         std::string reason;
         EXPECT_EQ(folder.Hold(scratch.NarrowPath(), kCacheId, c.allUsers, true, reason),
                   c.expected);
         EXPECT_EQ(reason.empty(), c.expected != engine::CacheHold::Refused) << reason;
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        // A refusal of the root names it.
+        if (c.allUsers && c.expected == engine::CacheHold::Refused) {
+            EXPECT_NE(reason.find(engine::ExcludeBackslash(scratch.NarrowPath())),
+                      std::string::npos)
+                << reason;
+        }
         EXPECT_EQ(folder.Held().empty(), c.expected == engine::CacheHold::Refused);
         // Whatever stands at the name is no folder of the run's.
         EXPECT_EQ(folder.Hold(scratch.NarrowPath(), "{C0C0C0C0-0000-0000-0000-000000000002}",
                               c.allUsers, true, reason),
                   engine::CacheHold::Refused);
         EXPECT_EQ(scratch.Read("{C0C0C0C0-0000-0000-0000-000000000002}"), "a file at the name");
+    }
+}
+
+// A folder held for one account is judged again before it is handed out for all users: a root
+// every user may change is no place for a cache that Add/Remove Programs runs elevated.
+TEST(InstallerCacheFolder, AFolderHeldForOneAccountIsJudgedAgainForAllUsers)
+{
+    const testsupport::ScratchFolder scratch;
+    FixedOwner owners(core::Owner::Administrators, true);
+    Win32CacheFolder folder(owners);
+    std::string reason;
+    ASSERT_EQ(folder.Hold(scratch.NarrowPath(), kCacheId, false, true, reason),
+              engine::CacheHold::Made)
+        << reason;
+    EXPECT_EQ(folder.Hold(scratch.NarrowPath(), kCacheId, false, false, reason),
+              engine::CacheHold::Made);
+    EXPECT_EQ(folder.Hold(scratch.NarrowPath(), kCacheId, true, false, reason),
+              engine::CacheHold::Refused);
+    EXPECT_NE(reason.find("lets other users delete or replace"), std::string::npos) << reason;
+    EXPECT_EQ(folder.Held(), "");
+}
+
+// The root's access list as the system keeps it: a root every user may delete entries of (the
+// test gives everyone full control) is refused for all users and taken for one account; the same
+// root with the rules its parent gave it is taken for both.
+TEST(InstallerCacheFolder, ARootEveryUserMayChangeIsRefusedForAllUsers)
+{
+    const testsupport::ScratchFolder scratch;
+    const std::string root = scratch.Make("root") + "\\";
+    for (const bool open : {false, true}) {
+        if (open) {
+            PSECURITY_DESCRIPTOR descriptor = nullptr;
+            ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+                L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FA;;;WD)", SDDL_REVISION_1,
+                &descriptor, nullptr));
+            const core::UniqueHeapMemory kept(descriptor);
+            BOOL present = FALSE;
+            BOOL defaulted = FALSE;
+            PACL list = nullptr;
+            ASSERT_TRUE(::GetSecurityDescriptorDacl(descriptor, &present, &list, &defaulted));
+            ASSERT_EQ(::SetNamedSecurityInfoW(
+                          const_cast<wchar_t*>((scratch / L"root").c_str()), SE_FILE_OBJECT,
+                          DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                          nullptr, list, nullptr),
+                      static_cast<DWORD>(ERROR_SUCCESS));
+        }
+        for (const bool allUsers : {true, false}) {
+            SCOPED_TRACE(std::string(open ? "everyone's root" : "inherited rules") +
+                         (allUsers ? ", all users" : ", one account"));
+            Win32CacheFolder folder;
+            std::string reason;
+            const engine::CacheHold hold = folder.Hold(root, kCacheId, allUsers, true, reason);
+            if (open && allUsers) {
+                EXPECT_EQ(hold, engine::CacheHold::Refused);
+                EXPECT_NE(reason.find("\"" + engine::ExcludeBackslash(root) + "\""),
+                          std::string::npos)
+                    << reason;
+                EXPECT_FALSE(
+                    testsupport::FolderExists(scratch / (L"root\\" + core::AnsiToWide(kCacheId))));
+            } else {
+                EXPECT_TRUE(hold == engine::CacheHold::Made || hold == engine::CacheHold::Found)
+                    << reason;
+            }
+            folder.Release();
+            testsupport::RemoveScratchTree(root + kCacheId);
+        }
     }
 }
 
@@ -197,41 +325,68 @@ TEST(InstallerCacheFolder, AMissingFolderIsMadeAndHeld)
     EXPECT_TRUE(::MoveFileW(made.c_str(), moved.c_str()));
 }
 
-// Whether a folder made with rules reads them back here (Wine may not keep them): a probe beside
-// the one under test, made straight through the interface the rules go through.
-bool SystemKeepsFolderRules(const std::wstring& parent, const core::FolderRules& rules)
+// The cache folder, and every folder of its root the run makes, are made with the cache's own
+// access rules: for all users read and run for users too, for one account that account alone.
+// The maker records what it is asked for; where the system keeps the rules a folder is given,
+// they are read back from the folder made.
+TEST(InstallerCacheFolder, TheFolderAndTheRootItMakesHaveTheCachesOwnRules)
 {
-    core::UniqueFile probe;
-    const std::wstring made = core::CreateNewFolderUnderFreeName(parent, L"probe", probe, &rules);
-    core::FolderRules read;
-    const bool kept = !made.empty() && core::ReadFolderRules(probe.Get(), read) && read == rules;
-    if (!made.empty())
-        core::DeleteByHandle(probe.Get());
-    return kept;
+    for (const bool allUsers : {true, false}) {
+        SCOPED_TRACE(allUsers ? "all users" : "one account");
+        const testsupport::ScratchFolder scratch;
+        std::vector<std::pair<std::wstring, std::optional<core::FolderRules>>> asked;
+        const auto recording = [&](const std::wstring& path, core::UniqueFile& made,
+                                   const core::FolderRules* rules) {
+            asked.emplace_back(path, rules ? std::optional(*rules) : std::nullopt);
+            return core::CreateNewFolder(path, made, rules);
+        };
+        FixedOwner owners(core::Owner::Administrators);
+        Win32CacheFolder folder(owners, recording);
+        std::string reason;
+        ASSERT_EQ(
+            folder.Hold(scratch.NarrowPath() + "made\\root\\", kCacheId, allUsers, true, reason),
+            engine::CacheHold::Made)
+            << reason;
+        const core::FolderRules own =
+            engine::CacheFolderRules(allUsers, core::RunningAsAdministrator());
+        const std::vector<std::pair<std::wstring, std::optional<core::FolderRules>>> expected = {
+            {scratch / L"made", own},
+            {scratch / L"made\\root", own},
+            {scratch / (L"made\\root\\" + core::AnsiToWide(kCacheId)), own}};
+        EXPECT_EQ(asked, expected);
+
+        const core::UniqueFile opened(
+            ::CreateFileW(expected.back().first.c_str(), READ_CONTROL,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        ASSERT_TRUE(opened);
+        core::FolderRules read;
+        ASSERT_TRUE(core::ReadFolderRules(opened.Get(), read));
+        if (read != own && !testsupport::FolderRulesKept(scratch.Path()))
+            continue;
+        EXPECT_EQ(read, own);
+    }
 }
 
-// The cache folder is made with access rules of its own (users read and run it), read back through
-// the interface the rules go through.
-TEST(InstallerCacheFolder, AMadeFolderHasAccessRulesOfItsOwn)
+// Users may read and run the all-users cache (Add/Remove Programs starts the setup from there);
+// the per-user one is its account's, SYSTEM's and the administrators' alone.
+TEST(InstallerCacheFolder, OnlyTheAllUsersCacheIsReadableByUsers)
 {
-    const testsupport::ScratchFolder scratch;
-    const core::FolderRules expected =
-        core::OwnFolderRules(core::RunningAsAdministrator(), core::UsersRead::Yes);
-    if (!SystemKeepsFolderRules(scratch.Path(), expected))
-        GTEST_SKIP() << "this system keeps no access rules a folder is made with";
-    Win32CacheFolder folder;
-    std::string reason;
-    ASSERT_EQ(folder.Hold(scratch.NarrowPath(), kCacheId, true, true, reason),
-              engine::CacheHold::Made)
-        << reason;
-    const core::UniqueFile opened(
-        ::CreateFileW((scratch / core::AnsiToWide(kCacheId)).c_str(), READ_CONTROL,
-                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    ASSERT_TRUE(opened);
-    core::FolderRules read;
-    ASSERT_TRUE(core::ReadFolderRules(opened.Get(), read));
-    EXPECT_TRUE(read == expected);
+    for (const bool administrator : {false, true}) {
+        const auto readers = [](const core::FolderRules& rules) {
+            std::vector<core::Trustee> trustees;
+            for (const core::AccessRule& rule : rules.rules)
+                trustees.push_back(rule.trustee);
+            return trustees;
+        };
+        const core::FolderRules all = engine::CacheFolderRules(true, administrator);
+        const core::FolderRules one = engine::CacheFolderRules(false, administrator);
+        EXPECT_TRUE(all.inheritsNothing && one.inheritsNothing);
+        EXPECT_EQ(all, core::OwnFolderRules(administrator, core::UsersRead::Yes));
+        EXPECT_EQ(readers(one),
+                  (std::vector<core::Trustee>{core::Trustee::System, core::Trustee::Administrators,
+                                              core::Trustee::RunningUser}));
+    }
 }
 
 // A link at the cache folder's name, or at its root, is refused before anything is read from or

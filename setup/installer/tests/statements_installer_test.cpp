@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -339,30 +340,203 @@ TEST_F(InstallerStatementTest, ACacheFolderOfAnotherUserIsLeftAsItIs)
     }
 }
 
-TEST_F(InstallerStatementTest, LockedCacheIsMovedAsideOrReported)
+// What a removal cannot delete (the cached setup program running it, the archive library it
+// loaded) goes to a name new in the cache root, and only that is queued for the restart: the
+// cache folder's name is free for an install before then. Names planted in the root cost a
+// search; a leftover that can be neither deleted nor moved is reported.
+TEST_F(InstallerStatementTest, ARemovalQueuesWhatIsInUseOnlyUnderNamesMadeForIt)
 {
-    for (const bool movable : {true, false}) {
-        SCOPED_TRACE(movable);
+    const std::string root = "C:\\ProgramData\\";
+    const std::string exe = std::string(kCache) + "setup.exe";
+    const std::string library = std::string(kCache) + "qbr.lib";
+    const std::string record = std::string(kCache) + "setup.par";
+    struct Case
+    {
+        const char* name;
+        std::set<std::string> inUse;
+        std::set<std::string> pinned;
+        bool foldersInUseMove;
+        bool queueRefused;
+        bool numberedNamesTaken;
+        std::vector<std::string> expected;  // moves and queued deletions, in order
+        const char* result;
+        const char* lastError;
+        bool folderLeft;
+    };
+    const std::vector<Case> cases = {
+        {"nothing in use", {}, {}, false, false, false, {}, "COMPLETE", "", false},
+        {"the folder moves (Wine)",
+         {exe, library},
+         {},
+         true,
+         false,
+         false,
+         {"move " + root + kCacheId + " > " + root + "~3", "at restart " + root + "~3"},
+         "COMPLETE",
+         "",
+         false},
+        {"the folder stays (Windows): what is in use moves out",
+         {exe, library},
+         {},
+         false,
+         false,
+         false,
+         {"move " + library + " > " + root + "~3", "at restart " + root + "~3",
+          "move " + exe + " > " + root + "~4", "at restart " + root + "~4"},
+         "COMPLETE",
+         "",
+         false},
+        {"every numbered name taken",
+         {exe},
+         {},
+         false,
+         false,
+         true,
+         // The folder's own move, refused, was given the first.
+         {"move " + exe + " > " + root + "~{00000002-abcd-0000-0000-000000000000}",
+          "at restart " + root + "~{00000002-abcd-0000-0000-000000000000}"},
+         "COMPLETE",
+         "",
+         false},
+        {"no deletion at the restart for this account",
+         {exe},
+         {},
+         false,
+         true,
+         false,
+         {"move " + exe + " > " + root + "~3", "at restart " + root + "~3"},
+         "COMPLETE",
+         "",
+         false},
+        {"a file that neither goes nor moves",
+         {exe},
+         {record},
+         false,
+         false,
+         false,
+         {"move " + exe + " > " + root + "~3", "at restart " + root + "~3"},
+         "ERROR",
+         "Installer cache could not be removed: C:\\ProgramData\\"
+         "{C0C0C0C0-0000-0000-0000-000000000001}\\setup.par",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         system.actions.clear();
-        system.folders = {kCache, "C:\\ProgramData\\~0\\"};
-        system.lockedFolders = {kCache};
-        if (!movable)
-            system.lockedFolders.insert("no move");
+        system.folders = {root, kCache, root + "~0\\", root + "~2\\"};
+        system.files = {exe, library, record, std::string(kCache) + "setup.msi", root + "~1"};
+        system.filesInUse = c.inUse;
+        system.pinnedFiles = c.pinned;
+        system.foldersInUseMove = c.foldersInUseMove;
+        system.queueRefused = c.queueRefused;
+        system.numberedNamesTaken = c.numberedNamesTaken;
+        system.guids = 0;
+        host.traces.clear();
         SetVariable("LASTERROR", "", "test");
         Run({"Apply Changes|progress.dlg|RESULT|FALSE|TRUE"});
-        const std::string left = movable
-                                     ? "C:\\ProgramData\\~1"
-                                     : "C:\\ProgramData\\{C0C0C0C0-0000-0000-0000-000000000001}";
-        std::vector<std::string> expected;
-        if (movable)
-            expected.push_back("move " + std::string(kCache) + " > " + left);
-        expected.push_back("at restart " + left + "\\setup.exe");
-        expected.push_back("at restart " + left + "\\qbr.lib");
-        expected.push_back("at restart " + left);
-        EXPECT_EQ(system.actions, expected);
-        EXPECT_EQ(GetVariable("RESULT"), movable ? "COMPLETE" : "ERROR");
-        EXPECT_EQ(GetVariable("LASTERROR"),
-                  movable ? "" : "Installer cache could not be removed: " + left);
+        EXPECT_EQ(system.actions, c.expected);
+        EXPECT_EQ(GetVariable("RESULT"), c.result);
+        EXPECT_EQ(GetVariable("LASTERROR"), c.lastError);
+        EXPECT_EQ(system.FolderExists(kCache), c.folderLeft);
+        // Whatever is left at the cache's names stays there as it is, never queued.
+        for (const std::string& action : system.actions)
+            EXPECT_EQ(action.find(std::string("at restart ") + kCache), std::string::npos);
+        EXPECT_EQ(host.traces.size(), c.queueRefused ? 1u : 0u);
+        // The planted names are left as they were.
+        EXPECT_TRUE(system.FolderExists(root + "~0"));
+        EXPECT_TRUE(system.FileExists(root + "~1"));
+        EXPECT_EQ(Reg(std::string(kUninstall) + "Quill Suite", "DisplayName"), "<none>");
+    }
+}
+
+// A repair or change started from the cache folder, as Add/Remove Programs starts it: the files
+// there are the ones running it (the program and its archive library cannot be replaced while they
+// run), so they are no copies and no failures; the run records its selection, properties and
+// entries where its sources were found, and ends "CANCEL" without them.
+TEST_F(InstallerStatementTest, AMaintenanceRunFromTheCacheRecordsItsSelection)
+{
+    // The cache folder as the running program names it: another spelling of the same folder.
+    const std::string spelled = "C:\\PROGRA~3\\{C0C0C0C0-0000-0000-0000-000000000001}\\";
+    struct Case
+    {
+        const char* name;
+        int mode;
+        bool silent;
+        std::vector<std::string> browseAnswers;
+        const char* result;
+    };
+    // The selection of this run.
+    components.DefineComponent("Extras", "Extra files", true);
+    const std::vector<Case> cases = {
+        {"the media in the cache", 2, true, {}, "COMPLETE"},
+        {"the sources pointed to", 1, false, {"E:\\Media"}, "COMPLETE"},
+        {"silent without sources", 1, true, {}, "CANCEL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        identity.SetupMode = c.mode;
+        SilentMode = c.silent;
+        engine.process.exeFile = spelled + "setup.exe";
+        state.DataDir = spelled;
+        system.browseAnswers = c.browseAnswers;
+        system.actions.clear();
+        system.registry.clear();
+        system.written.clear();
+        store.files.clear();
+        system.folders = {kCache};
+        system.files = {std::string("E:\\Media\\") + kProduct};
+        if (c.mode == 2)
+            system.files.insert(spelled + kProduct);
+        for (const char* name : {"setup.exe", "setup.msi", "setup.res", "qbr.lib"}) {
+            system.files.insert(spelled + name);
+            system.files.insert(kCache + std::string(name));
+            system.sameFiles.insert({spelled + name, kCache + std::string(name)});
+        }
+        system.filesInUse = {kCache + std::string("setup.exe"), kCache + std::string("qbr.lib")};
+        SetVariable("MAINTENANCE", "TRUE", "test");
+        SetVariable("LASTERROR", "", "test");
+        Run({"Apply Changes|progress.dlg|RESULT|TRUE|FALSE"});
+        EXPECT_EQ(GetVariable("RESULT"), c.result) << GetVariable("LASTERROR");
+        for (const std::string& action : system.actions)
+            EXPECT_NE(action.rfind("copy ", 0), 0u) << action;
+        const bool recorded = std::string(c.result) == "COMPLETE";
+        const std::string stateFile = std::string(kCache) + "setup.dat";
+        EXPECT_EQ(store.files.count(stateFile) != 0, recorded);
+        if (recorded) {
+            EXPECT_NE(store.files[stateFile].find("Extras"), std::string::npos);
+        }
+        EXPECT_EQ(system.written.count(std::string(kCache) + "setup.par") != 0, recorded);
+        EXPECT_EQ(system.written.count(std::string(kCache) + "instance.dat") != 0, recorded);
+        EXPECT_EQ(Reg(std::string(kUninstall) + "Quill Suite", "ModifyPath") ==
+                      std::string(kCache) + "setup.exe",
+                  recorded);
+        EXPECT_EQ(Reg(std::string(kIdentCacheKey) + kProduct, "") == kCache, recorded);
+        EXPECT_FALSE(engine.StateFileSuppressed);
+    }
+}
+
+// The cache folder takes its compression before any file goes in: a file is made with its
+// folder's compression, and one copied before would stay as it was.
+TEST_F(InstallerStatementTest, TheCacheFolderIsCompressedBeforeItsFirstFile)
+{
+    cacheFacts.log = &system.actions;
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        identity.SetupMode = mode;
+        system.actions.clear();
+        system.folders.clear();
+        SetVariable("TARQ_COMPRESS_INSTALLER_CACHE", "TRUE", "test");
+        Run({"Apply Changes|progress.dlg|RESULT|TRUE|FALSE"});
+        ASSERT_EQ(GetVariable("RESULT"), "COMPLETE");
+        const auto compressed = std::find(system.actions.begin(), system.actions.end(),
+                                          "compress " + std::string(kCache));
+        const auto firstCopy =
+            std::find_if(system.actions.begin(), system.actions.end(),
+                         [](const std::string& action) { return action.rfind("copy ", 0) == 0; });
+        ASSERT_NE(compressed, system.actions.end());
+        ASSERT_NE(firstCopy, system.actions.end());
+        EXPECT_LT(compressed, firstCopy);
+        EXPECT_EQ(system.actions.front(), "create " + std::string(kCache));
     }
 }
 
@@ -490,7 +664,8 @@ TEST_F(InstallerStatementTest, MediaModeTwoAcquiresOfflineMediaAndMarksItsCache)
     // No language chosen: no language file is kept.
     EXPECT_FALSE(system.FileExists(std::string(kCache) + "setup.lan"));
 
-    system.lockedFolders = {kCache};  // the marker must go even when the folder stays
+    // The marker must go even when the folder stays.
+    system.filesInUse = {std::string(kCache) + "setup.exe"};
     Run({"Apply Changes|progress.dlg|RESULT|FALSE|TRUE"});
     EXPECT_FALSE(system.FileExists(marker));
 }

@@ -1,0 +1,164 @@
+// The product after its first install, as Add/Remove Programs runs it: the copy of the setup in
+// the installer cache changes the installed product ("Apply Changes" with a new selection) and
+// removes it, a real package installed through Windows Installer.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "setup/deployrun/tests/deployrun_fixture.h"
+#include "setup/sysconfig/installer/msi_api.h"
+#include "setup/sysconfig/testing/installer_test_packages_win32.h"
+#include "tests/support/compiled_script_builder.h"
+#include "tests/support/setup_image_writer.h"
+#include "tests/support/tiny_7z_writer.h"
+
+namespace {
+
+using namespace setup::deployrun::testing;
+namespace fs = std::filesystem;
+namespace packages = setup::sysconfig::installer::testing;
+
+constexpr const char* kTitle = "Deployrun Cache Probe";
+
+// Installs, changes (with the component "Extras" chosen by EXTRAS, else kept as recorded) or
+// removes (REMOVE=TRUE) the product; the run saves the selection it found and the result.
+constexpr const char* kScript = R"(Set Variable | REMOVE | FALSE
+Set Variable | EXTRAS | KEEP
+Evaluate Expression | $REMOVE$ = "FALSE" | INSTALL
+Set Variable | ALLUSERS | FALSE
+Define Component | Extras | FALSE | Extra files
+If | EXTRAS | 0 | TRUE | FALSE
+Set Component State | Extras | TRUE
+End
+If | EXTRAS | 0 | FALSE | FALSE
+Set Component State | Extras | FALSE
+End
+Get Component State | Extras | EXTRASNOW
+Apply Changes | | RESULT | $INSTALL$ | $REMOVE$
+)";
+
+std::string UninstallValue(const std::string& name)
+{
+    char value[1024] = {};
+    DWORD size = sizeof value;
+    const std::string key =
+        std::string("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + kTitle;
+    if (::RegGetValueA(HKEY_CURRENT_USER, key.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr, value,
+                       &size) != ERROR_SUCCESS)
+        return {};
+    return value;
+}
+
+class MaintenanceProcessTest : public DeployrunProcessTest
+{
+protected:
+    void TearDown() override
+    {
+        // A test that failed half-way leaves no product installed for the next.
+        if (!m_package.empty() && setup::sysconfig::installer::MsiApi().MsiQueryProductStateA(
+                                      packages::kTwoComponentsProduct) == INSTALLSTATE_DEFAULT)
+            setup::sysconfig::installer::MsiApi().MsiInstallProductA(m_package.c_str(),
+                                                                     "REMOVE=ALL");
+        DeployrunProcessTest::TearDown();
+    }
+
+    // The setup with the real package beside it, media in its cache (mode 2) or beside it.
+    std::string WriteSetup(const std::string& mode)
+    {
+        fs::create_directories(m_work + "package");
+        m_package = packages::CopyPackage("probe_two_components", m_work + "package\\");
+        testsupport::ScriptProject project = PluginProject();
+        project.productCode = packages::kTwoComponentsProduct;
+        project.productTitle = kTitle;
+        project.setupMode = mode;
+        // The package's own code: the installed product is this revision's, a maintenance run.
+        project.cacheId = packages::SummaryText(m_package, 9);
+        m_cacheId = project.cacheId;
+        testsupport::SetupImage image = Image(std::string(kScript) + SaveStatement(), project);
+        image.packageSource = m_package;
+        // The resource archive brings the plug-in and the package's files in its folders' layout,
+        // as the support folder beside the package copy holds them for Windows Installer.
+        const std::vector<std::uint8_t> archive = standins::archive::testing::WriteTiny7z(
+            {{u"setup_probe_plugin.dll", ReadFile(BinDir() + "setup_probe_plugin.dll")},
+             {u"ProbeProduct\\alpha.txt", ReadFile(m_work + "package\\ProbeProduct\\alpha.txt")},
+             {u"ProbeProduct\\beta.txt", ReadFile(m_work + "package\\ProbeProduct\\beta.txt")}});
+        const std::string resources = m_work + "package\\setup.res";
+        std::ofstream(resources, std::ios::binary)
+            .write(reinterpret_cast<const char*>(archive.data()),
+                   static_cast<std::streamsize>(archive.size()));
+        image.resourceArchiveSource = resources;
+        return Write(image);
+    }
+
+    // One run; the variables it saved.
+    std::map<std::string, std::string> RunSaving(const std::string& program,
+                                                 const std::string& arguments)
+    {
+        fs::remove(m_work + "saved.txt");
+        const testsupport::ProcessResult result = Run(program, "/qn " + arguments);
+        EXPECT_EQ(result.messageBoxes.size(), 0u);
+        const std::map<std::string, std::string> saved = Saved();
+        // The trace tells what the run did where it saved nothing.
+        EXPECT_FALSE(saved.empty()) << "exit code " << result.exitCode << "\n"
+                                    << ReadFile(m_work + "trace.log");
+        return saved;
+    }
+
+    std::string m_package;
+    std::string m_cacheId;
+};
+
+// Change and removal from the cache, as the entry's commands start them: with the media in the
+// cache the change completes and records its selection, which the removal finds; without them a
+// silent change gives up (its sources are not found), never fails. The removal leaves the cache
+// folder's name free, what is in use set aside under a new name (one planted first is passed).
+TEST_F(MaintenanceProcessTest, ChangeAndRemovalRunFromTheCacheFolder)
+{
+    for (const std::string mode : {"2", "1"}) {
+        SCOPED_TRACE("media mode " + mode);
+        const std::string program = WriteSetup(mode);
+        auto saved = RunSaving(program, "EXTRAS=FALSE");
+        ASSERT_EQ(saved["RESULT"], "COMPLETE") << saved["LASTERROR"];
+        const std::string cache = m_work + "cache\\" + m_cacheId + "\\";
+        const std::string cached = cache + "setup.exe";
+        EXPECT_EQ(UninstallValue("ModifyPath"), cached);
+        EXPECT_EQ(UninstallValue("UninstallString"), "\"" + cached + "\" REMOVE=TRUE MODIFY=FALSE");
+        ASSERT_TRUE(fs::exists(cached));
+
+        saved = RunSaving(cached, "EXTRAS=TRUE");
+        if (mode == "2") {
+            EXPECT_EQ(saved["RESULT"], "COMPLETE") << saved["LASTERROR"];
+        } else {
+            EXPECT_EQ(saved["RESULT"], "CANCEL") << saved["LASTERROR"];
+            EXPECT_NE(saved["LASTERROR"].find("sources"), std::string::npos) << saved["LASTERROR"];
+        }
+        // Whole after the change.
+        for (const char* name :
+             {"setup.exe", "setup.msi", "setup.res", "qbr.lib", "setup.dat", "instance.dat"})
+            EXPECT_TRUE(fs::exists(cache + name)) << name;
+        EXPECT_EQ(UninstallValue("ModifyPath"), cached);
+
+        fs::create_directories(m_work + "cache\\~0");
+        saved = RunSaving(cached, "REMOVE=TRUE MODIFY=FALSE");
+        if (mode == "2") {
+            EXPECT_EQ(saved["EXTRASNOW"], "TRUE");
+        }
+        EXPECT_EQ(saved["RESULT"], "COMPLETE") << saved["LASTERROR"];
+        EXPECT_NE(setup::sysconfig::installer::MsiApi().MsiQueryProductStateA(
+                      packages::kTwoComponentsProduct),
+                  INSTALLSTATE_DEFAULT);
+        EXPECT_FALSE(fs::exists(cache));
+        EXPECT_EQ(UninstallValue("ModifyPath"), "");
+        EXPECT_TRUE(fs::is_empty(m_work + "cache\\~0"));
+        fs::remove_all(m_work + "cache");
+    }
+}
+
+}  // namespace
