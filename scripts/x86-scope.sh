@@ -17,6 +17,18 @@ case $x86_scope in all | bitness | emulated-bitness) ;; *) echo "X86_SCOPE is al
 x86_runner=${X86_RUNNER:-auto}
 case $x86_runner in auto | host | guest) ;; *) echo "X86_RUNNER is auto, host or guest" >&2; exit 2 ;; esac
 bitness_set='^(core_tests|setup_rtl_tests|process_tests|qbr_archive_tests|setup_media_tests|setup_engine_media_tests|setup_media_net_.*|setup_media_download_.*|cipher_tests|language_tests.*|shipped_language_tests|shred_.*|snapwipe_com_tests|setup_engine_system_tests|setup_engine_workers_tests|setup_engine_statements_tests|setup_installer_tests|setup_installer_statements_tests|setup_sysconfig_.*|deployrun_plugin_process_tests|deployrun_planted_libraries|deployrun_wow64_tests|core_planted_libraries|setup_ui_bitness_tests|suite_.*|msabi_caller)$'
+# x86_bitness_set_unmatched TREE: the alternatives of the bitness set that match no test CTest
+# registered in the build tree TREE, a line each: a program renamed or gone would otherwise leave
+# the set unnoticed, as "outside the bitness set".
+x86_bitness_set_unmatched() {
+  local names alternative alternatives inner=${bitness_set#^(}
+  inner=${inner%)\$}
+  names=$(cd "$1" && ctest -N | sed -n 's/^ *Test *#[0-9]*: \(.*\)/\1/; T; s/ (Disabled)$//; p')
+  IFS='|' read -ra alternatives <<<"$inner"
+  for alternative in "${alternatives[@]}"; do
+    grep -qE "^($alternative)\$" <<<"$names" || echo "$alternative"
+  done
+}
 # x86_bitness_only RUNNER: whether that runner (host or guest) runs the bitness set alone.
 x86_bitness_only() {
   [ "$x86_scope" = bitness ] || { [ "$x86_scope" = emulated-bitness ] && [ "$1" = guest ]; }
