@@ -114,9 +114,9 @@ TEST(SystemLibrary, LibrariesPlantedBesideTheProgramAreNotLoaded)
         if (std::count(checked.begin(), checked.end(), name) == 0)
             continue;
         const std::vector<std::string> alone = load({name});
-        EXPECT_EQ(std::count(alone.begin(), alone.end(), name), 0)
-            << "the planted " << name << ".dll was loaded";
-        if (alone.empty())
+        if (std::count(alone.begin(), alone.end(), name) != 0)
+            ADD_FAILURE() << "the planted " << name << ".dll was loaded";
+        else
             std::printf(
                 "%s.dll beside the program was loaded by the system's own libraries "
                 "(their imports), not by the search\n",
