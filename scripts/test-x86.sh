@@ -32,6 +32,16 @@ plan() {
   bash "$PROJECT_ROOT/scripts/test-plan.sh" "$BUILD_ROOT/x86" "$out/test-plan.txt" "${why[@]}" -- "$@"
 }
 
+# A run of the bitness set fails when an alternative of the set names no test registered.
+check_bitness_set() {
+  local unmatched
+  x86_bitness_only "$1" || return 0
+  unmatched=$(x86_bitness_set_unmatched "$BUILD_ROOT/x86")
+  [ -z "$unmatched" ] && return 0
+  echo "x86 tests: the bitness set names tests the x86 tree does not register:" $unmatched >&2
+  status=1
+}
+
 # A machine whose kernel refuses 32-bit code does not even start Wine's 32-bit loader.
 if [ "$runner" = auto ]; then
   if x86_runs_here; then
@@ -46,6 +56,7 @@ if [ "$runner" = host ]; then
   echo "x86 tests: on this machine under WOW64"
   SECONDS=0
   mapfile -t chosen < <(filter host)
+  check_bitness_set host
   plan host "${chosen[@]}" "$@" || echo "x86 tests: the list of registered programs was not written"
   code=0
   bash "$PROJECT_ROOT/scripts/x86-wow64-tests.sh" "$BUILD_ROOT" "$out" "${chosen[@]}" "$@" || code=$?
@@ -61,6 +72,7 @@ if [ "$runner" = guest ]; then
   echo "x86 tests: in the emulated machine"
   SECONDS=0
   mapfile -t chosen < <(filter guest)
+  check_bitness_set guest
   plan guest "${chosen[@]}" "$@" || echo "x86 tests: the list of registered programs was not written"
   shares=(--share "$PROJECT_ROOT")
   case $BUILD_ROOT/ in "$PROJECT_ROOT"/*) ;; *) shares+=(--share "$BUILD_ROOT") ;; esac

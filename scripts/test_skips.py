@@ -7,14 +7,19 @@ CTest's JUnit files.
 prints, per named run (native, x86, x64), how many tests CTest registered and how many ran, from
 the run's plan beside its JUnit file (test-plan.txt, written by scripts/test-plan.sh): the tests
 the run left out on purpose are counted by reason, those the configuration did not register and
-those that should have run but did not are named. Then, per run, how many test cases GoogleTest
-skipped and how many "not checked" lines the tests printed, listed with the program they came
-from. A test program that CTest itself skipped (its skip exit code) counts as one skipped case.
-The output of passed tests must be kept whole (CTest's --test-output-size-passed). bench/soak.sh
-reads the same through skips_in().
+those that should have run but did not are named. A test CTest could not start ("Not Run": its
+program or a required file missing, a fixture that failed) did not run. Then, per run, how many
+test cases GoogleTest skipped and how many "not checked" lines the tests printed, listed with the
+program they came from. A test program that CTest itself skipped (its skip exit code or output)
+counts as one skipped case. Each skip is looked up in the kept list of those expected
+(expected_skips.txt beside this script, each with its cause): one not there is marked new and
+named again at the end, so that a new standing skip stands out. The output of passed tests must
+be kept whole (CTest's --test-output-size-passed). bench/soak.sh reads the same through
+skips_in().
 
-Exits with 1 when a test the run was to run has no result, or a run has no results or no plan
-to tell what it was to run: a run that did not happen must not pass as one that did.
+Exits with 1 when a test the run was to run has no result or did not run, or a run has no
+results or no plan to tell what it was to run: a run that did not happen must not pass as one
+that did.
 """
 import collections
 import os
@@ -23,6 +28,11 @@ import sys
 import xml.etree.ElementTree as ET
 
 PLAN_NAME = "test-plan.txt"
+EXPECTED_SKIPS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "expected_skips.txt")
+# CTest's "Not Run" message of a test that ran and asked to be counted as skipped; any other
+# "Not Run" is a test that never started.
+SKIPPED_BY_THE_TEST = ("SKIP_RETURN_CODE", "SKIP_REGULAR_EXPRESSION")
+WHOLE_PROGRAM = "(the whole program)"
 
 # GoogleTest's line for a skipped case, and the count that its brief mode prints instead.
 SKIPPED_CASE = re.compile(r"^\[  SKIPPED \] (\S+) \(\d+ ms\)$")
@@ -65,17 +75,54 @@ def skips_in(output):
     return cases, unchecked
 
 
+def not_run_message(case):
+    """CTest's message of a test it did not run, None for one it ran."""
+    skipped = case.find("skipped")
+    if case.get("status") != "notrun":
+        return None
+    return "" if skipped is None else skipped.get("message", "")
+
+
+def skipped_whole(case):
+    """Whether CTest counts the test as skipped by its own doing (its exit code or output)."""
+    message = not_run_message(case)
+    return message is not None and message.startswith(SKIPPED_BY_THE_TEST)
+
+
 def read_run(path):
-    """Per test program of a JUnit file: (skipped cases, not-checked lines)."""
+    """Per test program of a JUnit file: (skipped cases, not-checked lines). A test that did not
+    start has none: it is listed as not run."""
     found = {}
     for case in ET.parse(path).getroot().iter("testcase"):
         name = case.get("name")
         output = case.findtext("system-out") or ""
-        if case.get("status") in ("notrun", "disabled") and case.find("skipped") is not None:
-            found[name] = ([("(the whole program)", case.find("skipped").get("message", ""))], [])
+        if skipped_whole(case):
+            found[name] = ([(WHOLE_PROGRAM, not_run_message(case))], [])
+            continue
+        if case.get("status") in ("notrun", "disabled"):
+            found[name] = ([], [])
             continue
         found[name] = skips_in(output)
     return found
+
+
+def read_expected(path):
+    """{(run, program, case): cause} of the kept list: lines "RUN PROGRAM CASE: cause", "#" for
+    comments. A missing list expects nothing."""
+    expected = {}
+    try:
+        with open(path, encoding="utf-8") as listing:
+            for line in listing:
+                line = line.strip()
+                if not line or line.startswith("#"):
+                    continue
+                key, _, cause = line.partition(": ")
+                words = key.split(" ", 2)
+                if len(words) == 3:
+                    expected[tuple(words)] = cause.strip()
+    except OSError:
+        pass
+    return expected
 
 
 def read_plan(path):
@@ -96,9 +143,17 @@ def read_plan(path):
 
 
 def statuses(path):
-    """Per test of a JUnit file: CTest's status (run, fail, notrun or disabled)."""
-    return {case.get("name"): case.get("status")
+    """Per test of a JUnit file: CTest's status (run, fail, skipped, notrun or disabled);
+    notrun is a test CTest could not start, skipped one that skipped itself whole."""
+    return {case.get("name"): "skipped" if skipped_whole(case) else case.get("status")
             for case in ET.parse(path).getroot().iter("testcase")}
+
+
+def not_run_reasons(path):
+    """Per test CTest could not start: its message ("Required Files Missing", ...)."""
+    return {case.get("name"): not_run_message(case)
+            for case in ET.parse(path).getroot().iter("testcase")
+            if case.get("status") == "notrun" and not skipped_whole(case)}
 
 
 def report_programs(label, junit):
@@ -113,14 +168,18 @@ def report_programs(label, junit):
     line = f"{label}: {len(to_run) + sum(len(names) for names in left_out.values())} tests registered"
     try:
         status = statuses(junit)
+        not_started = not_run_reasons(junit)
         ran = [name for name in to_run if status.get(name) in ("run", "fail")]
         line += f", {len(ran)} ran"
     except (OSError, ET.ParseError):
         status = None
+        not_started = {}
         line += ", no results: none ran"
-    missing = [name for name in to_run if status is not None and name not in status]
-    # A test CTest skipped whole is in the skip list below; one missing from the results is not.
-    skipped = [name for name in to_run if status and status.get(name) == "notrun"]
+    # No result, or CTest could not start it: either way it did not run.
+    missing = [name for name in to_run
+               if status is not None and status.get(name) in (None, "notrun")]
+    # A test that skipped itself whole is in the skip list below.
+    skipped = [name for name in to_run if status and status.get(name) == "skipped"]
     disabled = [name for name in to_run if status and status.get(name) == "disabled"]
     if skipped:
         line += f", {len(skipped)} skipped whole (listed below)"
@@ -130,13 +189,19 @@ def report_programs(label, junit):
         line += f"; {len(names)} left out: {reason}"
     print(line)
     for name in missing:
-        print(f"  did not run  {label} {name}")
+        why = not_started.get(name)
+        print(f"  did not run  {label} {name}" + (f": {why}" if why else ""))
     for name, reason in unregistered:
         print(f"  not registered  {label} {name}: {reason}")
     return len(to_run) if status is None else len(missing)
 
 
 def main(arguments):
+    expected_path = EXPECTED_SKIPS
+    if arguments and arguments[0].startswith("--expected="):
+        expected_path = arguments[0][len("--expected="):]
+        arguments = arguments[1:]
+    expected = read_expected(expected_path)
     print("== tests registered and run")
     total_missing = 0
     unknown = []
@@ -149,6 +214,7 @@ def main(arguments):
             total_missing += missing
     print("== skipped test cases and checks not made")
     total_skipped = total_unchecked = 0
+    new_skips = []
     for argument in arguments:
         label, _, path = argument.partition("=")
         try:
@@ -164,11 +230,19 @@ def main(arguments):
         for program in sorted(found):
             cases, lines = found[program]
             for case, reason in cases:
-                print(f"  skipped  {program} {case}" + (f": {reason}" if reason else ""))
+                known = (label, program, case) in expected
+                text = f"{program} {case}" + (f": {reason}" if reason else "")
+                print(f"  skipped{'' if known else ' (new)'}  {text}")
+                if not known:
+                    new_skips.append(f"{label} {text}")
             for line in lines:
                 print(f"  not checked  {program}: {line}")
-    print(f"tests that did not run: {total_missing}; skipped test cases: {total_skipped}; "
-          f"'not checked' lines: {total_unchecked}")
+    if new_skips:
+        print(f"== skips not in the list of those expected ({expected_path})")
+        for text in new_skips:
+            print(f"  new  {text}")
+    print(f"tests that did not run: {total_missing}; skipped test cases: {total_skipped} "
+          f"({len(new_skips)} new); 'not checked' lines: {total_unchecked}")
     if unknown:
         print(f"what the {', '.join(unknown)} run was to run is not known: it cannot pass")
     return 1 if total_missing or unknown else 0

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The list after a test run (test-plan.sh, then test_skips.py) on a small CTest tree of its own:
-a test the run was to run that has no result fails it, what the run's own arguments leave out
-does not, and the "not checked" lines are all found."""
+a test the run was to run that has no result or that CTest could not start fails it, what the
+run's own arguments leave out does not, the "not checked" lines are all found and a skip the kept
+list does not expect is marked new; and the x86 run's bitness set names only registered tests."""
 import os
 import shutil
 import subprocess
@@ -56,10 +57,14 @@ class PlanAndResults(unittest.TestCase):
         subprocess.run(["ctest", "--output-junit", JUNIT, *arguments], cwd=self.tree,
                        check=True, capture_output=True)
 
-    def listing(self):
-        return subprocess.run([sys.executable, os.path.join(HERE, "test_skips.py"),
+    def listing(self, *options):
+        return subprocess.run([sys.executable, os.path.join(HERE, "test_skips.py"), *options,
                                "tree=" + os.path.join(self.tree, JUNIT)],
                               capture_output=True, text=True)
+
+    def add_tests(self, text):
+        with open(os.path.join(self.tree, "CTestTestfile.cmake"), "a", encoding="utf-8") as file:
+            file.write(text)
 
     def test_the_list_fails_a_run_with_a_test_it_was_to_run_and_has_no_result_of(self):
         cases = [
@@ -83,6 +88,61 @@ class PlanAndResults(unittest.TestCase):
                     self.run_tests(*run)
                 result = self.listing()
                 self.assertEqual(result.returncode == 0, passes, result.stdout)
+
+    def test_a_test_ctest_could_not_start_did_not_run(self):
+        # beta needs a file that is not there; gamma skips itself whole, as a program may.
+        self.add_tests('set_tests_properties(beta PROPERTIES REQUIRED_FILES "/no/such/file")\n'
+                       'add_test(delta "sh" "-c" "exit 77")\n'
+                       'set_tests_properties(delta PROPERTIES SKIP_RETURN_CODE 77)\n')
+        self.plan()
+        subprocess.run(["ctest", "--output-junit", JUNIT], cwd=self.tree, capture_output=True)
+        result = self.listing()
+        self.assertNotEqual(result.returncode, 0, result.stdout)
+        self.assertIn("did not run  tree beta: Required Files Missing", result.stdout)
+        self.assertIn("skipped whole", result.stdout)
+        self.assertIn("tree delta (the whole program)", result.stdout)
+        self.assertIn("tests that did not run: 1;", result.stdout)
+
+    def test_a_skip_the_kept_list_does_not_expect_is_new(self):
+        self.add_tests('add_test(delta "sh" "-c" "exit 77")\n'
+                       'set_tests_properties(delta PROPERTIES SKIP_RETURN_CODE 77)\n'
+                       'add_test(epsilon "printf" "[  SKIPPED ] E.F (0 ms)\\\\n")\n')
+        self.plan()
+        self.run_tests()
+        expected = os.path.join(self.tree, "expected.txt")
+        cases = [
+            # (the kept list, the skips marked new)
+            ("", ["tree delta (the whole program)", "tree epsilon E.F"]),
+            ("# comment\ntree epsilon E.F: the cause\n", ["tree delta (the whole program)"]),
+            ("tree delta (the whole program): a cause\ntree epsilon E.F: the cause\n", []),
+            ("x64 epsilon E.F: another run's\n", ["tree delta (the whole program)",
+                                                  "tree epsilon E.F"]),
+        ]
+        for kept, new in cases:
+            with self.subTest(kept=kept):
+                with open(expected, "w", encoding="utf-8") as file:
+                    file.write(kept)
+                result = self.listing("--expected=" + expected)
+                self.assertEqual(result.returncode, 0, result.stdout)
+                marked = sorted(line.strip()[len("new  "):].split(":")[0]
+                                for line in result.stdout.splitlines()
+                                if line.startswith("  new  "))
+                self.assertEqual(marked, new, result.stdout)
+                self.assertIn(f"({len(new)} new)", result.stdout)
+
+    def test_the_bitness_set_names_only_registered_tests(self):
+        cases = [
+            # (the set, the alternatives that match nothing)
+            ("^(alpha|beta)$", []),
+            ("^(alpha|gam.*|alphas|delta)$", ["alphas", "delta"]),
+        ]
+        for bitness_set, unmatched in cases:
+            with self.subTest(bitness_set=bitness_set):
+                script = (f'source "{HERE}/x86-scope.sh"; bitness_set=\'{bitness_set}\'; '
+                          f'x86_bitness_set_unmatched "{self.tree}"')
+                result = subprocess.run(["bash", "-c", script], capture_output=True, text=True,
+                                        check=True)
+                self.assertEqual(result.stdout.split(), unmatched)
 
     def test_a_run_without_a_plan_does_not_pass(self):
         self.run_tests()

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/text_convert.h"
+#include "tests/support/ansi_round_trip_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 
 namespace core {
@@ -26,8 +27,8 @@ TEST(AnsiPath, ANameWithoutAnAnsiFormGoesByItsShortFormOrNotAtAll)
     const testsupport::ScratchFolder scratch;
     // "proj＼．．": the best-fit form "proj\.." names the scratch folder itself.
     const std::wstring lookAlike = scratch / L"proj\uFF3C\uFF0E\uFF0E";
-    if (OwnAnsiForm(lookAlike))
-        GTEST_SKIP() << "the ANSI code page holds fullwidth full stops and backslashes";
+    if (testsupport::AnsiFileCodePageHolds(lookAlike))
+        GTEST_SKIP() << testsupport::kAnsiHoldsLookAlikes;
     const std::wstring plain = scratch / L"Plain Folder";
     for (const std::wstring& folder : {lookAlike, plain})
         ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));

@@ -103,8 +103,19 @@ TEST(OwnNamesWin32, RemovalByIdentityLeavesWhatWasPutInThePlaceOfTheFileMade)
 namespace core {
 namespace {
 
+// Whether the volume holding `path` keeps access rules, and with them owners, asked of the volume
+// by its root rather than through the owner reader under test.
+bool VolumeKeepsAccessRules(const std::wstring& path)
+{
+    wchar_t root[MAX_PATH + 1] = {};
+    DWORD flags = 0;
+    return ::GetVolumePathNameW(path.c_str(), root, MAX_PATH + 1) &&
+           ::GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) &&
+           (flags & FILE_PERSISTENT_ACLS) != 0;
+}
+
 // What the setup made itself must pass the owner check, or every second run would refuse its own
-// cache folder.
+// cache folder; where the volume keeps owners, the owner is read, not taken as kept by nobody.
 TEST(OwnNamesWin32, ObjectsThisProcessMadeHaveAnAcceptedOwner)
 {
     const ScratchFolder scratch;
@@ -116,9 +127,11 @@ TEST(OwnNamesWin32, ObjectsThisProcessMadeHaveAnAcceptedOwner)
     ASSERT_TRUE(folder);
     Win32OwnerSource owners;
     const Owner owner = owners.OwnerOf(folder.Get());
+    const bool ownersKept = VolumeKeepsAccessRules(scratch.Path());
     EXPECT_TRUE(owner == Owner::Administrators || owner == Owner::AdministratorAccount ||
-                owner == Owner::System || owner == Owner::RunningUser || owner == Owner::NotKept)
-        << static_cast<int>(owner);
+                owner == Owner::System || owner == Owner::RunningUser ||
+                (owner == Owner::NotKept && !ownersKept))
+        << static_cast<int>(owner) << (ownersKept ? " on a volume that keeps owners" : "");
     EXPECT_EQ(JudgeExistingAt(scratch / L"made", true, owners), ExistingObject::Own);
 }
 

@@ -116,7 +116,7 @@ bool ShowMenuFor(const char* what, const std::wstring& classKey,
         const HRESULT added =
             menuHandler->QueryContextMenu(menu, 0, first, first + 100, CMF_NORMAL);
         std::printf("    handler \"%ls\" %ls adds %u item(s):\n", handler.name.c_str(),
-                    handler.clsid.c_str(), HRESULT_CODE(added));
+                    handler.clsid.c_str(), static_cast<unsigned>(HRESULT_CODE(added)));
         PrintMenu(menu, menuHandler, first, 0);
         ::DestroyMenu(menu);
         menuHandler->Release();

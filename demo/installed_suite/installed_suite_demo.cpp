@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <exception>
 #include <set>
 
 namespace installed {
@@ -131,27 +132,34 @@ int wmain(int argc, wchar_t** argv)
 {
     if (argc < 2)
         return 2;
+    // The scripts read the output through a pipe: unbuffered, what a step printed before it
+    // crashed is still there to say how far it got.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
     ::InitCommonControlsEx(&controls);
     const std::wstring step = argv[1];
     const std::wstring screenshots = argc > 2 ? argv[2] : L"";
     bool ok = false;
-    if (step == L"recyclebin")
-        ok = installed::RunRecycleBinStep(screenshots);
-    else if (step == L"explorer")
-        ok = installed::RunExplorerStep();
-    else if (step == L"update")
-        ok = installed::RunUpdateStep(screenshots);
-    else if (step == L"leftovers")
-        ok = installed::RunLeftoversStep();
-    else if (step == L"whole")
-        ok = installed::RunWholeStep();
-    else if (step == L"hold" && argc > 3)
-        ok = installed::RunHoldStep(argv[2], argv[3]);
-    else if (step == L"restart" && argc > 2)
-        ok = installed::RunRestartStep(argv[2]);
-    else
-        return 2;
-    std::fflush(stdout);
+    try {
+        if (step == L"recyclebin")
+            ok = installed::RunRecycleBinStep(screenshots);
+        else if (step == L"explorer")
+            ok = installed::RunExplorerStep();
+        else if (step == L"update")
+            ok = installed::RunUpdateStep(screenshots);
+        else if (step == L"leftovers")
+            ok = installed::RunLeftoversStep();
+        else if (step == L"whole")
+            ok = installed::RunWholeStep();
+        else if (step == L"hold" && argc > 3)
+            ok = installed::RunHoldStep(argv[2], argv[3]);
+        else if (step == L"restart" && argc > 2)
+            ok = installed::RunRestartStep(argv[2]);
+        else
+            return 2;
+    } catch (const std::exception& error) {
+        std::printf("  the step ended with an exception: %s\n", error.what());
+        return 1;
+    }
     return ok ? 0 : 1;
 }

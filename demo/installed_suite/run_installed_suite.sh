@@ -169,6 +169,8 @@ demo() {
                       $1 ? "yes" : "no", $2 ? "yes" : "no"; next }
       /^[^ ]/ { print "    (the library printed) " $0; next }
       { print }' || code=$?
+  # A program that crashed or was ended prints nothing of its own about it.
+  [ "$code" -eq 0 ] || echo "  the demo program's $1 step ended with exit code $code"
   if compgen -G "$shots/installed_*.bmp" >/dev/null; then
     python3 "$root/scripts/bmp_to_png.py" "$shots"/installed_*.bmp >/dev/null
   fi

@@ -7,8 +7,9 @@
 
 namespace testsupport {
 
-// Makes a probe folder under `scratch` with one rule alone and reads its rules back: false only
-// when that probe was made and read back with other rules.
+// Makes a probe folder under `scratch` with one rule alone, through the system's own calls and a
+// descriptor of its own (none of the product's folder code), and reads its access list back:
+// false only when that probe was made and read back with other rules.
 bool FolderRulesKept(const std::wstring& scratch);
 inline constexpr char kNoFolderRules[] = "the system keeps no access rules for folders (Wine)";
 

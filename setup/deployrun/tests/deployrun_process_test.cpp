@@ -29,6 +29,7 @@
 #include "setup/rtl/string_list.h"
 #include "tests/support/compiled_script_builder.h"
 #include "tests/support/loopback_http_server_win32.h"
+#include "tests/support/planted_libraries_win32.h"
 #include "tests/support/process_runner_win32.h"
 #include "tests/support/program_windows_win32.h"
 #include "tests/support/scratch_folder_win32.h"
@@ -309,9 +310,10 @@ TEST_F(DeployrunProcessTest, ACleanRunTracesEveryStageAndLeavesNoSupportFolder)
 
 // Libraries named like the system's lie beside the setup, where Windows looks first for every name
 // that is no known system library: a silent run and one that shows a page load none of them (each
-// leaves a mark when loaded). A control program beside them shows that the search does reach that
-// folder; Wine looks there only for names WINEDLLOVERRIDES sets native first in the environment
-// Wine starts with, which the deployrun_planted_libraries entry does.
+// leaves a mark when loaded). A control program beside them shows which names the search does
+// reach that folder for, and those are checked; Wine looks there only for names WINEDLLOVERRIDES
+// sets native first in the environment Wine starts with, which the deployrun_planted_libraries
+// entry does.
 TEST_F(DeployrunProcessTest, LibrariesNamedLikeTheSystemsBesideTheSetupAreNotLoaded)
 {
     const std::vector<std::string> planted = {"version",  "msi",      "uxtheme",  "wininet",
@@ -322,25 +324,7 @@ TEST_F(DeployrunProcessTest, LibrariesNamedLikeTheSystemsBesideTheSetupAreNotLoa
     std::ofstream(m_work + "bundle.7z", std::ios::binary)
         .write(reinterpret_cast<const char*>(archive.data()),
                static_cast<std::streamsize>(archive.size()));
-    const std::string marks = m_work + "marks";
-    const auto freshMarks = [&] {
-        testsupport::RemoveScratchTree(marks);
-        fs::create_directories(marks);
-    };
-    const auto marksLeft = [&] {
-        std::vector<std::string> loaded;
-        for (const auto& entry : fs::directory_iterator(marks))
-            loaded.push_back(entry.path().filename().string());
-        std::sort(loaded.begin(), loaded.end());
-        return loaded;
-    };
-    std::vector<std::string> everyMark;
-    std::string everyName;
-    for (const std::string& name : planted) {
-        everyMark.push_back(name + ".dll.loaded");
-        everyName += (everyName.empty() ? "" : " ") + name + ".dll";
-    }
-    std::sort(everyMark.begin(), everyMark.end());
+    const testsupport::PlantedLibraryMarks marks(m_work + "marks");
     for (const char* arguments : {"/qn", ""}) {
         SetupImage image = Image("Extract 7Zip Archive | " + m_work + "bundle.7z | " + m_work +
                                      "unpacked | UNPACKED | | FALSE | TRUE\n"
@@ -348,32 +332,23 @@ TEST_F(DeployrunProcessTest, LibrariesNamedLikeTheSystemsBesideTheSetupAreNotLoa
                                      SaveStatement(),
                                  PluginProject());
         for (const std::string& name : planted)
-            image.extraFiles.emplace_back(name + ".dll", BinDir() + "planted_system_library.dll");
+            image.extraFiles.emplace_back(name + ".dll", testsupport::PlantedLibraryBuilt());
         const std::string program = Write(image);
-        const std::string control =
-            fs::path(program).parent_path().string() + "\\planted_library_control.exe";
-        fs::copy_file(BinDir() + "planted_library_control.exe", control);
-        const auto runControl = [&](const std::string& names) {
-            freshMarks();
-            testsupport::ProcessOptions options;
-            options.arguments = names;
-            options.environment.emplace_back("PLANTED_LIBRARY_MARKS", marks);
-            const ProcessResult result = testsupport::RunProcess(control, options);
-            EXPECT_TRUE(result.started) << result.startFailure;
-            return marksLeft();
-        };
+        const testsupport::PlantedReach reach = testsupport::ControlReach(
+            fs::path(program).parent_path().string() + "\\", planted, marks);
+        ASSERT_EQ(reach.failure, "");
         // What the system's own libraries pull in before a program runs any code of its own (on
         // Windows nothing: their imports are known system libraries; Wine's user32 imports
-        // version.dll), then what a search by bare name finds.
-        const std::vector<std::string> atStart = runControl("");
-        const std::vector<std::string> reached = runControl(everyName);
-        if (reached != everyMark)
-            GTEST_SKIP() << "the library search does not reach the program's folder for every "
-                            "planted name (Wine: WINEDLLOVERRIDES at start); reached "
-                         << testing::PrintToString(reached);
-        freshMarks();
+        // version.dll) is set apart.
+        const std::vector<std::string> checked =
+            testsupport::CheckedNames(reach.reached, reach.controlStart,
+                                      "loaded at every start by the system's own libraries");
+        if (checked.empty())
+            GTEST_SKIP() << "the library search reaches the program's folder for no planted name "
+                            "(Wine: WINEDLLOVERRIDES at start)";
+        marks.Clear();
         testsupport::ProcessOptions options = Options(arguments);
-        options.environment.emplace_back("PLANTED_LIBRARY_MARKS", marks);
+        marks.PassTo(options);
         NextClicker clicker(program);
         const ProcessResult result = testsupport::RunProcess(program, options);
         ASSERT_TRUE(result.started) << result.startFailure;
@@ -382,13 +357,10 @@ TEST_F(DeployrunProcessTest, LibrariesNamedLikeTheSystemsBesideTheSetupAreNotLoa
         // The run did its work with the system's libraries.
         EXPECT_EQ(Saved().count("UNPACKED") ? Saved().at("UNPACKED") : "(none)", "SUCCESS")
             << arguments;
-        const std::vector<std::string> left = marksLeft();
-        std::vector<std::string> ours;
-        std::set_difference(left.begin(), left.end(), atStart.begin(), atStart.end(),
-                            std::back_inserter(ours));
-        EXPECT_EQ(ours, std::vector<std::string>{})
-            << arguments << " (loaded by the system's own libraries at start: "
-            << testing::PrintToString(atStart) << ")";
+        const std::vector<std::string> loaded = marks.Loaded();
+        for (const std::string& name : checked)
+            EXPECT_EQ(std::count(loaded.begin(), loaded.end(), name), 0)
+                << arguments << ": the planted " << name << ".dll was loaded";
     }
 }
 

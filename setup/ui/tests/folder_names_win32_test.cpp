@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "core/ansi_path_win32.h"
 #include "core/text_convert.h"
 #include "setup/ui/controls/file_lister_win32.h"
 #include "setup/ui/shell/shell_namespace_win32.h"
+#include "tests/support/ansi_round_trip_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 
 namespace setup::ui::testing {
@@ -25,8 +25,8 @@ class FolderNamesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (core::OwnAnsiForm(kLookAlike))
-            GTEST_SKIP() << "the ANSI code page holds fullwidth full stops and backslashes";
+        if (testsupport::AnsiFileCodePageHolds(scratch / kLookAlike))
+            GTEST_SKIP() << testsupport::kAnsiHoldsLookAlikes;
         ASSERT_TRUE(::CreateDirectoryW((scratch / kLookAlike).c_str(), nullptr));
         scratch.Make("Plain");
     }

@@ -7,6 +7,7 @@
 #include "shred/wipers/progress_file_win32.h"
 #include "shred/wipers/slack_exports.h"
 #include "shred/wipers/slack_win32.h"
+#include "shred/wipers/tests/recording_slack_system.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -23,49 +24,6 @@ using shred::testing::TargetForm;
 
 constexpr std::uint32_t kSeed = 20261211;
 constexpr int kTrees = 2;
-
-// The real system, keeping every path the wiper opens for a slack wipe.
-class RecordingSlackSystem : public ISlackSystem
-{
-public:
-    explicit RecordingSlackSystem(ISlackSystem& inner) : m_inner(inner) {}
-
-    std::vector<std::wstring> opened;
-
-    SlackFacts Facts(const std::wstring& path) override { return m_inner.Facts(path); }
-    bool ClusterSize(const std::wstring& root, std::uint32_t& size) override
-    {
-        return m_inner.ClusterSize(root, size);
-    }
-    bool GetAttributes(const std::wstring& path, std::uint32_t& attributes) override
-    {
-        return m_inner.GetAttributes(path, attributes);
-    }
-    bool SetAttributes(const std::wstring& path, std::uint32_t attributes) override
-    {
-        return m_inner.SetAttributes(path, attributes);
-    }
-    std::unique_ptr<ISlackFile> OpenForSlack(const std::wstring& path) override
-    {
-        opened.push_back(path);
-        return m_inner.OpenForSlack(path);
-    }
-    std::vector<SlackEntry> FindMatches(const std::wstring& pattern) override
-    {
-        return m_inner.FindMatches(pattern);
-    }
-    std::uint32_t LastError() override { return m_inner.LastError(); }
-    std::unique_ptr<ISlackEvent> CreateRunEvent(const std::wstring& name) override
-    {
-        return m_inner.CreateRunEvent(name);
-    }
-    void WaitForRun(void** pauseEvent) override { m_inner.WaitForRun(pauseEvent); }
-    std::uint32_t Seconds() override { return m_inner.Seconds(); }
-    void Print(std::string_view text) override { m_inner.Print(text); }
-
-private:
-    ISlackSystem& m_inner;
-};
 
 // The trees lie on the scratch drive: a drive-relative form read as the drive's root would reach
 // that drive only.

@@ -1,7 +1,10 @@
 #include "shred/wipers/slack_exports.h"
 
 #include "core/unique_handle.h"
+#include "shred/wipers/progress_file_win32.h"
+#include "shred/wipers/slack_walk.h"
 #include "shred/wipers/slack_win32.h"
+#include "shred/wipers/tests/recording_slack_system.h"
 #include "tests/support/host_link_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 
@@ -134,12 +137,16 @@ TEST_F(TempTree, HostLinksAreNeitherWalkedNorWritten)
     EXPECT_EQ(system.OpenForSlack(root + L"\\file-link"), nullptr);
     EXPECT_NE(system.OpenForSlack(root + L"\\plain.txt"), nullptr);
     EXPECT_NE(ExportWipeSpecifiedFileSlack((root + L"\\file-link").c_str(), 0), kSlackDone);
-    // A wipe of the whole tree passes the links over and is done, as a drive's would be.
-    const core::CStringHolder kept(root + L"\\");
-    core::CStringArgument path(kept.Share());
-    EXPECT_EQ(ExportWipeFileSlack(path.Pass(), 0, 0, nullptr, nullptr, nullptr, nullptr, 0),
+    // A wipe of the whole tree passes the links over and is done, as a drive's would be: it opens
+    // the plain file alone and searches no folder through a link.
+    RecordingSlackSystem recording(DefaultSlackSystem());
+    SlackRequest request;
+    request.path = root + L"\\";
+    EXPECT_EQ(WipeFileSlack(request, recording, DefaultProgressSystem(), DefaultSlackServices()),
               kSlackDone);
-    EXPECT_EQ(Read(scratch / L"outside\\target.txt"), "target");
+    EXPECT_EQ(recording.opened, std::vector<std::wstring>{root + L"\\plain.txt"});
+    for (const std::wstring& pattern : recording.searched)
+        EXPECT_EQ(pattern.find(L"-link"), std::wstring::npos) << ::testing::PrintToString(pattern);
 }
 
 TEST_F(TempTree, FolderWipeOfTheRealTreeFinishesTheProgressFileAndReleasesThePath)

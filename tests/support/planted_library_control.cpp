@@ -1,6 +1,7 @@
 // Loads each library named on its command line by its bare name, with the process's search left
-// as the system sets it: beside the planted libraries it shows that the search the library test
-// runs under does reach the program's folder, so a setup that leaves no mark was guarded.
+// as the system sets it: beside the planted libraries it shows which names the search the library
+// tests run under does reach the program's folder for, so a program that loads none of those
+// was guarded.
 #include <windows.h>
 
 #include <shellapi.h>
