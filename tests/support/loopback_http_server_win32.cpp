@@ -83,6 +83,8 @@ LoopbackHttpServer::~LoopbackHttpServer()
     m_stop = true;
     if (m_thread.joinable())
         m_thread.join();
+    for (std::thread& delayed : m_delayed)
+        delayed.join();
     if (m_listener != INVALID_SOCKET)
         ::closesocket(m_listener);
 }
@@ -189,12 +191,23 @@ void LoopbackHttpServer::Answer(std::uintptr_t clientSocket)
         answer = m_routes[i];
         cut = m_answered[i] <= answer.cutFirst;
     }
-    // A long delay ends early when the server stops or the client hangs up: a test that saw its
-    // client give up does not wait for an answer nobody reads.
-    if (answer.delayMs && !WaitUnlessAbandoned(client, answer.delayMs)) {
-        ::closesocket(client);
+    if (answer.delayMs) {
+        // A long delay ends early when the server stops or the client hangs up: a test that saw
+        // its client give up does not wait for an answer nobody reads.
+        m_delayed.emplace_back([this, client, answer, cut] {
+            if (WaitUnlessAbandoned(client, answer.delayMs))
+                Send(client, answer, cut);
+            else
+                ::closesocket(client);
+        });
         return;
     }
+    Send(client, answer, cut);
+}
+
+void LoopbackHttpServer::Send(std::uintptr_t clientSocket, const HttpRoute& answer, bool cut) const
+{
+    const SOCKET client = static_cast<SOCKET>(clientSocket);
     std::string response =
         "HTTP/1.1 " + std::to_string(answer.status) + " " + ReasonOf(answer.status) +
         "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +

@@ -46,6 +46,7 @@ public:
 private:
     void Serve(unsigned lifetimeMs);
     void Answer(std::uintptr_t client);
+    void Send(std::uintptr_t client, const HttpRoute& answer, bool cut) const;
     // Waits out an answer's delay; false when the server stops or the client hangs up first.
     bool WaitUnlessAbandoned(std::uintptr_t client, unsigned delayMs) const;
 
@@ -57,6 +58,9 @@ private:
     std::vector<std::string> m_requests;
     std::vector<unsigned> m_answered;  // per route
     std::thread m_thread;
+    // Delayed answers wait on threads of their own, so that a client held waiting (an abandoned
+    // download's connection) does not hold back the answers to the requests after it.
+    std::vector<std::thread> m_delayed;
 };
 
 }  // namespace testsupport

@@ -249,7 +249,7 @@ TEST_F(MediaWorkersTest, ACancelledDownloadEndsWhileTheServerKeepsItWaiting)
     std::vector<std::string> allocations(10000, std::string(64, 'x'));
     EXPECT_EQ(allocations.size(), 10000u);
 
-    // The server answers the abandoned request meanwhile; the next download still works.
+    // The abandoned request may still hold its connection; the next download still works.
     ::Sleep(2000);
     run.wait.checkCancel = nullptr;
     request.target = Path("Docs.7zip");
