@@ -6,7 +6,8 @@
 # and callbacks with liblzma's 32-bit build, media and downloads with their hand-declared WINAPI
 # pointers and COM callbacks, the system statements and the installer, the shredding libraries
 # and their exports, snapshots, languages, cryptography, the suite's libraries, the setup's
-# plug-in and statement runs as a process and under WOW64 and its libraries planted beside it,
+# plug-in and statement runs as a process and under WOW64, its Change and removal from the cache
+# folder and its libraries planted beside it,
 # the UI's hand-declared WINAPI calls and 32-bit layouts, the installed suite, the calls from
 # Microsoft's compiler's code), for a machine
 # that must emulate the processor to run them in a short time; emulated-bitness runs those in the
@@ -16,7 +17,7 @@ x86_scope=${X86_SCOPE:-all}
 case $x86_scope in all | bitness | emulated-bitness) ;; *) echo "X86_SCOPE is all, bitness or emulated-bitness" >&2; exit 2 ;; esac
 x86_runner=${X86_RUNNER:-auto}
 case $x86_runner in auto | host | guest) ;; *) echo "X86_RUNNER is auto, host or guest" >&2; exit 2 ;; esac
-bitness_set='^(core_tests|setup_rtl_tests|process_tests|qbr_archive_tests|setup_media_tests|setup_engine_media_tests|setup_media_net_.*|setup_media_download_.*|cipher_tests|language_tests.*|shipped_language_tests|shred_.*|snapwipe_com_tests|setup_engine_system_tests|setup_engine_workers_tests|setup_engine_statements_tests|setup_installer_tests|setup_installer_statements_tests|setup_sysconfig_.*|deployrun_plugin_process_tests|deployrun_planted_libraries|deployrun_wow64_tests|core_planted_libraries|setup_ui_bitness_tests|suite_.*|msabi_caller)$'
+bitness_set='^(core_tests|setup_rtl_tests|process_tests|qbr_archive_tests|setup_media_tests|setup_engine_media_tests|setup_media_net_.*|setup_media_download_.*|cipher_tests|language_tests.*|shipped_language_tests|shred_.*|snapwipe_com_tests|setup_engine_system_tests|setup_engine_workers_tests|setup_engine_statements_tests|setup_installer_tests|setup_installer_statements_tests|setup_sysconfig_.*|deployrun_plugin_process_tests|deployrun_maintenance_process_tests|deployrun_planted_libraries|deployrun_wow64_tests|core_planted_libraries|setup_ui_bitness_tests|suite_.*|msabi_caller)$'
 # x86_bitness_set_unmatched TREE: the alternatives of the bitness set that match no test CTest
 # registered in the build tree TREE, a line each: a program renamed or gone would otherwise leave
 # the set unnoticed, as "outside the bitness set".
