@@ -8,6 +8,7 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <cstdio>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -362,8 +363,12 @@ TEST(InstallerCacheFolder, TheFolderAndTheRootItMakesHaveTheCachesOwnRules)
         ASSERT_TRUE(opened);
         core::FolderRules read;
         ASSERT_TRUE(core::ReadFolderRules(opened.Get(), read));
-        if (read != own && !testsupport::FolderRulesKept(scratch.Path()))
+        if (read != own && !testsupport::FolderRulesKept(scratch.Path())) {
+            std::printf(
+                "not checked: the rules read back from the cache folder (this system "
+                "keeps no access rules)\n");
             continue;
+        }
         EXPECT_EQ(read, own);
     }
 }
