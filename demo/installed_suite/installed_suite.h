@@ -51,7 +51,8 @@ std::wstring ListCell(HWND list, int row, int column);
 void SaveScreenshot(HWND window, const std::wstring& screenshots, const wchar_t* name);
 
 // Watches the top-level dialogs of this process while a library runs its own modal loop: each new
-// one is handed to the handler once. Message boxes that no handler claims are printed and closed.
+// one still on screen after its first paint is handed to the handler once. Message boxes that no
+// handler claims are printed and closed.
 class DialogWatcher
 {
 public:

@@ -114,6 +114,10 @@ void DialogWatcher::Watch()
             if (!seen.insert(window).second)
                 continue;
             ::Sleep(400);  // its first paint
+            // Gone or hidden by then, it waited for no one: the shred's progress dialog, found
+            // with the prompt above it, closes once the watcher has answered the prompt.
+            if (!::IsWindow(window) || !::IsWindowVisible(window))
+                continue;
             if (m_handler(window))
                 continue;
             ++m_messageBoxes;

@@ -32,6 +32,8 @@
 # names another folder); the pictures of the installed suite's dialogs go to BUILD_DIR/screenshots
 # (INSTALLED_SUITE_SCREENSHOTS names another).
 set -euo pipefail
+# shellcheck source=demo/installed_suite/report_failures.sh
+source "$(dirname "$0")/report_failures.sh"
 
 build=$(cd "${1:?usage: run_installed_suite.sh BUILD_DIR STEP}" && pwd)
 step=${2:?usage: run_installed_suite.sh BUILD_DIR STEP}

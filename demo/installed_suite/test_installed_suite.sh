@@ -11,6 +11,8 @@
 # The setup copies that ran the removals are left for the next restart: the tests share the Wine
 # session, which a restart would disturb.
 set -euo pipefail
+# shellcheck source=demo/installed_suite/report_failures.sh
+source "$(dirname "$0")/report_failures.sh"
 
 build=$(cd "${1:?usage: test_installed_suite.sh BUILD_DIR}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -22,7 +24,9 @@ wine() { "$build/wine-run" "$@" </dev/null; }
 # Another product of the vendor, as the user has it beside the suite: a value under its own key
 # and a file under its own folder, below the vendor's (the folder reached through the prefix).
 other_key='HKCU\Software\Vontar Security\Other Product'
-appdata=$(wine winepath -u "$(wine cmd /c echo %APPDATA% | tr -d '\r')" | tr -d '\r')
+# Two steps, so that a failed cmd ends the test too and says so.
+appdata=$(wine cmd /c echo %APPDATA% | tr -d '\r')
+appdata=$(wine winepath -u "$appdata" | tr -d '\r')
 case $appdata in
   "$build"/wine-prefix/*) ;;
   *) echo "the user's application data folder is not in the build's prefix: $appdata" >&2; exit 1 ;;
