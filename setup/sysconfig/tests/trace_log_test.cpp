@@ -121,8 +121,9 @@ TEST(TraceLogFile, WhatIsNotTheRunsAtItsNameIsLeftAndTheLogGoesBesideIt)
         log.Write(path, "<Quillbay>");
         log.Write(path, "</Quillbay>");
         EXPECT_EQ(scratch.Read("victim.ini"), "kept");
-        if (planted == Planted::OthersFile)
+        if (planted == Planted::OthersFile) {
             EXPECT_EQ(scratch.Read("trace.log"), "theirs");
+        }
         const std::string beside = scratch.Read("trace1.log");
         EXPECT_EQ(beside.find("    <Refused>The trace log \"" + path), 0u) << beside;
         EXPECT_NE(beside.find("\r\n<Quillbay>\r\n</Quillbay>\r\n"), std::string::npos) << beside;
