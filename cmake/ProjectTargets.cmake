@@ -126,17 +126,18 @@ set(PROJECT_TEST_COSTS qbr_archive_tests=124 setup_engine_media_tests=78
                        suite_update_tests=40 setup_ui_tests=28 shred_wipers_tests=23
                        snapwipe_com_tests=22)
 
-# project_test(name SOURCES ... [LIBS ...] [LABELS ...] [SEPARATE ...] [APART ...])
+# project_test(name SOURCES ... [LIBS ...] [LABELS ...] [SEPARATE ...] [APART ...] [ONLY ...])
 # One GoogleTest executable; CTest runs it under Wine in the x64 build and natively otherwise.
 # SEPARATE names the sources that compile on their own, outside the executable's one translation
 # unit (their file-local helpers share names with another file's). APART names the cases
 # (GoogleTest patterns) that run under CTest entries of their own and skip anywhere else: the
-# program's own entry leaves them out, so a case it skips is news.
+# program's own entry leaves them out, so a case it skips is news. ONLY names the cases (GoogleTest
+# patterns) the program's entry runs, where its files hold more than that entry is for.
 function(project_test name)
   if(NOT PROJECT_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;SEPARATE;APART" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;SEPARATE;APART;ONLY" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock project_test_main)
   target_compile_options(${name} PRIVATE ${PROJECT_TEST_COMPILE_OPTIONS})
@@ -155,6 +156,9 @@ function(project_test name)
   if(ARG_APART)
     list(JOIN ARG_APART ":" apart)
     set(filter --gtest_filter=-${apart})
+  elseif(ARG_ONLY)
+    list(JOIN ARG_ONLY ":" only)
+    set(filter --gtest_filter=${only})
   endif()
   add_test(NAME ${name} COMMAND ${name} ${filter})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS "${ARG_LABELS}")

@@ -3,8 +3,9 @@
 # the x86 tests under WOW64 (on this machine when it runs 32-bit code, else in the emulated 64-bit
 # machine, made first when it is missing: scripts/test-x86.sh) with the export and import tables of the x86
 # build, and the x64 tests under Wine. The fuzz programs are built
-# with clang as well (not run: their corpora run as tests of the native build), so that a change
-# one compiler takes and clang refuses fails here. Extra arguments go to CTest.
+# with clang as well, unoptimised and without the sanitizers (not run: their corpora run as tests
+# of the native build), so that a change one compiler takes and clang refuses fails here. Extra
+# arguments go to CTest.
 # The output ends with, per build, the tests CTest registered and how many ran (those left out on
 # purpose or by the arguments, and those the configuration did not register, with why; one that
 # was to run and has no result fails the command), the test cases that were
@@ -22,7 +23,7 @@ SECONDS=0
 source "$PROJECT_ROOT/scripts/x86-scope.sh"
 x86_build=x86
 ! x86_bitness_only "$(x86_first_runner)" || x86_build=x86-bitness
-bash "$PROJECT_ROOT/scripts/build.sh" x64 "$x86_build" native fuzz
+bash "$PROJECT_ROOT/scripts/build.sh" x64 "$x86_build" native fuzz-check
 echo "build: ${SECONDS}s"
 
 SECONDS=0

@@ -183,12 +183,28 @@ TEST_F(QbrArchive, ExtractsEveryCoderWithUnicodeNamesAndTimes)
     }
 }
 
-TEST_F(QbrArchive, ExtractsEveryLevelAndMethodOf7ZipOrRefusesTheMethodBeforeWriting)
+// The archives 7-Zip made at build time: with every method, and LZMA's levels ("mx<level>_...")
+// with solid blocks and header compression on and off. One level goes with the methods; the other
+// levels take the same paths through the library and run under an entry of their own, which the
+// emulated x86 machine leaves out for its time.
+bool OtherLevel(const testing::MethodFixture& fixture)
 {
+    return fixture.name.size() > 3 && fixture.name.compare(0, 2, "mx") == 0 &&
+           fixture.name[2] != '5' && fixture.name[3] == '_';
+}
+
+// Extracts each archive that `other` picks (refusing those of a method the library lacks before
+// anything is written) and compares the files with the bytes they were made from.
+void ExpectEveryMethodFixtureExtracted(const ScratchFolder& scratch, bool other)
+{
+    std::size_t extracted = 0;
     for (const testing::MethodFixture& fixture : testing::MethodFixtures()) {
+        if (OtherLevel(fixture) != other)
+            continue;
+        ++extracted;
         SCOPED_TRACE(fixture.name);
         const std::wstring target =
-            m_scratch / std::wstring(fixture.name.begin(), fixture.name.end());
+            scratch / std::wstring(fixture.name.begin(), fixture.name.end());
         g_log = {};
         const std::string archive = FixturePath("methods/" + fixture.name);
         const std::int32_t result =
@@ -211,6 +227,18 @@ TEST_F(QbrArchive, ExtractsEveryLevelAndMethodOf7ZipOrRefusesTheMethodBeforeWrit
                 << name;
         }
     }
+    // A renamed fixture list must not leave either case with nothing to extract.
+    EXPECT_GE(extracted, 20u);
+}
+
+TEST_F(QbrArchive, ExtractsEveryMethodOf7ZipOrRefusesTheMethodBeforeWriting)
+{
+    ExpectEveryMethodFixtureExtracted(m_scratch, false);
+}
+
+TEST_F(QbrArchive, ExtractsEveryOtherLevelOf7Zip)
+{
+    ExpectEveryMethodFixtureExtracted(m_scratch, true);
 }
 
 TEST_F(QbrArchive, HostileNamesFailTheExtractionAndWriteNothing)
