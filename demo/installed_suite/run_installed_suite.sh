@@ -34,6 +34,8 @@
 set -euo pipefail
 # shellcheck source=demo/installed_suite/report_failures.sh
 source "$(dirname "$0")/report_failures.sh"
+# shellcheck source=demo/wait_for_server.sh
+source "$(dirname "$0")/../wait_for_server.sh"
 
 build=$(cd "${1:?usage: run_installed_suite.sh BUILD_DIR STEP}" && pwd)
 step=${2:?usage: run_installed_suite.sh BUILD_DIR STEP}
@@ -288,10 +290,7 @@ case $step in
       2>"$work/requests.log" >/dev/null &
     server=$!
     trap 'kill "$server" 2>/dev/null || true' EXIT
-    for _ in $(seq 50); do
-      (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
-      sleep 0.1
-    done
+    wait_for_server "$port" "the update server"
     echo "  the update server on 127.0.0.1:$port answers:"
     tr -d '\r' <"$work/served/update" | sed 's/^/    /'
     code=0

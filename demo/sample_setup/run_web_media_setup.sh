@@ -15,6 +15,8 @@ set -euo pipefail
 
 build=$(cd "${1:?usage: run_web_media_setup.sh BUILD_DIR}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=demo/wait_for_server.sh
+source "$here/../wait_for_server.sh"
 work=$build/web-media-setup
 rm -rf "${work:?}"
 mkdir -p "$work/served/media" "$work/parts/Docs"
@@ -66,10 +68,7 @@ else
   server_pid=$!
   server_name="Python's HTTP server"
 fi
-for _ in $(seq 50); do
-  (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
-  sleep 0.1
-done
+wait_for_server "$port" "$server_name"
 url="http://127.0.0.1:$port/media/Docs.7zip"
 echo "  $server_name serves $url"
 
