@@ -48,7 +48,11 @@ stop_server() { [ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true; 
 trap stop_server EXIT
 if command -v nginx >/dev/null; then
   mkdir -p "$work/nginx"
+  # Its workers run as the account that runs this script: started by root, they would otherwise
+  # run as another user, who may not pass a private folder above the build tree (a clone made by
+  # mktemp), and every request would be refused.
   cat >"$work/nginx/nginx.conf" <<CONF
+user $(id -un) $(id -gn);
 daemon off;
 pid $work/nginx/nginx.pid;
 error_log $work/nginx/error.log;
