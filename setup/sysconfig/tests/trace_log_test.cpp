@@ -211,8 +211,11 @@ TEST(TraceLogFile, EveryFileItIsWrittenToHasTheRunsOwnRules)
         log.Write(path, "<Quillbay>");
         const std::wstring written =
             there == There::OthersFile ? scratch / L"trace1.log" : scratch / L"trace.log";
-        ASSERT_FALSE(asked.empty());
-        EXPECT_EQ(asked.back(), (AskedRules{written, RunsOwnRules()}));
+        // Tried at the name first; a file there is left, or, the run's own, replaced.
+        std::vector<AskedRules> expected = {{scratch / L"trace.log", RunsOwnRules()}};
+        if (there != There::Nothing)
+            expected.push_back({written, RunsOwnRules()});
+        EXPECT_EQ(asked, expected);
         EXPECT_EQ(core::AnsiToWide(log.FileFor(path)), written);
         EXPECT_EQ(testsupport::ReadWholeFile(written).back(), '\n');
         if (there == There::OthersFile) {
