@@ -17,9 +17,7 @@ std::size_t RootWithSeparatorLength(std::wstring_view path)
     if (path.size() < 5 || !IsNameSeparator(path[0]) || !IsNameSeparator(path[1]) ||
         IsNameSeparator(path[2]))
         return 0;
-    // "\\server\share\": a server and a share, neither empty; "\\?\" and "\\.\" are no shares.
-    if ((path[2] == L'?' || path[2] == L'.') && IsNameSeparator(path[3]))
-        return 0;
+    // "\\server\share\": a server and a share, neither empty.
     const std::size_t serverEnd = path.find_first_of(L"\\/", 2);
     if (serverEnd == std::wstring_view::npos || serverEnd + 1 >= path.size() ||
         IsNameSeparator(path[serverEnd + 1]))

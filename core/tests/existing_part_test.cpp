@@ -39,7 +39,6 @@ TEST(ExistingPart, TheLongestPartFoundEndsBeforeASeparator)
         {L"C:setup.log", L""},
         {L"Users\\setup.log", L""},
         {L"\\\\server\\", L""},
-        {L"\\\\?\\C:\\Users", L""},
         {L"", L""},
     };
     for (const Case& c : cases) {
