@@ -268,15 +268,15 @@ TEST(TraceLogFile, ALinkAboveItsNameSendsItToTheTemporaryFolder)
               std::vector<std::wstring>{L"trace.log"});
 
     EXPECT_EQ(scratch.Read("tmp\\trace.log"), "another run's");
-    EXPECT_EQ(log.FileFor(path), scratch.NarrowPath() + "tmp\\trace1.log");
+    const std::string redirected = scratch.NarrowPath() + "tmp\\trace1.log";
+    EXPECT_EQ(log.FileFor(path), redirected);
     EXPECT_EQ(log.FileFor(below), scratch.NarrowPath() + "tmp\\trace2.log");
-    EXPECT_EQ(scratch.Read("tmp\\trace1.log"), "    <Refused>The trace log \"" + path +
-                                                   "\" is below a link, so the log is written "
-                                                   "to \"" +
-                                                   scratch.NarrowPath() +
-                                                   "tmp\\trace1.log\"</Refused>\r\n<Quillbay>\r\n"
-                                                   "</Quillbay>\r\n");
+    const std::string refusal = "    <Refused>The trace log \"" + path +
+                                "\" is below a link, so the log is written to \"" + redirected +
+                                "\"</Refused>\r\n";
+    EXPECT_EQ(scratch.Read("tmp\\trace1.log"), refusal + "<Quillbay>\r\n</Quillbay>\r\n");
     EXPECT_EQ(scratch.Read("tmp\\trace2.log").find("    <Refused>The trace log \"" + below), 0u);
+    ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.back(), (AskedRules{scratch / L"tmp\\trace2.log", RunsOwnRules()}));
 }
 
