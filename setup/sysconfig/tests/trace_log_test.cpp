@@ -7,7 +7,6 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "core/folder_rules_win32.h"
 #include "core/new_file_win32.h"
 #include "core/text_convert.h"
 #include "core/unique_handle.h"
@@ -18,7 +17,6 @@
 #include "tests/support/scratch_folder_win32.h"
 #endif
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -167,14 +165,6 @@ struct AskedRules
     bool operator==(const AskedRules&) const = default;
 };
 
-core::FolderRules RunsOwnRules()
-{
-    return {true,
-            {{core::Trustee::System, core::Access::Full},
-             {core::Trustee::Administrators, core::Access::Full},
-             {core::Trustee::RunningUser, core::Access::Full}}};
-}
-
 core::NewFileMaker Recording(std::vector<AskedRules>& asked)
 {
     return [&asked](const std::wstring& path, core::UniqueFile& file, unsigned long access,
@@ -212,9 +202,10 @@ TEST(TraceLogFile, EveryFileItIsWrittenToHasTheRunsOwnRules)
         const std::wstring written =
             there == There::OthersFile ? scratch / L"trace1.log" : scratch / L"trace.log";
         // Tried at the name first; a file there is left, or, the run's own, replaced.
-        std::vector<AskedRules> expected = {{scratch / L"trace.log", RunsOwnRules()}};
+        std::vector<AskedRules> expected = {
+            {scratch / L"trace.log", testsupport::TheRunsOwnRules()}};
         if (there != There::Nothing)
-            expected.push_back({written, RunsOwnRules()});
+            expected.push_back({written, testsupport::TheRunsOwnRules()});
         EXPECT_EQ(asked, expected);
         EXPECT_EQ(core::AnsiToWide(log.FileFor(path)), written);
         EXPECT_EQ(testsupport::ReadWholeFile(written).back(), '\n');
@@ -222,18 +213,8 @@ TEST(TraceLogFile, EveryFileItIsWrittenToHasTheRunsOwnRules)
             EXPECT_EQ(scratch.Read("trace.log"), "earlier");
         }
 
-        const core::UniqueFile file(::CreateFileW(written.c_str(), READ_CONTROL,
-                                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        core::FolderRules read;
-        ASSERT_TRUE(file && core::ReadFolderRules(file.Get(), read));
-        if (read != RunsOwnRules() && !testsupport::FolderRulesKept(scratch.Path())) {
-            std::printf(
-                "not checked: the rules read back from the trace log (this system keeps "
-                "no access rules)\n");
-            continue;
-        }
-        EXPECT_EQ(read, RunsOwnRules());
+        if (const auto read = testsupport::RulesReadBack(written, scratch.Path(), "the trace log"))
+            EXPECT_EQ(*read, testsupport::TheRunsOwnRules());
     }
 }
 
@@ -277,7 +258,8 @@ TEST(TraceLogFile, ALinkAboveItsNameSendsItToTheTemporaryFolder)
     EXPECT_EQ(scratch.Read("tmp\\trace1.log"), refusal + "<Quillbay>\r\n</Quillbay>\r\n");
     EXPECT_EQ(scratch.Read("tmp\\trace2.log").find("    <Refused>The trace log \"" + below), 0u);
     ASSERT_FALSE(asked.empty());
-    EXPECT_EQ(asked.back(), (AskedRules{scratch / L"tmp\\trace2.log", RunsOwnRules()}));
+    EXPECT_EQ(asked.back(),
+              (AskedRules{scratch / L"tmp\\trace2.log", testsupport::TheRunsOwnRules()}));
 }
 
 // Held from its first write, the log cannot be moved away and something else put at its name

@@ -5,11 +5,9 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <vector>
 
-#include "core/folder_rules_win32.h"
 #include "core/unique_handle.h"
 #include "setup/engine/statements/statements_registry_win32.h"
 #include "setup/engine/testing/statements_test_support.h"
@@ -283,10 +281,7 @@ TEST_F(Win32TextFileStatementTest, AFileWrittenIntoTheTemporaryFolderHasTheRunsO
     Run({"Write to Text File|$DIR$tmp\\runs.txt|before|FALSE",
          "Write to Text File|$DIR$other\\..\\TMP\\runs.txt|first|TRUE",
          "Write to Text File|$DIR$other\\runs.txt|before|FALSE"});
-    const core::FolderRules own{true,
-                                {{core::Trustee::System, core::Access::Full},
-                                 {core::Trustee::Administrators, core::Access::Full},
-                                 {core::Trustee::RunningUser, core::Access::Full}}};
+    const core::FolderRules own = testsupport::TheRunsOwnRules();
     const std::vector<std::pair<std::string, std::optional<core::FolderRules>>> expected = {
         {dir + "tmp\\runs.txt", own},
         {dir + "other\\..\\TMP\\runs.txt", own},
@@ -294,18 +289,9 @@ TEST_F(Win32TextFileStatementTest, AFileWrittenIntoTheTemporaryFolderHasTheRunsO
     EXPECT_EQ(asked, expected);
     EXPECT_EQ(scratch.Read("tmp\\runs.txt"), "first\r\nbefore\r\n");
 
-    const core::UniqueFile written(::CreateFileW((scratch / L"tmp\\runs.txt").c_str(), READ_CONTROL,
-                                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    core::FolderRules read;
-    ASSERT_TRUE(written && core::ReadFolderRules(written.Get(), read));
-    if (read != own && !testsupport::FolderRulesKept(scratch.Path())) {
-        std::printf(
-            "not checked: the rules read back from the run log (this system keeps no "
-            "access rules)\n");
-        return;
-    }
-    EXPECT_EQ(read, own);
+    if (const auto read =
+            testsupport::RulesReadBack(scratch / L"tmp\\runs.txt", scratch.Path(), "the run log"))
+        EXPECT_EQ(*read, own);
 }
 
 TEST_F(Win32TextFileStatementTest, IniValues)

@@ -6,12 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include "core/folder_rules_win32.h"
 #include "tests/support/folder_rules_kept_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 
@@ -24,10 +22,7 @@ namespace {
 // keeps a folder's rules, both are read back.
 TEST(TemporaryFolder, OnlyTheAccountsOwnFolderIsMadePrivate)
 {
-    const core::FolderRules own{true,
-                                {{core::Trustee::System, core::Access::Full},
-                                 {core::Trustee::Administrators, core::Access::Full},
-                                 {core::Trustee::RunningUser, core::Access::Full}}};
+    const core::FolderRules own = testsupport::TheRunsOwnRules();
     const testsupport::ScratchFolder scratch;
     scratch.Make("Temp");
     using Asked = std::vector<std::pair<std::wstring, std::optional<core::FolderRules>>>;
@@ -61,24 +56,15 @@ TEST(TemporaryFolder, OnlyTheAccountsOwnFolderIsMadePrivate)
         EXPECT_TRUE(testsupport::FolderExists(last));
     }
 
-    const auto readRules = [](const std::wstring& folder, core::FolderRules& read) {
-        const core::UniqueFile opened(::CreateFileW(
-            folder.c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-        return opened && core::ReadFolderRules(opened.Get(), read);
-    };
-    core::FolderRules account;
-    core::FolderRules shared;
-    ASSERT_TRUE(readRules(scratch / L"shared\\deeper\\account", account));
-    ASSERT_TRUE(readRules(scratch / L"shared", shared));
-    if (account != own && !testsupport::FolderRulesKept(scratch.Path())) {
-        std::printf(
-            "not checked: the rules read back from the folders made (this system keeps "
-            "no access rules)\n");
+    const auto account = testsupport::RulesReadBack(scratch / L"shared\\deeper\\account",
+                                                    scratch.Path(), "the folders made");
+    if (!account)
         return;
-    }
-    EXPECT_EQ(account, own);
-    EXPECT_FALSE(shared.inheritsNothing);
+    EXPECT_EQ(*account, own);
+    const auto shared =
+        testsupport::RulesReadBack(scratch / L"shared", scratch.Path(), "the parent made");
+    ASSERT_TRUE(shared);
+    EXPECT_FALSE(shared->inheritsNothing);
 }
 
 }  // namespace

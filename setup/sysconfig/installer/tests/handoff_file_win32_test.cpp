@@ -5,12 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include "core/folder_rules_win32.h"
 #include "core/unique_handle.h"
 #include "setup/rtl/exceptions.h"
 #include "tests/support/fixed_owner.h"
@@ -45,10 +43,7 @@ TEST(HandoffFile, MadeNewAndRemovedAtTheEnd)
 // first. Where the system keeps the rules a file is given, they are read back.
 TEST(HandoffFile, MadeWithTheRunsOwnRules)
 {
-    const core::FolderRules own{true,
-                                {{core::Trustee::System, core::Access::Full},
-                                 {core::Trustee::Administrators, core::Access::Full},
-                                 {core::Trustee::RunningUser, core::Access::Full}}};
+    const core::FolderRules own = testsupport::TheRunsOwnRules();
     for (const bool taken : {false, true}) {
         SCOPED_TRACE(taken ? "name taken" : "name free");
         const ScratchFolder scratch;
@@ -67,19 +62,9 @@ TEST(HandoffFile, MadeWithTheRunsOwnRules)
         EXPECT_EQ(asked, std::vector<std::optional<core::FolderRules>>(taken ? 2 : 1, own));
         EXPECT_EQ(scratch.Read(kName), "PASSWORD=secret");
 
-        const core::UniqueFile made(
-            ::CreateFileW((scratch / kWideName).c_str(), READ_CONTROL,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        core::FolderRules read;
-        ASSERT_TRUE(made && core::ReadFolderRules(made.Get(), read));
-        if (read != own && !testsupport::FolderRulesKept(scratch.Path())) {
-            std::printf(
-                "not checked: the rules read back from the hand-off file (this system "
-                "keeps no access rules)\n");
-            continue;
-        }
-        EXPECT_EQ(read, own);
+        if (const auto read = testsupport::RulesReadBack(scratch / kWideName, scratch.Path(),
+                                                         "the hand-off file"))
+            EXPECT_EQ(*read, own);
     }
 }
 
