@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "core/existing_part.h"
 #include "core/text_convert.h"
 
 namespace core {
@@ -38,6 +39,24 @@ std::optional<std::string> OwnAnsiPathOrShortForm(const std::wstring& path)
     }
     // A name without a short form keeps its long one there, which reads back no better.
     return OwnAnsiForm(shortForm);
+}
+
+std::optional<std::string> OwnAnsiFormOfExistingPart(const std::wstring& path)
+{
+    if (std::optional<std::string> own = OwnAnsiForm(path))
+        return own;
+    const std::size_t existing = ExistingPartLength(path, [](std::wstring_view part) {
+        return ::GetFileAttributesW(std::wstring(part).c_str()) != INVALID_FILE_ATTRIBUTES;
+    });
+    if (existing == 0)
+        return std::nullopt;
+    std::optional<std::string> head = OwnAnsiPathOrShortForm(path.substr(0, existing));
+    if (!head || existing == path.size())
+        return head;
+    const std::optional<std::string> rest = OwnAnsiForm(std::wstring_view(path).substr(existing));
+    if (!rest)
+        return std::nullopt;
+    return *head + *rest;
 }
 
 }  // namespace core

@@ -20,4 +20,9 @@ std::optional<std::string> OwnAnsiForm(std::wstring_view text);
 // one reads back as itself; nothing when neither exists.
 std::optional<std::string> OwnAnsiPathOrShortForm(const std::wstring& path);
 
+// A full path that may not be there yet (a log to be written, a folder to be made): its longest
+// existing part by that rule, the rest by its own form; nothing when either has none, or the path
+// is no full path.
+std::optional<std::string> OwnAnsiFormOfExistingPart(const std::wstring& path);
+
 }  // namespace core

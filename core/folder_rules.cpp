@@ -14,4 +14,9 @@ FolderRules OwnFolderRules(bool runningAsAdministrator, UsersRead usersRead)
     return made;
 }
 
+FolderRules RunOwnRules()
+{
+    return OwnFolderRules(false, UsersRead::No);
+}
+
 }  // namespace core

@@ -61,4 +61,10 @@ enum class UsersRead
 // run for users where they must read the folder.
 FolderRules OwnFolderRules(bool runningAsAdministrator, UsersRead usersRead);
 
+// What a run makes for its own use where others may read what takes the folder's rules (its
+// temporary folder, the trace log, the hand-off file): full control for SYSTEM, the administrators
+// and the running account, elevated or not (its own programs, an editor opening the log, run
+// without the administrators' rights), nothing inherited.
+FolderRules RunOwnRules();
+
 }  // namespace core

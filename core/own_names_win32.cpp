@@ -166,15 +166,12 @@ NewFileResult CreateNewFolder(const std::wstring& path, UniqueFile& folder,
     return NewFileResult::Created;
 }
 
-namespace {
-
-// Tries the name, then the name with 1, 2, ... until one is made; stops at a failure that is not
-// a taken name.
-template <typename Make>
 std::wstring MakeUnderFreeName(const std::wstring& folder, const std::wstring& stem,
-                               const std::wstring& extension, Make make)
+                               const std::wstring& extension,
+                               const std::function<NewFileResult(const std::wstring&)>& make,
+                               unsigned firstAttempt)
 {
-    for (unsigned attempt = 0; attempt < kFreeNameTries; ++attempt) {
+    for (unsigned attempt = firstAttempt; attempt < kFreeNameTries; ++attempt) {
         const std::wstring path = InFolder(folder, FreeNameTry(stem, extension, attempt));
         switch (make(path)) {
             case NewFileResult::Created:
@@ -187,8 +184,6 @@ std::wstring MakeUnderFreeName(const std::wstring& folder, const std::wstring& s
     }
     return {};
 }
-
-}  // namespace
 
 std::wstring CreateNewFileUnderFreeName(const std::wstring& folder, const std::wstring& stem,
                                         const std::wstring& extension, UniqueFile& file)
@@ -242,6 +237,13 @@ FileIdentity IdentityOf(void* object)
         return {};
     return {information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow,
             true};
+}
+
+FileIdentity IdentityAt(const std::wstring& path)
+{
+    const UniqueFile opened(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return opened ? IdentityOf(opened.Get()) : FileIdentity{};
 }
 
 bool SameIdentity(const FileIdentity& a, const FileIdentity& b)

@@ -37,6 +37,14 @@ using NewFolderMaker =
 NewFileResult CreateNewFolder(const std::wstring& path, UniqueFile& folder,
                               const FolderRules* rules = nullptr);
 
+// The first free name stem[N]extension in `folder` from try `firstAttempt` on (0 is the name
+// itself, then stem1, stem2, ...) that `make` makes; the path made, empty when none could be made
+// (a failure other than a taken name ends the tries).
+std::wstring MakeUnderFreeName(const std::wstring& folder, const std::wstring& stem,
+                               const std::wstring& extension,
+                               const std::function<NewFileResult(const std::wstring&)>& make,
+                               unsigned firstAttempt = 0);
+
 // A new file or folder under the first free name stem[N]extension in `folder`; the path made,
 // empty when none could be made (a failure other than a taken name ends the tries).
 std::wstring CreateNewFileUnderFreeName(const std::wstring& folder, const std::wstring& stem,
@@ -63,6 +71,9 @@ struct FileIdentity
     bool known = false;
 };
 FileIdentity IdentityOf(void* object);
+// The identity of the file or folder a path opens, links followed as an open follows them; not
+// known when it cannot be opened.
+FileIdentity IdentityAt(const std::wstring& path);
 // Whether both are known and name one file.
 bool SameIdentity(const FileIdentity& a, const FileIdentity& b);
 

@@ -84,15 +84,19 @@ private:
         throw EarlyExit{exitCode};
     }
 
+    void Refuse(const std::string& why) { m_refusal += (m_refusal.empty() ? "" : "; ") + why; }
+
     void PrepareFolders()
     {
-        m_facts.exeFile = m_system.ProgramFile();
+        std::string refusal;
+        m_facts.exeFile = m_system.ProgramFile(refusal).value_or(std::string());
+        if (m_facts.exeFile.empty())
+            Refuse(refusal);
         m_facts.exeDir = engine::ExtractFilePath(m_facts.exeFile);
         m_facts.exeName = engine::ExtractFileBaseName(m_facts.exeFile);
-        std::string refusal;
         m_facts.tempDir = m_system.TempDir(refusal).value_or(std::string());
         if (m_facts.tempDir.empty())
-            m_refusal = refusal;
+            Refuse(refusal);
         m_facts.windowsDir = m_system.WindowsDir();
     }
 
@@ -110,9 +114,8 @@ private:
         m_facts.switches = engine::ParseStartupCommandLine(commandLine.arguments, commandLine.tail);
         // Its best-fit form could read as a switch or a variable nobody gave.
         for (const std::string& argument : commandLine.unreadable)
-            m_refusal += (m_refusal.empty() ? "" : "; ") +
-                         ("The command line's argument \"" + argument +
-                          "\" has no form of its own in this system's code page");
+            Refuse("The command line's argument \"" + argument +
+                   "\" has no form of its own in this system's code page");
     }
 
     void Prepare()
@@ -225,7 +228,8 @@ private:
     engine::SetupScript m_script;
     bool m_scriptRan = false;
     int m_exitCode = 0;
-    // Why the run cannot start with what it was given (its temporary folder, its arguments).
+    // Why the run cannot start with what it was given (its folder, its temporary folder, its
+    // arguments).
     std::string m_refusal;
 };
 

@@ -20,7 +20,9 @@ public:
     virtual ~IStartupSystem() = default;
     // Pins the process to the first processor; nothing when the system cannot.
     virtual void SetProcessAffinity() = 0;
-    virtual std::string ProgramFile() = 0;
+    // The program's path; nothing when it cannot be named in the ANSI code page, `refusal` then
+    // saying why.
+    virtual std::optional<std::string> ProgramFile(std::string& refusal) = 0;
     // The temporary folder with a trailing '\', created with its missing parents; nothing when
     // it cannot be named in the ANSI code page, `refusal` then saying why.
     virtual std::optional<std::string> TempDir(std::string& refusal) = 0;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "core/ansi_path_win32.h"
+#include "core/module_path.h"
 #include "core/system_library_win32.h"
 #include "core/unique_handle.h"
 #include "setup/deployrun/removable_media_win32.h"
@@ -11,6 +13,7 @@
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/system/command_line_win32.h"
 #include "setup/engine/system/file_utils_win32.h"
+#include "setup/engine/system/listed_name.h"
 #include "setup/engine/system/setup_messages_win32.h"
 #include "setup/engine/system/support_folder.h"
 #include "setup/engine/system/system_helpers_win32.h"
@@ -61,6 +64,14 @@ std::optional<std::string> ReadFileTail(const std::string& path, std::uint64_t i
     return data;
 }
 
+// The program's path by its own ANSI form or short form; empty when it has neither.
+std::string ProgramFileName()
+{
+    char buffer[MAX_PATH] = {};
+    const DWORD length = engine::GetModuleFileNameSafe(nullptr, buffer, MAX_PATH);
+    return length == ERROR_INSUFFICIENT_BUFFER ? std::string(buffer) : std::string(buffer, length);
+}
+
 }  // namespace
 
 void Win32StartupSystem::SetProcessAffinity()
@@ -68,11 +79,19 @@ void Win32StartupSystem::SetProcessAffinity()
     engine::SetProcessAffinity(::GetCurrentProcess(), 1);
 }
 
-std::string Win32StartupSystem::ProgramFile()
+std::optional<std::string> Win32StartupSystem::ProgramFile(std::string& refusal)
 {
-    char buffer[MAX_PATH] = {};
-    const DWORD length = engine::GetModuleFileNameSafe(nullptr, buffer, MAX_PATH);
-    return length == ERROR_INSUFFICIENT_BUFFER ? std::string(buffer) : std::string(buffer, length);
+    std::string program = ProgramFileName();
+    if (!program.empty())
+        return program;
+    // Named by neither its own ANSI form nor a short one (a volume that keeps no 8.3 names).
+    const std::wstring wide = core::ModulePath(nullptr);
+    const std::wstring folder = wide.substr(0, wide.find_last_of(L'\\') + 1);
+    refusal = core::OwnAnsiPathOrShortForm(folder)
+                  ? "The setup program \"" + engine::ShownListedName(wide) + "\""
+                  : "The setup program's folder \"" + engine::ShownListedName(folder) + "\"";
+    refusal += " has no name of its own in this system's code page, nor a short one";
+    return std::nullopt;
 }
 
 std::optional<std::string> Win32StartupSystem::TempDir(std::string& refusal)
@@ -116,7 +135,7 @@ std::optional<std::string> Win32StartupSystem::ProgramOverlay()
     const auto imageEnd = ModuleImageEnd(::GetModuleHandleA(nullptr));
     if (!imageEnd)
         throw rtl::Exception("The setup program's image headers cannot be read");
-    return ReadFileTail(ProgramFile(), *imageEnd);
+    return ReadFileTail(ProgramFileName(), *imageEnd);
 }
 
 std::optional<std::string> Win32StartupSystem::ClaimSupportDir(const std::string& tempDir)

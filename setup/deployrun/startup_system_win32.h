@@ -16,7 +16,7 @@ public:
     {}
 
     void SetProcessAffinity() override;
-    std::string ProgramFile() override;
+    std::optional<std::string> ProgramFile(std::string& refusal) override;
     std::optional<std::string> TempDir(std::string& refusal) override;
     std::string WindowsDir() override;
     engine::StartupCommandLine CommandLine() override;

@@ -13,7 +13,7 @@ namespace setup::rtl {
 
 NewFileResult Win32WholeFileSystem::CreateNew(const std::string& path)
 {
-    return core::CreateNewFile(core::AnsiToWide(path), m_file);
+    return core::CreateNewFile(core::AnsiToWide(path), m_file, 0, m_rules);
 }
 
 namespace {
@@ -81,9 +81,10 @@ void Win32WholeFileSystem::Remove(const std::string& path)
     ::SetLastError(error);
 }
 
-bool ReplaceWholeFile(const std::string& path, std::string_view bytes)
+bool ReplaceWholeFile(const std::string& path, std::string_view bytes,
+                      const core::FolderRules* rules)
 {
-    Win32WholeFileSystem files;
+    Win32WholeFileSystem files(rules);
     return ReplaceWholeFile(files, path, bytes);
 }
 

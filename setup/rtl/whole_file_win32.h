@@ -1,6 +1,7 @@
 // The file calls of a whole-file replacement on Windows.
 #pragma once
 
+#include "core/folder_rules.h"
 #include "core/unique_handle.h"
 #include "setup/rtl/whole_file.h"
 
@@ -9,6 +10,8 @@ namespace setup::rtl {
 class Win32WholeFileSystem final : public IWholeFileSystem
 {
 public:
+    // With `rules` every new file is made with those, nothing of its folder's.
+    explicit Win32WholeFileSystem(const core::FolderRules* rules = nullptr) : m_rules(rules) {}
     NewFileResult CreateNew(const std::string& path) override;
     bool Write(std::string_view bytes) override;
     bool Close() override;
@@ -16,11 +19,14 @@ public:
     void Remove(const std::string& path) override;
 
 private:
+    const core::FolderRules* m_rules;
     core::UniqueFile m_file;
 };
 
-// ReplaceWholeFile through the Win32 file calls.
-bool ReplaceWholeFile(const std::string& path, std::string_view bytes);
+// ReplaceWholeFile through the Win32 file calls; the new file has `rules` when given, else its
+// folder's.
+bool ReplaceWholeFile(const std::string& path, std::string_view bytes,
+                      const core::FolderRules* rules = nullptr);
 
 // A whole new copy of the source put in the target's place the same way; false when the source
 // cannot be read or the copy made.

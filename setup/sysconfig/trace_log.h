@@ -25,11 +25,12 @@ public:
     virtual ~ITraceLogFiles() = default;
     // Readies the file for the name `path` before a write, emptied when `startAnew`; nothing when
     // there is none. A text returned that is not empty is a line saying why the file is not at
-    // `path` but beside it, which goes first into that file.
+    // `path` but beside it or in the run's temporary folder, which goes first into that file.
     virtual std::optional<std::string> Open(const std::string& path, bool startAnew) = 0;
     // Adds bytes at the end of the file opened for `path`; false when nothing was written.
     virtual bool Append(const std::string& path, std::string_view bytes) = 0;
-    // The file opened for `path` in the ANSI code page; empty when there is none.
+    // The file opened for `path` in the ANSI code page, for Windows Installer to add its own log
+    // to by that name; empty when there is none.
     virtual std::string FileFor(const std::string& path) = 0;
 };
 

@@ -4,39 +4,29 @@
 #include <windows.h>
 
 #include "core/ansi_path_win32.h"
+#include "core/folder_rules.h"
 #include "core/full_path_win32.h"
 #include "core/link_check_win32.h"
 #include "core/text_convert.h"
+#include "setup/engine/system/temp_folder_win32.h"
 
 namespace setup::sysconfig {
 namespace {
 
 // A holder adds at the end and reads what the file is and who owns it. Only a handle with access
-// to the data or to deletion counts in the checks of sharing, and Windows Installer, whose
-// processes all add to one log, shares writing: adding is the access that keeps the name from
-// being deleted or renamed and does not lock Windows Installer out.
+// to the data or to deletion counts in the checks of sharing: adding is the access that keeps the
+// name from being deleted or renamed. Its writing is the run's alone until Windows Installer is to
+// add to the file; Windows Installer, whose processes all add to one log, shares writing.
 constexpr DWORD kHolderAccess =
     FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE;
-// Shared as the runtime's files are, so a reader or another writer of the log is not locked out;
-// its deletion (and so its renaming) is not.
-constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
+constexpr DWORD kHolderShare = FILE_SHARE_READ;
+constexpr DWORD kSharedHolderShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
+constexpr DWORD kOpenAsItself = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
 
-core::UniqueFile OpenHolder(const std::wstring& path, DWORD disposition)
+core::UniqueFile OpenExisting(const std::wstring& path, DWORD access, DWORD share)
 {
-    return core::UniqueFile(::CreateFileW(path.c_str(), kHolderAccess, kShare, nullptr, disposition,
-                                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
-                                          nullptr));
-}
-
-bool SameFile(const core::FileIdentity& a, const core::FileIdentity& b)
-{
-    return a.known && b.known && a.volume == b.volume && a.indexHigh == b.indexHigh &&
-           a.indexLow == b.indexLow;
-}
-
-bool Taken(DWORD error)
-{
-    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+    return core::UniqueFile(
+        ::CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, kOpenAsItself, nullptr));
 }
 
 std::string Shown(const std::wstring& path)
@@ -51,25 +41,31 @@ std::wstring ParentOf(const std::wstring& path)
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
 }
 
-// A new file held beside `full`, under its name with 1, 2, ... before the extension; `path` gets
-// its name. Nothing when none can be made.
-core::UniqueFile MakeBeside(const std::wstring& full, std::wstring& path)
+// The part of a log's folder that is there; `missing` gets the folders below it, deepest first.
+std::wstring PartThere(std::wstring folder, std::vector<std::wstring>& missing)
 {
-    const std::wstring folder = ParentOf(full);
-    const std::wstring leaf = full.substr(folder.size() + 1);
+    while (folder.size() > 3 && ::GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        missing.push_back(folder);
+        folder = ParentOf(folder);
+    }
+    return folder;
+}
+
+// A file's name split for free names: "setup.log" as "setup" and ".log".
+std::pair<std::wstring, std::wstring> StemAndExtension(const std::wstring& full)
+{
+    const std::wstring leaf = full.substr(full.find_last_of(L"\\/") + 1);
     const std::size_t dot = leaf.find_last_of(L'.');
     const std::wstring stem = dot == std::wstring::npos || dot == 0 ? leaf : leaf.substr(0, dot);
-    const std::wstring extension = leaf.substr(stem.size());
-    for (unsigned attempt = 1; attempt < core::kFreeNameTries; ++attempt) {
-        path = folder + L"\\" + core::FreeNameTry(stem, extension, attempt);
-        core::UniqueFile made = OpenHolder(path, CREATE_NEW);
-        if (made || !Taken(::GetLastError()))
-            return made;
-    }
-    return {};
+    return {stem, leaf.substr(stem.size())};
 }
 
 }  // namespace
+
+Win32TraceLogFiles::Win32TraceLogFiles(core::IOwnerSource& owners, std::wstring temporaryFolder,
+                                       core::NewFileMaker make)
+    : m_owners(owners), m_temporaryFolder(std::move(temporaryFolder)), m_make(std::move(make))
+{}
 
 Win32TraceLogFiles::HeldFile* Win32TraceLogFiles::Find(const std::string& name)
 {
@@ -79,35 +75,91 @@ Win32TraceLogFiles::HeldFile* Win32TraceLogFiles::Find(const std::string& name)
     return nullptr;
 }
 
+core::NewFileResult Win32TraceLogFiles::MakeNew(const std::wstring& path, core::UniqueFile& file)
+{
+    // Its folder's rules may let every user read it (a TEMP or a drive's root).
+    const core::FolderRules own = core::RunOwnRules();
+    return m_make(path, file, kHolderAccess, kHolderShare, &own);
+}
+
+bool Win32TraceLogFiles::MadeUnderFreeName(HeldFile& file, const std::wstring& folder,
+                                           const std::wstring& full, unsigned firstAttempt)
+{
+    const auto [stem, extension] = StemAndExtension(full);
+    file.path = core::MakeUnderFreeName(
+        folder, stem, extension,
+        [&](const std::wstring& path) { return MakeNew(path, file.holder); }, firstAttempt);
+    return !file.path.empty();
+}
+
+// What holds the log's name already, judged; empty when it is the run's own and now held (started
+// anew, replaced by a new file of the run's own, which begins empty), else why it is left.
+std::string Win32TraceLogFiles::TakeExisting(HeldFile& file, bool startAnew)
+{
+    const std::string otherObject = "a link, a folder or a file with other names";
+    // Opened to be held, or to be removed for a new file: the writing of others is not shared, so a
+    // file another program writes to is left.
+    core::UniqueFile found =
+        startAnew
+            ? OpenExisting(file.path, DELETE | FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE,
+                           FILE_SHARE_READ)
+            : OpenExisting(file.path, kHolderAccess, kHolderShare);
+    if (!found)
+        return ::GetLastError() == ERROR_SHARING_VIOLATION ? "a file another program has open"
+                                                           : otherObject;
+    if (!core::IsSoleFile(found.Get(), file.path))
+        return otherObject;
+    if (core::JudgeExisting(false, true, m_owners.OwnerOf(found.Get())) !=
+        core::ExistingObject::Own)
+        return "another user's file";
+    if (!startAnew) {
+        file.holder = std::move(found);
+        return {};
+    }
+    // Made before with other rules (its folder's), or open to a reader still: what it held goes
+    // anyway, and a new file takes the name.
+    if (!core::DeleteByHandle(found.Get()))
+        return "a file of the run's own that cannot be replaced";
+    found.Reset();
+    return MakeNew(file.path, file.holder) == core::NewFileResult::Created
+               ? std::string()
+               : "a file of the run's own that cannot be replaced";
+}
+
 std::unique_ptr<Win32TraceLogFiles::HeldFile> Win32TraceLogFiles::Take(const std::string& name,
+                                                                       bool startAnew,
                                                                        std::string& notice)
 {
     const std::wstring full = core::FullPathName(core::AnsiToWide(name));
     const std::wstring folder = ParentOf(full);
     if (folder.empty() || folder.size() + 1 == full.size())
         return nullptr;
-    // A link above the name would take the log, and its emptying, elsewhere.
-    core::WalkLinkCheck links;
-    if (links.LinkOnTheWay(folder))
-        return nullptr;
     auto file = std::make_unique<HeldFile>();
     file->name = name;
     file->path = full;
-    file->holder = OpenHolder(full, CREATE_NEW);
-    if (!file->holder) {
-        if (!Taken(::GetLastError()))
+    // A link above the name would take the log, and its emptying, elsewhere: the log goes into the
+    // run's temporary folder. Missing folders are judged by the part that is there, below which
+    // they are made.
+    std::vector<std::wstring> missing;
+    core::WalkLinkCheck links;
+    if (links.LinkOnTheWay(PartThere(folder, missing))) {
+        const std::wstring temporary =
+            m_temporaryFolder.empty() ? engine::SystemTempPath() : m_temporaryFolder;
+        if (temporary.empty() || !MadeUnderFreeName(*file, temporary, full, 0))
             return nullptr;
-        file->holder = OpenHolder(full, OPEN_EXISTING);
-        std::string why;
-        if (!file->holder || !core::IsSoleFile(file->holder.Get(), full))
-            why = "a link, a folder or a file with other names";
-        else if (core::JudgeExisting(false, true, m_owners.OwnerOf(file->holder.Get())) !=
-                 core::ExistingObject::Own)
-            why = "another user's file";
-        if (!why.empty()) {
+        notice = "    <Refused>The trace log \"" + Shown(full) +
+                 "\" is below a link, so the log is written to \"" + Shown(file->path) +
+                 "\"</Refused>";
+    } else if (!missing.empty()) {
+        return nullptr;
+    } else if (const core::NewFileResult made = MakeNew(full, file->holder);
+               made == core::NewFileResult::Failed) {
+        return nullptr;
+    } else if (made == core::NewFileResult::Taken) {
+        if (const std::string why = TakeExisting(*file, startAnew); !why.empty()) {
             // Left as it is: the log goes into a file of the run's own beside it.
-            file->holder = MakeBeside(full, file->path);
-            if (!file->holder)
+            file->holder.Reset();
+            if (!MadeUnderFreeName(*file, folder, full, 1))
                 return nullptr;
             notice = "    <Refused>The trace log \"" + Shown(full) + "\" is " + why +
                      ", so the log is written to \"" + Shown(file->path) + "\"</Refused>";
@@ -117,29 +169,37 @@ std::unique_ptr<Win32TraceLogFiles::HeldFile> Win32TraceLogFiles::Take(const std
     return file;
 }
 
-bool Win32TraceLogFiles::Empty(const HeldFile& file)
+// Held, the file's name cannot lead elsewhere; what is opened by it is checked all the same.
+bool Win32TraceLogFiles::ShareWriting(HeldFile& file)
 {
-    const core::UniqueFile writer(::CreateFileW(
-        file.path.c_str(), FILE_WRITE_DATA | FILE_READ_ATTRIBUTES, kShare, nullptr, OPEN_EXISTING,
-        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    // Held, its name cannot lead elsewhere; what it opened is checked all the same.
-    return writer && SameFile(core::IdentityOf(writer.Get()), file.identity) &&
-           ::SetEndOfFile(writer.Get());
+    if (file.sharesWriting)
+        return true;
+    // A reader that shares writing holds the name while the holder is opened again.
+    const core::UniqueFile bridge =
+        OpenExisting(file.path, FILE_READ_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE);
+    if (!bridge || !core::SameIdentity(core::IdentityOf(bridge.Get()), file.identity))
+        return false;
+    file.holder.Reset();
+    file.holder = OpenExisting(file.path, kHolderAccess, kSharedHolderShare);
+    if (!file.holder || !core::SameIdentity(core::IdentityOf(file.holder.Get()), file.identity)) {
+        file.holder.Reset();
+        return false;
+    }
+    file.sharesWriting = true;
+    return true;
 }
 
 std::optional<std::string> Win32TraceLogFiles::Open(const std::string& path, bool startAnew)
 {
+    // A file held is the run's own since its first write, which was the only one to start anew.
+    if (Find(path) != nullptr)
+        return std::string();
     std::string notice;
-    HeldFile* file = Find(path);
-    if (file == nullptr) {
-        std::unique_ptr<HeldFile> taken = Take(path, notice);
-        if (!taken)
-            return std::nullopt;
-        m_files.push_back(std::move(taken));
-        file = m_files.back().get();
-    }
-    if (startAnew && !Empty(*file))
+    std::unique_ptr<HeldFile> taken = Take(path, startAnew, notice);
+    if (!taken)
         return std::nullopt;
+    m_files.push_back(std::move(taken));
     return notice;
 }
 
@@ -148,7 +208,7 @@ bool Win32TraceLogFiles::Append(const std::string& path, std::string_view bytes)
     const HeldFile* file = Find(path);
     DWORD written = 0;
     // A handle that only adds writes at the file's end, wherever another writer left it.
-    return file != nullptr &&
+    return file != nullptr && file->holder &&
            ::WriteFile(file->holder.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
                        nullptr) &&
            written == bytes.size();
@@ -156,9 +216,10 @@ bool Win32TraceLogFiles::Append(const std::string& path, std::string_view bytes)
 
 std::string Win32TraceLogFiles::FileFor(const std::string& path)
 {
-    const HeldFile* file = Find(path);
-    return file == nullptr ? std::string()
-                           : core::OwnAnsiPathOrShortForm(file->path).value_or(std::string());
+    HeldFile* file = Find(path);
+    return file == nullptr || !ShareWriting(*file)
+               ? std::string()
+               : core::OwnAnsiPathOrShortForm(file->path).value_or(std::string());
 }
 
 std::unique_ptr<ITraceLogFiles> SystemTraceLogFiles()
@@ -180,18 +241,15 @@ TraceLog& ProcessTraceLog()
 
 void MakeTraceLogFolder(const std::string& path)
 {
-    std::wstring folder = ParentOf(core::FullPathName(core::AnsiToWide(path)));
     std::vector<std::wstring> missing;
-    while (folder.size() > 3 && ::GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        missing.push_back(folder);
-        folder = ParentOf(folder);
-    }
+    const std::wstring there =
+        PartThere(ParentOf(core::FullPathName(core::AnsiToWide(path))), missing);
     // Folders are made below the part that is there only when no link leads that part away.
     core::WalkLinkCheck links;
-    if (missing.empty() || folder.empty() || links.LinkOnTheWay(folder))
+    if (missing.empty() || there.empty() || links.LinkOnTheWay(there))
         return;
     for (auto it = missing.rbegin(); it != missing.rend(); ++it)
-        if (!::CreateDirectoryW(it->c_str(), nullptr) && !Taken(::GetLastError()))
+        if (!::CreateDirectoryW(it->c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
             return;
 }
 

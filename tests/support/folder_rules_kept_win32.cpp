@@ -4,6 +4,9 @@
 
 #include <aclapi.h>
 
+#include <cstdio>
+
+#include "core/folder_rules_win32.h"
 #include "core/unique_handle.h"
 
 namespace testsupport {
@@ -52,6 +55,32 @@ bool FolderRulesKept(const std::wstring& scratch)
     return allowed->Header.AceType == ACCESS_ALLOWED_ACE_TYPE &&
            (allowed->Mask & FILE_ALL_ACCESS) == FILE_ALL_ACCESS &&
            ::EqualSid(const_cast<DWORD*>(&allowed->SidStart), system) != FALSE;
+}
+
+std::optional<core::FolderRules> RulesReadBack(const std::wstring& path,
+                                               const std::wstring& scratch, const std::string& what)
+{
+    if (!FolderRulesKept(scratch)) {
+        std::printf(
+            "not checked: the rules read back from %s (this system keeps no access rules)\n",
+            what.c_str());
+        return std::nullopt;
+    }
+    const core::UniqueFile object(::CreateFileW(
+        path.c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    core::FolderRules read;
+    if (!object || !core::ReadFolderRules(object.Get(), read))
+        return core::FolderRules{false, {{core::Trustee::Other, core::Access::Other}}};
+    return read;
+}
+
+core::FolderRules TheRunsOwnRules()
+{
+    return {true,
+            {{core::Trustee::System, core::Access::Full},
+             {core::Trustee::Administrators, core::Access::Full},
+             {core::Trustee::RunningUser, core::Access::Full}}};
 }
 
 }  // namespace testsupport

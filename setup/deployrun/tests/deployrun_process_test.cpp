@@ -28,6 +28,7 @@
 #include "setup/forms/text_form.h"
 #include "setup/rtl/string_list.h"
 #include "tests/support/compiled_script_builder.h"
+#include "tests/support/host_link_win32.h"
 #include "tests/support/loopback_http_server_win32.h"
 #include "tests/support/planted_libraries_win32.h"
 #include "tests/support/process_runner_win32.h"
@@ -441,6 +442,37 @@ TEST_F(DeployrunProcessTest, TheCommandLineIsReadAsTheSystemGivesIt)
         EXPECT_TRUE(result.trace.empty()) << silent;
         EXPECT_TRUE(SupportFoldersLeft().empty()) << silent;
     }
+}
+
+// A log named below a link (a folder put in the log folder's way, which leads elsewhere) is not
+// written through it, nor is anything made there: the run's log goes into a new file in its
+// temporary folder, whose first line names the log refused.
+TEST_F(DeployrunProcessTest, ALogBelowALinkGoesIntoTheTemporaryFolder)
+{
+    if (!testsupport::HostLinksPossible())
+        GTEST_SKIP() << testsupport::kNoHostLinks;
+    const std::string program = Write(Image(SaveStatement(), PluginProject()));
+    fs::create_directories(m_work + "elsewhere");
+    const testsupport::HostLink link(core::AnsiToWide(m_work + "logs"),
+                                     core::AnsiToWide(m_work + "elsewhere"));
+    ASSERT_TRUE(link.Made());
+    const ProcessResult result =
+        testsupport::RunProcess(program, Options("/qn", "logs\\new\\setup.log"));
+    EXPECT_EQ(result.exitCode, 0u);
+    EXPECT_TRUE(fs::is_empty(m_work + "elsewhere"));
+    // The switch's value as the run reads it, in lower case.
+    std::string refused = m_work + "logs\\new\\setup.log";
+    for (char& c : refused)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const std::string written = m_work + "tmp\\setup.log";
+    const std::vector<std::string> lines = testsupport::ReadUtf16Lines(written);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "    <Refused>The trace log \"" + refused +
+                            "\" is below a link, so the log is written to \"" + written +
+                            "\"</Refused>");
+    EXPECT_EQ(lines[1], "<Quillbay>");
+    EXPECT_EQ(lines.back(), "</Quillbay>");
+    EXPECT_EQ(Saved().at("TEMPDIR"), m_work + "tmp\\");
 }
 
 // The temporary folder is taken as the system names it: a profile's folder whose name the ANSI

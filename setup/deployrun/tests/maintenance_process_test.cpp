@@ -5,16 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/ansi_path_win32.h"
+#include "core/text_convert.h"
 #include "setup/deployrun/tests/deployrun_fixture.h"
 #include "setup/sysconfig/installer/msi_api.h"
 #include "setup/sysconfig/testing/installer_test_packages_win32.h"
+#include "tests/support/ansi_round_trip_win32.h"
 #include "tests/support/compiled_script_builder.h"
 #include "tests/support/setup_image_writer.h"
 #include "tests/support/tiny_7z_writer.h"
@@ -114,6 +119,41 @@ protected:
     std::string m_package;
     std::string m_cacheId;
 };
+
+// An administrator's profile on a Western system: a setup started from a folder, and given a log
+// folder, whose names the ANSI code page lacks (they have short names) installs, and the log is in
+// that folder, with the install's header and Windows Installer's own log.
+TEST_F(MaintenanceProcessTest, StartAndLogFoldersWithWideNamesInstallAndLog)
+{
+    const std::wstring work = core::AnsiToWide(m_work);
+    const std::wstring start = work + L"\u0141ukasz \u0416\u0443\u0440\u043d\u0430\u043b setup";
+    const std::wstring logs = work + L"\u0141ukasz \u0416\u0443\u0440\u043d\u0430\u043b";
+    if (testsupport::AnsiFileCodePageHolds(logs))
+        GTEST_SKIP() << "the ANSI code page holds the wide names";
+    WriteSetup("2");
+    ASSERT_TRUE(::MoveFileW(core::AnsiToWide(m_work + "app").c_str(), start.c_str()));
+    ASSERT_TRUE(::CreateDirectoryW(logs.c_str(), nullptr));
+    const std::optional<std::string> logsShort = core::OwnAnsiPathOrShortForm(logs);
+    ASSERT_TRUE(logsShort) << "the scratch volume gives no short names";
+
+    testsupport::ProcessOptions options = Options("/qn EXTRAS=FALSE");
+    options.wideArguments =
+        L"\"/l=" + logs + L"\\setup.log\" OVERRIDECACHE=" + work + L"cache\\ /qn EXTRAS=FALSE";
+    options.traceFile = *logsShort + "\\setup.log";
+    const testsupport::ProcessResult result =
+        testsupport::RunProcess(start + L"\\setup.exe", options);
+    EXPECT_EQ(result.exitCode, 0u);
+    EXPECT_TRUE(result.messageBoxes.empty());
+    const std::map<std::string, std::string> saved = Saved();
+    EXPECT_EQ(saved.count("RESULT") != 0 ? saved.at("RESULT") : "", "COMPLETE")
+        << ReadFile(options.traceFile);
+    // Windows Installer's own lines follow the run's (Wine's writes them from the file's start).
+    ASSERT_FALSE(result.trace.empty());
+    EXPECT_EQ(result.trace.back(), "</Quillbay>");
+    EXPECT_NE(std::find(result.trace.begin(), result.trace.end(), "*** MSI Database ***"),
+              result.trace.end());
+    EXPECT_NE(ReadFile(options.traceFile).find(packages::kTwoComponentsProduct), std::string::npos);
+}
 
 // Change and removal from the cache, as the entry's commands start them: with the media in the
 // cache the change completes and records its selection, which the removal finds; without them a

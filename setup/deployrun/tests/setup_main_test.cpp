@@ -32,7 +32,12 @@ struct FakeSystem : IStartupSystem
     std::string tracePath;
 
     void SetProcessAffinity() override { trace.push_back("(affinity)"); }
-    std::string ProgramFile() override { return "C:\\Setups\\setup.exe"; }
+    std::optional<std::string> programFile = "C:\\Setups\\setup.exe";
+    std::optional<std::string> ProgramFile(std::string& refusal) override
+    {
+        refusal = "no program folder";
+        return programFile;
+    }
     std::optional<std::string> TempDir(std::string& refusal) override
     {
         refusal = tempRefusal;
@@ -246,7 +251,8 @@ TEST_F(SetupMainTest, StartUpFailuresEndWithTheirCodesAndMessages)
 }
 
 // A folder or an argument the ANSI code page cannot spell as it is would be read as another one
-// (another account's temporary folder, a switch nobody gave): the run does not start.
+// (another account's temporary folder, a switch nobody gave), and a program whose own folder has
+// no name the engine can use would find none of its files: the run does not start, saying why.
 TEST_F(SetupMainTest, WhatTheCodePageCannotSpellStopsTheRunBeforeItStarts)
 {
     struct Case
@@ -255,6 +261,7 @@ TEST_F(SetupMainTest, WhatTheCodePageCannotSpellStopsTheRunBeforeItStarts)
         std::vector<std::string> unreadable;
         std::optional<std::string> tempDir;
         std::string expected;
+        std::optional<std::string> programFile = "C:\\Setups\\setup.exe";
     };
     const Case cases[] = {
         {"argument",
@@ -263,6 +270,7 @@ TEST_F(SetupMainTest, WhatTheCodePageCannotSpellStopsTheRunBeforeItStarts)
          "The command line's argument \"TARGET=C<U+FF1A><U+FF3C>x\" has no form of its own in this "
          "system's code page"},
         {"temporary folder", {}, std::nullopt, "no temporary folder"},
+        {"program folder", {}, "C:\\Temp\\", "no program folder", std::nullopt},
     };
     for (const bool silent : {false, true}) {
         for (const Case& c : cases) {
@@ -276,6 +284,7 @@ TEST_F(SetupMainTest, WhatTheCodePageCannotSpellStopsTheRunBeforeItStarts)
             system.unreadable = c.unreadable;
             system.tempDir = c.tempDir;
             system.tempRefusal = "no temporary folder";
+            system.programFile = c.programFile;
             EXPECT_EQ(Run(), 11) << c.name;
             if (silent) {
                 EXPECT_TRUE(prompt.shown.empty()) << c.name;

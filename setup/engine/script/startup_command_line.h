@@ -39,6 +39,15 @@ bool FindCmdLineSwitch(const std::vector<std::string>& arguments, std::string_vi
 std::string CommandTail(std::string_view rawCommandLine);
 std::wstring CommandTail(std::wstring_view rawCommandLine);
 
+// Where in an argument a place it names begins: after a value switch's text ("/l=", "/p=", "/m=",
+// "/g=", letters in any case), or after "NAME=" of a variable, whose value may be a path. npos
+// when it names none (another switch, or no "=").
+std::size_t PlaceInArgument(std::wstring_view argument);
+
+// A command tail that CommandLineArguments reads back as these arguments: each one holding a blank,
+// or empty, in quotes.
+std::string CommandTailOf(const std::vector<std::string>& arguments);
+
 // arguments: the command-line arguments after the program path; commandTail: CommandTail's.
 StartupSwitches ParseStartupCommandLine(const std::vector<std::string>& arguments,
                                         std::string commandTail);

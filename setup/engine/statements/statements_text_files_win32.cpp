@@ -4,10 +4,14 @@
 
 #include <vector>
 
+#include "core/folder_rules.h"
+#include "core/full_path_win32.h"
 #include "core/link_check_win32.h"
+#include "core/own_names_win32.h"
 #include "core/text_convert.h"
 #include "core/unique_handle.h"
 #include "setup/engine/system/checked_entry_win32.h"
+#include "setup/engine/system/temp_folder_win32.h"
 #include "setup/rtl/whole_file_win32.h"
 
 namespace setup::engine {
@@ -95,14 +99,28 @@ TextFileRead Win32TextFileSystem::ReadFile(const std::string& path)
     return result;
 }
 
-Win32TextFileSystem::Win32TextFileSystem(ReplaceWhole replaceWhole, core::IOwnerSource* owners)
-    : m_replaceWhole(replaceWhole
-                         ? std::move(replaceWhole)
-                         : ReplaceWhole([](const std::string& path, std::string_view bytes) {
-                               return rtl::ReplaceWholeFile(path, bytes);
-                           })),
-      m_owners(owners != nullptr ? *owners : m_systemOwners)
+Win32TextFileSystem::Win32TextFileSystem(ReplaceWhole replaceWhole, core::IOwnerSource* owners,
+                                         std::wstring temporaryFolder)
+    : m_replaceWhole(replaceWhole ? std::move(replaceWhole)
+                                  : ReplaceWhole([](const std::string& path, std::string_view bytes,
+                                                    const core::FolderRules* rules) {
+                                        return rtl::ReplaceWholeFile(path, bytes, rules);
+                                    })),
+      m_owners(owners != nullptr ? *owners : m_systemOwners),
+      m_temporaryFolder(std::move(temporaryFolder))
 {}
+
+bool Win32TextFileSystem::InTemporaryFolder(const std::string& path)
+{
+    const std::wstring full = core::FullPathName(core::AnsiToWide(path));
+    const std::size_t slash = full.find_last_of(L"\\/");
+    if (slash == std::wstring::npos)
+        return false;
+    // The folders as what they are, however each is spelled (a short form, a link's way to it).
+    return core::SameIdentity(
+        core::IdentityAt(full.substr(0, slash + 1)),
+        core::IdentityAt(m_temporaryFolder.empty() ? SystemTempPath() : m_temporaryFolder));
+}
 
 bool Win32TextFileSystem::WriteFile(const std::string& path, const std::string& bytes)
 {
@@ -110,7 +128,8 @@ bool Win32TextFileSystem::WriteFile(const std::string& path, const std::string& 
     // itself is replaced below.
     SetCheckedAttributes(core::AnsiToWide(path), FILE_ATTRIBUTE_NORMAL);
     // A whole new file renamed over the old one: a failed write (a full disk) keeps the old text.
-    return m_replaceWhole(path, bytes);
+    const core::FolderRules own = core::RunOwnRules();
+    return m_replaceWhole(path, bytes, InTemporaryFolder(path) ? &own : nullptr);
 }
 
 AppendOutcome Win32TextFileSystem::AppendFile(const std::string& path, const std::string& bytes)

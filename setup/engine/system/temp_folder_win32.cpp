@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <iterator>
 #include <vector>
 
 #include "core/ansi_path_win32.h"
@@ -19,9 +20,9 @@ bool FolderThere(const std::wstring& folder)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// A missing temporary folder is made as the account's own: where its parent lets every user add
-// names (a TEMP set to C:\Temp), rules taken from there would let them into the run's files.
-void MakeMissingFolders(std::wstring folder)
+}  // namespace
+
+void MakeMissingTempFolder(std::wstring folder, const core::NewFolderMaker& make)
 {
     while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/'))
         folder.pop_back();
@@ -33,15 +34,16 @@ void MakeMissingFolders(std::wstring folder)
             break;  // a drive or share root is not made
         folder.resize(slash);
     }
-    const core::FolderRules rules = core::OwnFolderRules(false, core::UsersRead::No);
+    const core::FolderRules own = core::RunOwnRules();
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         core::UniqueFile made;
-        if (core::CreateNewFolder(*it, made, &rules) == core::NewFileResult::Failed)
+        // Only the account's own folder, the last, is private: a parent such as C:\Temp is every
+        // account's, whose own folders below it must still be made and used there.
+        const core::FolderRules* rules = std::next(it) == missing.rend() ? &own : nullptr;
+        if (make(*it, made, rules) == core::NewFileResult::Failed)
             return;
     }
 }
-
-}  // namespace
 
 std::wstring SystemTempPath()
 {
@@ -65,7 +67,7 @@ std::optional<std::string> PrepareTempDir(std::string& refusal)
         refusal = "The system names no temporary folder";
         return std::nullopt;
     }
-    MakeMissingFolders(folder);
+    MakeMissingTempFolder(folder);
     if (const std::optional<std::string> ansi = core::OwnAnsiPathOrShortForm(folder))
         return IncludeBackslash(*ansi);
     refusal = "The temporary folder \"" + ShownListedName(folder) +

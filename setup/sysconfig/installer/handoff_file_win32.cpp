@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
+#include "core/folder_rules.h"
 #include "core/full_path_win32.h"
-#include "core/new_file_win32.h"
 #include "core/text_convert.h"
 #include "setup/rtl/exceptions.h"
 #include "setup/sysconfig/installer/system_queries_win32.h"
@@ -37,17 +37,20 @@ bool IsReparsePoint(HANDLE object)
 }  // namespace
 
 OwnHandoffFile::OwnHandoffFile(const std::string& folder, const std::string& name,
-                               std::string_view text, core::IOwnerSource& owners)
+                               std::string_view text, core::IOwnerSource& owners,
+                               const core::NewFileMaker& make)
 {
     const std::string path = folder + name;
     // Without a folder the name would be looked for in the current one.
     if (folder.empty() || (m_path = core::FullPathName(core::AnsiToWide(path))).empty())
         Refuse(path, "the temporary folder is not known");
     core::UniqueFile file;
-    core::NewFileResult made = core::CreateNewFile(m_path, file);
+    const core::FolderRules own = core::RunOwnRules();
+    const auto makeNew = [&] { return make(m_path, file, core::kNewFileAccess, 0, &own); };
+    core::NewFileResult made = makeNew();
     if (made == core::NewFileResult::Taken) {
         ClearTheName(path, owners);
-        made = core::CreateNewFile(m_path, file);
+        made = makeNew();
         if (made == core::NewFileResult::Taken)
             Refuse(path, "the name was taken again as soon as it was cleared");
     }

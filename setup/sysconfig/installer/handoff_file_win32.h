@@ -1,14 +1,16 @@
 // The hand-off file Windows Installer's actions read, at the name the product fixes (the
 // temporary folder's "{ProductCode}"), which other users can create first where the setup runs
 // as SYSTEM. The package reads it there and nowhere else, so whatever holds the name is removed as
-// itself (a link goes as a link, never what it names) and the file is made new; where that cannot
-// be done the file is not written and the install does not start. The file made is removed at the
-// end only while its name still holds it.
+// itself (a link goes as a link, never what it names) and the file is made new, with rules of the
+// run's own (its folder's may let every user read the properties); where that cannot be done the
+// file is not written and the install does not start. The file made is removed at the end only
+// while its name still holds it.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "core/new_file_win32.h"
 #include "core/own_names_win32.h"
 
 namespace setup::sysconfig::installer {
@@ -17,9 +19,10 @@ class OwnHandoffFile
 {
 public:
     // Raises rtl::Exception naming the file and saying why when it cannot be made and written.
-    // `folder` ends with a backslash.
+    // `folder` ends with a backslash; `make` makes the new file.
     OwnHandoffFile(const std::string& folder, const std::string& name, std::string_view text,
-                   core::IOwnerSource& owners);
+                   core::IOwnerSource& owners,
+                   const core::NewFileMaker& make = core::CreateNewFileOpenedAs);
     ~OwnHandoffFile();
     OwnHandoffFile(const OwnHandoffFile&) = delete;
     OwnHandoffFile& operator=(const OwnHandoffFile&) = delete;

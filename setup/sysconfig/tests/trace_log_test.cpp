@@ -7,9 +7,12 @@
 #ifdef _WIN32
 #include <windows.h>
 
+#include "core/new_file_win32.h"
+#include "core/text_convert.h"
 #include "core/unique_handle.h"
 #include "setup/sysconfig/trace_log_win32.h"
 #include "tests/support/fixed_owner.h"
+#include "tests/support/folder_rules_kept_win32.h"
 #include "tests/support/host_link_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 #endif
@@ -18,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -135,10 +139,12 @@ TEST(TraceLogFile, WhatIsNotTheRunsAtItsNameIsLeftAndTheLogGoesBesideIt)
 TEST(TraceLogFile, MadeWhenMissingAndStartedAnewOnce)
 {
     const testsupport::ScratchFolder scratch;
-    TraceLog first(TraceLogFormat{false, Widen});
-    first.Write(scratch.NarrowPath() + "trace.log", "one");
-    first.Write(scratch.NarrowPath() + "trace.log", "two");
-    EXPECT_EQ(scratch.Read("trace.log"), "one\r\ntwo\r\n");
+    {
+        TraceLog first(TraceLogFormat{false, Widen});
+        first.Write(scratch.NarrowPath() + "trace.log", "one");
+        first.Write(scratch.NarrowPath() + "trace.log", "two");
+        EXPECT_EQ(scratch.Read("trace.log"), "one\r\ntwo\r\n");
+    }
     for (const core::Owner owner : {core::Owner::Administrators, core::Owner::AdministratorAccount,
                                     core::Owner::System, core::Owner::RunningUser}) {
         testsupport::FixedOwner owners(owner);
@@ -151,43 +157,141 @@ TEST(TraceLogFile, MadeWhenMissingAndStartedAnewOnce)
     EXPECT_EQ(testsupport::FolderNames(scratch.Path()).size(), 1u);
 }
 
+// The rules the log is made with, asked of the maker, and read back where the system keeps them.
+struct AskedRules
+{
+    std::wstring path;
+    std::optional<core::FolderRules> rules;
+    bool operator==(const AskedRules&) const = default;
+};
+
+core::NewFileMaker Recording(std::vector<AskedRules>& asked)
+{
+    return [&asked](const std::wstring& path, core::UniqueFile& file, unsigned long access,
+                    unsigned long share, const core::FolderRules* rules) {
+        asked.push_back({path, rules != nullptr ? std::optional(*rules) : std::nullopt});
+        return core::CreateNewFileOpenedAs(path, file, access, share, rules);
+    };
+}
+
+// The log holds what the run knows (passwords typed on pages), and its folder may let every user
+// read what takes its rules (a TEMP set to C:\Temp, a drive's root): whichever file it is written
+// to (at its name, beside another's file, or a file of the run's own from an earlier run, which
+// starting anew replaces) is made with rules of the run's own, nothing of its folder's.
+TEST(TraceLogFile, EveryFileItIsWrittenToHasTheRunsOwnRules)
+{
+    enum class There
+    {
+        Nothing,
+        OthersFile,
+        RunsOwnFile,
+    };
+    for (const There there : {There::Nothing, There::OthersFile, There::RunsOwnFile}) {
+        SCOPED_TRACE(static_cast<int>(there));
+        const testsupport::ScratchFolder scratch;
+        if (there != There::Nothing)
+            scratch.Write("trace.log", "earlier");
+        testsupport::FixedOwner owners(there == There::OthersFile ? core::Owner::Other
+                                                                  : core::Owner::RunningUser);
+        std::vector<AskedRules> asked;
+        TraceLog log(TraceLogFormat{false, Widen},
+                     std::make_unique<setup::sysconfig::Win32TraceLogFiles>(
+                         owners, scratch / L"tmp", Recording(asked)));
+        const std::string path = scratch.NarrowPath() + "trace.log";
+        log.Write(path, "<Quillbay>");
+        const std::wstring written =
+            there == There::OthersFile ? scratch / L"trace1.log" : scratch / L"trace.log";
+        // Tried at the name first; a file there is left, or, the run's own, replaced.
+        std::vector<AskedRules> expected = {
+            {scratch / L"trace.log", testsupport::TheRunsOwnRules()}};
+        if (there != There::Nothing)
+            expected.push_back({written, testsupport::TheRunsOwnRules()});
+        EXPECT_EQ(asked, expected);
+        EXPECT_EQ(core::AnsiToWide(log.FileFor(path)), written);
+        EXPECT_EQ(testsupport::ReadWholeFile(written).back(), '\n');
+        if (there == There::OthersFile) {
+            EXPECT_EQ(scratch.Read("trace.log"), "earlier");
+        }
+
+        if (const auto read = testsupport::RulesReadBack(written, scratch.Path(), "the trace log"))
+            EXPECT_EQ(*read, testsupport::TheRunsOwnRules());
+    }
+}
+
 // Its folders are judged as a walk's top: a link above the name would lead the log, and the
-// emptying of its first write, into another folder.
-TEST(TraceLogFile, NothingIsWrittenThroughALinkAboveItsName)
+// emptying of its first write, into another folder. The log goes into a new file of the run's own
+// in the run's temporary folder instead, whose first line names the name refused, and Windows
+// Installer is given that file; a folder below the link is not made.
+TEST(TraceLogFile, ALinkAboveItsNameSendsItToTheTemporaryFolder)
 {
     if (!testsupport::HostLinksPossible())
         GTEST_SKIP() << testsupport::kNoHostLinks;
     const testsupport::ScratchFolder scratch;
     scratch.Make("elsewhere");
+    scratch.Make("tmp");
     scratch.Write("elsewhere\\trace.log", "kept");
+    scratch.Write("tmp\\trace.log", "another run's");
     const testsupport::HostLink link(scratch / L"logs", scratch / L"elsewhere");
     ASSERT_TRUE(link.Made());
-    TraceLog log(TraceLogFormat{false, Widen});
+    testsupport::FixedOwner owners(core::Owner::RunningUser);
+    std::vector<AskedRules> asked;
+    TraceLog log(TraceLogFormat{false, Widen},
+                 std::make_unique<setup::sysconfig::Win32TraceLogFiles>(owners, scratch / L"tmp",
+                                                                        Recording(asked)));
     const std::string path = scratch.NarrowPath() + "logs\\trace.log";
+    const std::string below = scratch.NarrowPath() + "logs\\new\\trace.log";
     log.Write(path, "<Quillbay>");
-    log.Write(scratch.NarrowPath() + "logs\\new\\trace.log", "<Quillbay>");
+    log.Write(below, "<Quillbay>");
+    log.Write(path, "</Quillbay>");
     setup::sysconfig::MakeTraceLogFolder(scratch.NarrowPath() + "logs\\made\\trace.log");
     EXPECT_EQ(scratch.Read("elsewhere\\trace.log"), "kept");
     EXPECT_EQ(testsupport::FolderNames(scratch / L"elsewhere"),
               std::vector<std::wstring>{L"trace.log"});
-    EXPECT_EQ(log.FileFor(path), "");
+
+    EXPECT_EQ(scratch.Read("tmp\\trace.log"), "another run's");
+    const std::string redirected = scratch.NarrowPath() + "tmp\\trace1.log";
+    EXPECT_EQ(log.FileFor(path), redirected);
+    EXPECT_EQ(log.FileFor(below), scratch.NarrowPath() + "tmp\\trace2.log");
+    const std::string refusal = "    <Refused>The trace log \"" + path +
+                                "\" is below a link, so the log is written to \"" + redirected +
+                                "\"</Refused>\r\n";
+    EXPECT_EQ(scratch.Read("tmp\\trace1.log"), refusal + "<Quillbay>\r\n</Quillbay>\r\n");
+    EXPECT_EQ(scratch.Read("tmp\\trace2.log").find("    <Refused>The trace log \"" + below), 0u);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(),
+              (AskedRules{scratch / L"tmp\\trace2.log", testsupport::TheRunsOwnRules()}));
 }
 
 // Held from its first write, the log cannot be moved away and something else put at its name
-// before Windows Installer opens it there; Windows Installer's own opening is not refused.
-TEST(TraceLogFile, HeldWhileTheProcessRuns)
+// before Windows Installer opens it there. Nobody else writes to it until Windows Installer is
+// given its name; from then on Windows Installer's opening is not refused, and its lines and the
+// run's both go at the end.
+TEST(TraceLogFile, HeldWhileTheProcessRunsAndWrittenByOthersOnlyOnceTheInstallerIsGivenIt)
 {
     const testsupport::ScratchFolder scratch;
     TraceLog log(TraceLogFormat{false, Widen});
     const std::string path = scratch.NarrowPath() + "trace.log";
     log.Write(path, "<Quillbay>");
     const std::wstring name = scratch / L"trace.log";
-    EXPECT_FALSE(::MoveFileW(name.c_str(), (scratch / L"moved.log").c_str()));
-    EXPECT_FALSE(::DeleteFileW(name.c_str()));
-    const core::UniqueFile installer(::CreateFileW(name.c_str(), FILE_APPEND_DATA,
-                                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    EXPECT_TRUE(installer);
+    const auto openAsTheInstaller = [&] {
+        return core::UniqueFile(::CreateFileW(name.c_str(), FILE_APPEND_DATA,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    };
+    EXPECT_FALSE(openAsTheInstaller());
+    EXPECT_EQ(log.FileFor(path), path);
+    const core::UniqueFile installer = openAsTheInstaller();
+    ASSERT_TRUE(installer);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(::MoveFileW(name.c_str(), (scratch / L"moved.log").c_str()));
+        EXPECT_FALSE(::DeleteFileW(name.c_str()));
+        DWORD written = 0;
+        ASSERT_TRUE(::WriteFile(installer.Get(), "MSI (c)\r\n", 9, &written, nullptr));
+        log.Write(path, "  <RunScript>");
+        EXPECT_EQ(log.FileFor(path), path);
+    }
+    EXPECT_EQ(scratch.Read("trace.log"),
+              "<Quillbay>\r\nMSI (c)\r\n  <RunScript>\r\nMSI (c)\r\n  <RunScript>\r\n");
 }
 #endif
 

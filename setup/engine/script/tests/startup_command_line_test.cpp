@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+
+#include "setup/engine/script/path_text.h"
+
 namespace {
 
 using namespace setup::engine;
@@ -20,6 +24,44 @@ TEST(CommandTail, RemovesTheProgramPath)
     for (const auto& [raw, tail] : cases)
         EXPECT_EQ(CommandTail(raw), tail) << raw;
     EXPECT_EQ(CommandTail(L"\"C:\\\uFF02 \uFF0Fl\uFF1D\\setup.exe\" /qn"), L"/qn");
+}
+
+// A name the ANSI code page lacks is taken by the short form of the place an argument names: the
+// switch or the variable's name before it is kept as it is, and no other switch names a place.
+TEST(PlaceInArgument, AfterAValueSwitchOrAVariablesName)
+{
+    const std::pair<const wchar_t*, std::size_t> cases[] = {
+        {L"/l=C:\\\u0141ukasz\\setup.log", 3},
+        {L"-L=C:\\\u0141ukasz\\setup.log", 3},
+        {L"/P=\\\\server\\\u0416", 3},
+        {L"-p=D:\\\u0416", 3},
+        {L"/M=C:\\\u0416\\pack.exe", 3},
+        {L"/g=\\\\gpo\\\u0416\\", 3},
+        {L"OVERRIDECACHE=C:\\\u0416\\", 14},
+        {L"Mode=a=\u0416", 5},
+        // A fullwidth solidus is no switch: "\uFF0Fl" is a variable's name, with no ANSI form.
+        {L"\uFF0Fl=C:\\x", 3},
+        {L"/x=C:\\\u0416", std::wstring_view::npos},
+        {L"-m=C:\\\u0416", std::wstring_view::npos},
+        {L"/l\uFF1DC:\\x", std::wstring_view::npos},
+        {L"\u0141ukasz", std::wstring_view::npos},
+        {L"", std::wstring_view::npos},
+    };
+    for (const auto& [argument, place] : cases)
+        EXPECT_EQ(PlaceInArgument(argument), place)
+            << std::string(argument, argument + std::wcslen(argument));
+}
+
+// A tail rebuilt from the arguments reads back as them.
+TEST(CommandTailOf, QuotesWhatHoldsABlankOrIsEmpty)
+{
+    const std::vector<std::string> arguments = {"/qn", "/l=C:\\UKASZ~1\\new logs\\setup.log", "",
+                                                "TARGET=D:\\App", "A=\t"};
+    const std::string tail = CommandTailOf(arguments);
+    EXPECT_EQ(tail, "/qn \"/l=C:\\UKASZ~1\\new logs\\setup.log\" \"\" TARGET=D:\\App \"A=\t\"");
+    std::vector<std::string> read = CommandLineArguments("setup.exe " + tail);
+    read.erase(read.begin());
+    EXPECT_EQ(read, arguments);
 }
 
 TEST(ParseStartupCommandLine, ReadsSwitchesValuesAndAssignments)

@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "core/unique_handle.h"
 #include "setup/engine/statements/statements_registry_win32.h"
 #include "setup/engine/testing/statements_test_support.h"
 #include "setup/rtl/whole_file_win32.h"
 #include "tests/support/fixed_owner.h"
+#include "tests/support/folder_rules_kept_win32.h"
 #include "tests/support/host_link_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 
@@ -197,10 +199,11 @@ private:
 
 TEST_F(Win32TextFileStatementTest, AWriteThatFailsKeepsTheOldTextAndLeavesNoOtherFile)
 {
-    Win32TextFileSystem failing([](const std::string& path, std::string_view bytes) {
-        DiskFullAfterOneByte files;
-        return rtl::ReplaceWholeFile(files, path, bytes);
-    });
+    Win32TextFileSystem failing(
+        [](const std::string& path, std::string_view bytes, const core::FolderRules*) {
+            DiskFullAfterOneByte files;
+            return rtl::ReplaceWholeFile(files, path, bytes);
+        });
     RegisterTextFileStatements(handlers, {Win32SystemStatementServices().wow64, &failing});
     struct Case
     {
@@ -255,6 +258,40 @@ TEST_F(Win32TextFileStatementTest, NoLineIsAddedToAnotherUsersFile)
         EXPECT_EQ(host.traces.size(), others ? 1u : 0u);
         ::DeleteFileA(path.c_str());
     }
+}
+
+// The temporary folder may be every user's (a run as SYSTEM's, a TEMP set to C:\Temp), where a
+// file that took the folder's rules would let them read what the script writes (the suite's run
+// log): a file written whole there is made with the run's own rules, however the folder is
+// spelled; elsewhere it takes its folder's, as the product's files do. Where the system keeps
+// the rules a file is given, they are read back.
+TEST_F(Win32TextFileStatementTest, AFileWrittenIntoTheTemporaryFolderHasTheRunsOwnRules)
+{
+    scratch.Make("tmp");
+    scratch.Make("other");
+    std::vector<std::pair<std::string, std::optional<core::FolderRules>>> asked;
+    Win32TextFileSystem files(
+        [&](const std::string& path, std::string_view bytes, const core::FolderRules* rules) {
+            asked.emplace_back(path, rules != nullptr ? std::optional(*rules) : std::nullopt);
+            return rtl::ReplaceWholeFile(path, bytes, rules);
+        },
+        nullptr, scratch / L"tmp\\");
+    RegisterTextFileStatements(handlers, {Win32SystemStatementServices().wow64, &files});
+    const std::string dir = scratch.NarrowPath();
+    Run({"Write to Text File|$DIR$tmp\\runs.txt|before|FALSE",
+         "Write to Text File|$DIR$other\\..\\TMP\\runs.txt|first|TRUE",
+         "Write to Text File|$DIR$other\\runs.txt|before|FALSE"});
+    const core::FolderRules own = testsupport::TheRunsOwnRules();
+    const std::vector<std::pair<std::string, std::optional<core::FolderRules>>> expected = {
+        {dir + "tmp\\runs.txt", own},
+        {dir + "other\\..\\TMP\\runs.txt", own},
+        {dir + "other\\runs.txt", std::nullopt}};
+    EXPECT_EQ(asked, expected);
+    EXPECT_EQ(scratch.Read("tmp\\runs.txt"), "first\r\nbefore\r\n");
+
+    if (const auto read =
+            testsupport::RulesReadBack(scratch / L"tmp\\runs.txt", scratch.Path(), "the run log"))
+        EXPECT_EQ(*read, own);
 }
 
 TEST_F(Win32TextFileStatementTest, IniValues)

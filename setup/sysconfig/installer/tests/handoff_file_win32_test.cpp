@@ -7,10 +7,12 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/unique_handle.h"
 #include "setup/rtl/exceptions.h"
 #include "tests/support/fixed_owner.h"
+#include "tests/support/folder_rules_kept_win32.h"
 #include "tests/support/host_link_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 
@@ -33,6 +35,37 @@ TEST(HandoffFile, MadeNewAndRemovedAtTheEnd)
         EXPECT_EQ(file.Replaced(), "");
     }
     EXPECT_FALSE(testsupport::FileExists(scratch / kWideName));
+}
+
+// The file holds every property the run passes to the package, and its folder (a TEMP set to
+// C:\Temp, the system's for a run as SYSTEM) may let every user read what takes its rules: it is
+// made with rules of the run's own, nothing of the folder's, whether the name was free or cleared
+// first. Where the system keeps the rules a file is given, they are read back.
+TEST(HandoffFile, MadeWithTheRunsOwnRules)
+{
+    const core::FolderRules own = testsupport::TheRunsOwnRules();
+    for (const bool taken : {false, true}) {
+        SCOPED_TRACE(taken ? "name taken" : "name free");
+        const ScratchFolder scratch;
+        if (taken)
+            scratch.Write(kName, "theirs");
+        std::vector<std::optional<core::FolderRules>> asked;
+        const auto recording = [&](const std::wstring& path, core::UniqueFile& file,
+                                   unsigned long access, unsigned long share,
+                                   const core::FolderRules* rules) {
+            asked.push_back(rules != nullptr ? std::optional(*rules) : std::nullopt);
+            return core::CreateNewFileOpenedAs(path, file, access, share, rules);
+        };
+        FixedOwner others(core::Owner::Other);
+        const OwnHandoffFile file(scratch.NarrowPath(), kName, "PASSWORD=secret", others,
+                                  recording);
+        EXPECT_EQ(asked, std::vector<std::optional<core::FolderRules>>(taken ? 2 : 1, own));
+        EXPECT_EQ(scratch.Read(kName), "PASSWORD=secret");
+
+        if (const auto read = testsupport::RulesReadBack(scratch / kWideName, scratch.Path(),
+                                                         "the hand-off file"))
+            EXPECT_EQ(*read, own);
+    }
 }
 
 // Whoever made the file at the name first, it goes and the run's own is made there: the package
