@@ -98,6 +98,9 @@ def main(argv):
                 unmatched.append(f"{name}: {pattern}")
     for line in unmatched:
         print(f"  a case pattern that matches no case of its program: {line}")
+    if not unmatched:
+        print(f"  every case pattern of the filters of {', '.join(sorted(entries)) or 'no entry'}"
+              " matches a case of its program")
     return 1 if unmatched else 0
 
 

@@ -184,7 +184,8 @@ class PlanAndResults(unittest.TestCase):
                     [sys.executable, os.path.join(HERE, "case_filters.py"), self.tree,
                      os.path.join(self.tree, os.path.dirname(JUNIT), test_skips.PLAN_NAME)],
                     capture_output=True, text=True)
-                named = [line.rsplit(": ", 1)[1] for line in result.stdout.splitlines()]
+                named = [line.rsplit(": ", 1)[1] for line in result.stdout.splitlines()
+                         if "matches no case" in line]
                 self.assertEqual(named, unmatched, result.stdout)
                 self.assertEqual(result.returncode, 1 if unmatched else 0, result.stdout)
 
