@@ -1,6 +1,7 @@
-// The product after its first install, as Add/Remove Programs runs it: the copy of the setup in
-// the installer cache changes the installed product ("Apply Changes" with a new selection) and
-// removes it, a real package installed through Windows Installer.
+// The product after its first install: the copy of the setup in the installer cache changes the
+// installed product ("Apply Changes" with a new selection) and removes it, a real package installed
+// through Windows Installer; once through the Add/Remove Programs entry's own commands, once with
+// the fixture's switches added.
 #include <windows.h>
 
 #include <gtest/gtest.h>
