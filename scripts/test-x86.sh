@@ -9,7 +9,8 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 source "$PROJECT_ROOT/scripts/x86-scope.sh"
 
-(cd "$BUILD_ROOT/x86" && ctest --output-on-failure -L "exports|imports") || status=1
+# A label that selects nothing (renamed or gone) fails the run.
+(cd "$BUILD_ROOT/x86" && ctest --output-on-failure --no-tests=error -L "exports|imports") || status=1
 out=$BUILD_ROOT/x86-logs
 rm -rf "$out"
 

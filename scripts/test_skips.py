@@ -12,10 +12,11 @@ program or a required file missing, a fixture that failed) did not run. Then, pe
 test cases GoogleTest skipped and how many "not checked" lines the tests printed, listed with the
 program they came from. A test program that CTest itself skipped (its skip exit code or output)
 counts as one skipped case. Each skip is looked up in the kept list of those expected
-(expected_skips.txt beside this script, each with its cause): one not there is marked new and
-named again at the end, so that a new standing skip stands out. The output of passed tests must
-be kept whole (CTest's --test-output-size-passed). bench/soak.sh reads the same through
-skips_in().
+(expected_skips.txt beside this script), whose cause must begin the reason the skip printed; each
+"not checked" line in its own kept list (expected_not_checked.txt), whose text must begin the
+line. One not there, or there with another cause, is marked new and named again at the end, so
+that a new standing skip or check left out stands out. The output of passed tests must be kept
+whole (CTest's --test-output-size-passed). bench/soak.sh reads the same through skips_in().
 
 Exits with 1 when a test the run was to run has no result or did not run, or a run has no
 results or no plan to tell what it was to run: a run that did not happen must not pass as one
@@ -28,7 +29,9 @@ import sys
 import xml.etree.ElementTree as ET
 
 PLAN_NAME = "test-plan.txt"
-EXPECTED_SKIPS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "expected_skips.txt")
+HERE = os.path.dirname(os.path.abspath(__file__))
+EXPECTED_SKIPS = os.path.join(HERE, "expected_skips.txt")
+EXPECTED_NOT_CHECKED = os.path.join(HERE, "expected_not_checked.txt")
 # CTest's "Not Run" message of a test that ran and asked to be counted as skipped; any other
 # "Not Run" is a test that never started.
 SKIPPED_BY_THE_TEST = ("SKIP_RETURN_CODE", "SKIP_REGULAR_EXPRESSION")
@@ -106,9 +109,10 @@ def read_run(path):
     return found
 
 
-def read_expected(path):
-    """{(run, program, case): cause} of the kept list: lines "RUN PROGRAM CASE: cause", "#" for
-    comments. A missing list expects nothing."""
+def read_expected(path, words=3):
+    """{key: cause} of a kept list: lines "RUN PROGRAM CASE: cause" (words=3, the skips) or "RUN
+    PROGRAM: text" (words=2, the "not checked" lines), "#" for comments; the key is the tuple of
+    the words. A missing list expects nothing."""
     expected = {}
     try:
         with open(path, encoding="utf-8") as listing:
@@ -117,12 +121,21 @@ def read_expected(path):
                 if not line or line.startswith("#"):
                     continue
                 key, _, cause = line.partition(": ")
-                words = key.split(" ", 2)
-                if len(words) == 3:
-                    expected[tuple(words)] = cause.strip()
+                parts = tuple(key.split(" ", words - 1))
+                if len(parts) == words:
+                    expected.setdefault(parts, []).append(cause.strip())
     except OSError:
         pass
     return expected
+
+
+def kept_cause(expected, key, reason):
+    """The kept cause that begins the reason printed; None when the key is not kept, "" when it
+    is kept with other causes only. A kept line without a cause expects nothing."""
+    causes = expected.get(key)
+    if causes is None:
+        return None
+    return next((cause for cause in causes if cause and reason.startswith(cause)), "")
 
 
 def read_plan(path):
@@ -198,10 +211,19 @@ def report_programs(label, junit):
 
 def main(arguments):
     expected_path = EXPECTED_SKIPS
-    if arguments and arguments[0].startswith("--expected="):
-        expected_path = arguments[0][len("--expected="):]
+    expected_lines_path = EXPECTED_NOT_CHECKED
+    while arguments and arguments[0].startswith("--expected"):
+        option, _, value = arguments[0].partition("=")
+        if option == "--expected":
+            expected_path = value
+        elif option == "--expected-not-checked":
+            expected_lines_path = value
+        else:
+            print(f"test_skips.py: unknown option {option}", file=sys.stderr)
+            return 2
         arguments = arguments[1:]
     expected = read_expected(expected_path)
+    expected_lines = read_expected(expected_lines_path, words=2)
     print("== tests registered and run")
     total_missing = 0
     unknown = []
@@ -214,7 +236,7 @@ def main(arguments):
             total_missing += missing
     print("== skipped test cases and checks not made")
     total_skipped = total_unchecked = 0
-    new_skips = []
+    new_skips, new_lines = [], []
     for argument in arguments:
         label, _, path = argument.partition("=")
         try:
@@ -230,19 +252,30 @@ def main(arguments):
         for program in sorted(found):
             cases, lines = found[program]
             for case, reason in cases:
-                known = (label, program, case) in expected
+                cause = kept_cause(expected, (label, program, case), reason)
                 text = f"{program} {case}" + (f": {reason}" if reason else "")
-                print(f"  skipped{'' if known else ' (new)'}  {text}")
-                if not known:
-                    new_skips.append(f"{label} {text}")
+                mark = "" if cause else " (new)" if cause is None else " (new cause)"
+                print(f"  skipped{mark}  {text}")
+                if not cause:
+                    new_skips.append(f"{label} {text}" + (
+                        "" if cause is None else
+                        f" (kept: {'; '.join(expected[(label, program, case)])})"))
             for line in lines:
-                print(f"  not checked  {program}: {line}")
+                known = kept_cause(expected_lines, (label, program), line)
+                print(f"  not checked{'' if known else ' (new)'}  {program}: {line}")
+                if not known:
+                    new_lines.append(f"{label} {program}: {line}")
     if new_skips:
-        print(f"== skips not in the list of those expected ({expected_path})")
+        print(f"== skips not in the list of those expected, or with another cause "
+              f"({expected_path})")
         for text in new_skips:
             print(f"  new  {text}")
+    if new_lines:
+        print(f"== 'not checked' lines not in the list of those expected ({expected_lines_path})")
+        for text in new_lines:
+            print(f"  new  {text}")
     print(f"tests that did not run: {total_missing}; skipped test cases: {total_skipped} "
-          f"({len(new_skips)} new); 'not checked' lines: {total_unchecked}")
+          f"({len(new_skips)} new); 'not checked' lines: {total_unchecked} ({len(new_lines)} new)")
     if unknown:
         print(f"what the {', '.join(unknown)} run was to run is not known: it cannot pass")
     return 1 if total_missing or unknown else 0

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """The list after a test run (test-plan.sh, then test_skips.py) on a small CTest tree of its own:
 a test the run was to run that has no result or that CTest could not start fails it, what the
-run's own arguments leave out does not, the "not checked" lines are all found and a skip the kept
-list does not expect is marked new; and the x86 run's bitness set names only registered tests."""
+run's own arguments leave out does not, the "not checked" lines are all found, and a skip or a
+"not checked" line that its kept list does not expect (a skip also with another cause) is marked
+new; the x86 run's bitness set names only registered tests, and each case pattern of the entries a
+run takes matches a case of its program."""
 import os
 import shutil
 import subprocess
@@ -103,32 +105,45 @@ class PlanAndResults(unittest.TestCase):
         self.assertIn("tree delta (the whole program)", result.stdout)
         self.assertIn("tests that did not run: 1;", result.stdout)
 
-    def test_a_skip_the_kept_list_does_not_expect_is_new(self):
+    def test_a_skip_or_check_the_kept_lists_do_not_expect_with_its_cause_is_new(self):
         self.add_tests('add_test(delta "sh" "-c" "exit 77")\n'
                        'set_tests_properties(delta PROPERTIES SKIP_RETURN_CODE 77)\n'
-                       'add_test(epsilon "printf" "[  SKIPPED ] E.F (0 ms)\\\\n")\n')
+                       'add_test(epsilon "printf" "t.cpp(1): Skipped\\\\nno tool: 7z\\\\n'
+                       '[  SKIPPED ] E.F (0 ms)\\\\nnot checked: no drive Q: here\\\\n")\n')
         self.plan()
         self.run_tests()
-        expected = os.path.join(self.tree, "expected.txt")
+        skips = os.path.join(self.tree, "expected.txt")
+        lines = os.path.join(self.tree, "expected_lines.txt")
+        whole = "tree delta (the whole program)"
         cases = [
-            # (the kept list, the skips marked new)
-            ("", ["tree delta (the whole program)", "tree epsilon E.F"]),
-            ("# comment\ntree epsilon E.F: the cause\n", ["tree delta (the whole program)"]),
-            ("tree delta (the whole program): a cause\ntree epsilon E.F: the cause\n", []),
-            ("x64 epsilon E.F: another run's\n", ["tree delta (the whole program)",
-                                                  "tree epsilon E.F"]),
+            # (the kept skips, the kept "not checked" lines, what is marked new)
+            ("", "", [whole, "tree epsilon", "tree epsilon E.F"]),
+            ("# comment\ntree epsilon E.F: no tool\n", "tree epsilon: not checked: no drive\n",
+             [whole]),
+            ("tree delta (the whole program): SKIP_RETURN_CODE\ntree epsilon E.F: no tool: 7z\n",
+             "tree epsilon: not checked: no drive Q: here\n", []),
+            # Another cause, none, another run's, another line.
+            ("tree epsilon E.F: no archiver\n", "", [whole, "tree epsilon", "tree epsilon E.F"]),
+            ("tree epsilon E.F:\n", "tree epsilon: not checked: drive R\n",
+             [whole, "tree epsilon", "tree epsilon E.F"]),
+            ("x64 epsilon E.F: no tool\n", "x64 epsilon: not checked\n",
+             [whole, "tree epsilon", "tree epsilon E.F"]),
+            ("tree epsilon E.F: no archiver\ntree epsilon E.F: no tool\n", "", [whole, "tree epsilon"]),
         ]
-        for kept, new in cases:
-            with self.subTest(kept=kept):
-                with open(expected, "w", encoding="utf-8") as file:
-                    file.write(kept)
-                result = self.listing("--expected=" + expected)
+        for kept, kept_lines, new in cases:
+            with self.subTest(kept=kept, kept_lines=kept_lines):
+                for path, text in ((skips, kept), (lines, kept_lines)):
+                    with open(path, "w", encoding="utf-8") as file:
+                        file.write(text)
+                result = self.listing("--expected=" + skips, "--expected-not-checked=" + lines)
                 self.assertEqual(result.returncode, 0, result.stdout)
                 marked = sorted(line.strip()[len("new  "):].split(":")[0]
                                 for line in result.stdout.splitlines()
                                 if line.startswith("  new  "))
                 self.assertEqual(marked, new, result.stdout)
-                self.assertIn(f"({len(new)} new)", result.stdout)
+                skipped_new = sum(1 for name in new if name != "tree epsilon")
+                self.assertIn(f"({skipped_new} new); 'not checked' lines: 1 "
+                              f"({int('tree epsilon' in new)} new)", result.stdout)
 
     def test_the_bitness_set_names_only_registered_tests(self):
         cases = [
@@ -143,6 +158,36 @@ class PlanAndResults(unittest.TestCase):
                 result = subprocess.run(["bash", "-c", script], capture_output=True, text=True,
                                         check=True)
                 self.assertEqual(result.stdout.split(), unmatched)
+
+    def test_each_case_pattern_of_an_entry_must_match_a_case_of_its_program(self):
+        lister = os.path.join(self.tree, "lister")
+        with open(lister, "w", encoding="utf-8") as file:
+            file.write('#!/bin/sh\n[ "$1" = --gtest_list_tests ] || exit 1\n'
+                       "printf 'A.\\n  B\\n  C\\nP/D.\\n  E/0  # GetParam() = 1\\n'\n")
+        os.chmod(lister, 0o755)
+        cases = [
+            # (the entry's filter, the patterns that match nothing)
+            ("A.*:P/D.E/0", []),
+            ("*C:A.?", []),
+            ("-A.B", []),
+            ("A.B:A.Renamed:P/D.*", ["A.Renamed"]),
+            ("A.*-A.C:Gone.*", ["Gone.*"]),
+        ]
+        for gtest_filter, unmatched in cases:
+            with self.subTest(gtest_filter=gtest_filter):
+                with open(os.path.join(self.tree, "CTestTestfile.cmake"), "w",
+                          encoding="utf-8") as file:
+                    file.write(f'add_test(delta "{lister}" "--gtest_filter={gtest_filter}")\n'
+                               f'add_test(left "{lister}" "--gtest_filter=Left.Out")\n')
+                self.plan("-R", "delta")
+                result = subprocess.run(
+                    [sys.executable, os.path.join(HERE, "case_filters.py"), self.tree,
+                     os.path.join(self.tree, os.path.dirname(JUNIT), test_skips.PLAN_NAME)],
+                    capture_output=True, text=True)
+                named = [line.rsplit(": ", 1)[1] for line in result.stdout.splitlines()
+                         if "matches no case" in line]
+                self.assertEqual(named, unmatched, result.stdout)
+                self.assertEqual(result.returncode, 1 if unmatched else 0, result.stdout)
 
     def test_a_run_without_a_plan_does_not_pass(self):
         self.run_tests()

@@ -3,8 +3,10 @@
 # on a machine that runs 32-bit code (this one, or the emulated machine through
 # x86-guest-tests.sh), with the fixtures of the x64 run. The x64 tree's programs that the tests
 # start (the tools that build setups, the 64-bit Explorer's program) run in the same session, as
-# 64-bit Windows runs both bitnesses. CTest's logs go to OUT. Ends with 3, having run no test,
-# when a test program of the tree does not start here.
+# 64-bit Windows runs both bitnesses. CTest's logs go to OUT, where the run's list of tests
+# (scripts/test-plan.sh) is; each case pattern of those tests' filters must match a case of its
+# program (scripts/case_filters.py). Ends with 3, having run no test, when a test program of the
+# tree does not start here.
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 build_root=${1:?usage: x86-wow64-tests.sh BUILD_ROOT OUT [CTEST ARGS]}
@@ -37,9 +39,15 @@ if [ -z "$probe" ] ||
 fi
 
 cd "$tree" || exit 1
+# Each case pattern of the entries the run takes must match a case its program lists: a case
+# renamed inside a filter of several patterns would otherwise leave its entry short, unseen. The
+# run's list of tests (scripts/test-plan.sh) is beside its logs.
+filters=0
+python3 "$PROJECT_ROOT/scripts/case_filters.py" "$tree" "$out/test-plan.txt" || filters=1
 # The export and import tables are read with the mingw tools, on the host.
 ctest --output-on-failure -j "$(nproc)" -LE "exports|imports" "$@"
 status=$?
+[ $filters -eq 0 ] || status=1
 mkdir -p "$out"
 cp -r Testing/Temporary/. "$out/" 2>/dev/null
 exit $status

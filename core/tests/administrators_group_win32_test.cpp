@@ -80,8 +80,8 @@ TEST(AdministratorsGroup, TheMembershipOfAnAccountIsLookedUp)
         EXPECT_EQ(*member, TokenHoldsAdministrators());
     } else {
         std::printf(
-            "the system lists no members of the administrators' group: the running "
-            "account's answer is not compared with its token\n");
+            "not checked: the running account's answer against its token (the system "
+            "lists no members of the administrators' group)\n");
     }
 
     PSID nobody = nullptr;

@@ -33,9 +33,6 @@ bool RunLeftoversStep();
 // all there.
 bool RunWholeStep();
 
-// The renames Windows makes at the next restart, in order: a name and its new name, which is
-// empty for a deletion.
-std::vector<std::pair<std::wstring, std::wstring>> PendingRenames();
 // Holds the file open, sharing nothing, while the marker file exists.
 bool RunHoldStep(const std::wstring& file, const std::wstring& marker);
 // Makes the renames and deletions waiting for the restart in the folder (a path ending in "\")

@@ -5,6 +5,7 @@
 #include "demo/installed_suite/installed_suite.h"
 
 #include "core/unique_handle.h"
+#include "tests/support/restart_renames_win32.h"
 
 #include <windows.h>
 
@@ -48,7 +49,7 @@ bool PathExists(const std::wstring& path)
 // Whether Windows deletes the path at the next restart.
 bool PendingDeletion(const std::wstring& path)
 {
-    for (const auto& [name, newName] : PendingRenames())
+    for (const auto& [name, newName] : testsupport::PendingRenames())
         if (name == L"\\??\\" + path && newName.empty())
             return true;
     return false;

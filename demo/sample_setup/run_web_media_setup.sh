@@ -7,8 +7,10 @@
 # Wine: the first run downloads, extracts and places the block in the setup's cache folder and the
 # package installs its files into the product's folder; the second finds the block complete, asks
 # the server nothing and repairs; the Add/Remove Programs entry's Change command (the copy in the
-# cache folder) chooses the release notes and keeps the cache whole; its removal command finds that
-# choice and removes the product.
+# cache folder) chooses the release notes, asks the server nothing and keeps the cache whole; its
+# removal command finds that choice and removes the product. Every run gets the switches below
+# added (silent, its trace log, the run log, the block's address and OVERRIDECACHE naming a folder
+# of this script's, one root for the per-user and the all-users cache).
 # Prints each run's exit code and report, the server's requests and the product's folder; stops
 # the server at the end.
 set -euo pipefail
@@ -123,9 +125,14 @@ modify=$("$build/wine-run" reg query "$uninstall_key" /v ModifyPath | tr -d '\r'
 modify=${modify#\"}
 modify=${modify%\"}
 echo "  change command: $modify"
+requests=$(wc -l <"$work/requests.log")
 run_setup change "$modify" NOTES=TRUE
 tr -d '\r' <"$work/runs.txt" | grep -q '^after: RESULT=COMPLETE ' || {
   echo "  the change from the cache did not complete" >&2
+  exit 1
+}
+[ "$(wc -l <"$work/requests.log")" -eq "$requests" ] || {
+  echo "  the change asked the server again instead of taking the block from its cache" >&2
   exit 1
 }
 cache_folder=$(dirname "$(printf '%s' "$modify" | sed 's|^Z:||; s|\\|/|g')")

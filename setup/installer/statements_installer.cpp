@@ -126,8 +126,13 @@ struct Installer
         // Web media go into the cache folder, and Windows Installer reads them there: it is judged
         // and held before the media driver or the installer reach it.
         if (cache.script.SetupMode == 2) {
-            if (HeldCacheFolder(true, result).empty())
+            const std::string folder = HeldCacheFolder(true, result);
+            if (folder.empty())
                 return std::nullopt;
+            // The package's sources are there too: the data folder found at the start went by the
+            // account's default, which the script's ALLUSERS may have changed since.
+            cache.state.DataDir = folder;
+            cache.state.MediaDir = folder;
             if (media != nullptr)
                 media->AcquireMediaBlock("OFFLINE\\");
         }

@@ -106,6 +106,12 @@ std::vector<std::string> LoopbackHttpServer::Requests() const
     return m_requests;
 }
 
+std::vector<LoopbackHttpServer::HeldRequest> LoopbackHttpServer::Held() const
+{
+    std::lock_guard guard(m_lock);
+    return m_held;
+}
+
 std::uint16_t LoopbackHttpServer::ClosedPort()
 {
     std::uint16_t port = 0;
@@ -131,12 +137,13 @@ void LoopbackHttpServer::Serve(unsigned lifetimeMs)
     }
 }
 
-bool LoopbackHttpServer::WaitUnlessAbandoned(std::uintptr_t client, unsigned delayMs) const
+LoopbackHttpServer::Wait LoopbackHttpServer::WaitUnlessAbandoned(std::uintptr_t client,
+                                                                 unsigned delayMs) const
 {
     const DWORD start = ::GetTickCount();
     while (::GetTickCount() - start < delayMs) {
         if (m_stop)
-            return false;
+            return Wait::Stopped;
         fd_set readable;
         FD_ZERO(&readable);
         FD_SET(client, &readable);
@@ -144,11 +151,11 @@ bool LoopbackHttpServer::WaitUnlessAbandoned(std::uintptr_t client, unsigned del
         if (::select(0, &readable, nullptr, nullptr, &step) > 0) {
             char byte = 0;
             if (::recv(client, &byte, 1, MSG_PEEK) <= 0)
-                return false;  // closed by the client
-            ::Sleep(20);       // more request bytes: nothing to do with them while waiting
+                return Wait::HungUp;
+            ::Sleep(20);  // more request bytes: nothing to do with them while waiting
         }
     }
-    return true;
+    return Wait::Over;
 }
 
 void LoopbackHttpServer::Answer(std::uintptr_t clientSocket)
@@ -194,8 +201,19 @@ void LoopbackHttpServer::Answer(std::uintptr_t clientSocket)
     if (answer.delayMs) {
         // A long delay ends early when the server stops or the client hangs up: a test that saw
         // its client give up does not wait for an answer nobody reads.
-        m_delayed.emplace_back([this, client, answer, cut] {
-            if (WaitUnlessAbandoned(client, answer.delayMs))
+        std::size_t held = 0;
+        {
+            std::lock_guard guard(m_lock);
+            held = m_held.size();
+            m_held.push_back({line});
+        }
+        m_delayed.emplace_back([this, client, answer, cut, held] {
+            const Wait wait = WaitUnlessAbandoned(client, answer.delayMs);
+            if (wait == Wait::HungUp) {
+                std::lock_guard guard(m_lock);
+                m_held[held].hungUp = true;
+            }
+            if (wait == Wait::Over)
                 Send(client, answer, cut);
             else
                 ::closesocket(client);

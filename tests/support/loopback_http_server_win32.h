@@ -40,6 +40,15 @@ public:
     // The request lines received so far, such as "GET /update?productid=1 HTTP/1.1".
     std::vector<std::string> Requests() const;
 
+    // A request whose answer a route's delay held back, and whether its client hung up while
+    // it waited (a client that gives up must not keep its connection open).
+    struct HeldRequest
+    {
+        std::string line;
+        bool hungUp = false;
+    };
+    std::vector<HeldRequest> Held() const;
+
     // A port on 127.0.0.1 that nothing listens on (bound, then released).
     static std::uint16_t ClosedPort();
 
@@ -47,8 +56,14 @@ private:
     void Serve(unsigned lifetimeMs);
     void Answer(std::uintptr_t client);
     void Send(std::uintptr_t client, const HttpRoute& answer, bool cut) const;
-    // Waits out an answer's delay; false when the server stops or the client hangs up first.
-    bool WaitUnlessAbandoned(std::uintptr_t client, unsigned delayMs) const;
+    enum class Wait
+    {
+        Over,
+        HungUp,   // the client closed its connection first
+        Stopped,  // the server stopped first
+    };
+    // Waits out an answer's delay unless the server stops or the client hangs up first.
+    Wait WaitUnlessAbandoned(std::uintptr_t client, unsigned delayMs) const;
 
     std::vector<HttpRoute> m_routes;
     std::uintptr_t m_listener;
@@ -56,6 +71,7 @@ private:
     std::atomic<bool> m_stop{false};
     mutable std::mutex m_lock;
     std::vector<std::string> m_requests;
+    std::vector<HeldRequest> m_held;
     std::vector<unsigned> m_answered;  // per route
     std::thread m_thread;
     // Delayed answers wait on threads of their own, so that a client held waiting (an abandoned

@@ -131,12 +131,15 @@ RunningProcess::RunningProcess(const std::wstring& program, const ProcessOptions
     State& state = *m_state;
     state.options = options;
     std::wstring commandLine = L"\"" + program + L"\"";
-    if (!options.wideArguments.empty())
+    if (!options.commandLine.empty())
+        commandLine = core::AnsiToWide(options.commandLine);
+    else if (!options.wideArguments.empty())
         commandLine += L" " + options.wideArguments;
     else if (!options.arguments.empty())
         commandLine += L" " + core::AnsiToWide(options.arguments);
     const EnvironmentOverride environment(options);
-    StartedProcess started = StartProcess(program, commandLine);
+    StartedProcess started =
+        StartProcess(options.commandLine.empty() ? program : std::wstring(), commandLine);
     if (!started) {
         std::fprintf(stderr, "%s\n", started.failure.c_str());
         state.startFailure = std::move(started.failure);

@@ -14,8 +14,11 @@ namespace testsupport {
 
 struct ProcessOptions
 {
-    std::string arguments;        // appended to the quoted program path
-    std::wstring wideArguments;   // instead, where they hold what the ANSI code page lacks
+    std::string arguments;       // appended to the quoted program path
+    std::wstring wideArguments;  // instead, where they hold what the ANSI code page lacks
+    // Instead of the program and its arguments: a whole command line as a shell starts it (the
+    // command an Add/Remove Programs entry holds), whose first word names the program.
+    std::string commandLine;
     std::string traceFile;        // read back (UTF-16LE lines) after the run when not empty
     unsigned timeoutMs = 120000;  // the process is ended with 0xDEAD after this
     // Environment variables set or replaced for the process (TMP, for a private temp folder).

@@ -8,6 +8,10 @@
 #include <fstream>
 #include <random>
 
+#ifdef _WIN32
+#include "tests/support/host_link_win32.h"
+#endif
+
 namespace testsupport {
 namespace {
 
@@ -210,6 +214,8 @@ TEST(ScratchRemoval, RemovesATreeInsideTheTemporaryFolder)
 }
 
 // A link in the tree goes at most by itself: what it leads to stays, however it is reached.
+// Windows programs meet the host's links under Wine as ordinary entries (the C++ library of this
+// cross-build makes no links of Windows); natively they are the system's own.
 TEST(ScratchRemoval, ALinkInTheTreeNeverTakesWhatItLeadsTo)
 {
     const std::string unique = std::to_string(std::random_device{}());
@@ -220,18 +226,26 @@ TEST(ScratchRemoval, ALinkInTheTreeNeverTakesWhatItLeadsTo)
     std::filesystem::create_directories(elsewhere / "inner");
     std::ofstream(elsewhere / "keep.txt") << "k";
     std::ofstream(elsewhere / "inner" / "deep.txt") << "d";
-    std::error_code failed;
-    std::filesystem::create_directory_symlink(elsewhere, folder / "folder-link", failed);
-    if (!failed)
-        std::filesystem::create_symlink(elsewhere / "keep.txt", folder / "file-link", failed);
-    if (failed) {
+    {
+#ifdef _WIN32
+        if (!HostLinksPossible()) {
+            RemoveScratchTree(folder);
+            RemoveScratchTree(elsewhere);
+            GTEST_SKIP() << kNoHostLinks;
+        }
+        const HostLink folderLink((folder / "folder-link").wstring(), elsewhere.wstring());
+        const HostLink fileLink((folder / "file-link").wstring(),
+                                (elsewhere / "keep.txt").wstring());
+        ASSERT_TRUE(folderLink.Made() && fileLink.Made());
+#else
+        std::filesystem::create_directory_symlink(elsewhere, folder / "folder-link");
+        std::filesystem::create_symlink(elsewhere / "keep.txt", folder / "file-link");
+#endif
         RemoveScratchTree(folder);
-        RemoveScratchTree(elsewhere);
-        GTEST_SKIP() << "no symbolic links here: " << failed.message();
+        EXPECT_TRUE(std::filesystem::exists(elsewhere / "keep.txt"));
+        EXPECT_TRUE(std::filesystem::exists(elsewhere / "inner" / "deep.txt"));
     }
-    RemoveScratchTree(folder);
-    EXPECT_TRUE(std::filesystem::exists(elsewhere / "keep.txt"));
-    EXPECT_TRUE(std::filesystem::exists(elsewhere / "inner" / "deep.txt"));
+    EXPECT_TRUE(RemoveScratchTree(folder));
     EXPECT_TRUE(RemoveScratchTree(elsewhere));
 }
 

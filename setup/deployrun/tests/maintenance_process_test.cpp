@@ -1,6 +1,7 @@
-// The product after its first install, as Add/Remove Programs runs it: the copy of the setup in
-// the installer cache changes the installed product ("Apply Changes" with a new selection) and
-// removes it, a real package installed through Windows Installer.
+// The product after its first install: the copy of the setup in the installer cache changes the
+// installed product ("Apply Changes" with a new selection) and removes it, a real package installed
+// through Windows Installer; once through the Add/Remove Programs entry's own commands, once with
+// the fixture's switches added.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -15,12 +16,15 @@
 #include <vector>
 
 #include "core/ansi_path_win32.h"
+#include "core/folder_rules_win32.h"
 #include "core/text_convert.h"
 #include "setup/deployrun/tests/deployrun_fixture.h"
 #include "setup/sysconfig/installer/msi_api.h"
 #include "setup/sysconfig/testing/installer_test_packages_win32.h"
+#include "tests/support/account_folders_win32.h"
 #include "tests/support/ansi_round_trip_win32.h"
 #include "tests/support/compiled_script_builder.h"
+#include "tests/support/restart_renames_win32.h"
 #include "tests/support/setup_image_writer.h"
 #include "tests/support/tiny_7z_writer.h"
 
@@ -32,11 +36,12 @@ namespace packages = setup::sysconfig::installer::testing;
 
 constexpr const char* kTitle = "Deployrun Cache Probe";
 
-// Installs, changes (with the component "Extras" chosen by EXTRAS, else kept as recorded) or
-// removes (REMOVE=TRUE) the product; the run saves the selection it found and the result.
-constexpr const char* kScript = R"(Set Variable | REMOVE | FALSE
-Set Variable | EXTRAS | KEEP
+// Installs, changes (with the component "Extras" chosen by EXTRAS; a change started without a
+// choice picks it, as its user would on its page) or removes (REMOVE=TRUE) the per-user product;
+// the run saves the selection it found and the result.
+constexpr const char* kScript = R"(Set Variable | EXTRAS | KEEP
 Evaluate Expression | $REMOVE$ = "FALSE" | INSTALL
+Evaluate Expression | $MAINTENANCE$ = "TRUE" and $INSTALL$ = "TRUE" and $EXTRAS$ = "KEEP" | PICK
 Set Variable | ALLUSERS | FALSE
 Define Component | Extras | FALSE | Extra files
 If | EXTRAS | 0 | TRUE | FALSE
@@ -45,16 +50,30 @@ End
 If | EXTRAS | 0 | FALSE | FALSE
 Set Component State | Extras | FALSE
 End
+If | PICK | 0 | TRUE | FALSE
+Set Component State | Extras | TRUE
+End
 Get Component State | Extras | EXTRASNOW
 Apply Changes | | RESULT | $INSTALL$ | $REMOVE$
 )";
+
+constexpr const char* kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+constexpr const char* kIdentCacheKey = "SOFTWARE\\Brakstone\\Quillbay\\Ident.Cache\\";
+
+bool KeyExists(HKEY root, const std::string& key)
+{
+    HKEY opened = nullptr;
+    if (::RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
+        return false;
+    ::RegCloseKey(opened);
+    return true;
+}
 
 std::string UninstallValue(const std::string& name)
 {
     char value[1024] = {};
     DWORD size = sizeof value;
-    const std::string key =
-        std::string("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + kTitle;
+    const std::string key = std::string(kUninstallKey) + kTitle;
     if (::RegGetValueA(HKEY_CURRENT_USER, key.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr, value,
                        &size) != ERROR_SUCCESS)
         return {};
@@ -71,6 +90,8 @@ protected:
                                       packages::kTwoComponentsProduct) == INSTALLSTATE_DEFAULT)
             setup::sysconfig::installer::MsiApi().MsiInstallProductA(m_package.c_str(),
                                                                      "REMOVE=ALL");
+        // Its files were installed below the moved folders: they go back only once it is removed.
+        m_movedFolders.reset();
         DeployrunProcessTest::TearDown();
     }
 
@@ -116,8 +137,25 @@ protected:
         return saved;
     }
 
+    // One run of a command line as a shell starts it (an Add/Remove Programs entry's command as
+    // it stands), in the account's own temporary folder; the variables it saved.
+    std::map<std::string, std::string> RunEntry(const std::string& command)
+    {
+        fs::remove(m_work + "saved.txt");
+        testsupport::ProcessOptions options;
+        options.commandLine = command;
+        options.environment = {{"TMP", m_work + "tmp"}, {"TEMP", m_work + "tmp"}};
+        const testsupport::ProcessResult result = RunProcess(std::string(), options);
+        EXPECT_EQ(result.messageBoxes.size(), 0u) << result.messageBoxes.front();
+        const std::map<std::string, std::string> saved = Saved();
+        EXPECT_FALSE(saved.empty())
+            << command << ": exit code " << result.exitCode << " " << result.startFailure;
+        return saved;
+    }
+
     std::string m_package;
     std::string m_cacheId;
+    std::optional<testsupport::MovedAppDataFolders> m_movedFolders;
 };
 
 // An administrator's profile on a Western system: a setup started from a folder, and given a log
@@ -155,11 +193,13 @@ TEST_F(MaintenanceProcessTest, StartAndLogFoldersWithWideNamesInstallAndLog)
     EXPECT_NE(ReadFile(options.traceFile).find(packages::kTwoComponentsProduct), std::string::npos);
 }
 
-// Change and removal from the cache, as the entry's commands start them: with the media in the
-// cache the change completes and records its selection, which the removal finds; without them a
-// silent change gives up (its sources are not found), never fails. The removal leaves the cache
-// folder's name free, what is in use set aside under a new name (one planted first is passed).
-TEST_F(MaintenanceProcessTest, ChangeAndRemovalRunFromTheCacheFolder)
+// Change and removal from the cache, the entry's commands with the fixture's switches added (/qn,
+// the trace log and OVERRIDECACHE, one root for both caches in the test's folder): with the media
+// in the cache the change completes and records its selection, which the removal finds; without
+// them a silent change gives up (its sources are not found), never fails. The removal leaves the
+// cache folder's name free, what is in use set aside under a new name (one planted first is
+// passed).
+TEST_F(MaintenanceProcessTest, ChangeAndRemovalFromTheCacheWithTheFixturesSwitchesAndCacheRoot)
 {
     for (const std::string mode : {"2", "1"}) {
         SCOPED_TRACE("media mode " + mode);
@@ -198,6 +238,59 @@ TEST_F(MaintenanceProcessTest, ChangeAndRemovalRunFromTheCacheFolder)
         EXPECT_EQ(UninstallValue("ModifyPath"), "");
         EXPECT_TRUE(fs::is_empty(m_work + "cache\\~0"));
         fs::remove_all(m_work + "cache");
+    }
+}
+
+// A per-user product, installed by an administrator, changed and removed through its Add/Remove
+// Programs entry's own commands alone: its cache is the account's own, in the account's local
+// application data folder, apart from the one all users share (both moved into the test's folder
+// as an account's folders are). The change finds the install's state there and records its new
+// selection, which the removal finds; once the restart has deleted what the removal set aside,
+// nothing of the product, its entry or its cache is left in either folder.
+TEST_F(MaintenanceProcessTest, APerUserProductIsChangedAndRemovedByAnAdministratorFromItsEntry)
+{
+    const std::string local = m_work + "Local";
+    const std::string common = m_work + "ProgramData";
+    fs::create_directories(local);
+    fs::create_directories(common);
+    m_movedFolders.emplace(core::AnsiToWide(local), core::AnsiToWide(common));
+    if (!m_movedFolders->Moved())
+        GTEST_SKIP() << testsupport::kAppDataNotMoved;
+    if (!core::RunningAsAdministrator())
+        GTEST_SKIP() << "this account is no administrator";
+
+    const std::string program = WriteSetup("2");
+    // Installed from its media, silently.
+    auto saved = RunEntry("\"" + program + "\" /qn EXTRAS=FALSE");
+    ASSERT_EQ(saved["RESULT"], "COMPLETE") << saved["LASTERROR"];
+    const std::string cache = local + "\\" + m_cacheId + "\\";
+    EXPECT_EQ(UninstallValue("ModifyPath"), cache + "setup.exe");
+    EXPECT_TRUE(fs::is_empty(common));
+
+    saved = RunEntry(UninstallValue("ModifyPath"));
+    EXPECT_EQ(saved["MAINTENANCE"], "TRUE");
+    EXPECT_EQ(saved["RESULT"], "COMPLETE") << saved["LASTERROR"];
+    EXPECT_EQ(saved["EXTRASNOW"], "TRUE");
+
+    saved = RunEntry(UninstallValue("UninstallString"));
+    EXPECT_EQ(saved["EXTRASNOW"], "TRUE") << "the change's selection, as recorded";
+    EXPECT_EQ(saved["RESULT"], "COMPLETE") << saved["LASTERROR"];
+    EXPECT_NE(setup::sysconfig::installer::MsiApi().MsiQueryProductStateA(
+                  packages::kTwoComponentsProduct),
+              INSTALLSTATE_DEFAULT);
+
+    std::vector<testsupport::RestartRename> played;
+    EXPECT_TRUE(testsupport::PlayRestartIn(core::AnsiToWide(m_work), played));
+    for (const testsupport::RestartRename& rename : played)
+        EXPECT_TRUE(rename.made) << core::WideToAnsi(rename.from);
+    for (const std::string& root : {local, common}) {
+        for (const auto& entry : fs::directory_iterator(root))
+            ADD_FAILURE() << "left after the restart: " << entry.path().string();
+    }
+    for (const HKEY hive : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        EXPECT_FALSE(KeyExists(hive, std::string(kUninstallKey) + kTitle));
+        EXPECT_FALSE(
+            KeyExists(hive, std::string(kIdentCacheKey) + packages::kTwoComponentsProduct));
     }
 }
 

@@ -184,13 +184,17 @@ TEST_F(QbrArchive, ExtractsEveryCoderWithUnicodeNamesAndTimes)
 }
 
 // The archives 7-Zip made at build time: with every method, and LZMA's levels ("mx<level>_...")
-// with solid blocks and header compression on and off. One level goes with the methods; the other
+// with solid blocks and header compression on and off. One level goes with the methods, and one
+// solid archive of level 1, whose dictionary is smaller than its data: the decoder's copies that
+// reach back across the start of its circular dictionary (liblzma's, built per target). The other
 // levels take the same paths through the library and run under an entry of their own, which the
 // emulated x86 machine leaves out for its time.
+constexpr const char* kTurnRoundArchive = "mx1_son_hcon.7z";
+
 bool OtherLevel(const testing::MethodFixture& fixture)
 {
     return fixture.name.size() > 3 && fixture.name.compare(0, 2, "mx") == 0 &&
-           fixture.name[2] != '5' && fixture.name[3] == '_';
+           fixture.name[2] != '5' && fixture.name[3] == '_' && fixture.name != kTurnRoundArchive;
 }
 
 // Extracts each archive that `other` picks (refusing those of a method the library lacks before
@@ -198,10 +202,12 @@ bool OtherLevel(const testing::MethodFixture& fixture)
 void ExpectEveryMethodFixtureExtracted(const ScratchFolder& scratch, bool other)
 {
     std::size_t extracted = 0;
+    bool turnRound = false;
     for (const testing::MethodFixture& fixture : testing::MethodFixtures()) {
         if (OtherLevel(fixture) != other)
             continue;
         ++extracted;
+        turnRound = turnRound || fixture.name == kTurnRoundArchive;
         SCOPED_TRACE(fixture.name);
         const std::wstring target =
             scratch / std::wstring(fixture.name.begin(), fixture.name.end());
@@ -227,8 +233,10 @@ void ExpectEveryMethodFixtureExtracted(const ScratchFolder& scratch, bool other)
                 << name;
         }
     }
-    // A renamed fixture list must not leave either case with nothing to extract.
+    // A renamed fixture list must not leave either case with nothing to extract, nor the methods'
+    // case without its turn of the dictionary.
     EXPECT_GE(extracted, 20u);
+    EXPECT_EQ(turnRound, !other) << kTurnRoundArchive;
 }
 
 TEST_F(QbrArchive, ExtractsEveryMethodOf7ZipOrRefusesTheMethodBeforeWriting)

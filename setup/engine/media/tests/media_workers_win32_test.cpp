@@ -1,11 +1,18 @@
 // The media worker threads under Wine: extraction through the archive library beside the test
 // program, waited for in the engine's worker loop.
+#include <windows.h>
+
+#include <wininet.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -225,17 +232,78 @@ TEST_F(MediaWorkersTest, GrabbingWithoutAddressesMakesNoRequest)
     EXPECT_FALSE(testsupport::FileExists(scratch / L"a.7zip"));
 }
 
+void CALLBACK IgnoreStatus(HINTERNET, DWORD_PTR, DWORD, LPVOID, DWORD) {}
+
+// Whether the server's record of the request for `path` says its client hung up, waiting a few
+// seconds for the close to reach it on a slow machine.
+bool HungUp(const testsupport::LoopbackHttpServer& server, const std::string& path)
+{
+    for (int wait = 0; wait < 100; ++wait) {
+        for (const auto& held : server.Held())
+            if (held.line.find(" " + path + " ") != std::string::npos && held.hungUp)
+                return true;
+        ::Sleep(50);
+    }
+    return false;
+}
+
+// Whether the system's WinInet, which the URL-download service transfers through, lets a request's
+// connection go once the request's handle is closed while the server holds the answer back:
+// Windows cancels the request; Wine's keeps the connection until the answer comes.
+bool ClosedRequestsLetTheirConnectionGo(const testsupport::LoopbackHttpServer& server,
+                                        const std::string& path)
+{
+    const HINTERNET session =
+        ::InternetOpenA("probe", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, INTERNET_FLAG_ASYNC);
+    if (session == nullptr)
+        return false;
+    ::InternetSetStatusCallbackA(session, IgnoreStatus);
+    const HINTERNET connection = ::InternetConnectA(session, "127.0.0.1", server.Port(), nullptr,
+                                                    nullptr, INTERNET_SERVICE_HTTP, 0, 1);
+    const HINTERNET request =
+        connection == nullptr
+            ? nullptr
+            : ::HttpOpenRequestA(connection, "GET", path.c_str(), nullptr, nullptr, nullptr,
+                                 INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE, 1);
+    if (request != nullptr)
+        ::HttpSendRequestA(request, nullptr, 0, nullptr, 0);  // pending
+    const auto held = [&] {
+        for (const auto& entry : server.Held())
+            if (entry.line.find(" " + path + " ") != std::string::npos)
+                return true;
+        return false;
+    };
+    for (int wait = 0; request != nullptr && wait < 200 && !held(); ++wait)
+        ::Sleep(50);
+    for (const HINTERNET handle : {request, connection, session})
+        if (handle != nullptr)
+            ::InternetCloseHandle(handle);
+    return held() && HungUp(server, path);
+}
+
 TEST_F(MediaWorkersTest, ACancelledDownloadEndsWhileTheServerKeepsItWaiting)
 {
     // The server keeps the download waiting far longer than the watchdog gives it; the bound
     // below leaves room for a slow (emulated) machine and still lies well before the answer.
-    testsupport::LoopbackHttpServer server(
-        {{"/media/Core.7zip", 200, "body", 60000}, {"/media/Docs.7zip", 200, "docs"}}, 90000);
+    testsupport::LoopbackHttpServer server({{"/media/Core.7zip", 200, "body", 60000},
+                                            {"/media/Docs.7zip", 200, "docs"},
+                                            {"/probe", 200, "probe", 60000}},
+                                           90000);
     ASSERT_TRUE(server.Started());
     WindowTimerWatchdog watchdog(300);
     run.watchdog = &watchdog;
     run.kind = MediaWorkerKind::Download;
-    run.wait.checkCancel = [] { return -1; };  // the user cancelled at once
+    // The user cancels once the server holds the request: a click, which wakes the waiting
+    // thread.
+    std::atomic<bool> cancelled{false};
+    run.wait.checkCancel = [&cancelled] { return cancelled ? -1 : 0; };
+    const DWORD waiting = ::GetCurrentThreadId();
+    std::thread user([&] {
+        for (int wait = 0; wait < 400 && server.Held().empty(); ++wait)
+            ::Sleep(50);
+        cancelled = true;
+        ::PostThreadMessageW(waiting, WM_NULL, 0, 0);
+    });
     download::DownloadState state;
     download::DownloadRequest request;
     request.target = Path("Core.7zip");
@@ -243,14 +311,22 @@ TEST_F(MediaWorkersTest, ACancelledDownloadEndsWhileTheServerKeepsItWaiting)
     const DWORD start = ::GetTickCount();
     EXPECT_FALSE(GrabMedia(run, job));
     EXPECT_LT(::GetTickCount() - start, 20000u);
+    user.join();
+    // The cancelled download let its connection go: the server, still holding the answer back,
+    // sees its client hang up, where the system's WinInet lets a closed request's connection go.
+    if (ClosedRequestsLetTheirConnectionGo(server, "/probe"))
+        EXPECT_TRUE(HungUp(server, "/media/Core.7zip")) << "the held download's connection is open";
+    else
+        std::printf(
+            "not checked: the cancelled download's hang-up (the system's WinInet keeps a "
+            "closed request's connection until the server answers)\n");
     // Nothing the worker could have held stays taken.
     SetThreadProgress(variables.Store(), "after", 1, 100, 0);
     EXPECT_EQ(ReadThreadProgress(variables.Store()).text, "after");
     std::vector<std::string> allocations(10000, std::string(64, 'x'));
     EXPECT_EQ(allocations.size(), 10000u);
 
-    // The abandoned request may still hold its connection; the next download still works.
-    ::Sleep(2000);
+    // The next download still works.
     run.wait.checkCancel = nullptr;
     request.target = Path("Docs.7zip");
     const GrabMediaJob next{{server.Url("/media/Docs.7zip")}, request, state, {}};

@@ -8,7 +8,10 @@
 #ifdef _WIN32
 #include <windows.h>
 
+#include <sddl.h>
+
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -103,11 +106,81 @@ TEST(ClaimSupportDir, ConcurrentSetupsGetFoldersOfTheirOwn)
     ::RemoveDirectoryA(root.c_str());
 }
 
+// The account of a process's token, as text ("S-1-5-..."); empty when it cannot be read.
+std::string TokenAccount(HANDLE process)
+{
+    HANDLE raw = nullptr;
+    if (!::OpenProcessToken(process, TOKEN_QUERY, &raw))
+        return {};
+    const core::UniqueKernelHandle token(raw);
+    DWORD size = 0;
+    ::GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &size);
+    std::vector<unsigned char> user(size);
+    char* text = nullptr;
+    if (size == 0 || !::GetTokenInformation(token.Get(), TokenUser, user.data(), size, &size) ||
+        !::ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &text))
+        return {};
+    const std::string account = text;
+    ::LocalFree(text);
+    return account;
+}
+
+// Whose the desktop is, read here from the shell's own token: the process of the shell's window.
+core::DesktopUser DesktopUserAsTheShellsTokenSays()
+{
+    DWORD shellProcess = 0;
+    const HWND shell = ::GetShellWindow();
+    if (shell == nullptr || ::GetWindowThreadProcessId(shell, &shellProcess) == 0)
+        return core::DesktopUser::None;
+    const core::UniqueKernelHandle process(
+        ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, shellProcess));
+    const std::string desktop = process ? TokenAccount(process.Get()) : std::string();
+    if (desktop.empty())
+        return core::DesktopUser::None;
+    return desktop == TokenAccount(::GetCurrentProcess()) ? core::DesktopUser::RunningAccount
+                                                          : core::DesktopUser::OtherAccount;
+}
+
+// A shell window of this process's own for the object's time where the desktop has none (Wine's
+// desktop): Windows' desktop always has its shell, whose account reads what a run hands over.
+class ShellWindowWhereNone
+{
+public:
+    ShellWindowWhereNone()
+    {
+        if (::GetShellWindow() != nullptr)
+            return;
+        m_window = ::CreateWindowExW(0, L"STATIC", L"shell", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                     nullptr, nullptr);
+        // Exported by user32 but in no header.
+        using SetShellWindowFunction = BOOL(WINAPI*)(HWND);
+        const auto setShellWindow =
+            reinterpret_cast<SetShellWindowFunction>(reinterpret_cast<void*>(
+                ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "SetShellWindow")));
+        if (m_window != nullptr && (setShellWindow == nullptr || !setShellWindow(m_window))) {
+            ::DestroyWindow(m_window);
+            m_window = nullptr;
+        }
+    }
+    ~ShellWindowWhereNone()
+    {
+        if (m_window != nullptr)
+            ::DestroyWindow(m_window);
+    }
+    ShellWindowWhereNone(const ShellWindowWhereNone&) = delete;
+    ShellWindowWhereNone& operator=(const ShellWindowWhereNone&) = delete;
+
+private:
+    HWND m_window = nullptr;
+};
+
 // Under the temporary folder of a run as SYSTEM every user may make names, which a folder made
 // there inherits unless it has access rules of its own: every folder tried is asked for them, and
-// the folder made keeps them where the system keeps a folder's rules.
+// the folder made keeps them where the system keeps a folder's rules. The desktop's user, who
+// reads what the run hands over, is among them as the shell's token names it.
 TEST(ClaimSupportDir, TheFolderHasAccessRulesOfItsOwn)
 {
+    const ShellWindowWhereNone shell;
     testsupport::ScratchFolder scratch;
     scratch.Make("qbr1");
     std::vector<std::optional<core::FolderRules>> asked;
@@ -121,7 +194,7 @@ TEST(ClaimSupportDir, TheFolderHasAccessRulesOfItsOwn)
     EXPECT_EQ(folder, scratch.NarrowPath() + "qbr2\\");
     ASSERT_TRUE(opened);
     const core::FolderRules own =
-        SupportFolderRules(core::RunningAsAdministrator(), core::DesktopUserOfSession());
+        SupportFolderRules(core::RunningAsAdministrator(), DesktopUserAsTheShellsTokenSays());
     EXPECT_EQ(asked, (std::vector<std::optional<core::FolderRules>>{own, own}));
 
     core::FolderRules read;
