@@ -65,6 +65,13 @@ public:
     // The held folder's attributes; failures ignored.
     virtual void SetHidden() = 0;
     virtual void SetCompression(bool compressed) = 0;
+    // A root named for the cache (an override) before detection looks there: its whole way judged
+    // as an all-users root's, from the volume's root down (no link, no folder another user owns or
+    // may delete, rename or replace), and each missing folder made with the cache's own rules and
+    // held. False, with `reason` naming the folder and why, when nothing was made there.
+    virtual bool PrepareRoot(const std::string& root, bool allUsers, std::string& reason) = 0;
+    // Removes the folders PrepareRoot made, deepest first, each as itself and only while empty.
+    virtual void RemovePreparedRoot() = 0;
 };
 
 // The system facts detection reads; every query answers "nothing" instead of failing.

@@ -6,6 +6,7 @@
 #include "core/ansi_path_win32.h"
 #include "core/full_path_win32.h"
 #include "core/link_check_win32.h"
+#include "core/path_way_win32.h"
 #include "core/text_convert.h"
 
 namespace setup::sysconfig {
@@ -88,7 +89,7 @@ std::unique_ptr<Win32TraceLogFiles::HeldFile> Win32TraceLogFiles::Take(const std
         return nullptr;
     // A link above the name would take the log, and its emptying, elsewhere.
     core::WalkLinkCheck links;
-    if (links.LinkOnTheWay(folder))
+    if (!core::JudgeWay(folder, core::WayRule::Links, links).Whole())
         return nullptr;
     auto file = std::make_unique<HeldFile>();
     file->name = name;

@@ -77,18 +77,14 @@ public:
         events.push_back("uninstall string " + title + (machineHive ? " machine" : " user"));
         return uninstallString;
     }
-    bool ForceFoldersRecorded(const std::string& path, std::vector<std::string>& created) override
+    bool PrepareOverrideRoot(const std::string& root, std::string& reason) override
     {
-        events.push_back("create " + path);
-        if (createFoldersSucceeds)
-            created.push_back(path);
+        events.push_back("prepare " + root);
+        if (!createFoldersSucceeds)
+            reason = "\"" + root + "\" is a link, or no folder of its own";
         return createFoldersSucceeds;
     }
-    void RemoveRecordedFolders(const std::vector<std::string>& created) override
-    {
-        for (const std::string& folder : created)
-            events.push_back("remove " + folder);
-    }
+    void RemoveOverrideFolders() override { events.push_back("remove prepared"); }
     bool FileExists(const std::string& path) override
     {
         return files.count(path) != 0 || fileLines.count(path) != 0;
