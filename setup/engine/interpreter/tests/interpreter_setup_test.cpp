@@ -153,10 +153,12 @@ TEST_F(InterpreterTest, CacheOverrideIsAppliedOnceOrClearedOnFailure)
 {
     Run({"Set Variable|OVERRIDECACHE|D:\\Cache", "Record|$OVERRIDECACHE$", "Record|again"});
     EXPECT_EQ(recorded, (Strings{"D:\\Cache\\", "again"}));
-    EXPECT_EQ(std::count(host.events.begin(), host.events.end(), "prepare D:\\Cache"), 1);
     const auto prepared = std::find(host.events.begin(), host.events.end(), "prepare D:\\Cache");
-    const auto detected = std::find(prepared, host.events.end(), "detect");
-    EXPECT_NE(std::find(detected, host.events.end(), "remove prepared"), host.events.end());
+    ASSERT_NE(prepared, host.events.end());
+    EXPECT_EQ(Strings(prepared, prepared + 3),
+              (Strings{"prepare D:\\Cache", "detect", "remove prepared"}));
+    EXPECT_EQ(std::count(host.events.begin(), host.events.end(), "prepare D:\\Cache"), 1);
+    EXPECT_EQ(std::count(host.events.begin(), host.events.end(), "remove prepared"), 1);
     EXPECT_EQ(host.detections, 2);
     const auto refusals = [&] {
         Strings lines;
