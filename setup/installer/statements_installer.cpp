@@ -1,5 +1,6 @@
 #include "setup/installer/statements_installer.h"
 
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -142,9 +143,15 @@ struct Installer
             const std::string& language = cache.engine.SelectedLanguage;
             if (!language.empty()) {
                 QueuePackageProperty(statement, "ProductLanguage", LanguageLcidOfName(language));
-                system.LocalizePackage(cache.packagePath,
-                                       cache.engine.ShortcutTranslationList.Items(),
-                                       cache.engine.ProgIdTranslationList.Items());
+                try {
+                    system.LocalizePackage(cache.packagePath,
+                                           cache.engine.ShortcutTranslationList.Items(),
+                                           cache.engine.ProgIdTranslationList.Items());
+                } catch (const std::exception& failure) {
+                    // Windows Installer is not started for a package without its edits.
+                    Fail(failure.what(), result);
+                    return std::nullopt;
+                }
                 request.propertiesText = cache.engine.PackagePropertyList.CommaText();
             }
             request.packagePath = cache.packagePath;

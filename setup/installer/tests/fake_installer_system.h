@@ -10,6 +10,7 @@
 
 #include "setup/engine/script/path_text.h"
 #include "setup/installer/statements_installer.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::engine::testing {
 
@@ -36,6 +37,7 @@ public:
     // moved, even when empty.
     std::set<std::string> heldFolders;
     bool queueRefused = false;  // an account that may not queue deletions at the restart
+    bool packageHeld = false;   // another program holds the package copy: it takes no edits
     // Every numbered name a removal could move to ("~0", "~1", ...) made first by another user.
     bool numberedNamesTaken = false;
     // Pairs of spellings of one file.
@@ -64,6 +66,8 @@ public:
                          const std::vector<std::string>&) override
     {
         actions.push_back("localize " + path);
+        if (packageHeld)
+            throw rtl::Exception("The package \"" + path + "\" cannot be opened for its edits");
     }
     std::string NewGuid() override
     {

@@ -136,6 +136,20 @@ TEST_F(InstallerStatementTest, InstallHandsTheThreadItsModeAndWritesTheCache)
     EXPECT_FALSE(engine.StateFileSuppressed);
 }
 
+// A package that cannot be opened for the language's edits is not handed to Windows Installer:
+// "Apply Changes" ends with ERROR, naming it, and records no entry.
+TEST_F(InstallerStatementTest, APackageThatTakesNoEditsEndsInError)
+{
+    engine.SelectedLanguage = "German";
+    system.packageHeld = true;
+    Run({"Apply Changes|progress.dlg|RESULT|TRUE|FALSE"});
+    EXPECT_EQ(GetVariable("RESULT"), "ERROR");
+    EXPECT_NE(GetVariable("LASTERROR").find("\"C:\\Temp\\sup\\setup.msi\""), std::string::npos)
+        << GetVariable("LASTERROR");
+    EXPECT_TRUE(system.requests.empty());
+    EXPECT_EQ(Reg(std::string(kUninstall) + "Quill Suite", "DisplayName"), "<none>");
+}
+
 TEST_F(InstallerStatementTest, TheThreadGetsTheRunsLanguageAndItsCurrentTraceLog)
 {
     engine.Messages->Set(kGeneralFailureMessage, "Allgemeiner Fehler");
