@@ -49,7 +49,9 @@ void ApplyCacheOverride(const ScriptRun& run, std::string& applied)
     } else {
         run.host.run.Trace("    <Refused>The installer cache root \"" + requested +
                            "\" is not taken: " + reason + "</Refused>");
-        variables.Set("OVERRIDECACHE", "", "Failed Cache Override");
+        // A failed override, which not even a silent run's command line keeps: the default root
+        // serves, and the root is not judged again before every statement.
+        variables.Store().SetValue("OVERRIDECACHE", "");
         applied.clear();
     }
 }
