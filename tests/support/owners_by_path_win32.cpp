@@ -9,7 +9,16 @@
 namespace testsupport {
 namespace {
 
-std::wstring Key(std::wstring path)
+std::wstring FinalPath(HANDLE object)
+{
+    wchar_t buffer[2048] = {};
+    const DWORD length = ::GetFinalPathNameByHandleW(object, buffer, 2048, FILE_NAME_NORMALIZED);
+    return length == 0 || length >= 2048 ? std::wstring() : std::wstring(buffer, length);
+}
+
+}  // namespace
+
+std::wstring ComparablePath(std::wstring path)
 {
     if (path.rfind(L"\\\\?\\", 0) == 0)
         path.erase(0, 4);
@@ -20,14 +29,11 @@ std::wstring Key(std::wstring path)
     return path;
 }
 
-std::wstring FinalPath(HANDLE object)
+std::wstring ComparablePathOf(void* object)
 {
-    wchar_t buffer[2048] = {};
-    const DWORD length = ::GetFinalPathNameByHandleW(object, buffer, 2048, FILE_NAME_NORMALIZED);
-    return length == 0 || length >= 2048 ? std::wstring() : std::wstring(buffer, length);
+    const std::wstring final = FinalPath(static_cast<HANDLE>(object));
+    return final.empty() ? final : ComparablePath(final);
 }
-
-}  // namespace
 
 void OwnersByPath::Set(const std::wstring& path, Answer answer)
 {
@@ -37,12 +43,12 @@ void OwnersByPath::Set(const std::wstring& path, Answer answer)
         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
         nullptr));
     const std::wstring final = opened ? FinalPath(opened.Get()) : std::wstring();
-    m_answers[Key(final.empty() ? path : final)] = answer;
+    m_answers[ComparablePath(final.empty() ? path : final)] = answer;
 }
 
 OwnersByPath::Answer OwnersByPath::Of(void* object) const
 {
-    const auto found = m_answers.find(Key(FinalPath(static_cast<HANDLE>(object))));
+    const auto found = m_answers.find(ComparablePathOf(object));
     return found == m_answers.end() ? Answer{} : found->second;
 }
 

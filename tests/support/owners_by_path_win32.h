@@ -11,6 +11,12 @@
 
 namespace testsupport {
 
+// A full path as OwnersByPath keys it: upper case, without the "\\?\" a final path starts with
+// nor trailing separators.
+std::wstring ComparablePath(std::wstring path);
+// The path of the object open as `object` now, in that form; empty when it cannot be read.
+std::wstring ComparablePathOf(void* object);
+
 class OwnersByPath final : public core::IOwnerSource
 {
 public:

@@ -6,7 +6,6 @@
 
 #include <windows.h>
 
-#include <cwctype>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -29,27 +28,6 @@ constexpr const char* kWayCacheId = "{C0C0C0C0-0000-0000-0000-000000000003}";
 const OwnersByPath::Answer kAnotherUsers{core::Owner::Other, false, false};
 const OwnersByPath::Answer kOpenToUsers{core::Owner::Administrators, true, true};
 const OwnersByPath::Answer kUsersMayAdd{core::Owner::Administrators, false, true};
-
-// The path a handle's object has now, upper case, without the "\\?\" the system puts before it.
-std::wstring FinalPathOf(void* object)
-{
-    wchar_t buffer[2048] = {};
-    const DWORD length = ::GetFinalPathNameByHandleW(static_cast<HANDLE>(object), buffer, 2048,
-                                                     FILE_NAME_NORMALIZED);
-    std::wstring path(buffer, length < 2048 ? length : 0);
-    if (path.rfind(L"\\\\?\\", 0) == 0)
-        path.erase(0, 4);
-    for (wchar_t& c : path)
-        c = static_cast<wchar_t>(std::towupper(c));
-    return path;
-}
-
-std::wstring Upper(std::wstring path)
-{
-    for (wchar_t& c : path)
-        c = static_cast<wchar_t>(std::towupper(c));
-    return path;
-}
 
 // The override's root below a folder the test names; whatever the way's judgment answers, nothing
 // is made below a folder it refused. Either cache's root named by a script is judged as the
@@ -248,7 +226,7 @@ TEST(InstallerCacheWay, AFoundFolderOthersMayAddToIsGivenTheCachesRulesOrRefused
             std::vector<std::wstring> given;
             std::vector<core::FolderRules> rulesGiven;
             const auto recording = [&](void* object, const core::FolderRules& rules) {
-                given.push_back(FinalPathOf(object));
+                given.push_back(testsupport::ComparablePathOf(object));
                 rulesGiven.push_back(rules);
                 return true;
             };
@@ -268,15 +246,17 @@ TEST(InstallerCacheWay, AFoundFolderOthersMayAddToIsGivenTheCachesRulesOrRefused
             }
             // The folder first, so nobody adds to it meanwhile; then what it holds.
             ASSERT_FALSE(given.empty());
-            EXPECT_EQ(given.front(), Upper(cache));
+            EXPECT_EQ(given.front(), testsupport::ComparablePath(cache));
             const core::FolderRules own =
                 engine::CacheFolderRules(allUsers, core::RunningAsAdministrator());
             for (const core::FolderRules& rules : rulesGiven)
                 EXPECT_EQ(rules, own);
             if (c.expected == engine::CacheHold::Found) {
                 EXPECT_EQ(given, (std::vector<std::wstring>{
-                                     Upper(cache), Upper(cache + L"\\setup.exe"),
-                                     Upper(cache + L"\\sub"), Upper(cache + L"\\sub\\a.dat")}));
+                                     testsupport::ComparablePath(cache),
+                                     testsupport::ComparablePath(cache + L"\\setup.exe"),
+                                     testsupport::ComparablePath(cache + L"\\sub"),
+                                     testsupport::ComparablePath(cache + L"\\sub\\a.dat")}));
             }
             folder.Release();
         }
