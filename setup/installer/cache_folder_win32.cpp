@@ -38,13 +38,6 @@ core::UniqueFile OpenAsItself(const std::wstring& path, DWORD access)
         ::CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, kAsItself, nullptr));
 }
 
-std::wstring WithoutSeparator(std::wstring path)
-{
-    while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/'))
-        path.pop_back();
-    return path;
-}
-
 std::string Quoted(const std::wstring& path)
 {
     return "\"" + core::WideToAnsi(path) + "\"";
@@ -177,7 +170,8 @@ bool Win32CacheFolder::TakeRootWay(const std::wstring& root, core::WayRule rule,
     }
     if (way.Sound())
         return true;
-    const bool isRoot = WithoutSeparator(way.failed) == WithoutSeparator(root);
+    // Spelled alike by FullFolderPath and the way's judgment (a drive's root with its separator).
+    const bool isRoot = way.failed == root;
     reason = (isRoot ? "the folder it is in, " : "a folder on the way to it, ") +
              Quoted(way.failed) + ", " + core::WayFaultReason(way.fault);
     return false;
