@@ -29,7 +29,7 @@ class FakeInterpreterHost : public FakeStatementHost,
 public:
     std::set<std::string> files;
     std::map<std::string, std::vector<std::string>> fileLines;
-    bool createFoldersSucceeds = true;
+    bool overrideRootTaken = true;
     std::string defaultTargetDir;
     std::string userLanguage = "French";
     std::string uninstallString;
@@ -80,9 +80,9 @@ public:
     bool PrepareOverrideRoot(const std::string& root, std::string& reason) override
     {
         events.push_back("prepare " + root);
-        if (!createFoldersSucceeds)
+        if (!overrideRootTaken)
             reason = "\"" + root + "\" is a link, or no folder of its own";
-        return createFoldersSucceeds;
+        return overrideRootTaken;
     }
     void RemoveOverrideFolders() override { events.push_back("remove prepared"); }
     bool FileExists(const std::string& path) override

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -188,7 +189,7 @@ TEST(InstallerCacheWay, AFoundFolderOthersMayAddToIsGivenTheCachesRulesOrRefused
     {
         const char* name;
         OwnersByPath::Answer folder;
-        std::optional<OwnersByPath::Answer> planted;  // what "sub\a.dat" answers
+        std::optional<OwnersByPath::Answer> planted;  // what "a.dat" answers
         engine::CacheHold expected;
         const char* why;
         bool rulesGiven;
@@ -217,12 +218,14 @@ TEST(InstallerCacheWay, AFoundFolderOthersMayAddToIsGivenTheCachesRulesOrRefused
             const testsupport::ScratchFolder scratch;
             const std::wstring cache = scratch / core::AnsiToWide(kWayCacheId);
             scratch.Make(std::string(kWayCacheId) + "\\sub");
-            scratch.Write(std::string(kWayCacheId) + "\\setup.exe", "program");
-            scratch.Write(std::string(kWayCacheId) + "\\sub\\a.dat", "state");
+            // An earlier state and a program of its name beside it, and a folder of what it holds.
+            scratch.Write(std::string(kWayCacheId) + "\\a.exe", "program");
+            scratch.Write(std::string(kWayCacheId) + "\\a.dat", "state");
+            scratch.Write(std::string(kWayCacheId) + "\\sub\\notes.txt", "notes");
             OwnersByPath owners;
             owners.Set(cache, c.folder);
             if (c.planted)
-                owners.Set(cache + L"\\sub\\a.dat", *c.planted);
+                owners.Set(cache + L"\\a.dat", *c.planted);
             std::vector<std::wstring> given;
             std::vector<core::FolderRules> rulesGiven;
             const auto recording = [&](void* object, const core::FolderRules& rules) {
@@ -236,7 +239,7 @@ TEST(InstallerCacheWay, AFoundFolderOthersMayAddToIsGivenTheCachesRulesOrRefused
                       c.expected);
             EXPECT_NE(reason.find(c.why), std::string::npos) << reason;
             if (c.planted) {
-                EXPECT_NE(reason.find(core::WideToAnsi(cache + L"\\sub\\a.dat")), std::string::npos)
+                EXPECT_NE(reason.find(core::WideToAnsi(cache + L"\\a.dat")), std::string::npos)
                     << reason;
             }
             EXPECT_EQ(folder.Held().empty(), c.expected == engine::CacheHold::Refused);
@@ -252,11 +255,12 @@ TEST(InstallerCacheWay, AFoundFolderOthersMayAddToIsGivenTheCachesRulesOrRefused
             for (const core::FolderRules& rules : rulesGiven)
                 EXPECT_EQ(rules, own);
             if (c.expected == engine::CacheHold::Found) {
-                EXPECT_EQ(given, (std::vector<std::wstring>{
-                                     testsupport::ComparablePath(cache),
-                                     testsupport::ComparablePath(cache + L"\\setup.exe"),
-                                     testsupport::ComparablePath(cache + L"\\sub"),
-                                     testsupport::ComparablePath(cache + L"\\sub\\a.dat")}));
+                std::sort(given.begin() + 1, given.end());
+                std::vector<std::wstring> expected;
+                for (const wchar_t* path :
+                     {L"", L"\\a.dat", L"\\a.exe", L"\\sub", L"\\sub\\notes.txt"})
+                    expected.push_back(testsupport::ComparablePath(cache + path));
+                EXPECT_EQ(given, expected);
             }
             folder.Release();
         }

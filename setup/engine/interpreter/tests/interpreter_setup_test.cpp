@@ -171,7 +171,7 @@ TEST_F(InterpreterTest, CacheOverrideIsAppliedOnceOrClearedOnFailure)
     EXPECT_EQ(refusals(), Strings{});
 
     recorded.clear();
-    host.createFoldersSucceeds = false;
+    host.overrideRootTaken = false;
     Run({"Set Variable|OVERRIDECACHE|Q:\\Nowhere", "Record|[$OVERRIDECACHE$]"});
     EXPECT_EQ(recorded, Strings{"[]"});
     const Strings refused = refusals();
