@@ -193,6 +193,7 @@ TEST(InstallerCacheWay, AFoundFolderOthersMayAddToIsGivenTheCachesRulesOrRefused
         engine::CacheHold expected;
         const char* why;
         bool rulesGiven;
+        bool linkInside = false;  // a host link in "sub", to a folder outside
     };
     const std::vector<Case> cases = {
         {"nobody else may add",
@@ -205,6 +206,8 @@ TEST(InstallerCacheWay, AFoundFolderOthersMayAddToIsGivenTheCachesRulesOrRefused
          engine::CacheHold::Found, "", true},
         {"users may add, and one did", kUsersMayAdd, kAnotherUsers, engine::CacheHold::Refused,
          "which another user put there", true},
+        {"users may add, and one put a link there", kUsersMayAdd, std::nullopt,
+         engine::CacheHold::Refused, "a link", true, true},
         {"another user's folder",
          {core::Owner::Other, true, true},
          std::nullopt,
@@ -215,6 +218,8 @@ TEST(InstallerCacheWay, AFoundFolderOthersMayAddToIsGivenTheCachesRulesOrRefused
     for (const bool allUsers : {true, false}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (allUsers ? ", all users" : ", one account"));
+            if (c.linkInside && !testsupport::HostLinksPossible())
+                continue;  // host links are made only under Wine
             const testsupport::ScratchFolder scratch;
             const std::wstring cache = scratch / core::AnsiToWide(kWayCacheId);
             scratch.Make(std::string(kWayCacheId) + "\\sub");
@@ -222,6 +227,12 @@ TEST(InstallerCacheWay, AFoundFolderOthersMayAddToIsGivenTheCachesRulesOrRefused
             scratch.Write(std::string(kWayCacheId) + "\\a.exe", "program");
             scratch.Write(std::string(kWayCacheId) + "\\a.dat", "state");
             scratch.Write(std::string(kWayCacheId) + "\\sub\\notes.txt", "notes");
+            scratch.Make("outside");
+            std::optional<testsupport::HostLink> link;
+            if (c.linkInside) {
+                link.emplace(cache + L"\\sub\\link", scratch / L"outside");
+                ASSERT_TRUE(link->Made());
+            }
             OwnersByPath owners;
             owners.Set(cache, c.folder);
             if (c.planted)
