@@ -66,6 +66,13 @@ bool OthersMayReplaceEntries(const std::vector<FolderGrant>& grants)
     return OthersHold(grants, GivesReplacingRights);
 }
 
+bool OthersMayReplaceRootEntries(const std::vector<FolderGrant>& grants)
+{
+    constexpr std::uint32_t kDelete = 0x00010000;
+    return OthersHold(grants,
+                      [](std::uint32_t rights) { return GivesReplacingRights(rights & ~kDelete); });
+}
+
 bool OthersMayAddEntries(const std::vector<FolderGrant>& grants)
 {
     return OthersHold(grants, GivesAddingRights);

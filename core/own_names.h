@@ -68,6 +68,10 @@ bool GivesReplacingRights(std::uint32_t rights);
 // it is no such right: ProgramData lets every user make folders, none take another's.
 bool OthersMayReplaceEntries(const std::vector<FolderGrant>& grants);
 
+// The same for a volume's root, which nobody deletes or renames: the right to delete the folder
+// itself counts for nothing there (a data volume's root gives users Modify).
+bool OthersMayReplaceRootEntries(const std::vector<FolderGrant>& grants);
+
 // Whether rights on a folder let their holder add files or folders to it, or replace what it holds
 // (GivesReplacingRights).
 bool GivesAddingRights(std::uint32_t rights);

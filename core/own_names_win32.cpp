@@ -141,14 +141,25 @@ bool ReadGrants(HANDLE folder, bool (*counts)(std::uint32_t), std::vector<Folder
     return true;
 }
 
+// The path of a volume's root, without its volume, is its separator alone.
+bool IsVolumeRoot(HANDLE folder)
+{
+    wchar_t path[4] = {};
+    return ::GetFinalPathNameByHandleW(folder, path, 4, FILE_NAME_NORMALIZED | VOLUME_NAME_NONE) ==
+               1 &&
+           path[0] == L'\\';
+}
+
 }  // namespace
 
 bool Win32OwnerSource::OthersMayReplaceEntries(void* folder)
 {
     std::vector<FolderGrant> grants;
     // What cannot be read cannot be trusted.
-    return !ReadGrants(static_cast<HANDLE>(folder), GivesReplacingRights, grants) ||
-           core::OthersMayReplaceEntries(grants);
+    if (!ReadGrants(static_cast<HANDLE>(folder), GivesReplacingRights, grants))
+        return true;
+    return IsVolumeRoot(static_cast<HANDLE>(folder)) ? core::OthersMayReplaceRootEntries(grants)
+                                                     : core::OthersMayReplaceEntries(grants);
 }
 
 bool Win32OwnerSource::OthersMayAddEntries(void* folder)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace core {
@@ -59,6 +60,9 @@ TEST(OwnNames, OthersMayReplaceEntriesOnlyWithARightToDeleteOrToChangeTheRules)
         std::vector<FolderGrant> grants;
         bool replace;  // OthersMayReplaceEntries
         bool add;      // OthersMayAddEntries
+        // OthersMayReplaceRootEntries: as OthersMayReplaceEntries, but for the right to delete the
+        // folder itself, which a volume's root cannot be.
+        std::optional<bool> replaceOnRoot = std::nullopt;
     };
     const std::vector<Case> cases = {
         {"ProgramData",
@@ -75,10 +79,10 @@ TEST(OwnNames, OthersMayReplaceEntriesOnlyWithARightToDeleteOrToChangeTheRules)
         {"add files only", {{Owner::Other, 0x00000002}}, false, true},
         {"add folders only", {{Owner::Other, 0x00000004}}, false, true},
         {"write attributes only", {{Owner::Other, 0x00000100}}, false, false},
-        {"a folder that took the drive root's rules", {{Owner::Other, kModify}}, true, true},
+        {"a folder that took the drive root's rules", {{Owner::Other, kModify}}, true, true, false},
         {"everyone in full", {{Owner::Other, kFull}}, true, true},
         {"delete the entries", {{Owner::Other, 0x00000040}}, true, true},
-        {"delete the folder", {{Owner::Other, 0x00010000}}, true, true},
+        {"delete the folder", {{Owner::Other, 0x00010000}}, true, true, false},
         {"change the rules", {{Owner::Other, 0x00040000}}, true, true},
         {"take the ownership", {{Owner::Unknown, 0x00080000}}, true, true},
         {"all, generically", {{Owner::Other, 0x10000000}}, true, true},
@@ -91,6 +95,8 @@ TEST(OwnNames, OthersMayReplaceEntriesOnlyWithARightToDeleteOrToChangeTheRules)
     for (const Case& c : cases) {
         EXPECT_EQ(OthersMayReplaceEntries(c.grants), c.replace) << c.name;
         EXPECT_EQ(OthersMayAddEntries(c.grants), c.add) << c.name;
+        EXPECT_EQ(OthersMayReplaceRootEntries(c.grants), c.replaceOnRoot.value_or(c.replace))
+            << c.name;
     }
 }
 
