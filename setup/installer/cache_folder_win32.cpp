@@ -60,8 +60,7 @@ CacheHold Win32CacheFolder::Hold(const std::string& root, const std::string& nam
         if (!allUsers || m_heldForAllUsers)
             return m_heldAs;
         // Held for one account, now asked for all users: its root is judged as theirs first.
-        std::vector<MadeFolder> none;
-        if (!TakeRootWay(rootPath, core::WayRule::LinksAndOwners, true, none, reason)) {
+        if (!TakeRootWay(rootPath, core::WayRule::LinksAndOwners, true, m_rootWay, reason)) {
             Release();
             return CacheHold::Refused;
         }
