@@ -205,6 +205,18 @@ bool RulesDescriptor::ReadBack(FolderRules& read)
     return m_valid && ReadDescriptorRules(&m_descriptor, read);
 }
 
+bool SetFolderRules(void* object, const FolderRules& rules)
+{
+    RulesDescriptor descriptor(rules);
+    if (!descriptor.Valid())
+        return false;
+    const SECURITY_INFORMATION what =
+        DACL_SECURITY_INFORMATION | (rules.inheritsNothing ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                           : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    return ::SetSecurityInfo(static_cast<HANDLE>(object), SE_FILE_OBJECT, what, nullptr, nullptr,
+                             descriptor.AccessList(), nullptr) == ERROR_SUCCESS;
+}
+
 bool ReadFolderRules(void* object, FolderRules& read)
 {
     read = {};

@@ -22,6 +22,7 @@ public:
 
     bool Valid() const { return m_valid; }
     SECURITY_ATTRIBUTES* Attributes() { return m_valid ? &m_attributes : nullptr; }
+    PACL AccessList() { return m_valid ? reinterpret_cast<PACL>(m_acl.data()) : nullptr; }
     // The rules as the descriptor holds them, read through the same access-list reading as a
     // folder's: what a folder made with it is given, where the system keeps what it is given.
     bool ReadBack(FolderRules& read);
@@ -33,6 +34,11 @@ private:
     SECURITY_ATTRIBUTES m_attributes{};
     bool m_valid = false;
 };
+
+// Gives the object open as `object` (opened with WRITE_DAC) the rules in place of its access list,
+// protected where they inherit nothing, as a folder made with them has them; false when the system
+// refused.
+bool SetFolderRules(void* object, const FolderRules& rules);
 
 // The access list of the object open as `object` (opened with READ_CONTROL), as rules; false
 // when it cannot be read. Wine keeps no rules for files: it answers with rules of its own.

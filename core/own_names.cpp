@@ -35,15 +35,47 @@ bool GivesReplacingRights(std::uint32_t rights)
     return (rights & (kDelete | kDeleteChild | kWriteRules | kWriteOwner | kGenericAll)) != 0;
 }
 
-bool OthersMayReplaceEntries(const std::vector<FolderGrant>& grants)
+bool GivesAddingRights(std::uint32_t rights)
+{
+    // FILE_ADD_FILE, FILE_ADD_SUBDIRECTORY and GENERIC_WRITE, as the system numbers them.
+    constexpr std::uint32_t kAddFile = 0x00000002;
+    constexpr std::uint32_t kAddFolder = 0x00000004;
+    constexpr std::uint32_t kGenericWrite = 0x40000000;
+    return (rights & (kAddFile | kAddFolder | kGenericWrite)) != 0 || GivesReplacingRights(rights);
+}
+
+namespace {
+
+// Whether a grant the given rights count in is for someone an object found in a place every user
+// writes to is not accepted from.
+template <typename Counts>
+bool OthersHold(const std::vector<FolderGrant>& grants, Counts counts)
 {
     for (const FolderGrant& grant : grants) {
-        // Those an object found in a place every user writes to is accepted from.
         const bool trusted = JudgeExisting(false, true, grant.grantee) == ExistingObject::Own;
-        if (!trusted && GivesReplacingRights(grant.rights))
+        if (!trusted && counts(grant.rights))
             return true;
     }
     return false;
+}
+
+}  // namespace
+
+bool OthersMayReplaceEntries(const std::vector<FolderGrant>& grants)
+{
+    return OthersHold(grants, GivesReplacingRights);
+}
+
+bool OthersMayReplaceRootEntries(const std::vector<FolderGrant>& grants)
+{
+    constexpr std::uint32_t kDelete = 0x00010000;
+    return OthersHold(grants,
+                      [](std::uint32_t rights) { return GivesReplacingRights(rights & ~kDelete); });
+}
+
+bool OthersMayAddEntries(const std::vector<FolderGrant>& grants)
+{
+    return OthersHold(grants, GivesAddingRights);
 }
 
 std::string RefusalReason(ExistingObject verdict)

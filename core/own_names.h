@@ -34,6 +34,8 @@ public:
     // Whether the access list of the folder open as `folder` lets anyone but the accounts an owner
     // is accepted from delete, rename or replace what it holds (OthersMayReplaceEntries).
     virtual bool OthersMayReplaceEntries(void* folder) = 0;
+    // The same for adding entries to it too (OthersMayAddEntries).
+    virtual bool OthersMayAddEntries(void* folder) = 0;
 };
 
 // What a name fixed by the product is found to hold.
@@ -65,6 +67,19 @@ bool GivesReplacingRights(std::uint32_t rights);
 // folder itself), or give themselves that right (its access list, its owner). Creating names in
 // it is no such right: ProgramData lets every user make folders, none take another's.
 bool OthersMayReplaceEntries(const std::vector<FolderGrant>& grants);
+
+// The same for a volume's root, which nobody deletes or renames: the right to delete the folder
+// itself counts for nothing there (a data volume's root gives users Modify).
+bool OthersMayReplaceRootEntries(const std::vector<FolderGrant>& grants);
+
+// Whether rights on a folder let their holder add files or folders to it, or replace what it holds
+// (GivesReplacingRights).
+bool GivesAddingRights(std::uint32_t rights);
+
+// Whether the grants let someone other than those OthersMayReplaceEntries trusts add entries to
+// the folder, or delete, rename or replace them: the rule for a folder whose every entry is run or
+// read as the product's own (a cache folder), where a name someone else made would be taken too.
+bool OthersMayAddEntries(const std::vector<FolderGrant>& grants);
 
 // Why a judged object is refused, for the trace log and the script's error text; empty for Own.
 std::string RefusalReason(ExistingObject verdict);

@@ -4,6 +4,7 @@
 
 #include <aclapi.h>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -106,23 +107,24 @@ Owner Win32OwnerSource::OwnerOf(void* object)
     return AccountKind(owner);
 }
 
-bool Win32OwnerSource::OthersMayReplaceEntries(void* folder)
+namespace {
+
+// The grants of the folder's access list that give rights `counts` takes for the decision; false
+// when the list cannot be read or there is none (which lets everybody do everything).
+bool ReadGrants(HANDLE folder, bool (*counts)(std::uint32_t), std::vector<FolderGrant>& grants)
 {
     PACL list = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    // What cannot be read cannot be trusted.
-    if (::GetSecurityInfo(static_cast<HANDLE>(folder), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
-                          nullptr, nullptr, &list, nullptr, &descriptor) != ERROR_SUCCESS)
-        return true;
+    if (::GetSecurityInfo(folder, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                          &list, nullptr, &descriptor) != ERROR_SUCCESS)
+        return false;
     const UniqueHeapMemory kept(descriptor);
-    // No access list at all lets everybody do everything.
     if (list == nullptr)
-        return true;
-    std::vector<FolderGrant> grants;
+        return false;
     for (DWORD i = 0; i < list->AceCount; ++i) {
         ACE_HEADER* header = nullptr;
         if (!::GetAce(list, i, reinterpret_cast<void**>(&header)))
-            return true;
+            return false;
         if ((header->AceFlags & INHERIT_ONLY_ACE) != 0)
             continue;
         // Both share the plain entry's layout; a denial only takes rights away.
@@ -132,11 +134,39 @@ bool Win32OwnerSource::OthersMayReplaceEntries(void* folder)
         const auto* allowed = reinterpret_cast<const ACCESS_ALLOWED_ACE*>(header);
         const PSID account = const_cast<DWORD*>(&allowed->SidStart);
         // Whom an entry is for is asked only where it matters (the lookup may ask a domain).
-        if (IsCreatorPlaceholder(account) || !GivesReplacingRights(allowed->Mask))
+        if (IsCreatorPlaceholder(account) || !counts(allowed->Mask))
             continue;
         grants.push_back({AccountKind(account), allowed->Mask});
     }
-    return core::OthersMayReplaceEntries(grants);
+    return true;
+}
+
+// The path of a volume's root, without its volume, is its separator alone.
+bool IsVolumeRoot(HANDLE folder)
+{
+    wchar_t path[4] = {};
+    return ::GetFinalPathNameByHandleW(folder, path, 4, FILE_NAME_NORMALIZED | VOLUME_NAME_NONE) ==
+               1 &&
+           path[0] == L'\\';
+}
+
+}  // namespace
+
+bool Win32OwnerSource::OthersMayReplaceEntries(void* folder)
+{
+    std::vector<FolderGrant> grants;
+    // What cannot be read cannot be trusted.
+    if (!ReadGrants(static_cast<HANDLE>(folder), GivesReplacingRights, grants))
+        return true;
+    return IsVolumeRoot(static_cast<HANDLE>(folder)) ? core::OthersMayReplaceRootEntries(grants)
+                                                     : core::OthersMayReplaceEntries(grants);
+}
+
+bool Win32OwnerSource::OthersMayAddEntries(void* folder)
+{
+    std::vector<FolderGrant> grants;
+    return !ReadGrants(static_cast<HANDLE>(folder), GivesAddingRights, grants) ||
+           core::OthersMayAddEntries(grants);
 }
 
 NewFileResult CreateNewFolder(const std::wstring& path, UniqueFile& folder,

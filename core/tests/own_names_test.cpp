@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace core {
@@ -44,7 +45,9 @@ TEST(OwnNames, ExistingObjectIsUsedOnlyWhenNoLinkAndOwnedWhereEveryoneWrites)
 }
 
 // Who may take a cache's place in its root: only a right to delete entries (or the folder), or to
-// give oneself that right, counts, and only for someone the owner rule would not accept.
+// give oneself that right, counts, and only for someone the owner rule would not accept. A cache
+// folder itself is stricter: nobody else may add to it either, since whatever it holds is taken
+// as the product's.
 TEST(OwnNames, OthersMayReplaceEntriesOnlyWithARightToDeleteOrToChangeTheRules)
 {
     constexpr std::uint32_t kReadAndRun = 0x001200a9;
@@ -55,7 +58,11 @@ TEST(OwnNames, OthersMayReplaceEntriesOnlyWithARightToDeleteOrToChangeTheRules)
     {
         const char* name;
         std::vector<FolderGrant> grants;
-        bool expected;
+        bool replace;  // OthersMayReplaceEntries
+        bool add;      // OthersMayAddEntries
+        // OthersMayReplaceRootEntries: as OthersMayReplaceEntries, but for the right to delete the
+        // folder itself, which a volume's root cannot be.
+        std::optional<bool> replaceOnRoot = std::nullopt;
     };
     const std::vector<Case> cases = {
         {"ProgramData",
@@ -63,22 +70,34 @@ TEST(OwnNames, OthersMayReplaceEntriesOnlyWithARightToDeleteOrToChangeTheRules)
           {Owner::Administrators, kFull},
           {Owner::Other, kReadAndRun},
           {Owner::Other, kMakeNames}},
+         false,
+         true},
+        {"read and run for users",
+         {{Owner::System, kFull}, {Owner::Other, kReadAndRun}},
+         false,
          false},
-        {"a folder that took the drive root's rules", {{Owner::Other, kModify}}, true},
-        {"everyone in full", {{Owner::Other, kFull}}, true},
-        {"delete the entries", {{Owner::Other, 0x00000040}}, true},
-        {"delete the folder", {{Owner::Other, 0x00010000}}, true},
-        {"change the rules", {{Owner::Other, 0x00040000}}, true},
-        {"take the ownership", {{Owner::Unknown, 0x00080000}}, true},
-        {"all, generically", {{Owner::Other, 0x10000000}}, true},
-        {"write, generically (no deletion)", {{Owner::Other, 0x40000000}}, false},
-        {"another administrator", {{Owner::AdministratorAccount, kFull}}, false},
-        {"the running account", {{Owner::RunningUser, kFull}}, false},
-        {"TrustedInstaller", {{Owner::TrustedInstaller, kFull}}, false},
-        {"nobody", {}, false},
+        {"add files only", {{Owner::Other, 0x00000002}}, false, true},
+        {"add folders only", {{Owner::Other, 0x00000004}}, false, true},
+        {"write attributes only", {{Owner::Other, 0x00000100}}, false, false},
+        {"a folder that took the drive root's rules", {{Owner::Other, kModify}}, true, true, false},
+        {"everyone in full", {{Owner::Other, kFull}}, true, true},
+        {"delete the entries", {{Owner::Other, 0x00000040}}, true, true},
+        {"delete the folder", {{Owner::Other, 0x00010000}}, true, true, false},
+        {"change the rules", {{Owner::Other, 0x00040000}}, true, true},
+        {"take the ownership", {{Owner::Unknown, 0x00080000}}, true, true},
+        {"all, generically", {{Owner::Other, 0x10000000}}, true, true},
+        {"write, generically (no deletion)", {{Owner::Other, 0x40000000}}, false, true},
+        {"another administrator", {{Owner::AdministratorAccount, kFull}}, false, false},
+        {"the running account", {{Owner::RunningUser, kFull}}, false, false},
+        {"TrustedInstaller", {{Owner::TrustedInstaller, kFull}}, false, false},
+        {"nobody", {}, false, false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(OthersMayReplaceEntries(c.grants), c.expected) << c.name;
+    for (const Case& c : cases) {
+        EXPECT_EQ(OthersMayReplaceEntries(c.grants), c.replace) << c.name;
+        EXPECT_EQ(OthersMayAddEntries(c.grants), c.add) << c.name;
+        EXPECT_EQ(OthersMayReplaceRootEntries(c.grants), c.replaceOnRoot.value_or(c.replace))
+            << c.name;
+    }
 }
 
 TEST(OwnNames, FreeNameTriesTheNameThenNumberedOnes)

@@ -55,6 +55,11 @@ public:
     std::string UserLanguageName() override;
     std::string GetCacheRoot(bool allUsers) override;
     std::string LanguageCacheFolder(const std::string& packagePath) override;
+    bool PrepareOverrideRoot(const std::string& root, std::string& reason) override
+    {
+        return m_cache.PrepareOverrideRoot(root, reason);
+    }
+    void RemoveOverrideFolders() override { m_cache.RemoveOverrideFolders(); }
     std::string ReadUninstallString(const std::string& title, bool machineHive) override;
     bool FileExists(const std::string& path) override;
     void LoadLanguageStrings(const std::string& path) override;

@@ -60,7 +60,7 @@ CacheHold Win32CacheFolder::Hold(const std::string& root, const std::string& nam
         if (!allUsers || m_heldForAllUsers)
             return m_heldAs;
         // Held for one account, now asked for all users: its root is judged as theirs first.
-        if (RootRefused(rootPath, true, reason)) {
+        if (!TakeRootWay(rootPath, core::WayRule::LinksAndOwners, true, m_rootWay, reason)) {
             Release();
             return CacheHold::Refused;
         }
@@ -68,17 +68,17 @@ CacheHold Win32CacheFolder::Hold(const std::string& root, const std::string& nam
         return m_heldAs;
     }
     Release();
-    if (!Exists(rootPath)) {
-        if (!make)
-            return CacheHold::Missing;
-        if (!MakeRoot(rootPath, allUsers, reason))
-            return CacheHold::Refused;
-    }
-    if (RootRefused(rootPath, allUsers, reason))
+    // Where nothing is to be found or made, nothing is judged: a run without a cache pays nothing.
+    if (!make && !Exists(path))
+        return CacheHold::Missing;
+    // The cache's files are run elevated from an all-users cache: nobody else's hand may be on its
+    // way. One account's cache is that account's: no link on its way.
+    const core::WayRule rule = allUsers ? core::WayRule::LinksAndOwners : core::WayRule::Links;
+    if (!TakeRootWay(rootPath, rule, allUsers, m_rootWay, reason))
         return CacheHold::Refused;
     CacheHold hold = CacheHold::Missing;
     if (Exists(path)) {
-        hold = HoldExisting(path, reason);
+        hold = HoldExisting(path, allUsers, reason);
     } else if (make) {
         const core::FolderRules rules =
             engine::CacheFolderRules(allUsers, core::RunningAsAdministrator());
@@ -89,7 +89,7 @@ CacheHold Win32CacheFolder::Hold(const std::string& root, const std::string& nam
                 break;
             case core::NewFileResult::Taken:
                 // Made by another between the look and the making: judged as any found there.
-                hold = HoldExisting(path, reason);
+                hold = HoldExisting(path, allUsers, reason);
                 break;
             case core::NewFileResult::Failed:
                 reason = "it could not be made";
@@ -107,6 +107,28 @@ CacheHold Win32CacheFolder::Hold(const std::string& root, const std::string& nam
     return hold;
 }
 
+bool Win32CacheFolder::PrepareRoot(const std::string& root, bool allUsers, std::string& reason)
+{
+    reason.clear();
+    const std::wstring rootPath = FullFolderPath(engine::ExcludeBackslash(root));
+    if (rootPath.empty()) {
+        reason = "its path cannot be made whole";
+        return false;
+    }
+    // Either cache may come to lie there, so the way is judged as the all-users cache's.
+    return TakeRootWay(rootPath, core::WayRule::LinksAndOwners, allUsers, m_prepared, reason);
+}
+
+void Win32CacheFolder::RemovePreparedRoot()
+{
+    // Deepest first; each only while it is the folder made, and empty.
+    for (auto made = m_prepared.rbegin(); made != m_prepared.rend(); ++made) {
+        made->held.Reset();
+        core::RemoveIfSame(made->path, made->identity);
+    }
+    m_prepared.clear();
+}
+
 // The same folder by its identity, whatever the spelling that names it now.
 bool Win32CacheFolder::IsHeld(const std::wstring& path) const
 {
@@ -115,85 +137,57 @@ bool Win32CacheFolder::IsHeld(const std::wstring& path) const
            core::SameIdentity(core::IdentityOf(named.Get()), core::IdentityOf(m_held.Get()));
 }
 
-// Every missing folder down to the root, made with the cache's own rules: one that took its
-// parent's would let whoever may change the parent's entries change the cache's.
-bool Win32CacheFolder::MakeRoot(const std::wstring& root, bool allUsers, std::string& reason)
+bool Win32CacheFolder::TakeRootWay(const std::wstring& root, core::WayRule rule, bool allUsers,
+                                   std::vector<MadeFolder>& made, std::string& reason)
 {
+    core::WalkLinkCheck links;
+    core::WayJudgment way = core::JudgeWay(root, rule, links, &m_runOwners);
+    // Each missing folder made with the cache's own rules: one that took its parent's would let
+    // whoever may change the parent's entries change the cache's.
     const core::FolderRules rules =
         engine::CacheFolderRules(allUsers, core::RunningAsAdministrator());
-    for (const std::wstring& folder : core::FoldersBelowRoot(root)) {
-        if (Exists(folder))
-            continue;
-        core::UniqueFile made;
-        switch (m_make(folder, made, &rules)) {
+    const std::vector<std::wstring> missing = way.missing;
+    for (const std::wstring& folder : missing) {
+        MadeFolder folderMade{folder, {}, {}};
+        switch (m_make(folder, folderMade.held, &rules)) {
             case core::NewFileResult::Created:
-                m_made.push_back(core::IdentityOf(made.Get()));
-                break;
+                folderMade.identity = core::IdentityOf(folderMade.held.Get());
+                m_made.push_back(folderMade.identity);
+                made.push_back(std::move(folderMade));
+                continue;
             case core::NewFileResult::Taken:
-                // Another's by now: judged below as any root found there.
+                // Another's by now: judged as any folder found on the way.
+                way = core::JudgeWay(folder, rule, links, &m_runOwners);
+                if (way.Whole())
+                    continue;
                 break;
             case core::NewFileResult::Failed:
-                reason = "the folder it goes in, " + Quoted(folder) + ", could not be made";
+                reason = "the folder " + Quoted(folder) + " on the way to it could not be made";
                 return false;
         }
+        break;
     }
-    return true;
-}
-
-// A root is never a link. For all users it is judged further, since the cache's files are run
-// elevated from there: no link on the way to it, and a root whose entries no other user may
-// delete or replace (a volume that keeps access rules, an accepted owner, no such right given to
-// another). A root this run made is its own.
-bool Win32CacheFolder::RootRefused(const std::wstring& root, bool allUsers, std::string& reason)
-{
-    if (!allUsers) {
-        // A drive's root is the system's.
-        if (root.size() > 3 &&
-            core::JudgeExistingAt(root, false, m_owners) == core::ExistingObject::Link) {
-            reason = "the folder it is in, " + Quoted(root) + ", is a link to another folder";
-            return true;
-        }
-        return false;
-    }
-    core::WalkLinkCheck links;
-    if (links.LinkOnTheWay(root)) {
-        reason = "the folder it is in, " + Quoted(root) + ", or one above it is a link";
+    if (way.Sound())
         return true;
-    }
-    const core::UniqueFile opened =
-        OpenAsItself(root, FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE);
-    if (!opened) {
-        reason = "the folder it is in, " + Quoted(root) + ", cannot be opened as itself";
-        return true;
-    }
-    if (MadeByThisRun(opened.Get()))
-        return false;
-    const core::Owner owner = m_owners.OwnerOf(opened.Get());
-    if (owner == core::Owner::NotKept) {
-        reason = "the folder it is in, " + Quoted(root) +
-                 ", is on a volume that keeps no access rules: every user may change what it "
-                 "holds";
-        return true;
-    }
-    if (core::JudgeExisting(false, true, owner) != core::ExistingObject::Own) {
-        reason = "the folder it is in, " + Quoted(root) +
-                 ", belongs to another user, who may change what it holds";
-        return true;
-    }
-    if (m_owners.OthersMayReplaceEntries(opened.Get())) {
-        reason = "the folder it is in, " + Quoted(root) +
-                 ", lets other users delete or replace what it holds";
-        return true;
-    }
+    // Spelled alike by FullFolderPath and the way's judgment (a drive's root with its separator).
+    const bool isRoot = way.failed == root;
+    reason = (isRoot ? "the folder it is in, " : "a folder on the way to it, ") +
+             Quoted(way.failed) + ", " + core::WayFaultReason(way.fault);
     return false;
 }
 
-CacheHold Win32CacheFolder::HoldExisting(const std::wstring& path, std::string& reason)
+CacheHold Win32CacheFolder::HoldExisting(const std::wstring& path, bool allUsers,
+                                         std::string& reason)
 {
-    // Shared for reading and writing only: while held, nobody moves, renames or deletes it.
-    m_held.Reset(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                               kAsItself, nullptr));
+    // Shared for reading and writing only: while held, nobody moves, renames or deletes it. With
+    // the right to set its rules where the account has it.
+    constexpr DWORD kLook = FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE;
+    for (const DWORD access : {kLook | WRITE_DAC, kLook}) {
+        m_held.Reset(::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   nullptr, OPEN_EXISTING, kAsItself, nullptr));
+        if (m_held)
+            break;
+    }
     BY_HANDLE_FILE_INFORMATION information{};
     if (!m_held || !::GetFileInformationByHandle(m_held.Get(), &information)) {
         reason = "it cannot be opened as itself";
@@ -211,13 +205,39 @@ CacheHold Win32CacheFolder::HoldExisting(const std::wstring& path, std::string& 
     if (MadeByThisRun(m_held.Get()))
         return CacheHold::Made;
     // A per-user cache is judged too: a root the script names may be one every user writes to.
-    const core::ExistingObject verdict =
-        core::JudgeExisting(false, true, m_owners.OwnerOf(m_held.Get()));
+    const core::Owner owner = m_runOwners.OwnerOf(m_held.Get());
+    const core::ExistingObject verdict = core::JudgeExisting(false, true, owner);
     if (verdict != core::ExistingObject::Own) {
         reason = core::RefusalReason(verdict);
         return CacheHold::Refused;
     }
+    // Whatever it holds is taken as the product's: nobody else may add to it. One that lets them
+    // is given the cache's own rules, where nothing in it is another's.
+    if (owner != core::Owner::NotKept && m_runOwners.OthersMayAddEntries(m_held.Get())) {
+        const std::string why = GiveCacheRules(
+            m_held.Get(), path, engine::CacheFolderRules(allUsers, core::RunningAsAdministrator()),
+            m_runOwners, m_setRules);
+        if (!why.empty()) {
+            reason = "other users may add to it, and " + why;
+            return CacheHold::Refused;
+        }
+    }
     return CacheHold::Found;
+}
+
+core::Owner Win32CacheFolder::RunOwners::OwnerOf(void* object)
+{
+    return m_cache.MadeByThisRun(object) ? core::Owner::RunningUser : m_owners.OwnerOf(object);
+}
+
+bool Win32CacheFolder::RunOwners::OthersMayReplaceEntries(void* folder)
+{
+    return !m_cache.MadeByThisRun(folder) && m_owners.OthersMayReplaceEntries(folder);
+}
+
+bool Win32CacheFolder::RunOwners::OthersMayAddEntries(void* folder)
+{
+    return !m_cache.MadeByThisRun(folder) && m_owners.OthersMayAddEntries(folder);
 }
 
 bool Win32CacheFolder::MadeByThisRun(void* folder) const

@@ -29,9 +29,9 @@ enum class CacheHold
     Found,    // an existing folder, judged and held
     Made,     // made new by this run, with access rules of its own, and held
     Missing,  // nothing at the name, and none was to be made
-    Refused,  // a link at it or at its root, something else than a folder, another user's folder,
-              // an all-users folder in a root other users may change, or a folder that could not
-              // be made
+    Refused,  // a link at it or on its root's way, something else than a folder, another user's
+              // folder or one holding what another user put there, an all-users folder on a way
+              // other users may change, or a folder that could not be made
 };
 
 // The access rules the cache folder, and a root the run makes for it, are made with: full control
@@ -48,14 +48,17 @@ class ICacheFolder
 {
 public:
     virtual ~ICacheFolder() = default;
-    // The folder `name` under `root` (ending in a backslash): an existing one is held when it is
-    // no link, its owner is accepted (not judged when this run made it) and the root is no link;
-    // for all users the root is judged further: no link on the way to it, and a volume that keeps
-    // access rules, an accepted owner and rules that let no other user delete or replace what it
-    // holds. A missing one is made when `make` is set (a missing root too), with the cache's own
-    // rules. Holding another folder lets go of the one held before; the one held answers as
-    // before, judged again first when it was held for one account and is asked for all users.
-    // `reason` says why it was refused.
+    // The folder `name` under `root` (ending in a backslash). Nothing is judged where nothing is
+    // there and nothing is to be made. Otherwise the root's whole way is judged first, from the
+    // volume's root down: no link on it; for all users also no folder on it that another user owns
+    // or may delete, rename or replace, on a volume that keeps access rules. An existing folder is
+    // held when it is no link and its owner is accepted (not judged when this run made it); one
+    // whose rules let other users add to it is given the cache's own rules where nothing in it is
+    // another's, else refused. A missing one is made when `make` is set (each missing folder of
+    // the root too, held until the run ends), with the cache's own rules. Holding another folder
+    // lets go of the one held before; the one held answers as before, judged again first when it
+    // was held for one account and is asked for all users. `reason` says why it was refused,
+    // naming the folder of the way that was.
     virtual CacheHold Hold(const std::string& root, const std::string& name, bool allUsers,
                            bool make, std::string& reason) = 0;
     // The held folder with a trailing backslash; empty when none is held.
@@ -65,6 +68,13 @@ public:
     // The held folder's attributes; failures ignored.
     virtual void SetHidden() = 0;
     virtual void SetCompression(bool compressed) = 0;
+    // A root named for the cache (an override) before detection looks there: its whole way judged
+    // as an all-users root's, from the volume's root down (no link, no folder another user owns or
+    // may delete, rename or replace), and each missing folder made with the cache's own rules and
+    // held. False, with `reason` naming the folder and why, when nothing was made there.
+    virtual bool PrepareRoot(const std::string& root, bool allUsers, std::string& reason) = 0;
+    // Removes the folders PrepareRoot made, deepest first, each as itself and only while empty.
+    virtual void RemovePreparedRoot() = 0;
 };
 
 // The system facts detection reads; every query answers "nothing" instead of failing.

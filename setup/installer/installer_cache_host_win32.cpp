@@ -3,6 +3,7 @@
 #include "setup/engine/components/components_system.h"
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/script/variables.h"
+#include "setup/engine/system/removal_target.h"
 #include "setup/rtl/exceptions.h"
 
 namespace setup::sysconfig::installer {
@@ -48,6 +49,23 @@ std::string InstallerCacheHost::HoldCacheFolder()
         throw rtl::Exception(refusal.empty() ? "The installer cache folder cannot be made"
                                              : refusal);
     return folder;
+}
+
+bool InstallerCacheHost::PrepareOverrideRoot(const std::string& root, std::string& reason)
+{
+    // Never a folder below whatever folder is current.
+    if (!engine::IsFullyQualifiedPath(root)) {
+        reason = "it is no full path";
+        return false;
+    }
+    return m_cacheSystem.CacheFolder().PrepareRoot(
+        engine::IncludeBackslash(root),
+        engine::TextToBool(m_context.engine.Variables.Get("ALLUSERS")), reason);
+}
+
+void InstallerCacheHost::RemoveOverrideFolders()
+{
+    m_cacheSystem.CacheFolder().RemovePreparedRoot();
 }
 
 void InstallerCacheHost::RegisterStatements(engine::StatementHandlerTable& table,

@@ -29,6 +29,10 @@ public:
     // media blocks go; raises, saying why, when it is refused.
     std::string HoldCacheFolder();
     std::string LanguageCacheFolder() { return engine::StateFolder(m_context); }
+    // A cache override's root before detection: judged, its missing folders made and held; false,
+    // with the reason, when refused. What was made goes again after detection.
+    bool PrepareOverrideRoot(const std::string& root, std::string& reason);
+    void RemoveOverrideFolders();
 
     // Adds the Windows Installer statements to the table; media may be null.
     void RegisterStatements(engine::StatementHandlerTable& table, engine::IPackageMedia* media);

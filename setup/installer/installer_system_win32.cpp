@@ -343,20 +343,36 @@ engine::MoveAsideResult Win32InstallerSystem::MoveAside(const std::string& sourc
 bool Win32InstallerSystem::DeleteOnReboot(const std::string& path)
 {
     // What a folder holds goes first: the restart deletes a folder only once it is empty. A link
-    // is queued as itself, never what it leads to.
+    // is queued as itself, never what it leads to. What another user owns is not queued, nor what
+    // it holds: the restart deletes by path, and a folder of theirs may be a link to anywhere by
+    // then; its folders stay with it.
     bool queued = true;
     for (const engine::FileEntry& entry :
          engine::Win32FileSystem().List(engine::IncludeBackslash(path) + "*")) {
         if (entry.name == "." || entry.name == "..")
             continue;
         const std::string inner = engine::IncludeBackslash(path) + entry.name;
-        if ((entry.attributes & engine::kAttributeDirectory) != 0 &&
-            (entry.attributes & engine::kAttributeReparsePoint) == 0)
+        const bool link = (entry.attributes & engine::kAttributeReparsePoint) != 0;
+        if (!link && !QueueableByPath(inner)) {
+            queued = false;
+            continue;
+        }
+        if ((entry.attributes & engine::kAttributeDirectory) != 0 && !link)
             queued = DeleteOnReboot(inner) && queued;
         else
             queued = engine::DeleteOnReboot(inner, m_process.windowsDir) && queued;
     }
     return engine::DeleteOnReboot(engine::ExcludeBackslash(path), m_process.windowsDir) && queued;
+}
+
+bool Win32InstallerSystem::QueueableByPath(const std::string& path)
+{
+    const core::UniqueFile object(::CreateFileW(
+        core::AnsiToWide(path).c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    return object && core::JudgeExisting(false, true, m_owners.OwnerOf(object.Get())) ==
+                         core::ExistingObject::Own;
 }
 
 std::string Win32InstallerSystem::ReadUninstallString(const std::string& title, bool machineHive)

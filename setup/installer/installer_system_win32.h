@@ -42,14 +42,18 @@ private:
 };
 
 // The install thread runs with the data folder of the state given here, through the run's bridge;
-// the process facts are the run's. A test derives from it to make the refusals of Windows that
+// the process facts are the run's; the owners of what a removal queues for the restart are the
+// system's, or a stand-in's (tests). A test derives from it to make the refusals of Windows that
 // Wine does not make (a folder holding an open file moves there).
 class Win32InstallerSystem : public engine::IInstallerSystem
 {
 public:
     Win32InstallerSystem(engine::InstallationState& state, InstallerBridge& bridge,
-                         const engine::ProcessFacts& process)
-        : m_state(state), m_bridge(bridge), m_process(process)
+                         const engine::ProcessFacts& process, core::IOwnerSource* owners = nullptr)
+        : m_state(state),
+          m_bridge(bridge),
+          m_process(process),
+          m_owners(owners != nullptr ? *owners : m_systemOwners)
     {}
 
     int RunInstall(const engine::InstallRequest& request, std::string& errorText) override;
@@ -82,9 +86,15 @@ public:
     void DeleteKey(bool machineHive, const std::string& key) override;
 
 private:
+    // Whether the object at a full path, opened as itself, is one the run may queue by its path:
+    // an accepted owner's.
+    bool QueueableByPath(const std::string& path);
+
     engine::InstallationState& m_state;
     InstallerBridge& m_bridge;
     const engine::ProcessFacts& m_process;
+    core::Win32OwnerSource m_systemOwners;
+    core::IOwnerSource& m_owners;
 };
 
 // A registry string value; empty when the key or value cannot be read.

@@ -1,5 +1,6 @@
 #include "setup/installer/statements_installer.h"
 
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -147,9 +148,15 @@ struct Installer
             const std::string& language = cache.engine.SelectedLanguage;
             if (!language.empty()) {
                 QueuePackageProperty(statement, "ProductLanguage", LanguageLcidOfName(language));
-                system.LocalizePackage(cache.packagePath,
-                                       cache.engine.ShortcutTranslationList.Items(),
-                                       cache.engine.ProgIdTranslationList.Items());
+                try {
+                    system.LocalizePackage(cache.packagePath,
+                                           cache.engine.ShortcutTranslationList.Items(),
+                                           cache.engine.ProgIdTranslationList.Items());
+                } catch (const std::exception& failure) {
+                    // Windows Installer is not started for a package without its edits.
+                    Fail(failure.what(), result);
+                    return std::nullopt;
+                }
                 request.propertiesText = cache.engine.PackagePropertyList.CommaText();
             }
             request.packagePath = cache.packagePath;
@@ -278,7 +285,25 @@ struct Installer
                 QueueForRestart(aside);
         }
         system.RemoveFolder(folder);
+        if (left.empty() && system.FolderExists(folder) && !QueueEmptiedFolder(folder, root))
+            left.push_back(folder);
         return left;
+    }
+
+    // The emptied cache folder that cannot be removed now (another program holds it open, or has
+    // it as its current folder) goes at the restart: under a name new in the root where it moves
+    // now, else under its own, which the restart removes only while it is still empty (an install
+    // before then keeps what it put there). False when it is left unqueued.
+    bool QueueEmptiedFolder(const std::string& folder, const std::string& root)
+    {
+        if (!system.EntryNames(folder).empty())
+            return false;
+        const std::string moved = MoveToFreeName(ExcludeBackslash(folder), root);
+        if (!moved.empty()) {
+            QueueForRestart(moved);
+            return true;
+        }
+        return system.DeleteOnReboot(ExcludeBackslash(folder));
     }
 
     // The first of "~0", "~1", ... in the root that nothing holds, else "~" and a new GUID, which

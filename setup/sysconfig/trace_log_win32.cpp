@@ -7,6 +7,7 @@
 #include "core/folder_rules.h"
 #include "core/full_path_win32.h"
 #include "core/link_check_win32.h"
+#include "core/path_way_win32.h"
 #include "core/text_convert.h"
 #include "setup/engine/system/temp_folder_win32.h"
 
@@ -39,16 +40,6 @@ std::wstring ParentOf(const std::wstring& path)
 {
     const std::size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
-}
-
-// The part of a log's folder that is there; `missing` gets the folders below it, deepest first.
-std::wstring PartThere(std::wstring folder, std::vector<std::wstring>& missing)
-{
-    while (folder.size() > 3 && ::GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        missing.push_back(folder);
-        folder = ParentOf(folder);
-    }
-    return folder;
 }
 
 // A file's name split for free names: "setup.log" as "setup" and ".log".
@@ -140,9 +131,9 @@ std::unique_ptr<Win32TraceLogFiles::HeldFile> Win32TraceLogFiles::Take(const std
     // A link above the name would take the log, and its emptying, elsewhere: the log goes into the
     // run's temporary folder. Missing folders are judged by the part that is there, below which
     // they are made.
-    std::vector<std::wstring> missing;
     core::WalkLinkCheck links;
-    if (links.LinkOnTheWay(PartThere(folder, missing))) {
+    const core::WayJudgment way = core::JudgeWay(folder, core::WayRule::Links, links);
+    if (!way.Sound()) {
         const std::wstring temporary =
             m_temporaryFolder.empty() ? engine::SystemTempPath() : m_temporaryFolder;
         if (temporary.empty() || !MadeUnderFreeName(*file, temporary, full, 0))
@@ -150,7 +141,7 @@ std::unique_ptr<Win32TraceLogFiles::HeldFile> Win32TraceLogFiles::Take(const std
         notice = "    <Refused>The trace log \"" + Shown(full) +
                  "\" is below a link, so the log is written to \"" + Shown(file->path) +
                  "\"</Refused>";
-    } else if (!missing.empty()) {
+    } else if (!way.missing.empty()) {
         return nullptr;
     } else if (const core::NewFileResult made = MakeNew(full, file->holder);
                made == core::NewFileResult::Failed) {
@@ -241,15 +232,15 @@ TraceLog& ProcessTraceLog()
 
 void MakeTraceLogFolder(const std::string& path)
 {
-    std::vector<std::wstring> missing;
-    const std::wstring there =
-        PartThere(ParentOf(core::FullPathName(core::AnsiToWide(path))), missing);
     // Folders are made below the part that is there only when no link leads that part away.
     core::WalkLinkCheck links;
-    if (missing.empty() || there.empty() || links.LinkOnTheWay(there))
+    const core::WayJudgment way = core::JudgeWay(
+        ParentOf(core::FullPathName(core::AnsiToWide(path))), core::WayRule::Links, links);
+    if (!way.Sound())
         return;
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it)
-        if (!::CreateDirectoryW(it->c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
+    for (const std::wstring& folder : way.missing)
+        if (!::CreateDirectoryW(folder.c_str(), nullptr) &&
+            ::GetLastError() != ERROR_ALREADY_EXISTS)
             return;
 }
 

@@ -1,6 +1,6 @@
-// An owner source that answers one owner for every object, and one answer for whether others may
-// replace a folder's entries: the tests' stand-in for the owners and access lists Wine does not
-// keep.
+// An owner source that answers one owner for every object, and one answer each for whether others
+// may replace, or add to, a folder's entries: the tests' stand-in for the owners and access lists
+// Wine does not keep.
 #pragma once
 
 #include "core/own_names.h"
@@ -10,15 +10,17 @@ namespace testsupport {
 class FixedOwner final : public core::IOwnerSource
 {
 public:
-    explicit FixedOwner(core::Owner owner, bool othersMayReplace = false)
-        : m_owner(owner), m_othersMayReplace(othersMayReplace)
+    explicit FixedOwner(core::Owner owner, bool othersMayReplace = false, bool othersMayAdd = false)
+        : m_owner(owner), m_othersMayReplace(othersMayReplace), m_othersMayAdd(othersMayAdd)
     {}
     core::Owner OwnerOf(void*) override { return m_owner; }
     bool OthersMayReplaceEntries(void*) override { return m_othersMayReplace; }
+    bool OthersMayAddEntries(void*) override { return m_othersMayAdd; }
 
 private:
     core::Owner m_owner;
     bool m_othersMayReplace;
+    bool m_othersMayAdd;
 };
 
 }  // namespace testsupport

@@ -102,7 +102,7 @@ public:
     virtual std::string UserLanguageName() = 0;
 };
 
-// Installer cache and uninstall facts, and the folders of a cache override.
+// Installer cache and uninstall facts, and the root of a cache override.
 class IInstallerCacheFacts
 {
 public:
@@ -114,11 +114,13 @@ public:
     virtual std::string LanguageCacheFolder(const std::string& packagePath) = 0;
     // The registered uninstall command.
     virtual std::string ReadUninstallString(const std::string& title, bool machineHive) = 0;
-    // Creates a folder with all missing parents, recording each one created.
-    virtual bool ForceFoldersRecorded(const std::string& path,
-                                      std::vector<std::string>& created) = 0;
-    // Removes the recorded folders again, deepest first; only empty ones go.
-    virtual void RemoveRecordedFolders(const std::vector<std::string>& created) = 0;
+    // A cache override's root before detection looks there: its whole way judged from the
+    // volume's root down (no link, no folder another user owns or may delete, rename or replace)
+    // and each missing folder made with the cache's own rules and held. False, with `reason`
+    // naming the folder and why, when nothing was made there.
+    virtual bool PrepareOverrideRoot(const std::string& root, std::string& reason) = 0;
+    // Removes what PrepareOverrideRoot made, deepest first, each as itself and only while empty.
+    virtual void RemoveOverrideFolders() = 0;
 };
 
 // Queries of files next to and below the support folder.

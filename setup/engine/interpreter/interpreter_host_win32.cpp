@@ -105,22 +105,6 @@ std::uint64_t Win32InterpreterHostBase::Milliseconds()
     return ::GetTickCount();
 }
 
-bool Win32InterpreterHostBase::ForceFoldersRecorded(const std::string& path,
-                                                    std::vector<std::string>& created)
-{
-    rtl::TStringList list;
-    const bool result = engine::ForceFoldersRecorded(path, list);
-    created = list.Items();
-    return result;
-}
-
-void Win32InterpreterHostBase::RemoveRecordedFolders(const std::vector<std::string>& created)
-{
-    // Recorded outermost first; only folders left empty go.
-    for (auto folder = created.rbegin(); folder != created.rend(); ++folder)
-        ::RemoveDirectoryA(folder->c_str());
-}
-
 bool Win32InterpreterHostBase::FileExists(const std::string& path)
 {
     const DWORD attributes = ::GetFileAttributesA(path.c_str());
@@ -149,10 +133,10 @@ void Win32InterpreterHostBase::ShowRuntimeError(const std::string& text)
 }
 
 int Win32InterpreterHostBase::ShowMessageBox(std::uintptr_t owner, const std::string& title,
-                                              const std::string& text, std::uint32_t flags)
+                                             const std::string& text, std::uint32_t flags)
 {
-    const int answer = ::MessageBoxA(reinterpret_cast<HWND>(owner), text.c_str(), title.c_str(),
-                                     flags);
+    const int answer =
+        ::MessageBoxA(reinterpret_cast<HWND>(owner), text.c_str(), title.c_str(), flags);
     if (answer != 0)
         return answer;
     // An owner window that is gone (or a call the owner's thread cannot take): without owner.

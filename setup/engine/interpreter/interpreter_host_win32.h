@@ -1,5 +1,5 @@
 // The Windows services of the interpreter host: process exit, message pumping, the resume-value
-// clean-up, the user's and the clock's facts, folder creation, file reads and the runtime-error
+// clean-up, the user's and the clock's facts, file reads and the runtime-error
 // box. Detection, pages, plug-ins, components and the installer cache belong to the host that
 // derives from it.
 #pragma once
@@ -34,8 +34,6 @@ public:
     std::string ShortDateText() override;
     std::string LongTimeText() override;
     std::uint64_t Milliseconds() override;
-    bool ForceFoldersRecorded(const std::string& path, std::vector<std::string>& created) override;
-    void RemoveRecordedFolders(const std::vector<std::string>& created) override;
     bool FileExists(const std::string& path) override;
     std::vector<std::string> FindFiles(const std::string& pattern) override;
     std::vector<std::string> ReadLines(const std::string& path) override;

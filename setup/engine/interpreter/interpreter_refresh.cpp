@@ -1,6 +1,5 @@
 #include <exception>
 #include <string>
-#include <vector>
 
 #include "setup/engine/interpreter/interpreter_steps.h"
 #include "setup/engine/script/path_text.h"
@@ -37,16 +36,22 @@ void ApplyCacheOverride(const ScriptRun& run, std::string& applied)
     const std::string requested = variables.Get("OVERRIDECACHE");
     if (requested.empty() || requested == applied)
         return;
-    std::vector<std::string> created;
-    if (run.host.cache.ForceFoldersRecorded(requested, created)) {
+    // Judged before detection makes, opens or removes anything there; what is made is held, and
+    // removed again as itself.
+    std::string reason;
+    if (run.host.cache.PrepareOverrideRoot(requested, reason)) {
         const std::string folder = IncludeBackslash(requested);
         variables.Set("OVERRIDECACHE", folder, kInjectOverrideContext);
         run.host.detection.DetectInstallation();
         // Remembered as stored, so the next statement does not apply it again.
         applied = folder;
-        run.host.cache.RemoveRecordedFolders(created);
+        run.host.cache.RemoveOverrideFolders();
     } else {
-        variables.Set("OVERRIDECACHE", "", "Failed Cache Override");
+        run.host.run.Trace("    <Refused>The installer cache root \"" + requested +
+                           "\" is not taken: " + reason + "</Refused>");
+        // A failed override, which not even a silent run's command line keeps: the default root
+        // serves, and the root is not judged again before every statement.
+        variables.Store().SetValue("OVERRIDECACHE", "");
         applied.clear();
     }
 }

@@ -8,6 +8,7 @@
 #include "core/full_path_win32.h"
 #include "core/link_check_win32.h"
 #include "core/link_rule.h"
+#include "core/path_way_win32.h"
 #include "core/text_convert.h"
 #include "core/unique_handle.h"
 #include "setup/engine/script/path_text.h"
@@ -111,7 +112,10 @@ public:
             if (full.empty() || !find)
                 return false;  // nothing there to walk
         }
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || m_links.LinkOnTheWay(full))
+        // The top's way as every place the product is given is judged: for a walk, links only
+        // (a user's own folders in any place are ordinary work).
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+            !core::JudgeWay(full, core::WayRule::Links, m_links).Whole())
             return true;
         m_ownFolders.insert(full);
         return false;

@@ -29,7 +29,7 @@ class FakeInterpreterHost : public FakeStatementHost,
 public:
     std::set<std::string> files;
     std::map<std::string, std::vector<std::string>> fileLines;
-    bool createFoldersSucceeds = true;
+    bool overrideRootTaken = true;
     std::string defaultTargetDir;
     std::string userLanguage = "French";
     std::string uninstallString;
@@ -77,18 +77,14 @@ public:
         events.push_back("uninstall string " + title + (machineHive ? " machine" : " user"));
         return uninstallString;
     }
-    bool ForceFoldersRecorded(const std::string& path, std::vector<std::string>& created) override
+    bool PrepareOverrideRoot(const std::string& root, std::string& reason) override
     {
-        events.push_back("create " + path);
-        if (createFoldersSucceeds)
-            created.push_back(path);
-        return createFoldersSucceeds;
+        events.push_back("prepare " + root);
+        if (!overrideRootTaken)
+            reason = "\"" + root + "\" is a link, or no folder of its own";
+        return overrideRootTaken;
     }
-    void RemoveRecordedFolders(const std::vector<std::string>& created) override
-    {
-        for (const std::string& folder : created)
-            events.push_back("remove " + folder);
-    }
+    void RemoveOverrideFolders() override { events.push_back("remove prepared"); }
     bool FileExists(const std::string& path) override
     {
         return files.count(path) != 0 || fileLines.count(path) != 0;

@@ -123,6 +123,14 @@ public:
     {
         log->push_back(std::string(compressed ? "compress " : "uncompress ") + held);
     }
+    bool PrepareRoot(const std::string& root, bool, std::string& reason) override
+    {
+        log->push_back("prepare " + root);
+        if (!createSucceeds)
+            reason = "it could not be made";
+        return createSucceeds;
+    }
+    void RemovePreparedRoot() override { log->push_back("remove prepared"); }
 };
 
 }  // namespace setup::engine::testing

@@ -10,6 +10,7 @@
 
 #include "setup/engine/script/path_text.h"
 #include "setup/installer/statements_installer.h"
+#include "setup/rtl/exceptions.h"
 
 namespace setup::engine::testing {
 
@@ -32,7 +33,11 @@ public:
     std::set<std::string> pinnedFiles;
     // Wine moves a folder holding a file in use; Windows does not.
     bool foldersInUseMove = false;
+    // Folders another program holds open, or has as its current folder: neither removed nor
+    // moved, even when empty.
+    std::set<std::string> heldFolders;
     bool queueRefused = false;  // an account that may not queue deletions at the restart
+    bool packageHeld = false;   // another program holds the package copy: it takes no edits
     // Every numbered name a removal could move to ("~0", "~1", ...) made first by another user.
     bool numberedNamesTaken = false;
     // Pairs of spellings of one file.
@@ -61,6 +66,8 @@ public:
                          const std::vector<std::string>&) override
     {
         actions.push_back("localize " + path);
+        if (packageHeld)
+            throw rtl::Exception("The package \"" + path + "\" cannot be opened for its edits");
     }
     std::string NewGuid() override
     {
@@ -120,7 +127,7 @@ public:
     void RemoveFolder(const std::string& path) override
     {
         const std::string folder = IncludeBackslash(path);
-        if (Below(folder).empty())
+        if (Below(folder).empty() && heldFolders.count(folder) == 0)
             folders.erase(folder);
     }
     void DeleteTree(const std::string& path) override
@@ -169,7 +176,7 @@ public:
             return MoveAsideResult::Moved;
         }
         const std::string folder = IncludeBackslash(source);
-        if (folders.count(folder) == 0)
+        if (folders.count(folder) == 0 || heldFolders.count(folder) != 0)
             return MoveAsideResult::Failed;
         for (const std::string& path : Below(folder)) {
             if (pinnedFiles.count(path) != 0 || (!foldersInUseMove && filesInUse.count(path) != 0))

@@ -20,6 +20,7 @@
 #include "setup/sysconfig/installer/msi_api.h"
 #include "setup/sysconfig/testing/installer_test_packages_win32.h"
 #include "tests/support/compiled_script_builder.h"
+#include "tests/support/owners_by_path_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 #include "tests/support/scratch_removal_win32.h"
 
@@ -366,6 +367,28 @@ TEST_F(InstallerStatementsWin32Test, WhatTheRemovalCannotDeleteGoesAsideForTheNe
         testsupport::RemoveScratchTree(root + "~0");
         testsupport::RemoveScratchTree(root + "~1");
     }
+}
+
+// The restart deletes by path: what another user owns in what a removal moved aside (a folder a
+// user added before the cache had rules of its own) is not queued, nor what it holds, since a link
+// put at its name before the restart would lead the deletion anywhere. The rest is queued.
+TEST_F(InstallerStatementsWin32Test, TheRestartQueueNamesNothingAnotherUserOwns)
+{
+    const testsupport::ScratchFolder scratch;
+    scratch.Make("~7\\own");
+    scratch.Make("~7\\sub");
+    scratch.Write("~7\\setup.exe", "program");
+    scratch.Write("~7\\own\\x", "x");
+    scratch.Write("~7\\sub\\f", "f");
+    testsupport::OwnersByPath owners;
+    owners.Set(scratch / L"~7\\sub", {core::Owner::Other, false, false});
+    Win32InstallerSystem system(m_state, m_bridge, m_engine.process, &owners);
+    const std::string aside = scratch.NarrowPath() + "~7";
+    EXPECT_FALSE(system.DeleteOnReboot(aside));
+    const std::string queued = QueuedForRestart();
+    for (const std::string& own : {aside + "\\setup.exe|", aside + "\\own\\x|", aside + "\\own|"})
+        EXPECT_NE(queued.find(own), std::string::npos) << own;
+    EXPECT_EQ(queued.find(aside + "\\sub"), std::string::npos) << queued;
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "tests/support/fixed_owner.h"
 #include "tests/support/folder_rules_kept_win32.h"
 #include "tests/support/host_link_win32.h"
+#include "tests/support/owners_by_path_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 #include "tests/support/scratch_removal_win32.h"
 #include "tests/support/walk_hazards_win32.h"
@@ -213,7 +214,11 @@ TEST(InstallerCacheFolder, AnExistingFolderIsJudgedByItsOwnerAndItsRoot)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.owner)) +
                      (c.othersMayReplace ? " open" : "") + (c.allUsers ? " all" : " one"));
-        FixedOwner owners(c.owner, c.othersMayReplace);
+        // The root and what is in it answer so; the folders above it are the machine's.
+        testsupport::OwnersByPath owners;
+        for (const std::wstring& path : {scratch.Path(), scratch / core::AnsiToWide(kCacheId),
+                                         scratch / L"{C0C0C0C0-0000-0000-0000-000000000002}"})
+            owners.Set(path, {c.owner, c.othersMayReplace, false});
         Win32CacheFolder folder(owners);
         std::string reason;
         EXPECT_EQ(folder.Hold(scratch.NarrowPath(), kCacheId, c.allUsers, true, reason),
@@ -303,22 +308,26 @@ TEST(InstallerCacheFolder, ARootEveryUserMayChangeIsRefusedForAllUsers)
 
 // A missing cache folder is made new and held so it can be neither moved nor deleted, and not
 // judged by its owner when held again: on a volume without owners, or under another owner reading,
-// it stays the run's.
+// it stays the run's. So does a root it makes for it, held until the run ends.
 TEST(InstallerCacheFolder, AMissingFolderIsMadeAndHeld)
 {
     const testsupport::ScratchFolder scratch;
     const std::string root = scratch.NarrowPath() + "root\\";  // a root the script names, made
-    FixedOwner other(core::Owner::Other);
+    const std::wstring made = scratch / (std::wstring(L"root\\") + core::AnsiToWide(kCacheId));
+    testsupport::OwnersByPath other;
+    for (const std::wstring& path : {scratch / L"root", made})
+        other.Set(path, {core::Owner::Other, true, true});
     Win32CacheFolder folder(other);
     std::string reason;
     EXPECT_EQ(folder.Hold(root, kCacheId, true, false, reason), engine::CacheHold::Missing);
     EXPECT_FALSE(testsupport::FolderExists(scratch / L"root"));
     ASSERT_EQ(folder.Hold(root, kCacheId, true, true, reason), engine::CacheHold::Made) << reason;
     EXPECT_EQ(folder.Held(), root + kCacheId + "\\");
-    const std::wstring made = scratch / (std::wstring(L"root\\") + core::AnsiToWide(kCacheId));
     const std::wstring moved = scratch / L"root\\moved";
     EXPECT_FALSE(::MoveFileW(made.c_str(), moved.c_str()));
     EXPECT_FALSE(::RemoveDirectoryW(made.c_str()));
+    const std::wstring rootMoved = scratch / L"root-moved";
+    EXPECT_FALSE(::MoveFileW((scratch / L"root").c_str(), rootMoved.c_str()));
     folder.Release();
     EXPECT_EQ(folder.Held(), "");
     EXPECT_EQ(folder.Hold(root, kCacheId, true, false, reason), engine::CacheHold::Made) << reason;

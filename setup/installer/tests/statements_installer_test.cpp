@@ -136,6 +136,20 @@ TEST_F(InstallerStatementTest, InstallHandsTheThreadItsModeAndWritesTheCache)
     EXPECT_FALSE(engine.StateFileSuppressed);
 }
 
+// A package that cannot be opened for the language's edits is not handed to Windows Installer:
+// "Apply Changes" ends with ERROR, naming it, and records no entry.
+TEST_F(InstallerStatementTest, APackageThatTakesNoEditsEndsInError)
+{
+    engine.SelectedLanguage = "German";
+    system.packageHeld = true;
+    Run({"Apply Changes|progress.dlg|RESULT|TRUE|FALSE"});
+    EXPECT_EQ(GetVariable("RESULT"), "ERROR");
+    EXPECT_NE(GetVariable("LASTERROR").find("\"C:\\Temp\\sup\\setup.msi\""), std::string::npos)
+        << GetVariable("LASTERROR");
+    EXPECT_TRUE(system.requests.empty());
+    EXPECT_EQ(Reg(std::string(kUninstall) + "Quill Suite", "DisplayName"), "<none>");
+}
+
 TEST_F(InstallerStatementTest, TheThreadGetsTheRunsLanguageAndItsCurrentTraceLog)
 {
     engine.Messages->Set(kGeneralFailureMessage, "Allgemeiner Fehler");
@@ -343,7 +357,9 @@ TEST_F(InstallerStatementTest, ACacheFolderOfAnotherUserIsLeftAsItIs)
 // What a removal cannot delete (the cached setup program running it, the archive library it
 // loaded) goes to a name new in the cache root, and only that is queued for the restart: the
 // cache folder's name is free for an install before then. Names planted in the root cost a
-// search; a leftover that can be neither deleted nor moved is reported.
+// search; a leftover that can be neither deleted nor moved is reported. The emptied folder that
+// another program holds goes at the restart by its own name, which then deletes it only while
+// still empty; where that cannot be queued either, the removal reports it.
 TEST_F(InstallerStatementTest, ARemovalQueuesWhatIsInUseOnlyUnderNamesMadeForIt)
 {
     const std::string root = "C:\\ProgramData\\";
@@ -356,6 +372,7 @@ TEST_F(InstallerStatementTest, ARemovalQueuesWhatIsInUseOnlyUnderNamesMadeForIt)
         std::set<std::string> inUse;
         std::set<std::string> pinned;
         bool foldersInUseMove;
+        bool folderHeld;  // by another program, which keeps it from going or moving
         bool queueRefused;
         bool numberedNamesTaken;
         std::vector<std::string> expected;  // moves and queued deletions, in order
@@ -364,11 +381,12 @@ TEST_F(InstallerStatementTest, ARemovalQueuesWhatIsInUseOnlyUnderNamesMadeForIt)
         bool folderLeft;
     };
     const std::vector<Case> cases = {
-        {"nothing in use", {}, {}, false, false, false, {}, "COMPLETE", "", false},
+        {"nothing in use", {}, {}, false, false, false, false, {}, "COMPLETE", "", false},
         {"the folder moves (Wine)",
          {exe, library},
          {},
          true,
+         false,
          false,
          false,
          {"move " + root + kCacheId + " > " + root + "~3", "at restart " + root + "~3"},
@@ -378,6 +396,7 @@ TEST_F(InstallerStatementTest, ARemovalQueuesWhatIsInUseOnlyUnderNamesMadeForIt)
         {"the folder stays (Windows): what is in use moves out",
          {exe, library},
          {},
+         false,
          false,
          false,
          false,
@@ -391,6 +410,7 @@ TEST_F(InstallerStatementTest, ARemovalQueuesWhatIsInUseOnlyUnderNamesMadeForIt)
          {},
          false,
          false,
+         false,
          true,
          // The folder's own move, refused, was given the first.
          {"move " + exe + " > " + root + "~{00000002-abcd-0000-0000-000000000000}",
@@ -401,6 +421,7 @@ TEST_F(InstallerStatementTest, ARemovalQueuesWhatIsInUseOnlyUnderNamesMadeForIt)
         {"no deletion at the restart for this account",
          {exe},
          {},
+         false,
          false,
          true,
          false,
@@ -414,10 +435,36 @@ TEST_F(InstallerStatementTest, ARemovalQueuesWhatIsInUseOnlyUnderNamesMadeForIt)
          false,
          false,
          false,
+         false,
          {"move " + exe + " > " + root + "~3", "at restart " + root + "~3"},
          "ERROR",
          "Installer cache could not be removed: C:\\ProgramData\\"
          "{C0C0C0C0-0000-0000-0000-000000000001}\\setup.par",
+         true},
+        {"the emptied folder held by another program",
+         {exe},
+         {},
+         false,
+         true,
+         false,
+         false,
+         {"move " + exe + " > " + root + "~3", "at restart " + root + "~3",
+          "at restart " + root + kCacheId},
+         "COMPLETE",
+         "",
+         true},
+        {"the emptied folder held, and no deletion at the restart",
+         {exe},
+         {},
+         false,
+         true,
+         true,
+         false,
+         {"move " + exe + " > " + root + "~3", "at restart " + root + "~3",
+          "at restart " + root + kCacheId},
+         "ERROR",
+         "Installer cache could not be removed: C:\\ProgramData\\"
+         "{C0C0C0C0-0000-0000-0000-000000000001}\\",
          true},
     };
     for (const Case& c : cases) {
@@ -428,6 +475,7 @@ TEST_F(InstallerStatementTest, ARemovalQueuesWhatIsInUseOnlyUnderNamesMadeForIt)
         system.filesInUse = c.inUse;
         system.pinnedFiles = c.pinned;
         system.foldersInUseMove = c.foldersInUseMove;
+        system.heldFolders = c.folderHeld ? std::set<std::string>{kCache} : std::set<std::string>{};
         system.queueRefused = c.queueRefused;
         system.numberedNamesTaken = c.numberedNamesTaken;
         system.guids = 0;
@@ -438,9 +486,12 @@ TEST_F(InstallerStatementTest, ARemovalQueuesWhatIsInUseOnlyUnderNamesMadeForIt)
         EXPECT_EQ(GetVariable("RESULT"), c.result);
         EXPECT_EQ(GetVariable("LASTERROR"), c.lastError);
         EXPECT_EQ(system.FolderExists(kCache), c.folderLeft);
-        // Whatever is left at the cache's names stays there as it is, never queued.
-        for (const std::string& action : system.actions)
-            EXPECT_EQ(action.find(std::string("at restart ") + kCache), std::string::npos);
+        // Whatever is left at the cache's names stays there as it is, never queued; only the
+        // emptied folder itself may be.
+        for (const std::string& action : system.actions) {
+            const std::string inCache = std::string("at restart ") + kCache;
+            EXPECT_TRUE(action.rfind(inCache, 0) != 0 || action.size() == inCache.size()) << action;
+        }
         EXPECT_EQ(host.traces.size(), c.queueRefused ? 1u : 0u);
         // The planted names are left as they were.
         EXPECT_TRUE(system.FolderExists(root + "~0"));

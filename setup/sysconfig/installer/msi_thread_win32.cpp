@@ -94,8 +94,14 @@ void PreparePackage(InstallerBridge& bridge)
     if (!block.patchMode)
         WriteMSIProperties(block.packagePath, bridge.instance, bridge.properties);
     RunReport(bridge.settings).Progress("Windows Installer", 100, 100, 0);
-    SetPackagePlatform(block.packagePath, bridge.settings.setupPlatform);
-    SetPackageWordCount(block.packagePath);
+    try {
+        SetPackagePlatform(block.packagePath, bridge.settings.setupPlatform);
+        SetPackageWordCount(block.packagePath);
+    } catch (const rtl::Exception&) {
+        // A patch is no database these edits open.
+        if (!block.patchMode)
+            throw;
+    }
 }
 
 // The trace log's header and Windows Installer's own log behind it; then the external handler,
@@ -239,7 +245,13 @@ void TMSIThread::Install()
     if (!handoffFile->Replaced().empty())
         WriteTraceLog(settings.traceLogPath,
                       "    <Replaced>" + handoffFile->Replaced() + "</Replaced>");
-    PreparePackage(m_bridge);
+    try {
+        PreparePackage(m_bridge);
+    } catch (const rtl::Exception& failure) {
+        WriteTraceLog(settings.traceLogPath,
+                      std::string("    <Refused>") + failure.what() + "</Refused>");
+        throw;
+    }
 
     m_bridge.busyDots.clear();
     const bool installed =

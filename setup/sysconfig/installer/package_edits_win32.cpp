@@ -6,7 +6,9 @@
 #include "setup/engine/script/fast_strings.h"
 #include "setup/engine/script/variables.h"
 #include "setup/engine/system/file_utils_win32.h"
+#include "setup/rtl/exceptions.h"
 #include "setup/sysconfig/installer/msi_api.h"
+#include "setup/sysconfig/installer/system_queries_win32.h"
 
 namespace setup::sysconfig::installer {
 namespace {
@@ -18,11 +20,18 @@ constexpr UINT kVtI4 = 3;
 constexpr UINT kVtLpstr = 30;
 constexpr int kComponent64Bit = 256;
 
+// A package that cannot be opened gets none of its edits, and Windows Installer would run it
+// without the properties the run queued: that ends the run. A single statement that fails inside an
+// open package leaves it as it was in that respect only.
 UniqueMsiHandle OpenPackage(const std::string& path)
 {
     UniqueMsiHandle database;
     // Direct mode: every statement goes straight into the package.
-    MsiApi().MsiOpenDatabaseA(path.c_str(), reinterpret_cast<LPCSTR>(2), database.Put());
+    const UINT status =
+        MsiApi().MsiOpenDatabaseA(path.c_str(), reinterpret_cast<LPCSTR>(2), database.Put());
+    if (status != ERROR_SUCCESS || !database)
+        throw rtl::Exception("The package \"" + path +
+                             "\" cannot be opened for its edits: " + SystemErrorText(status));
     return database;
 }
 
@@ -196,8 +205,6 @@ void SetPackagePlatform(const std::string& packagePath, const std::string& platf
 void RegenerateComponentIds(const std::string& packagePath)
 {
     UniqueMsiHandle database = OpenPackage(packagePath);
-    if (!database)
-        return;
     UpdateEveryRow(database.Get(), "SELECT `ComponentId` FROM `Component`", [](MSIHANDLE row) {
         MsiApi().MsiRecordSetStringA(row, 1, engine::CreateGuidString().c_str());
     });

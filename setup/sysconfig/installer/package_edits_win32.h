@@ -21,6 +21,9 @@ struct PackageInstanceState
     std::string instancePackagePath;  // the package that last received the instance data
 };
 
+// Each edit raises, naming the package, when it cannot be opened (another program holds it, it is
+// missing or no package); a statement that fails inside it is left out.
+
 // Writes the queued properties into the Property table and empties the queue; a new instance's
 // identities go in with them. A "'" in a value is written as "$QUOTE$", which the package's
 // custom actions turn back.

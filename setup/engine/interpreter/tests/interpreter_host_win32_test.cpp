@@ -22,6 +22,8 @@ public:
     std::string GetCacheRoot(bool) override { return {}; }
     std::string LanguageCacheFolder(const std::string&) override { return {}; }
     std::string ReadUninstallString(const std::string&, bool) override { return {}; }
+    bool PrepareOverrideRoot(const std::string&, std::string&) override { return false; }
+    void RemoveOverrideFolders() override {}
     void LoadLanguageStrings(const std::string&) override {}
     LanguageChoice ShowLanguageForm(const std::vector<std::string>&, int) override { return {}; }
     void ReleaseDialog(const std::string&) override {}
@@ -57,27 +59,18 @@ TEST(Win32InterpreterHost, DeletesTheResumeValue)
     }
 }
 
-TEST(Win32InterpreterHost, CreatesAndRemovesOverrideFoldersAndReadsFiles)
+TEST(Win32InterpreterHost, ReadsFiles)
 {
     SystemHost host;
     const testsupport::ScratchFolder scratch;
-    const std::string root = scratch.NarrowPath() + "host";
-    std::vector<std::string> created;
-    ASSERT_TRUE(host.ForceFoldersRecorded(root + "\\a\\b", created));
-    EXPECT_EQ(created.size(), 3u);
-    std::ofstream(root + "\\a\\lines.txt", std::ios::binary) << "one\r\ntwo\nthree\r\rfive";
-    EXPECT_TRUE(host.FileExists(root + "\\a\\lines.txt"));
-    EXPECT_FALSE(host.FileExists(root + "\\a"));
-    EXPECT_EQ(host.FindFiles(root + "\\a\\lines.*"),
-              std::vector<std::string>{root + "\\a\\lines.txt"});
-    EXPECT_EQ(host.ReadLines(root + "\\a\\lines.txt"),
+    const std::string root = scratch.Make("host\\a");
+    std::ofstream(root + "\\lines.txt", std::ios::binary) << "one\r\ntwo\nthree\r\rfive";
+    EXPECT_TRUE(host.FileExists(root + "\\lines.txt"));
+    EXPECT_FALSE(host.FileExists(root));
+    EXPECT_EQ(host.FindFiles(root + "\\lines.*"), std::vector<std::string>{root + "\\lines.txt"});
+    EXPECT_EQ(host.ReadLines(root + "\\lines.txt"),
               (std::vector<std::string>{"one", "two", "three", "", "five"}));
-    EXPECT_THROW(host.ReadLines(root + "\\a\\missing.txt"), std::exception);
-
-    // Only the folders left empty go: "a" still holds the file.
-    host.RemoveRecordedFolders(created);
-    EXPECT_FALSE(::GetFileAttributesA((root + "\\a\\b").c_str()) != INVALID_FILE_ATTRIBUTES);
-    EXPECT_TRUE(::GetFileAttributesA((root + "\\a").c_str()) != INVALID_FILE_ATTRIBUTES);
+    EXPECT_THROW(host.ReadLines(root + "\\missing.txt"), std::exception);
 }
 
 // The registry as another reader sees it; empty when the value is missing or not text.

@@ -147,18 +147,36 @@ TEST_F(InterpreterTest, ResumeValueIsRemovedAndCommandHeadersArePreScanned)
     EXPECT_EQ(recorded, (Strings{"a", "b"}));
 }
 
+// The root's way is judged, and what is made held, before detection looks there; what was made is
+// removed after it. A refused root is named in the trace log and the default root serves.
 TEST_F(InterpreterTest, CacheOverrideIsAppliedOnceOrClearedOnFailure)
 {
     Run({"Set Variable|OVERRIDECACHE|D:\\Cache", "Record|$OVERRIDECACHE$", "Record|again"});
     EXPECT_EQ(recorded, (Strings{"D:\\Cache\\", "again"}));
-    EXPECT_EQ(std::count(host.events.begin(), host.events.end(), "create D:\\Cache"), 1);
-    EXPECT_TRUE(HasEvent(host, "remove D:\\Cache"));
+    const auto prepared = std::find(host.events.begin(), host.events.end(), "prepare D:\\Cache");
+    ASSERT_NE(prepared, host.events.end());
+    EXPECT_EQ(Strings(prepared, prepared + 3),
+              (Strings{"prepare D:\\Cache", "detect", "remove prepared"}));
+    EXPECT_EQ(std::count(host.events.begin(), host.events.end(), "prepare D:\\Cache"), 1);
+    EXPECT_EQ(std::count(host.events.begin(), host.events.end(), "remove prepared"), 1);
     EXPECT_EQ(host.detections, 2);
+    const auto refusals = [&] {
+        Strings lines;
+        for (const std::string& line : host.traces) {
+            if (line.find("<Refused>") != std::string::npos)
+                lines.push_back(line);
+        }
+        return lines;
+    };
+    EXPECT_EQ(refusals(), Strings{});
 
     recorded.clear();
-    host.createFoldersSucceeds = false;
+    host.overrideRootTaken = false;
     Run({"Set Variable|OVERRIDECACHE|Q:\\Nowhere", "Record|[$OVERRIDECACHE$]"});
     EXPECT_EQ(recorded, Strings{"[]"});
+    const Strings refused = refusals();
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_NE(refused[0].find("\"Q:\\Nowhere\" is a link"), std::string::npos) << refused[0];
 }
 
 class InterpreterLanguageTest : public InterpreterTest

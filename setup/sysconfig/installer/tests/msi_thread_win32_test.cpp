@@ -540,6 +540,21 @@ TEST_F(MsiThreadTest, AHandOffFileNameThatCannotBeClearedStopsTheInstall)
     ::DeleteFileA(name.c_str());
 }
 
+// A package copy another program holds gets none of its edits, and Windows Installer does not
+// run it without the properties the run queued: the run fails, naming it.
+TEST_F(MsiThreadTest, APackageThatCannotBeOpenedForItsEditsStopsTheInstall)
+{
+    m_bridge.properties.AddMSIProperty("PROBEVALUE", "queued");
+    {
+        const core::UniqueFile held(::CreateFileA(m_package.c_str(), GENERIC_READ, 0, nullptr,
+                                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(held);
+        EXPECT_EQ(RunFake(), -1);
+    }
+    EXPECT_NE(m_error.find("\"" + m_package + "\""), std::string::npos) << m_error;
+    EXPECT_TRUE(m_msi.commandLines.empty());
+}
+
 TEST_F(MsiThreadTest, MessageBoxesBelongToTheActivePageUnlessSilent)
 {
     m_dialogs.activePage = "PROGRESS";

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <algorithm>
+#include <functional>
 #include <set>
 
+#include "core/unique_handle.h"
+#include "setup/rtl/exceptions.h"
 #include "setup/sysconfig/testing/installer_test_packages_win32.h"
 #include "tests/support/scratch_removal_win32.h"
 
@@ -156,17 +161,58 @@ TEST_F(PackageEdits, WordCountDeclaresAnUncompressedSource)
     EXPECT_EQ(SummaryInteger(m_package, kWordCount), 8);
 }
 
-TEST_F(PackageEdits, EditsOfAMissingPackageDoNothing)
+// A package that cannot be opened (missing, or held by another program without sharing) gets none
+// of its edits: each edit raises, naming it, so Windows Installer never runs it without the
+// properties the run queued. A statement that fails inside an open package (a table it lacks) is
+// left out, as it always was.
+TEST_F(PackageEdits, EditsOfAPackageThatCannotBeOpenedRaiseNamingIt)
 {
     const std::string missing = m_folder + "missing.msi";
-    m_properties.AddMSIProperty("PROBEVALUE", "x");
-    WriteMSIProperties(missing, m_instance, m_properties);
-    LocalizeMSIShortcuts(missing, {"a", "b", "c"});
-    SetPackagePlatform(missing, "x64");
-    SetPackageWordCount(missing);
-    RegenerateComponentIds(missing);
+    const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> edits = {
+        {"properties",
+         [this](const std::string& path) {
+             m_properties.AddMSIProperty("PROBEVALUE", "x");
+             WriteMSIProperties(path, m_instance, m_properties);
+         }},
+        {"shortcuts",
+         [](const std::string& path) {
+             LocalizeMSIShortcuts(path, {"a", "b", "c"});
+         }},
+        {"ProgIds",
+         [](const std::string& path) {
+             LocalizeMSIProgIds(path, {"a", "b", "c"});
+         }},
+        {"platform", [](const std::string& path) { SetPackagePlatform(path, "x64"); }},
+        {"word count", [](const std::string& path) { SetPackageWordCount(path); }},
+        {"component identities", [](const std::string& path) { RegenerateComponentIds(path); }},
+    };
+    const std::string before = ReadFileBytes(m_package);
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        for (const bool held : {false, true}) {
+            const std::string& path = held ? m_package : missing;
+            const core::UniqueFile holder(held ? ::CreateFileA(path.c_str(), GENERIC_READ, 0,
+                                                               nullptr, OPEN_EXISTING,
+                                                               FILE_ATTRIBUTE_NORMAL, nullptr)
+                                               : INVALID_HANDLE_VALUE);
+            ASSERT_EQ(static_cast<bool>(holder), held);
+            try {
+                edit(path);
+                ADD_FAILURE() << "no failure for " << path;
+            } catch (const rtl::Exception& failure) {
+                EXPECT_NE(std::string(failure.what()).find("\"" + path + "\""), std::string::npos)
+                    << failure.what();
+            }
+        }
+    }
+    EXPECT_EQ(ReadFileBytes(m_package), before);
     EXPECT_FALSE(FileExists(missing));
     EXPECT_FALSE(PackageCodeMatches("{00000000-0000-0000-0000-000000000000}", ""));
+    // The package lacks a ProgId table: that statement is left out, the rest goes in.
+    LocalizeMSIProgIds(m_package, {"a", "b", "c"});
+    LocalizeMSIShortcuts(m_package, {"ProbeMenu", "Sonde", "Outil"});
+    EXPECT_EQ(QueryStrings(m_package, "SELECT `Name` FROM `Shortcut`"),
+              std::vector<std::string>{"Sonde"});
 }
 
 }  // namespace

@@ -1,0 +1,59 @@
+#include "core/path_way.h"
+
+namespace core {
+
+WayFault JudgeWayFolder(const WayFolder& folder, WayRule rule)
+{
+    if (folder.link)
+        return WayFault::Link;
+    if (rule == WayRule::Links)
+        return WayFault::None;
+    if (folder.owner == Owner::NotKept)
+        return WayFault::NotKept;
+    if (JudgeExisting(false, true, folder.owner) != ExistingObject::Own)
+        return WayFault::ForeignOwner;
+    if (folder.othersMayReplace)
+        return WayFault::OthersMayReplace;
+    return WayFault::None;
+}
+
+WayVerdict JudgeWay(std::size_t count, WayRule rule,
+                    const std::function<WayFolder(std::size_t)>& read)
+{
+    WayVerdict verdict;
+    for (std::size_t i = 0; i < count; ++i) {
+        const WayFolder folder = read(i);
+        if (!folder.present) {
+            verdict.missingFrom = i;
+            return verdict;
+        }
+        verdict.fault = JudgeWayFolder(folder, rule);
+        if (verdict.fault != WayFault::None) {
+            verdict.at = i;
+            verdict.missingFrom = count;
+            return verdict;
+        }
+    }
+    verdict.missingFrom = count;
+    return verdict;
+}
+
+std::string WayFaultReason(WayFault fault)
+{
+    switch (fault) {
+        case WayFault::None:
+            return {};
+        case WayFault::Link:
+            return "is a link, or no folder of its own";
+        case WayFault::NotKept:
+            return "is on a volume that keeps no access rules: every user may change what it "
+                   "holds";
+        case WayFault::ForeignOwner:
+            return "belongs to another user, who may change what it holds";
+        case WayFault::OthersMayReplace:
+            return "lets other users delete or replace what it holds";
+    }
+    return {};
+}
+
+}  // namespace core

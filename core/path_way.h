@@ -1,0 +1,65 @@
+// The way to a folder: every folder from its volume's root down to it. Whatever a later step makes,
+// opens or removes there is reached through each of them, so each is judged first, outermost
+// first: none may be a link, which would lead elsewhere; and where what the folder will hold is
+// later run elevated, none may belong to another account or let another account delete, rename or
+// replace what it holds, since that account could then put a folder of its own in the way. The
+// volume's root is no link and may let users add folders (a drive's root does); its owner and
+// others' right to replace its entries are judged as any folder's. Decisions only: the system side
+// reads each folder's facts (path_way_win32).
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "core/own_names.h"
+
+namespace core {
+
+enum class WayRule
+{
+    // No link on the way: a log folder, a walk's top (ordinary work in a user's own folders).
+    Links,
+    // No link, and no other account's hand on it: the way of a place whose contents run elevated.
+    LinksAndOwners,
+};
+
+// What the system side read of one folder of the way.
+struct WayFolder
+{
+    bool present = true;  // false: it is missing, and so is every folder below it
+    bool link = false;    // a link, something else than a folder, or not to be told
+    // Read only under LinksAndOwners.
+    Owner owner = Owner::Unknown;
+    bool othersMayReplace = true;
+};
+
+enum class WayFault
+{
+    None,
+    Link,
+    NotKept,  // on a volume that keeps no owners nor access rules
+    ForeignOwner,
+    OthersMayReplace,
+};
+
+WayFault JudgeWayFolder(const WayFolder& folder, WayRule rule);
+
+struct WayVerdict
+{
+    WayFault fault = WayFault::None;
+    std::size_t at = 0;           // the folder that failed, with a fault
+    std::size_t missingFrom = 0;  // the first missing folder; the count when none is
+};
+
+// Folder 0 is the volume's root, then the folders below it outermost first, down to the folder
+// judged. `read` reads the facts of one of them; it is asked in that order, only until the first
+// fault or the first missing folder.
+WayVerdict JudgeWay(std::size_t count, WayRule rule,
+                    const std::function<WayFolder(std::size_t)>& read);
+
+// Why a folder of the way is refused, the end of a sentence after its name ("is a link ...");
+// empty for None.
+std::string WayFaultReason(WayFault fault);
+
+}  // namespace core

@@ -1,0 +1,94 @@
+#include "core/path_way_win32.h"
+
+#include <windows.h>
+
+#include "core/ansi_path_win32.h"
+#include "core/link_rule.h"
+#include "core/own_names_win32.h"
+#include "core/text_convert.h"
+#include "core/unique_handle.h"
+
+namespace core {
+namespace {
+
+std::wstring WithoutTrailingSeparators(std::wstring path)
+{
+    while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/'))
+        path.pop_back();
+    return path;
+}
+
+// The volume's root of a full path with its separator ("C:\", "\\server\share\"); the folders
+// below it come from FoldersBelowRoot.
+std::wstring RootOf(const std::wstring& path, const std::vector<std::wstring>& below)
+{
+    std::wstring root = below.empty() ? path : FolderOf(below.front());
+    if (!root.empty() && root.back() != L'\\' && root.back() != L'/')
+        root += L'\\';
+    return root;
+}
+
+bool Missing(const std::wstring& folder)
+{
+    if (::GetFileAttributesW(folder.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return false;
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// The owner and the access list of a folder opened as itself; an unreadable one is nobody's the
+// rule accepts.
+void ReadOwners(const std::wstring& folder, IOwnerSource& owners, WayFolder& facts)
+{
+    const UniqueFile opened(::CreateFileW(
+        folder.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!opened)
+        return;
+    facts.owner = owners.OwnerOf(opened.Get());
+    // Nobody's rules are kept there; the owner says so already.
+    if (facts.owner != Owner::NotKept)
+        facts.othersMayReplace = owners.OthersMayReplaceEntries(opened.Get());
+}
+
+}  // namespace
+
+WayJudgment JudgeWay(const std::wstring& fullFolder, WayRule rule, WalkLinkCheck& links,
+                     IOwnerSource* owners)
+{
+    const std::wstring path = WithoutTrailingSeparators(fullFolder);
+    const std::vector<std::wstring> below = FoldersBelowRoot(path);
+    std::vector<std::wstring> way{RootOf(path, below)};
+    way.insert(way.end(), below.begin(), below.end());
+    Win32OwnerSource systemOwners;
+    IOwnerSource& judge = owners != nullptr ? *owners : systemOwners;
+    const WayVerdict verdict = JudgeWay(way.size(), rule, [&](std::size_t i) {
+        WayFolder facts;
+        facts.present = !Missing(way[i]);
+        if (!facts.present)
+            return facts;
+        // The walk's check judges each folder once, its parents first (they are by now).
+        facts.link = i != 0 && links.LinkOnTheWay(way[i]);
+        if (!facts.link && rule == WayRule::LinksAndOwners)
+            ReadOwners(way[i], judge, facts);
+        return facts;
+    });
+    WayJudgment judgment;
+    judgment.fault = verdict.fault;
+    if (!judgment.Sound())
+        judgment.failed = way[verdict.at];
+    else
+        judgment.missing.assign(way.begin() + verdict.missingFrom, way.end());
+    return judgment;
+}
+
+std::string WayRefusal(const WayJudgment& way)
+{
+    if (way.Sound())
+        return {};
+    const std::string shown = OwnAnsiPathOrShortForm(way.failed).value_or(WideToAnsi(way.failed));
+    return "\"" + shown + "\" " + WayFaultReason(way.fault);
+}
+
+}  // namespace core

@@ -1,0 +1,36 @@
+// The way to a folder judged on the system, as path_way decides: whether each folder is there, a
+// link by the walk's own check (so the final paths read stay with the walk that judges below
+// them), and, under LinksAndOwners, its owner and access list through the owner source. One
+// judgment for every place the product is given: the installer cache's root, the trace log's
+// folder, a walk's top.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/link_check_win32.h"
+#include "core/own_names.h"
+#include "core/path_way.h"
+
+namespace core {
+
+struct WayJudgment
+{
+    WayFault fault = WayFault::None;
+    std::wstring failed;                // the folder refused; empty when the way is sound
+    std::vector<std::wstring> missing;  // below a sound part, outermost first
+    bool Sound() const { return fault == WayFault::None; }
+    // Sound, with every folder there.
+    bool Whole() const { return Sound() && missing.empty(); }
+};
+
+// The way to a full folder path (its trailing separators aside). Under LinksAndOwners `owners`
+// answers for each folder (the system's when none is given).
+WayJudgment JudgeWay(const std::wstring& fullFolder, WayRule rule, WalkLinkCheck& links,
+                     IOwnerSource* owners = nullptr);
+
+// "\"C:\x\" is a link ...", the refused folder by its own ANSI form or short form; empty when the
+// way is sound.
+std::string WayRefusal(const WayJudgment& way);
+
+}  // namespace core
