@@ -53,7 +53,10 @@ void FolderWatch::Run()
         OVERLAPPED overlapped{};
         overlapped.hEvent = ready.Get();
         ::ResetEvent(ready.Get());
-        if (!::ReadDirectoryChangesW(m_handle.Get(), buffer, sizeof buffer, TRUE,
+        // Its own entries only: whatever is made where a link leads into an empty folder makes one
+        // of them first. Under Wine a watch of the subtree reports changes of other folders too,
+        // where it once watched a host link below a folder whose place a new one took.
+        if (!::ReadDirectoryChangesW(m_handle.Get(), buffer, sizeof buffer, FALSE,
                                      FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME,
                                      nullptr, &overlapped, nullptr)) {
             m_watching = false;

@@ -1,6 +1,6 @@
-// Every change of a folder's entries while a watch lives (names made, removed or renamed, below it
-// too), as the system reports them: what a test must see never happen in a folder at any moment of
-// a run, not only at its end (a folder made and removed again leaves nothing behind to find).
+// Every change of a folder's own entries while a watch lives (names made, removed or renamed), as
+// the system reports them: what a test must see never happen in a folder at any moment of a run,
+// not only at its end (a folder made and removed again leaves nothing behind to find).
 #pragma once
 
 #include <atomic>
@@ -23,7 +23,7 @@ public:
 
     // Whether the system watches the folder; a test that needs the watch fails without it.
     bool Watching() const { return m_watching; }
-    // The changes so far ("added a\b", "removed a\b", ...), once the watch has caught up with
+    // The changes so far ("added a", "removed a", ...), once the watch has caught up with
     // everything done before the call: a mark the call makes in the folder is seen first (and left
     // out). Empty with nothing changed.
     std::vector<std::wstring> Changes();
