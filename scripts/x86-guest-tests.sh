@@ -9,8 +9,16 @@ set -uo pipefail
 source "$(dirname "$0")/common.sh"
 build_root=${1:?usage: x86-guest-tests.sh BUILD_ROOT OUT [CTEST ARGS]}
 
-# The session's prefix is a linked copy of the one warmed when the machine was made.
+# The session's prefix is a linked copy of the one warmed when the machine was made, on the
+# machine's disk. A host that runs 32-bit code leaves its own session's prefixes (and, while it
+# runs, its screens' files) in the shared tree; used here, such a prefix would lie on the share's
+# layer in memory, whose file system on this kernel keeps no user extended attributes (where Wine
+# keeps a file's DOS attributes, hidden among them) and is not the disk that holds the bins below
+# (a folder deleted into a bin from there is deleted for good). They go, from the layer only.
 export WINE_PREFIX_TEMPLATE=/opt/vontar/wine-prefix
+rm -rf "$build_root/x86/wine-prefix" "$build_root/x86/wine-prefix-8" \
+  "$build_root"/x86/wine-prefix*.desktop-keeper* "$build_root"/x86/xvfb*.pid \
+  "$build_root"/x86/xvfb*.display
 
 # Wine's Recycle Bin is one folder of the host's, and a folder deleted into it from another file
 # system is deleted for good instead. The shares are file systems of their own, apart from the
