@@ -10,7 +10,7 @@
 # cache folder) chooses the release notes, asks the server nothing and keeps the cache whole; its
 # removal command finds that choice and removes the product. Every run gets the switches below
 # added (silent, its trace log, the run log, the block's address and OVERRIDECACHE naming a folder
-# of this script's, one root for the per-user and the all-users cache).
+# of this script's on the prefix's drive C:, one root for the per-user and the all-users cache).
 # Prints each run's exit code and report, the server's requests and the product's folder; stops
 # the server at the end.
 set -euo pipefail
@@ -79,7 +79,13 @@ url="http://127.0.0.1:$port/media/Docs.7zip"
 echo "  $server_name serves $url"
 
 runlog=$(winpath "$work/runs.txt")
-cache="$(winpath "$work/cache")\\"
+# The cache root on the prefix's own drive C:, whose way from the volume's root is the same wherever
+# the build tree lies: below a folder every user may change (a clone under /tmp) the setup refuses a
+# cache root, as it must.
+cache_name=web-media-sample-cache
+cache_host=$build/wine-prefix/drive_c/$cache_name
+cache="C:\\$cache_name\\"
+rm -rf "${cache_host:?}"
 # TITLE PROGRAM [ARGUMENTS...]: one silent run with its trace in TITLE.log.
 run_setup() {
   local title=$1
@@ -102,7 +108,7 @@ installed() {
 }
 
 run_setup first-run "$work/setup/setup.exe"
-placed=$(find "$work/cache" -path '*Docs/*' -type f -printf '%P\n' | sort | tr '\n' ' ')
+placed=$(find "$cache_host" -path '*Docs/*' -type f -printf '%P\n' | sort | tr '\n' ' ')
 echo "  placed in the cache folder: $placed"
 echo "  installed in $product_folder: $(installed)"
 [ "$(installed)" = "license.txt readme.txt " ] || {
@@ -135,7 +141,8 @@ tr -d '\r' <"$work/runs.txt" | grep -q '^after: RESULT=COMPLETE ' || {
   echo "  the change asked the server again instead of taking the block from its cache" >&2
   exit 1
 }
-cache_folder=$(dirname "$(printf '%s' "$modify" | sed 's|^Z:||; s|\\|/|g')")
+modify_path=${modify//\\//}
+cache_folder=$(dirname "$cache_host/${modify_path#C:/$cache_name/}")
 for name in setup.exe setup.msi setup.res qbr.lib setup.dat setup.par instance.dat; do
   [ -f "$cache_folder/$name" ] || { echo "  the change left no $name in the cache" >&2; exit 1; }
 done
