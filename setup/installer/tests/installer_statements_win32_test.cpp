@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "core/text_convert.h"
 #include "core/unique_handle.h"
@@ -106,7 +109,7 @@ public:
     bool Shown() const { return static_cast<bool>(m_window); }
 
     bool quitPosted = false;
-    int ticksAfterQuit = 0;  // while the install still ran
+    std::atomic<int> ticksAfterQuit{0};  // while the install still ran; read by the install
     int paintsAfterQuit = 0;
 
 private:
@@ -139,6 +142,39 @@ private:
 
     std::function<bool()> m_installing;
     core::UniqueWindow m_window;
+};
+
+// The install's report; the install thread's first progress waits until the page has ticked
+// twice after the quit (at most five seconds): an install quicker than the page's timer must not
+// end before the page could show that it draws on.
+class ReportHoldingTheInstall final : public engine::IWorkerReport
+{
+public:
+    ReportHoldingTheInstall(engine::IWorkerReport& report, const DrawingPage& page)
+        : m_report(report), m_page(page), m_pageThread(::GetCurrentThreadId())
+    {
+    }
+    void Progress(std::string_view text, std::int64_t position, std::int64_t max,
+                  std::int64_t min) override
+    {
+        if (::GetCurrentThreadId() != m_pageThread && !m_held.exchange(true)) {
+            const std::uint64_t until = ::GetTickCount64() + 5000;
+            while (m_page.ticksAfterQuit < 2 && ::GetTickCount64() < until)
+                ::Sleep(5);
+        }
+        m_report.Progress(text, position, max, min);
+    }
+    void SetFinished(bool finished) override { m_report.SetFinished(finished); }
+    void ClearCancel() override { m_report.ClearCancel(); }
+    bool Finished() const override { return m_report.Finished(); }
+    bool CancelRequested() const override { return m_report.CancelRequested(); }
+    bool NoCancelRecorded() const override { return m_report.NoCancelRecorded(); }
+
+private:
+    engine::IWorkerReport& m_report;
+    const DrawingPage& m_page;
+    const DWORD m_pageThread;
+    std::atomic<bool> m_held{false};
 };
 
 class InstallerStatementsWin32Test : public ::testing::Test
@@ -265,17 +301,20 @@ TEST_F(InstallerStatementsWin32Test, AQuitDuringTheInstallLeavesThePageDrawingAn
     m_engine.Variables.Set("SILENT", "FALSE", "test");
     DrawingPage page([this] { return m_engine.Variables.Get("TARQ_thFinished") == "FALSE"; });
     ASSERT_TRUE(page.Shown()) << "no top-level window: the process has no display";
+    ReportHoldingTheInstall report(m_report, page);
     m_bridge.settings.dialogs = &page;
+    m_bridge.settings.report = &report;
 
     RunStatement(0);
     m_bridge.settings.dialogs = nullptr;
+    m_bridge.settings.report = &m_report;
     m_engine.Variables.Set("SILENT", "TRUE", "test");
 
     EXPECT_EQ(m_engine.Variables.Get("RESULT"), "COMPLETE") << m_engine.Variables.Get("LASTERROR");
     EXPECT_EQ(MsiApi().MsiQueryProductStateA(kTwoComponentsProduct), INSTALLSTATE_DEFAULT);
     EXPECT_TRUE(FileExists(m_folder + "target\\alpha.txt"));
     EXPECT_TRUE(page.quitPosted);
-    EXPECT_GE(page.ticksAfterQuit, 2);
+    EXPECT_GE(page.ticksAfterQuit.load(), 2);
     EXPECT_GE(page.paintsAfterQuit, 1);
     MSG message{};
     while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) && message.message != WM_QUIT)
