@@ -14,8 +14,10 @@ program they came from. A test program that CTest itself skipped (its skip exit 
 counts as one skipped case. Each skip is looked up in the kept list of those expected
 (expected_skips.txt beside this script), whose cause must begin the reason the skip printed; each
 "not checked" line in its own kept list (expected_not_checked.txt), whose text must begin the
-line. One not there, or there with another cause, is marked new and named again at the end, so
-that a new standing skip or check left out stands out. The output of passed tests must be kept
+line and which says how many times the program prints it in one run. One not there, there with
+another cause, or printed more times than kept is marked new and named again at the end, so that
+a new standing skip or check left out stands out, and so does one more case that leaves out a
+check already kept. The output of passed tests must be kept
 whole (CTest's --test-output-size-passed). bench/soak.sh reads the same through skips_in().
 
 Exits with 1 when a test the run was to run has no result or did not run, or a run has no
@@ -110,9 +112,9 @@ def read_run(path):
 
 
 def read_expected(path, words=3):
-    """{key: cause} of a kept list: lines "RUN PROGRAM CASE: cause" (words=3, the skips) or "RUN
-    PROGRAM: text" (words=2, the "not checked" lines), "#" for comments; the key is the tuple of
-    the words. A missing list expects nothing."""
+    """{key: [cause, ...]} of a kept list: lines "RUN PROGRAM CASE: cause" (the skips) or "RUN
+    PROGRAM TIMES: text" (the "not checked" lines), "#" for comments; the key is the tuple of the
+    `words` words. A missing list expects nothing."""
     expected = {}
     try:
         with open(path, encoding="utf-8") as listing:
@@ -127,6 +129,46 @@ def read_expected(path, words=3):
     except OSError:
         pass
     return expected
+
+
+def read_expected_lines(path):
+    """{(run, program): [[text, times], ...]} of the kept "not checked" lines: lines "RUN PROGRAM
+    TIMES: text", TIMES how many times the program prints the line in one run, or "RUN PROGRAM:
+    text" for once; "#" for comments. A missing list expects nothing."""
+    expected = {}
+    for key, texts in read_expected(path, words=3).items():
+        run, program, times = key
+        if not times.isdigit():
+            continue  # no count: not a line of this list
+        for text in texts:
+            expected.setdefault((run, program), []).append([text, int(times)])
+    for (run, program), texts in read_expected(path, words=2).items():
+        if " " in program:
+            continue  # a line with its times, read above
+        for text in texts:
+            expected.setdefault((run, program), []).append([text, 1])
+    return expected
+
+
+def judge_lines(expected_lines, key, lines):
+    """Per line printed, in order: whether a kept line of the program still covers it, each kept
+    line covering as many as it says and no more. A line no kept line begins is new, and so is one
+    printed more times than kept."""
+    left = [[text, times] for text, times in expected_lines.get(key, [])]
+    judged = []
+    for line in lines:
+        kept = next((entry for entry in left
+                     if entry[0] and line.startswith(entry[0]) and entry[1] > 0), None)
+        if kept:
+            kept[1] -= 1
+        judged.append((line, kept is not None))
+    return judged
+
+
+def times_kept(expected_lines, key, line):
+    """How many times the kept lines of the program that begin `line` allow it."""
+    return sum(times for text, times in expected_lines.get(key, [])
+               if text and line.startswith(text))
 
 
 def kept_cause(expected, key, reason):
@@ -223,7 +265,7 @@ def main(arguments):
             return 2
         arguments = arguments[1:]
     expected = read_expected(expected_path)
-    expected_lines = read_expected(expected_lines_path, words=2)
+    expected_lines = read_expected_lines(expected_lines_path)
     print("== tests registered and run")
     total_missing = 0
     unknown = []
@@ -260,18 +302,22 @@ def main(arguments):
                     new_skips.append(f"{label} {text}" + (
                         "" if cause is None else
                         f" (kept: {'; '.join(expected[(label, program, case)])})"))
-            for line in lines:
-                known = kept_cause(expected_lines, (label, program), line)
-                print(f"  not checked{'' if known else ' (new)'}  {program}: {line}")
+            for line, known in judge_lines(expected_lines, (label, program), lines):
+                kept = times_kept(expected_lines, (label, program), line)
+                mark = "" if known else " (new)" if not kept else " (new: more than kept)"
+                print(f"  not checked{mark}  {program}: {line}")
                 if not known:
-                    new_lines.append(f"{label} {program}: {line}")
+                    printed = lines.count(line)
+                    new_lines.append(f"{label} {program}: {line}" + (
+                        f" (printed {printed} times, kept {kept})" if kept else ""))
     if new_skips:
         print(f"== skips not in the list of those expected, or with another cause "
               f"({expected_path})")
         for text in new_skips:
             print(f"  new  {text}")
     if new_lines:
-        print(f"== 'not checked' lines not in the list of those expected ({expected_lines_path})")
+        print(f"== 'not checked' lines not in the list of those expected, or printed more times "
+              f"than kept ({expected_lines_path})")
         for text in new_lines:
             print(f"  new  {text}")
     print(f"tests that did not run: {total_missing}; skipped test cases: {total_skipped} "

@@ -2,8 +2,8 @@
 """The list after a test run (test-plan.sh, then test_skips.py) on a small CTest tree of its own:
 a test the run was to run that has no result or that CTest could not start fails it, what the
 run's own arguments leave out does not, the "not checked" lines are all found, and a skip or a
-"not checked" line that its kept list does not expect (a skip also with another cause) is marked
-new; the x86 run's bitness set names only registered tests, and each case pattern of the entries a
+"not checked" line that its kept list does not expect (a skip also with another cause, a line
+printed more times than kept) is marked new; the x86 run's bitness set names only registered tests, and each case pattern of the entries a
 run takes matches a case of its program."""
 import os
 import shutil
@@ -34,6 +34,64 @@ class SkipsIn(unittest.TestCase):
         for output, skipped, unchecked in cases:
             with self.subTest(output=output):
                 self.assertEqual(test_skips.skips_in(output), (skipped, unchecked))
+
+
+class NotCheckedCounts(unittest.TestCase):
+    """A run's JUnit file and plan written by hand: one program prints a "not checked" line twice
+    and another once, a second program the same line once."""
+
+    OUTPUT = ("[ RUN      ] A.B\nnot checked: the list (why)\n[       OK ] A.B (1 ms)\n"
+              "[ RUN      ] A.C\nnot checked: the list (why)\nnot checked: other\n"
+              "[       OK ] A.C (1 ms)\n")
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="test-skips-counts-")
+        self.addCleanup(shutil.rmtree, self.folder)
+        self.junit = os.path.join(self.folder, "run.xml")
+        with open(self.junit, "w", encoding="utf-8") as file:
+            file.write('<testsuite><testcase name="alpha" status="run"><system-out>'
+                       + self.OUTPUT + '</system-out></testcase>'
+                       '<testcase name="beta" status="run"><system-out>'
+                       'not checked: the list (why)\n</system-out></testcase></testsuite>')
+        with open(os.path.join(self.folder, test_skips.PLAN_NAME), "w", encoding="utf-8") as file:
+            file.write("alpha\nbeta\n")
+
+    def test_each_line_is_counted_per_program_and_an_excess_is_new(self):
+        both = "tree alpha: not checked: other\ntree beta: not checked: the list\n"
+        cases = [
+            # (the kept lines, the new lines named at the end)
+            ("tree alpha 2: not checked: the list\n" + both, []),
+            ("tree alpha 3: not checked: the list\n" + both, []),
+            ("# comment\ntree alpha 2: not checked: the\n" + both, []),
+            # Kept once, or without a count: the second is one more than kept.
+            ("tree alpha 1: not checked: the list\n" + both,
+             ["tree alpha: not checked: the list (why) (printed 2 times, kept 1)"]),
+            ("tree alpha: not checked: the list\n" + both,
+             ["tree alpha: not checked: the list (why) (printed 2 times, kept 1)"]),
+            # Two kept lines that begin it add up; another program's count is its own.
+            ("tree alpha: not checked: the list\ntree alpha: not checked: the\n" + both, []),
+            ("tree beta 2: not checked: the list\ntree alpha: not checked: other\n",
+             ["tree alpha: not checked: the list (why)", "tree alpha: not checked: the list (why)"]),
+            ("tree alpha 0: not checked: the list\n" + both,
+             ["tree alpha: not checked: the list (why)", "tree alpha: not checked: the list (why)"]),
+            ("x64 alpha 2: not checked: the list\n" + both,
+             ["tree alpha: not checked: the list (why)", "tree alpha: not checked: the list (why)"]),
+        ]
+        kept = os.path.join(self.folder, "expected_lines.txt")
+        for kept_lines, new in cases:
+            with self.subTest(kept_lines=kept_lines):
+                with open(kept, "w", encoding="utf-8") as file:
+                    file.write(kept_lines)
+                result = subprocess.run(
+                    [sys.executable, os.path.join(HERE, "test_skips.py"),
+                     "--expected=" + os.path.join(self.folder, "none.txt"),
+                     "--expected-not-checked=" + kept, "tree=" + self.junit],
+                    capture_output=True, text=True)
+                self.assertEqual(result.returncode, 0, result.stdout)
+                named = [line[len("  new  "):] for line in result.stdout.splitlines()
+                         if line.startswith("  new  ")]
+                self.assertEqual(named, new, result.stdout)
+                self.assertIn(f"'not checked' lines: 4 ({len(new)} new)", result.stdout)
 
 
 @unittest.skipUnless(shutil.which("ctest"), "no ctest on this machine")

@@ -1,28 +1,44 @@
-// Whether the system keeps the access rules a folder is made with. Windows does; Wine keeps none
-// for files and answers every read with rules it makes up from the host's file modes, so a test
-// that reads a real folder's rules back skips there, having tested that cause itself.
+// The access rules of what a run makes, read back from the system as far as it keeps them.
+// Windows keeps each file's and folder's whole list. Wine keeps none: it turns the rules an object
+// is made with, or given, into host modes and reads those back as rules of its own, with an entry
+// for everybody exactly where the host lets others in. There the read-back still tells whether
+// anybody beyond those the rules name has access; only the exact list is left unchecked. Which
+// of the two the system does is probed with folders of the probe's own, none of the product's
+// code.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "core/folder_rules.h"
 
 namespace testsupport {
 
-// Makes a probe folder under `scratch` with one rule alone, through the system's own calls and a
-// descriptor of its own (none of the product's folder code), and reads its access list back:
-// false only when that probe was made and read back with other rules.
-bool FolderRulesKept(const std::wstring& scratch);
-inline constexpr char kNoFolderRules[] = "the system keeps no access rules for folders (Wine)";
+enum class RulesAnswer
+{
+    WholeList,       // the list an object is made with reads back as it was given
+    EverybodyOrNot,  // only whether others may reach it (an entry for everybody or none)
+    Nothing,         // neither: what reads back does not follow what was given
+};
 
-// The access rules of the file or folder at `path` as read back; nothing where the system keeps
-// none (FolderRulesKept below `scratch`), after a line "not checked: the rules read back from
-// <what> ..." on standard output. One that cannot be opened or read gives rules nothing is made
-// with (anybody's denial).
-std::optional<core::FolderRules> RulesReadBack(const std::wstring& path,
-                                               const std::wstring& scratch,
-                                               const std::string& what);
+// Makes probe folders under `scratch` through the system's own calls, one with a rule alone and
+// one with none, reads them back and removes them. A probe that cannot be made or read answers
+// WholeList, which leaves the test to fail.
+RulesAnswer RulesTheSystemAnswers(const std::wstring& scratch);
+
+// What is wrong with the rules the file or folder at `path` reads back, against `expected`; empty
+// when nothing is. Where the system keeps whole lists, the whole list; where it answers only
+// whether everybody may reach the object, that nobody but SYSTEM, the administrators, the running
+// account and those `expected` names has access (no entry for everybody), after a line "not
+// checked: the whole list of rules read back from <what> ..." on standard output.
+std::string WrongRulesReadBack(const std::wstring& path, const std::wstring& scratch,
+                               const core::FolderRules& expected, const std::string& what);
+
+// What is wrong with the file or folder at `path`, which is to take its folder's rules; empty when
+// nothing is. Where the system keeps whole lists, its list must not be one of its own (inheriting
+// nothing); where it answers only whether everybody may reach it, it must have the entry for
+// everybody that an object made without rules shows there.
+std::string WrongInheritedRulesReadBack(const std::wstring& path, const std::wstring& scratch,
+                                        const std::string& what);
 
 // What the run makes for its own use in folders it did not make is given, spelled out: full control
 // for SYSTEM, the administrators and the running account, nothing inherited.

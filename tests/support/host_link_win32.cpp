@@ -78,6 +78,14 @@ bool IsPlainPath(const std::string& path)
 
 }  // namespace
 
+bool RemoveHostLink(const std::wstring& link)
+{
+    const std::string unixLink = UnixPathOf(link);
+    return IsPlainPath(unixLink) &&
+           RunHostProgramUntil("Z:\\usr\\bin\\find " + unixLink + " -maxdepth 0 -type l -delete",
+                               link, false);
+}
+
 HostLink::HostLink(const std::wstring& link, const std::wstring& target) : m_link(link)
 {
     const std::string unixTarget = UnixPathOf(target);

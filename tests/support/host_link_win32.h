@@ -17,6 +17,11 @@ std::string UnixPathOf(const std::wstring& path);
 bool HostLinksPossible();
 inline constexpr char kNoHostLinks[] = "host links are made only under Wine";
 
+// Removes the host's symbolic link at `link` itself, never what it names, and nothing that is
+// not such a link (the host's find deletes only a link it meets); true when the name is gone. False
+// outside Wine and for a path the host's tools would not read as one argument.
+bool RemoveHostLink(const std::wstring& link);
+
 class HostLink
 {
 public:

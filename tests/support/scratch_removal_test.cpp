@@ -213,7 +213,8 @@ TEST(ScratchRemoval, RemovesATreeInsideTheTemporaryFolder)
     EXPECT_TRUE(RemoveScratchTree(folder)) << "nothing left is success";
 }
 
-// A link in the tree goes at most by itself: what it leads to stays, however it is reached.
+// A link in the tree goes by itself, and the tree with it: what it leads to stays, however it is
+// reached. Each removal is checked before the test's links would go by their own removal.
 // Windows programs meet the host's links under Wine as ordinary entries (the C++ library of this
 // cross-build makes no links of Windows); natively they are the system's own.
 TEST(ScratchRemoval, ALinkInTheTreeNeverTakesWhatItLeadsTo)
@@ -241,7 +242,8 @@ TEST(ScratchRemoval, ALinkInTheTreeNeverTakesWhatItLeadsTo)
         std::filesystem::create_directory_symlink(elsewhere, folder / "folder-link");
         std::filesystem::create_symlink(elsewhere / "keep.txt", folder / "file-link");
 #endif
-        RemoveScratchTree(folder);
+        EXPECT_TRUE(RemoveScratchTree(folder)) << "the removal stopped at a link";
+        EXPECT_FALSE(std::filesystem::exists(folder));
         EXPECT_TRUE(std::filesystem::exists(elsewhere / "keep.txt"));
         EXPECT_TRUE(std::filesystem::exists(elsewhere / "inner" / "deep.txt"));
     }

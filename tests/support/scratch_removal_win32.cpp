@@ -2,6 +2,7 @@
 
 #include "core/text_convert.h"
 #include "core/unique_handle.h"
+#include "tests/support/host_link_win32.h"
 
 #include <cstdio>
 #include <optional>
@@ -41,16 +42,20 @@ std::wstring Join(const std::wstring& folder, const std::wstring& name)
 }
 
 // Removes `name` of the folder whose real path is `parentReal`, and all a folder holds. An entry
-// that is not really where its name says is left alone, never followed: under Wine a link's
-// deletion reaches its target, so links, junctions and mount points stay, with what they lead to.
+// that is not really where its name says, or a reparse point, is never followed: under Wine, where
+// a link's deletion by the system's calls reaches its target, a host link goes by the host's own
+// removal of the link itself; elsewhere links, junctions and mount points stay, with what they
+// lead to.
 void RemoveEntry(const std::wstring& parentReal, const std::wstring& path, const std::wstring& name,
                  DWORD attributes)
 {
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+    const std::optional<std::wstring> real =
+        attributes & FILE_ATTRIBUTE_REPARSE_POINT ? std::nullopt : FinalPath(path);
+    if (!real || !SameText(*real, Join(parentReal, name))) {
+        if (HostLinksPossible())
+            RemoveHostLink(path);
         return;
-    const std::optional<std::wstring> real = FinalPath(path);
-    if (!real || !SameText(*real, Join(parentReal, name)))
-        return;
+    }
     if (attributes & FILE_ATTRIBUTE_READONLY)
         ::SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {

@@ -337,8 +337,8 @@ TEST(InstallerCacheFolder, AMissingFolderIsMadeAndHeld)
 
 // The cache folder, and every folder of its root the run makes, are made with the cache's own
 // access rules: for all users read and run for users too, for one account that account alone.
-// The maker records what it is asked for; where the system keeps the rules a folder is given,
-// they are read back from the folder made.
+// The maker records what it is asked for; the rules are read back from the folder made as far as
+// the system keeps them.
 TEST(InstallerCacheFolder, TheFolderAndTheRootItMakesHaveTheCachesOwnRules)
 {
     for (const bool allUsers : {true, false}) {
@@ -364,21 +364,9 @@ TEST(InstallerCacheFolder, TheFolderAndTheRootItMakesHaveTheCachesOwnRules)
             {scratch / L"made\\root", own},
             {scratch / (L"made\\root\\" + core::AnsiToWide(kCacheId)), own}};
         EXPECT_EQ(asked, expected);
-
-        const core::UniqueFile opened(
-            ::CreateFileW(expected.back().first.c_str(), READ_CONTROL,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-        ASSERT_TRUE(opened);
-        core::FolderRules read;
-        ASSERT_TRUE(core::ReadFolderRules(opened.Get(), read));
-        if (read != own && !testsupport::FolderRulesKept(scratch.Path())) {
-            std::printf(
-                "not checked: the rules read back from the cache folder (this system "
-                "keeps no access rules)\n");
-            continue;
-        }
-        EXPECT_EQ(read, own);
+        EXPECT_EQ(testsupport::WrongRulesReadBack(expected.back().first, scratch.Path(), own,
+                                                  "the cache folder"),
+                  "");
     }
 }
 

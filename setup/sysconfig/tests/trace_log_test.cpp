@@ -157,7 +157,8 @@ TEST(TraceLogFile, MadeWhenMissingAndStartedAnewOnce)
     EXPECT_EQ(testsupport::FolderNames(scratch.Path()).size(), 1u);
 }
 
-// The rules the log is made with, asked of the maker, and read back where the system keeps them.
+// The rules the log is made with, asked of the maker, and read back as far as the system keeps
+// them.
 struct AskedRules
 {
     std::wstring path;
@@ -213,8 +214,9 @@ TEST(TraceLogFile, EveryFileItIsWrittenToHasTheRunsOwnRules)
             EXPECT_EQ(scratch.Read("trace.log"), "earlier");
         }
 
-        if (const auto read = testsupport::RulesReadBack(written, scratch.Path(), "the trace log"))
-            EXPECT_EQ(*read, testsupport::TheRunsOwnRules());
+        EXPECT_EQ(testsupport::WrongRulesReadBack(written, scratch.Path(),
+                                                  testsupport::TheRunsOwnRules(), "the trace log"),
+                  "");
     }
 }
 

@@ -174,8 +174,8 @@ TEST_F(MediaWorkersTest, ExtractionFolderIsNeverOneSomeoneElseHolds)
 
 // Under the temporary folder of a run as SYSTEM every user may make names, which the extraction
 // folder would inherit: another user could then make the block's folder in it first and own the
-// sources the package installs. The folder is asked for rules of its own, and keeps them where the
-// system keeps a folder's rules.
+// sources the package installs. The folder is asked for rules of its own, and reads back with them
+// as far as the system keeps a folder's rules.
 TEST_F(MediaWorkersTest, TheExtractionFolderHasAccessRulesOfItsOwn)
 {
     scratch.Make("temp\\tarq");
@@ -192,12 +192,8 @@ TEST_F(MediaWorkersTest, TheExtractionFolderHasAccessRulesOfItsOwn)
     const core::FolderRules own =
         core::OwnFolderRules(core::RunningAsAdministrator(), core::UsersRead::No);
     EXPECT_EQ(asked, std::vector<std::optional<core::FolderRules>>{own});
-
-    core::FolderRules read;
-    ASSERT_TRUE(core::ReadFolderRules(held.Get(), read));
-    if (read != own && !testsupport::FolderRulesKept(scratch.Path()))
-        GTEST_SKIP() << testsupport::kNoFolderRules;
-    EXPECT_EQ(read, own);
+    EXPECT_EQ(testsupport::WrongRulesReadBack(made, scratch.Path(), own, "the extraction folder"),
+              "");
 }
 
 TEST_F(MediaWorkersTest, OnlyAnArchiveThatCannotBeListedIsAPasswordFailure)

@@ -263,8 +263,8 @@ TEST_F(Win32TextFileStatementTest, NoLineIsAddedToAnotherUsersFile)
 // The temporary folder may be every user's (a run as SYSTEM's, a TEMP set to C:\Temp), where a
 // file that took the folder's rules would let them read what the script writes (the suite's run
 // log): a file written whole there is made with the run's own rules, however the folder is
-// spelled; elsewhere it takes its folder's, as the product's files do. Where the system keeps
-// the rules a file is given, they are read back.
+// spelled; elsewhere it takes its folder's, as the product's files do. The rules are read back as
+// far as the system keeps them.
 TEST_F(Win32TextFileStatementTest, AFileWrittenIntoTheTemporaryFolderHasTheRunsOwnRules)
 {
     scratch.Make("tmp");
@@ -289,9 +289,9 @@ TEST_F(Win32TextFileStatementTest, AFileWrittenIntoTheTemporaryFolderHasTheRunsO
     EXPECT_EQ(asked, expected);
     EXPECT_EQ(scratch.Read("tmp\\runs.txt"), "first\r\nbefore\r\n");
 
-    if (const auto read =
-            testsupport::RulesReadBack(scratch / L"tmp\\runs.txt", scratch.Path(), "the run log"))
-        EXPECT_EQ(*read, own);
+    EXPECT_EQ(testsupport::WrongRulesReadBack(scratch / L"tmp\\runs.txt", scratch.Path(), own,
+                                              "the run log"),
+              "");
 }
 
 TEST_F(Win32TextFileStatementTest, IniValues)

@@ -10,6 +10,7 @@
 
 #include <sddl.h>
 
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -168,6 +169,8 @@ public:
             ::DestroyWindow(m_window);
     }
     ShellWindowWhereNone(const ShellWindowWhereNone&) = delete;
+    // Whether the desktop has a shell window now, its own or this one.
+    bool Present() const { return ::GetShellWindow() != nullptr; }
     ShellWindowWhereNone& operator=(const ShellWindowWhereNone&) = delete;
 
 private:
@@ -176,11 +179,20 @@ private:
 
 // Under the temporary folder of a run as SYSTEM every user may make names, which a folder made
 // there inherits unless it has access rules of its own: every folder tried is asked for them, and
-// the folder made keeps them where the system keeps a folder's rules. The desktop's user, who
-// reads what the run hands over, is among them as the shell's token names it.
+// the folder made reads back with them as far as the system keeps a folder's rules. The desktop's
+// user, who reads what the run hands over, is among them as the shell's token names it: where the
+// desktop has a shell window, its account is known.
 TEST(ClaimSupportDir, TheFolderHasAccessRulesOfItsOwn)
 {
     const ShellWindowWhereNone shell;
+    const core::DesktopUser desktop = DesktopUserAsTheShellsTokenSays();
+    if (!shell.Present()) {
+        std::printf(
+            "not checked: the desktop's user among the support folder's rules (the "
+            "desktop has no shell window, and none can be set)\n");
+    } else {
+        EXPECT_NE(desktop, core::DesktopUser::None) << "the shell's account cannot be read";
+    }
     testsupport::ScratchFolder scratch;
     scratch.Make("qbr1");
     std::vector<std::optional<core::FolderRules>> asked;
@@ -193,15 +205,11 @@ TEST(ClaimSupportDir, TheFolderHasAccessRulesOfItsOwn)
     const auto folder = ClaimSupportDir(scratch.NarrowPath(), &opened, recording);
     EXPECT_EQ(folder, scratch.NarrowPath() + "qbr2\\");
     ASSERT_TRUE(opened);
-    const core::FolderRules own =
-        SupportFolderRules(core::RunningAsAdministrator(), DesktopUserAsTheShellsTokenSays());
+    const core::FolderRules own = SupportFolderRules(core::RunningAsAdministrator(), desktop);
     EXPECT_EQ(asked, (std::vector<std::optional<core::FolderRules>>{own, own}));
-
-    core::FolderRules read;
-    ASSERT_TRUE(core::ReadFolderRules(opened.Get(), read));
-    if (read != own && !testsupport::FolderRulesKept(scratch.Path()))
-        GTEST_SKIP() << testsupport::kNoFolderRules;
-    EXPECT_EQ(read, own);
+    EXPECT_EQ(testsupport::WrongRulesReadBack(scratch / L"qbr2", scratch.Path(), own,
+                                              "the support folder"),
+              "");
 }
 #endif
 

@@ -18,8 +18,8 @@ namespace {
 
 // TEMP set by policy below a shared folder that is missing (C:\Temp\%USERNAME%): the first run
 // makes the shared folder, which must take its parent's rules (another account's run makes its
-// own folder there next), and only its own folder with the account's rules. Where the system
-// keeps a folder's rules, both are read back.
+// own folder there next), and only its own folder with the account's rules. Both are read back
+// as far as the system keeps a folder's rules.
 TEST(TemporaryFolder, OnlyTheAccountsOwnFolderIsMadePrivate)
 {
     const core::FolderRules own = testsupport::TheRunsOwnRules();
@@ -56,15 +56,12 @@ TEST(TemporaryFolder, OnlyTheAccountsOwnFolderIsMadePrivate)
         EXPECT_TRUE(testsupport::FolderExists(last));
     }
 
-    const auto account = testsupport::RulesReadBack(scratch / L"shared\\deeper\\account",
-                                                    scratch.Path(), "the folders made");
-    if (!account)
-        return;
-    EXPECT_EQ(*account, own);
-    const auto shared =
-        testsupport::RulesReadBack(scratch / L"shared", scratch.Path(), "the parent made");
-    ASSERT_TRUE(shared);
-    EXPECT_FALSE(shared->inheritsNothing);
+    EXPECT_EQ(testsupport::WrongRulesReadBack(scratch / L"shared\\deeper\\account", scratch.Path(),
+                                              own, "the folders made"),
+              "");
+    EXPECT_EQ(testsupport::WrongInheritedRulesReadBack(scratch / L"shared", scratch.Path(),
+                                                       "the parent made"),
+              "");
 }
 
 }  // namespace

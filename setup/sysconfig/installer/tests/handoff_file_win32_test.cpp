@@ -40,7 +40,7 @@ TEST(HandoffFile, MadeNewAndRemovedAtTheEnd)
 // The file holds every property the run passes to the package, and its folder (a TEMP set to
 // C:\Temp, the system's for a run as SYSTEM) may let every user read what takes its rules: it is
 // made with rules of the run's own, nothing of the folder's, whether the name was free or cleared
-// first. Where the system keeps the rules a file is given, they are read back.
+// first. The rules are read back as far as the system keeps them.
 TEST(HandoffFile, MadeWithTheRunsOwnRules)
 {
     const core::FolderRules own = testsupport::TheRunsOwnRules();
@@ -62,9 +62,9 @@ TEST(HandoffFile, MadeWithTheRunsOwnRules)
         EXPECT_EQ(asked, std::vector<std::optional<core::FolderRules>>(taken ? 2 : 1, own));
         EXPECT_EQ(scratch.Read(kName), "PASSWORD=secret");
 
-        if (const auto read = testsupport::RulesReadBack(scratch / kWideName, scratch.Path(),
-                                                         "the hand-off file"))
-            EXPECT_EQ(*read, own);
+        EXPECT_EQ(testsupport::WrongRulesReadBack(scratch / kWideName, scratch.Path(), own,
+                                                  "the hand-off file"),
+                  "");
     }
 }
 
