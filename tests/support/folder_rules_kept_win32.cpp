@@ -125,6 +125,14 @@ std::string Shown(const core::FolderRules& rules)
     return shown + "}";
 }
 
+void NothingChecked(const std::string& what)
+{
+    std::printf(
+        "not checked: the rules read back from %s (this system answers with rules that do not "
+        "follow those given)\n",
+        what.c_str());
+}
+
 }  // namespace
 
 RulesAnswer RulesTheSystemAnswers(const std::wstring& scratch)
@@ -162,10 +170,7 @@ std::string WrongRulesReadBack(const std::wstring& path, const std::wstring& scr
 {
     const RulesAnswer answer = RulesTheSystemAnswers(scratch);
     if (answer == RulesAnswer::Nothing) {
-        std::printf(
-            "not checked: the rules read back from %s (this system answers with rules "
-            "that do not follow those given)\n",
-            what.c_str());
+        NothingChecked(what);
         return {};
     }
     const core::UniqueFile object(::CreateFileW(
@@ -210,10 +215,7 @@ std::string WrongInheritedRulesReadBack(const std::wstring& path, const std::wst
 {
     const RulesAnswer answer = RulesTheSystemAnswers(scratch);
     if (answer == RulesAnswer::Nothing) {
-        std::printf(
-            "not checked: the rules read back from %s (this system answers with rules "
-            "that do not follow those given)\n",
-            what.c_str());
+        NothingChecked(what);
         return {};
     }
     PACL acl = nullptr;
