@@ -174,6 +174,40 @@ TEST(InstallerCacheWay, TheRootsWholeWayIsJudgedBeforeAnythingIsMadeThere)
     }
 }
 
+// A folder of the root's way found made by another at its making, and gone again when judged
+// (a racing user made and removed it): the way is not taken with that folder unmade, so nothing
+// is made by name below whatever comes to stand there later.
+TEST(InstallerCacheWay, AFolderTakenAndGoneAgainLeavesNoWayTaken)
+{
+    for (const bool prepare : {true, false}) {
+        SCOPED_TRACE(prepare ? "a root named before detection" : "the cache folder's root");
+        const testsupport::ScratchFolder scratch;
+        const std::wstring raced = scratch / L"deep";
+        std::vector<std::wstring> made;
+        const auto racing = [&](const std::wstring& path, core::UniqueFile& folder,
+                                const core::FolderRules* rules) {
+            made.push_back(path);
+            if (path == raced)
+                return core::NewFileResult::Taken;  // another's, already gone again
+            return core::CreateNewFolder(path, folder, rules);
+        };
+        OwnersByPath owners;
+        Win32CacheFolder folder(owners, racing);
+        const std::string root = scratch.NarrowPath() + "deep\\er\\";
+        std::string reason;
+        if (prepare) {
+            EXPECT_FALSE(folder.PrepareRoot(root, true, reason));
+        } else {
+            EXPECT_EQ(folder.Hold(root, kWayCacheId, true, true, reason),
+                      engine::CacheHold::Refused);
+        }
+        EXPECT_NE(reason.find("\"" + core::WideToAnsi(raced) + "\""), std::string::npos) << reason;
+        EXPECT_NE(reason.find("did not stay"), std::string::npos) << reason;
+        EXPECT_EQ(made, std::vector<std::wstring>{raced});
+        folder.RemovePreparedRoot();
+    }
+}
+
 // What the run made before detection goes again after it, each folder as itself and only while
 // empty: a folder something was put in since stays, and with it the folders above it.
 TEST(InstallerCacheWay, WhatWasMadeBeforeDetectionGoesOnlyWhileEmpty)
