@@ -367,8 +367,8 @@ TEST(InstallerCacheWay, AFoundFolderOthersMayAddToIsTakenOnlyEmpty)
 // folder every user may write to (mode 777), holding another name of a private file elsewhere (a
 // hard link) or a host link to it. The run refuses it and changes nothing: neither the private
 // file's rules (an administrators-only file made readable by every user) nor the folder's own,
-// which would have a later hold take it as one nobody else could add to. An empty one is taken,
-// and nobody else may add to it afterwards.
+// which would have a later hold take it as one nobody else could add to (given back where a file
+// came in while it was taken). An empty one is taken, and nobody else may add to it afterwards.
 TEST(InstallerCacheWay, AFoundFolderOpenToUsersChangesNothingItReaches)
 {
     enum class Content
@@ -376,6 +376,7 @@ TEST(InstallerCacheWay, AFoundFolderOpenToUsersChangesNothingItReaches)
         Nothing,
         HardLink,
         HostLink,
+        AddedMeanwhile,  // a file put in between the look and the rules
     };
     struct Case
     {
@@ -385,6 +386,7 @@ TEST(InstallerCacheWay, AFoundFolderOpenToUsersChangesNothingItReaches)
     };
     const std::vector<Case> cases = {
         {"empty", Content::Nothing, engine::CacheHold::Found},
+        {"a file added while it was taken", Content::AddedMeanwhile, engine::CacheHold::Refused},
         {"another name of a private file", Content::HardLink, engine::CacheHold::Refused},
         {"a host link to a private file", Content::HostLink, engine::CacheHold::Refused},
     };
@@ -425,7 +427,14 @@ TEST(InstallerCacheWay, AFoundFolderOpenToUsersChangesNothingItReaches)
         const std::optional<core::FolderRules> cacheBefore = RulesOf(cache);
         ASSERT_TRUE(secretBefore && cacheBefore);
 
-        Win32CacheFolder folder;
+        core::Win32OwnerSource systemOwners;
+        const auto giving = [&](void* object, const core::FolderRules& rules) {
+            const bool given = core::SetFolderRules(object, rules);
+            if (c.content == Content::AddedMeanwhile)
+                scratch.Write(std::string(kWayCacheId) + "\\late.dat", "late");
+            return given;
+        };
+        Win32CacheFolder folder(systemOwners, core::CreateNewFolder, giving);
         std::string reason;
         EXPECT_EQ(folder.Hold(scratch.NarrowPath(), kWayCacheId, true, false, reason), c.expected)
             << reason;
