@@ -1,7 +1,10 @@
 // The installer cache's root judged along its whole way before anything is made, opened or removed
-// there, and a cache folder found with an access list that lets other users add to it. Under Wine
-// a host link stands for a junction another user put on the way; the owner stand-in for folders
-// another account owns or may change (Wine keeps neither owners nor access rules).
+// there, a cache folder found with an access list that lets other users add to it, and refusals
+// that hold for the run. Under Wine a host link stands for a junction (another user's, or the
+// account's own where a profile was moved) and a drive letter is mapped to a scratch folder; the
+// owner stand-in answers for folders another account owns or may change (Wine keeps no owners),
+// and answers as the system does once rules are given; where Wine shows rules as host modes (a
+// folder every user may write to, a private file), the system's own answers are used.
 #include "setup/installer/cache_folder_win32.h"
 
 #include <windows.h>
