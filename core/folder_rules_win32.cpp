@@ -210,11 +210,18 @@ bool SetFolderRules(void* object, const FolderRules& rules)
     RulesDescriptor descriptor(rules);
     if (!descriptor.Valid())
         return false;
+    SECURITY_DESCRIPTOR set{};
+    if (!::InitializeSecurityDescriptor(&set, SECURITY_DESCRIPTOR_REVISION) ||
+        !::SetSecurityDescriptorDacl(&set, TRUE, descriptor.AccessList(), FALSE) ||
+        (rules.inheritsNothing &&
+         !::SetSecurityDescriptorControl(&set, SE_DACL_PROTECTED, SE_DACL_PROTECTED)))
+        return false;
     const SECURITY_INFORMATION what =
         DACL_SECURITY_INFORMATION | (rules.inheritsNothing ? PROTECTED_DACL_SECURITY_INFORMATION
                                                            : UNPROTECTED_DACL_SECURITY_INFORMATION);
-    return ::SetSecurityInfo(static_cast<HANDLE>(object), SE_FILE_OBJECT, what, nullptr, nullptr,
-                             descriptor.AccessList(), nullptr) == ERROR_SUCCESS;
+    // On the object alone: SetSecurityInfo would hand the inheritable entries on to whatever a
+    // folder holds, by name, before anything there was judged.
+    return ::SetKernelObjectSecurity(static_cast<HANDLE>(object), what, &set) != FALSE;
 }
 
 bool ReadFolderRules(void* object, FolderRules& read)

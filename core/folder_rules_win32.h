@@ -37,7 +37,7 @@ private:
 
 // Gives the object open as `object` (opened with WRITE_DAC) the rules in place of its access list,
 // protected where they inherit nothing, as a folder made with them has them; false when the system
-// refused.
+// refused. Nothing a folder holds is reached: its entries keep their own.
 bool SetFolderRules(void* object, const FolderRules& rules);
 
 // The access list of the object open as `object` (opened with READ_CONTROL), as rules; false

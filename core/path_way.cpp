@@ -6,7 +6,7 @@ WayFault JudgeWayFolder(const WayFolder& folder, WayRule rule)
 {
     if (folder.link)
         return WayFault::Link;
-    if (rule == WayRule::Links)
+    if (rule != WayRule::LinksAndOwners)
         return WayFault::None;
     if (folder.owner == Owner::NotKept)
         return WayFault::NotKept;
@@ -15,6 +15,13 @@ WayFault JudgeWayFolder(const WayFolder& folder, WayRule rule)
     if (folder.othersMayReplace)
         return WayFault::OthersMayReplace;
     return WayFault::None;
+}
+
+bool FollowsLink(Owner linkOwner, WayRule rule)
+{
+    return rule == WayRule::OwnLinks &&
+           (linkOwner == Owner::NotKept ||
+            JudgeExisting(false, true, linkOwner) == ExistingObject::Own);
 }
 
 WayVerdict JudgeWay(std::size_t count, WayRule rule,

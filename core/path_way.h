@@ -22,6 +22,10 @@ enum class WayRule
     Links,
     // No link, and no other account's hand on it: the way of a place whose contents run elevated.
     LinksAndOwners,
+    // One account's own place: a link the account, an administrator or the system made (as a
+    // profile moved to another drive leaves) is followed, the way judged on from where it leads;
+    // one another account made is refused. Only they could put a link into the account's folders.
+    OwnLinks,
 };
 
 // What the system side read of one folder of the way.
@@ -44,6 +48,11 @@ enum class WayFault
 };
 
 WayFault JudgeWayFolder(const WayFolder& folder, WayRule rule);
+
+// Whether a link on the way, made by `linkOwner` (the link's own owner, not its target's), is
+// followed: only under OwnLinks, for an accepted owner. A volume that keeps no owners tells nothing
+// of who made it, and keeps nobody's rules on the account's folders either: its link is followed.
+bool FollowsLink(Owner linkOwner, WayRule rule);
 
 struct WayVerdict
 {

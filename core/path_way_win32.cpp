@@ -8,6 +8,8 @@
 #include "core/text_convert.h"
 #include "core/unique_handle.h"
 
+#include <optional>
+
 namespace core {
 namespace {
 
@@ -52,10 +54,52 @@ void ReadOwners(const std::wstring& folder, IOwnerSource& owners, WayFolder& fac
         facts.othersMayReplace = owners.OthersMayReplaceEntries(opened.Get());
 }
 
+// A final path as a full path names it again: without the "\\?\" it is read with.
+std::wstring WithoutLongPrefix(std::wstring path)
+{
+    if (path.rfind(L"\\\\?\\UNC\\", 0) == 0)
+        return L"\\" + path.substr(7);
+    if (path.rfind(L"\\\\?\\", 0) == 0)
+        path.erase(0, 4);
+    return path;
+}
+
+// Where the link at `link` leads, when its own owner is one `rule` follows it for: the folder it
+// opens, as a full path; nothing otherwise.
+std::optional<std::wstring> FollowedLink(const std::wstring& link, WayRule rule,
+                                         IOwnerSource& owners)
+{
+    const UniqueFile asItself(::CreateFileW(
+        link.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!asItself || !FollowsLink(owners.OwnerOf(asItself.Get()), rule))
+        return std::nullopt;
+    Win32FinalPaths paths;
+    const std::optional<std::wstring> target = paths.OfFolder(link);
+    if (!target)
+        return std::nullopt;
+    return WithoutLongPrefix(*target);
+}
+
+// Links followed on one way at most: a loop of them ends refused.
+constexpr int kMostLinksFollowed = 8;
+
+WayJudgment JudgeWayFrom(const std::wstring& fullFolder, WayRule rule, WalkLinkCheck& links,
+                         IOwnerSource* owners, int followed);
+
 }  // namespace
 
 WayJudgment JudgeWay(const std::wstring& fullFolder, WayRule rule, WalkLinkCheck& links,
                      IOwnerSource* owners)
+{
+    return JudgeWayFrom(fullFolder, rule, links, owners, 0);
+}
+
+namespace {
+
+WayJudgment JudgeWayFrom(const std::wstring& fullFolder, WayRule rule, WalkLinkCheck& links,
+                         IOwnerSource* owners, int followed)
 {
     const std::wstring path = WithoutTrailingSeparators(fullFolder);
     const std::vector<std::wstring> below = FoldersBelowRoot(path);
@@ -74,14 +118,28 @@ WayJudgment JudgeWay(const std::wstring& fullFolder, WayRule rule, WalkLinkCheck
             ReadOwners(way[i], judge, facts);
         return facts;
     });
+    if (verdict.fault == WayFault::Link && rule == WayRule::OwnLinks &&
+        followed < kMostLinksFollowed) {
+        const std::optional<std::wstring> target = FollowedLink(way[verdict.at], rule, judge);
+        if (target) {
+            // The rest of the way below where the link leads, judged afresh from that volume's
+            // root: the link's own folders are not the way any more.
+            WalkLinkCheck beyond;
+            return JudgeWayFrom(*target + path.substr(way[verdict.at].size()), rule, beyond,
+                                owners, followed + 1);
+        }
+    }
     WayJudgment judgment;
     judgment.fault = verdict.fault;
+    judgment.judged = path;
     if (!judgment.Sound())
         judgment.failed = way[verdict.at];
     else
         judgment.missing.assign(way.begin() + verdict.missingFrom, way.end());
     return judgment;
 }
+
+}  // namespace
 
 std::string WayRefusal(const WayJudgment& way)
 {

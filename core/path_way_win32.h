@@ -19,13 +19,16 @@ struct WayJudgment
     WayFault fault = WayFault::None;
     std::wstring failed;                // the folder refused; empty when the way is sound
     std::vector<std::wstring> missing;  // below a sound part, outermost first
+    // The folder judged: the one asked for, or where the links OwnLinks followed lead to it.
+    std::wstring judged;
     bool Sound() const { return fault == WayFault::None; }
     // Sound, with every folder there.
     bool Whole() const { return Sound() && missing.empty(); }
 };
 
 // The way to a full folder path (its trailing separators aside). Under LinksAndOwners `owners`
-// answers for each folder (the system's when none is given).
+// answers for each folder, under OwnLinks for each link's own owner (the system's when none is
+// given).
 WayJudgment JudgeWay(const std::wstring& fullFolder, WayRule rule, WalkLinkCheck& links,
                      IOwnerSource* owners = nullptr);
 

@@ -104,6 +104,21 @@ TEST(PathWay, TheFirstFolderThatFailsOrIsMissingEndsTheWay)
          1,
          2},
         {"nothing there at all", WayRule::Links, {kMissing, kMissing}, WayFault::None, 0, 0, 1},
+        // The link itself is the system side's to follow; owners are not judged past it.
+        {"one account's way with a link",
+         WayRule::OwnLinks,
+         {kSound, kLink, kSound},
+         WayFault::Link,
+         1,
+         3,
+         2},
+        {"one account's way through another's folder",
+         WayRule::OwnLinks,
+         {kSound, kUsersFolder, kOpenToUsers},
+         WayFault::None,
+         0,
+         3,
+         3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,6 +135,35 @@ TEST(PathWay, TheFirstFolderThatFailsOrIsMissingEndsTheWay)
         EXPECT_EQ(verdict.missingFrom, c.missingFrom);
         EXPECT_EQ(read, c.read);
         EXPECT_EQ(WayFaultReason(verdict.fault).empty(), c.fault == WayFault::None);
+    }
+}
+
+// A link on one account's way is followed only where its maker could change the account's
+// folders anyway; on the all-users way, and for a link another account made, never.
+TEST(PathWay, OnlyOneAccountsWayFollowsALinkItsOwnMakerPutThere)
+{
+    struct Case
+    {
+        Owner linkOwner;
+        WayRule rule;
+        bool followed;
+    };
+    const std::vector<Case> cases = {
+        {Owner::RunningUser, WayRule::OwnLinks, true},
+        {Owner::Administrators, WayRule::OwnLinks, true},
+        {Owner::AdministratorAccount, WayRule::OwnLinks, true},
+        {Owner::System, WayRule::OwnLinks, true},
+        {Owner::TrustedInstaller, WayRule::OwnLinks, true},
+        {Owner::NotKept, WayRule::OwnLinks, true},
+        {Owner::Other, WayRule::OwnLinks, false},
+        {Owner::Unknown, WayRule::OwnLinks, false},
+        {Owner::RunningUser, WayRule::Links, false},
+        {Owner::Administrators, WayRule::LinksAndOwners, false},
+        {Owner::NotKept, WayRule::LinksAndOwners, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.linkOwner) * 10 + static_cast<int>(c.rule));
+        EXPECT_EQ(FollowsLink(c.linkOwner, c.rule), c.followed);
     }
 }
 

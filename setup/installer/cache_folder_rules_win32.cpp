@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <vector>
 
 #include "core/ansi_path_win32.h"
-#include "core/link_check_win32.h"
 #include "core/text_convert.h"
 #include "core/unique_handle.h"
 
@@ -17,58 +17,78 @@ std::string Shown(const std::wstring& path)
     return "\"" + core::OwnAnsiPathOrShortForm(path).value_or(core::WideToAnsi(path)) + "\"";
 }
 
-// Gives the folder open as `held` the rules first, so nobody else adds to it meanwhile, then judges
-// and gives each entry its rules, a sub-folder with what it holds. Empty when all of them are an
-// accepted owner's and no link; else why not (what was given before stays the cache's).
-std::string GiveRulesBelow(HANDLE held, const std::wstring& folder, const core::FolderRules& rules,
-                           core::IOwnerSource& owners, const RulesSetter& set)
+// The first entry the folder lists; nothing when it holds none, an empty name when it cannot be
+// listed (nothing is known of what it holds).
+std::optional<std::wstring> FirstEntry(const std::wstring& folder)
 {
-    if (!set(held, rules))
-        return "its access rules cannot be set on " + Shown(folder);
-    const core::FolderLinkCheck links(folder);
     WIN32_FIND_DATAW data{};
     const core::UniqueFind find(::FindFirstFileW((folder + L"\\*").c_str(), &data));
     if (!find)
-        return ::GetLastError() == ERROR_FILE_NOT_FOUND ? std::string()
-                                                        : Shown(folder) + " cannot be listed";
-    std::vector<std::pair<core::UniqueFile, std::wstring>> folders;
+        return ::GetLastError() == ERROR_FILE_NOT_FOUND ? std::nullopt
+                                                        : std::optional<std::wstring>(L"");
     do {
         const std::wstring name = data.cFileName;
-        if (name == L"." || name == L"..")
-            continue;
-        const std::wstring path = folder + L"\\" + name;
-        core::UniqueFile entry(::CreateFileW(
-            path.c_str(), READ_CONTROL | WRITE_DAC | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-        BY_HANDLE_FILE_INFORMATION facts{};
-        if (!entry || !::GetFileInformationByHandle(entry.Get(), &facts))
-            return "its access rules cannot be set on " + Shown(path);
-        if ((facts.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
-            links.OpensElsewhere(entry.Get(), name))
-            return "it holds " + Shown(path) + ", a link";
-        if (core::JudgeExisting(false, true, owners.OwnerOf(entry.Get())) !=
-            core::ExistingObject::Own)
-            return "it holds " + Shown(path) + ", which another user put there";
-        if ((facts.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-            folders.emplace_back(std::move(entry), path);
-        else if (!set(entry.Get(), rules))
-            return "its access rules cannot be set on " + Shown(path);
+        if (name != L"." && name != L"..")
+            return name;
     } while (::FindNextFileW(find.Get(), &data));
-    for (auto& [inner, path] : folders) {
-        std::string why = GiveRulesBelow(inner.Get(), path, rules, owners, set);
-        if (!why.empty())
-            return why;
-    }
-    return {};
+    return std::nullopt;
+}
+
+std::string HoldsReason(const std::wstring& folder, const std::wstring& entry)
+{
+    if (entry.empty())
+        return Shown(folder) + " cannot be listed";
+    return "it holds " + Shown(folder + L"\\" + entry) +
+           ", which nothing tells from what another user put there";
+}
+
+// The access list of the object as it is, to be given back.
+std::vector<unsigned char> SavedAccessList(HANDLE object)
+{
+    DWORD needed = 0;
+    constexpr SECURITY_INFORMATION kWhat = DACL_SECURITY_INFORMATION;
+    ::GetKernelObjectSecurity(object, kWhat, nullptr, 0, &needed);
+    std::vector<unsigned char> saved(needed);
+    if (needed == 0 || !::GetKernelObjectSecurity(object, kWhat, saved.data(), needed, &needed))
+        saved.clear();
+    return saved;
+}
+
+bool GiveBack(HANDLE object, std::vector<unsigned char>& saved)
+{
+    if (saved.empty())
+        return false;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    if (!::GetSecurityDescriptorControl(saved.data(), &control, &revision))
+        return false;
+    const SECURITY_INFORMATION what =
+        DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED) != 0
+                                         ? PROTECTED_DACL_SECURITY_INFORMATION
+                                         : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    return ::SetKernelObjectSecurity(object, what, saved.data()) != FALSE;
 }
 
 }  // namespace
 
-std::string GiveCacheRules(void* held, const std::wstring& path, const core::FolderRules& rules,
-                           core::IOwnerSource& owners, const RulesSetter& set)
+std::string TakeOpenFolder(void* held, const std::wstring& path, const core::FolderRules& rules,
+                           const RulesSetter& set)
 {
-    return GiveRulesBelow(static_cast<HANDLE>(held), path, rules, owners, set);
+    const HANDLE folder = static_cast<HANDLE>(held);
+    if (const std::optional<std::wstring> entry = FirstEntry(path))
+        return HoldsReason(path, *entry);
+    std::vector<unsigned char> earlier = SavedAccessList(folder);
+    if (earlier.empty())
+        return "its access rules cannot be read";
+    if (!set(held, rules))
+        return "its access rules cannot be set on " + Shown(path);
+    // Added between the look and the rules: not the product's, and the folder stays as open as
+    // it was, to be judged the same by a later run.
+    if (const std::optional<std::wstring> entry = FirstEntry(path)) {
+        GiveBack(folder, earlier);
+        return HoldsReason(path, *entry);
+    }
+    return {};
 }
 
 }  // namespace setup::sysconfig::installer

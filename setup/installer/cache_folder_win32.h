@@ -2,9 +2,10 @@
 // the volume's root down before anything is made, opened or removed there; an existing folder
 // opened as itself and judged, a missing one (and each missing folder of its root) made new with
 // the cache's own access rules; each held without sharing its deletion so its path keeps naming
-// it while the run works in it.
+// it while the run works in it. A folder refused once stays refused for the run, by identity.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,8 @@ public:
 
     engine::CacheHold Hold(const std::string& root, const std::string& name, bool allUsers,
                            bool make, std::string& reason) override;
+    engine::CacheHold Judge(const std::string& root, const std::string& name, bool allUsers,
+                            std::string& reason) override;
     std::string Held() const override { return m_heldPath; }
     void Release() override;
     void SetHidden() override;
@@ -68,11 +71,33 @@ private:
         core::FileIdentity identity;
     };
 
+    // A refused folder: the nearest folder of its path that was there, as itself, and the names
+    // below it (upper case).
+    struct FolderKey
+    {
+        core::FileIdentity folder;
+        std::wstring rest;
+    };
+    struct Refusal
+    {
+        FolderKey key;
+        std::string reason;
+    };
+
     bool IsHeld(const std::wstring& path) const;
+    static core::WayRule WayRuleFor(bool allUsers);
+    static std::string WayReason(const core::WayJudgment& way, const std::wstring& root);
     // The root's way judged (for all users links, owners and others' rights; for one account
-    // links) and its missing folders made into `made`; false with `reason` naming the folder.
+    // links but its own) and its missing folders made into `made`; `judged` is the root where
+    // the links followed lead. False with `reason` naming the folder.
     bool TakeRootWay(const std::wstring& root, core::WayRule rule, bool allUsers,
-                     std::vector<MadeFolder>& made, std::string& reason);
+                     std::vector<MadeFolder>& made, std::wstring& judged, std::string& reason);
+    engine::CacheHold Refuse(const std::wstring& path, const std::string& reason);
+    bool WasRefused(const std::wstring& path, std::string& reason) const;
+    static FolderKey KeyOf(const std::wstring& path);
+    static void ForEachLevel(
+        const std::wstring& path,
+        const std::function<bool(const core::FileIdentity&, const std::wstring&)>& visit);
     engine::CacheHold HoldExisting(const std::wstring& path, bool allUsers, std::string& reason);
     bool MadeByThisRun(void* folder) const;
 
@@ -90,6 +115,8 @@ private:
     // ends; those made for a root named before detection, until they are removed again.
     std::vector<MadeFolder> m_rootWay;
     std::vector<MadeFolder> m_prepared;
+    // Every folder refused in this run, answered as refused again whatever it holds by then.
+    std::vector<Refusal> m_refusals;
 };
 
 }  // namespace setup::sysconfig::installer

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <utility>
 
 #include "setup/engine/components/statements_components.h"
@@ -262,8 +263,11 @@ std::string StateFolder(const CacheContext& context)
     return HoldStateFolder(context, CacheFolderName(context.script, context.state), false);
 }
 
-std::string HoldCacheFolder(const CacheContext& context, bool allUsers, bool make,
-                            std::string& refusal)
+namespace {
+
+std::string TakeCacheFolder(const CacheContext& context, bool allUsers, std::string& refusal,
+                            const std::function<CacheHold(ICacheFolder&, const std::string&,
+                                                          std::string&)>& take)
 {
     refusal.clear();
     const std::string root =
@@ -272,7 +276,7 @@ std::string HoldCacheFolder(const CacheContext& context, bool allUsers, bool mak
     const std::string named = CacheFolderUnder(root, context.script.CacheId);
     ICacheFolder& folder = context.system.CacheFolder();
     std::string reason;
-    switch (folder.Hold(root, context.script.CacheId, allUsers, make, reason)) {
+    switch (take(folder, root, reason)) {
         case CacheHold::Found:
         case CacheHold::Made:
             return folder.Held();
@@ -283,6 +287,26 @@ std::string HoldCacheFolder(const CacheContext& context, bool allUsers, bool mak
     }
     refusal = "The installer cache folder \"" + named + "\" is left as it is: " + reason;
     return {};
+}
+
+}  // namespace
+
+std::string HoldCacheFolder(const CacheContext& context, bool allUsers, bool make,
+                            std::string& refusal)
+{
+    return TakeCacheFolder(context, allUsers, refusal,
+                           [&](ICacheFolder& folder, const std::string& root, std::string& reason) {
+                               return folder.Hold(root, context.script.CacheId, allUsers, make,
+                                                  reason);
+                           });
+}
+
+std::string JudgeCacheFolder(const CacheContext& context, bool allUsers, std::string& refusal)
+{
+    return TakeCacheFolder(context, allUsers, refusal,
+                           [&](ICacheFolder& folder, const std::string& root, std::string& reason) {
+                               return folder.Judge(root, context.script.CacheId, allUsers, reason);
+                           });
 }
 
 void DetectInstallation(const CacheContext& context)

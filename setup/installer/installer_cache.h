@@ -51,16 +51,23 @@ public:
     // The folder `name` under `root` (ending in a backslash). Nothing is judged where nothing is
     // there and nothing is to be made. Otherwise the root's whole way is judged first, from the
     // volume's root down: no link on it; for all users also no folder on it that another user owns
-    // or may delete, rename or replace, on a volume that keeps access rules. An existing folder is
-    // held when it is no link and its owner is accepted (not judged when this run made it); one
-    // whose rules let other users add to it is given the cache's own rules where nothing in it is
-    // another's, else refused. A missing one is made when `make` is set (each missing folder of
-    // the root too, held until the run ends), with the cache's own rules. Holding another folder
-    // lets go of the one held before; the one held answers as before, judged again first when it
-    // was held for one account and is asked for all users. `reason` says why it was refused,
-    // naming the folder of the way that was.
+    // or may delete, rename or replace, on a volume that keeps access rules; for one account a
+    // link the account, an administrator or the system made is followed (a profile moved to
+    // another drive), the folder then named where it leads. An existing folder is held when it is
+    // no link and its owner is accepted (not judged when this run made it); one whose rules let
+    // other users add to it is taken only while empty, given the cache's own rules, else refused.
+    // A missing one is made when `make` is set (each missing folder of the root too, held until
+    // the run ends), with the cache's own rules. Holding another folder lets go of the one held
+    // before; the one held answers as before, judged again first when it was held for one account
+    // and is asked for all users. A folder refused once answers Refused with the same reason for
+    // the rest of the run, however it is named. `reason` says why it was refused, naming the
+    // folder of the way that was.
     virtual CacheHold Hold(const std::string& root, const std::string& name, bool allUsers,
                            bool make, std::string& reason) = 0;
+    // As Hold without making anything; where the folder is missing, its root's way is judged all
+    // the same (Refused, or Missing): what an install about to make it will take.
+    virtual CacheHold Judge(const std::string& root, const std::string& name, bool allUsers,
+                            std::string& reason) = 0;
     // The held folder with a trailing backslash; empty when none is held.
     virtual std::string Held() const = 0;
     // Lets go of the held folder, before the run removes it.
@@ -162,6 +169,9 @@ std::string StateFolder(const CacheContext& context);
 // Raises when the cache id is not a GUID in braces.
 std::string HoldCacheFolder(const CacheContext& context, bool allUsers, bool make,
                             std::string& refusal);
+// The same without making anything, the root's way judged where the folder is missing: the check
+// before an install or advertisement, which makes the folder afterwards.
+std::string JudgeCacheFolder(const CacheContext& context, bool allUsers, std::string& refusal);
 
 // Raises, before anything is created or deleted, when the identity is not made of GUIDs.
 void DetectInstallation(const CacheContext& context);

@@ -163,10 +163,13 @@ struct Installer
             request.dialogFilePath = DialogFilePath();
             request.install = install;
             request.advertise = !install && !remove;
-            // The cache folder is judged before Windows Installer runs: an install does not start
-            // for a cache it could not keep; a removal still runs (the product's entries go).
+            // The cache folder is judged before Windows Installer runs, the way to a missing one
+            // too: an install does not start for a cache it could not keep; a removal still runs
+            // (the product's entries go).
             std::string refusal;
-            const std::string folder = HoldCacheFolder(cache, MachineHive(), false, refusal);
+            const std::string folder = remove
+                                           ? HoldCacheFolder(cache, MachineHive(), false, refusal)
+                                           : JudgeCacheFolder(cache, MachineHive(), refusal);
             if (!remove && !refusal.empty()) {
                 Fail(refusal, result);
                 cache.engine.StateFileSuppressed = true;

@@ -46,6 +46,14 @@ void OwnersByPath::Set(const std::wstring& path, Answer answer)
     m_answers[ComparablePath(final.empty() ? path : final)] = answer;
 }
 
+void OwnersByPath::RulesGiven(void* object)
+{
+    Answer answer = Of(object);
+    answer.othersMayReplace = false;
+    answer.othersMayAdd = false;
+    m_answers[ComparablePathOf(object)] = answer;
+}
+
 OwnersByPath::Answer OwnersByPath::Of(void* object) const
 {
     const auto found = m_answers.find(ComparablePathOf(object));

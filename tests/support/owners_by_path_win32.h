@@ -30,6 +30,11 @@ public:
     // The object at a full path (no trailing separator) answers so, whatever spelling reaches it.
     void Set(const std::wstring& path, Answer answer);
 
+    // The object was given rules of the product's (through a test's rules setter): from now on
+    // it answers as the system would, nobody else may replace or add to what it holds; its owner
+    // stays.
+    void RulesGiven(void* object);
+
     core::Owner OwnerOf(void* object) override { return Of(object).owner; }
     bool OthersMayReplaceEntries(void* folder) override { return Of(folder).othersMayReplace; }
     bool OthersMayAddEntries(void* folder) override { return Of(folder).othersMayAdd; }

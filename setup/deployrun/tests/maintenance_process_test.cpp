@@ -24,6 +24,7 @@
 #include "tests/support/account_folders_win32.h"
 #include "tests/support/ansi_round_trip_win32.h"
 #include "tests/support/compiled_script_builder.h"
+#include "tests/support/host_link_win32.h"
 #include "tests/support/restart_renames_win32.h"
 #include "tests/support/setup_image_writer.h"
 #include "tests/support/tiny_7z_writer.h"
@@ -292,6 +293,53 @@ TEST_F(MaintenanceProcessTest, APerUserProductIsChangedAndRemovedByAnAdministrat
         EXPECT_FALSE(
             KeyExists(hive, std::string(kIdentCacheKey) + packages::kTwoComponentsProduct));
     }
+}
+
+// The account's local application data moved to another drive, a link left at its place (a host
+// link under Wine, as the account or an administrator makes one): the per-user product installs
+// with its cache where the link leads, and its entry's commands change and remove it from there.
+TEST_F(MaintenanceProcessTest, APerUserProductInstallsUnderAMovedProfile)
+{
+    if (!testsupport::HostLinksPossible())
+        GTEST_SKIP() << testsupport::kNoHostLinks;
+    const std::string moved = m_work + "elsewhere\\Local";
+    const std::string local = m_work + "Local";
+    const std::string common = m_work + "ProgramData";
+    fs::create_directories(moved);
+    fs::create_directories(common);
+    const testsupport::HostLink link(core::AnsiToWide(local), core::AnsiToWide(moved));
+    ASSERT_TRUE(link.Made());
+    m_movedFolders.emplace(core::AnsiToWide(local), core::AnsiToWide(common));
+    if (!m_movedFolders->Moved())
+        GTEST_SKIP() << testsupport::kAppDataNotMoved;
+
+    const std::string program = WriteSetup("2");
+    auto saved = RunEntry("\"" + program + "\" /qn EXTRAS=FALSE");
+    ASSERT_EQ(saved["RESULT"], "COMPLETE") << saved["LASTERROR"];
+    // Named where it is: the maintenance runs meet no link on their cache's way.
+    const std::string modify = UninstallValue("ModifyPath");
+    std::error_code error;
+    EXPECT_TRUE(fs::equivalent(fs::path(modify).parent_path(), moved + "\\" + m_cacheId, error))
+        << modify;
+    EXPECT_EQ(modify.rfind(local + "\\", 0), std::string::npos) << modify;
+
+    saved = RunEntry(modify);
+    EXPECT_EQ(saved["MAINTENANCE"], "TRUE");
+    EXPECT_EQ(saved["RESULT"], "COMPLETE") << saved["LASTERROR"];
+    saved = RunEntry(UninstallValue("UninstallString"));
+    EXPECT_EQ(saved["RESULT"], "COMPLETE") << saved["LASTERROR"];
+    EXPECT_NE(setup::sysconfig::installer::MsiApi().MsiQueryProductStateA(
+                  packages::kTwoComponentsProduct),
+              INSTALLSTATE_DEFAULT);
+    std::vector<testsupport::RestartRename> played;
+    EXPECT_TRUE(testsupport::PlayRestartIn(core::AnsiToWide(m_work), played));
+    for (const std::string& root : {moved, common}) {
+        for (const auto& entry : fs::directory_iterator(root))
+            ADD_FAILURE() << "left after the restart: " << entry.path().string();
+    }
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, std::string(kUninstallKey) + kTitle));
+    // The folders go back before the link goes.
+    m_movedFolders.reset();
 }
 
 }  // namespace

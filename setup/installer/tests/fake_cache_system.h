@@ -77,6 +77,9 @@ public:
     // that another user made, or links, are refused. Both sets may be another fake's (the
     // installer statements' files).
     std::set<std::string> refusedFolders;
+    // Roots (with their backslash) whose way is refused: a folder under one is refused wherever it
+    // is judged, there or missing; only a look that makes nothing at a missing one judges nothing.
+    std::set<std::string> refusedRoots;
     std::set<std::string>* cacheFolders = &folders;
     std::set<std::string>* refused = &refusedFolders;
     std::string held;
@@ -97,6 +100,10 @@ public:
         if (!held.empty() && folder == held && cacheFolders->count(folder) != 0)
             return heldAs;
         held.clear();
+        if (refusedRoots.count(root) != 0 && (make || cacheFolders->count(folder) != 0)) {
+            reason = RootRefusal(root);
+            return CacheHold::Refused;
+        }
         if (cacheFolders->count(folder) != 0) {
             if (refused->count(folder) != 0) {
                 reason = "another user made it";
@@ -115,6 +122,21 @@ public:
         cacheFolders->insert(folder);
         held = folder;
         return heldAs = CacheHold::Made;
+    }
+    CacheHold Judge(const std::string& root, const std::string& name, bool allUsers,
+                    std::string& reason) override
+    {
+        const CacheHold hold = Hold(root, name, allUsers, false, reason);
+        if (hold == CacheHold::Missing && refusedRoots.count(root) != 0) {
+            reason = RootRefusal(root);
+            return CacheHold::Refused;
+        }
+        return hold;
+    }
+    static std::string RootRefusal(const std::string& root)
+    {
+        return "the folder it is in, \"" + root + "\", lets other users delete or replace what it "
+               "holds";
     }
     std::string Held() const override { return held; }
     void Release() override { held.clear(); }

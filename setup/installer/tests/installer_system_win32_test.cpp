@@ -391,8 +391,8 @@ TEST(InstallerCacheFolder, OnlyTheAllUsersCacheIsReadableByUsers)
     }
 }
 
-// A link at the cache folder's name, or at its root, is refused before anything is read from or
-// made in what it names.
+// A link at the cache folder's name, whoever made it, or at its root where another user made it,
+// is refused before anything is read from or made in what it names.
 TEST(InstallerCacheFolder, ALinkAtTheFolderOrItsRootIsRefused)
 {
     if (!testsupport::HostLinksPossible())
@@ -405,11 +405,14 @@ TEST(InstallerCacheFolder, ALinkAtTheFolderOrItsRootIsRefused)
         scratch / (std::wstring(L"root\\") + core::AnsiToWide(kCacheId)), scratch / L"victim");
     const testsupport::HostLink atRoot(scratch / L"linked-root", scratch / L"elsewhere");
     ASSERT_TRUE(atName.Made() && atRoot.Made());
-    FixedOwner administrators(core::Owner::Administrators);
+    // The administrators' everywhere but the root's link, another user's (under Wine the answer
+    // for where it leads stands for the link's own).
+    testsupport::OwnersByPath owners;
+    owners.Set(scratch / L"linked-root", {core::Owner::Other, false, false});
     for (const std::string& root :
          {scratch.NarrowPath() + "root\\", scratch.NarrowPath() + "linked-root\\"}) {
         SCOPED_TRACE(root);
-        Win32CacheFolder folder(administrators);
+        Win32CacheFolder folder(owners);
         std::string reason;
         for (const bool make : {false, true})
             EXPECT_EQ(folder.Hold(root, kCacheId, false, make, reason), engine::CacheHold::Refused);

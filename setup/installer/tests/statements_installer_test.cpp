@@ -354,6 +354,42 @@ TEST_F(InstallerStatementTest, ACacheFolderOfAnotherUserIsLeftAsItIs)
     }
 }
 
+// A cache root whose way is refused, its cache folder not made yet: the check before an install or
+// an advertisement judges the way the install will take, so Windows Installer never runs for a
+// product whose cache and entry could not be written after it.
+TEST_F(InstallerStatementTest, ARefusedRootStopsAnInstallBeforeWindowsInstallerRuns)
+{
+    struct Case
+    {
+        const char* name;
+        const char* statement;
+    };
+    const std::vector<Case> cases = {
+        {"install", "Apply Changes|progress.dlg|RESULT|TRUE|FALSE"},
+        {"advertisement", "Apply Changes|progress.dlg|RESULT|FALSE|FALSE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        system.actions.clear();
+        system.requests.clear();
+        system.files.clear();
+        system.folders.clear();
+        cacheFacts.refusedRoots = {"C:\\ProgramData\\"};
+        engine.StateFileSuppressed = false;
+        SetVariable("LASTERROR", "", "test");
+        Run({c.statement});
+        EXPECT_EQ(GetVariable("RESULT"), "ERROR");
+        EXPECT_NE(GetVariable("LASTERROR").find("\"C:\\ProgramData\\\", lets other users"),
+                  std::string::npos)
+            << GetVariable("LASTERROR");
+        EXPECT_EQ(system.requests.size(), 0u);
+        EXPECT_TRUE(system.actions.empty());
+        EXPECT_TRUE(system.folders.empty());
+        EXPECT_TRUE(engine.StateFileSuppressed);
+        EXPECT_EQ(Reg(std::string(kIdentCacheKey) + kProduct, ""), "<none>");
+    }
+}
+
 // What a removal cannot delete (the cached setup program running it, the archive library it
 // loaded) goes to a name new in the cache root, and only that is queued for the restart: the
 // cache folder's name is free for an install before then. Names planted in the root cost a
