@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -80,9 +81,48 @@ std::string UninstallValue(const std::string& name)
     return value;
 }
 
+// The state a component has in a state file the setup left ("TRUE", "FALSE"); empty when the file
+// lists no such component. Its first list names the components, the second gives their states.
+std::string RecordedState(const std::string& stateFile, const std::string& component)
+{
+    std::istringstream text(ReadFile(stateFile));
+    std::vector<std::vector<std::string>> lists(1);
+    for (std::string line; lists.size() < 3 && std::getline(text, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line == "$")
+            lists.emplace_back();
+        else
+            lists.back().push_back(line);
+    }
+    if (lists.size() < 3)
+        return {};
+    const auto named = std::find(lists[0].begin(), lists[0].end(), component);
+    const auto index = static_cast<std::size_t>(named - lists[0].begin());
+    return named != lists[0].end() && index < lists[1].size() ? lists[1][index] : std::string();
+}
+
+// The probe product's Add/Remove Programs entry and the record of its cache folder, which a test
+// that failed half-way (or a run that was ended) leaves: the next install would take the recorded
+// folder, below that test's removed one, for its cache root.
+void ForgetProbeEntries()
+{
+    for (const HKEY hive : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        ::RegDeleteTreeA(hive, (std::string(kUninstallKey) + kTitle).c_str());
+        ::RegDeleteTreeA(hive,
+                         (std::string(kIdentCacheKey) + packages::kTwoComponentsProduct).c_str());
+    }
+}
+
 class MaintenanceProcessTest : public DeployrunProcessTest
 {
 protected:
+    void SetUp() override
+    {
+        DeployrunProcessTest::SetUp();
+        ForgetProbeEntries();
+    }
+
     void TearDown() override
     {
         // A test that failed half-way leaves no product installed for the next.
@@ -90,6 +130,7 @@ protected:
                                       packages::kTwoComponentsProduct) == INSTALLSTATE_DEFAULT)
             setup::sysconfig::installer::MsiApi().MsiInstallProductA(m_package.c_str(),
                                                                      "REMOVE=ALL");
+        ForgetProbeEntries();
         // Its files were installed below the moved folders: they go back only once it is removed.
         m_movedFolders.reset();
         DeployrunProcessTest::TearDown();
@@ -244,12 +285,14 @@ TEST_F(MaintenanceProcessTest, ChangeAndRemovalFromTheCacheWithTheFixturesSwitch
 // A per-user product, installed by an administrator, changed and removed through its Add/Remove
 // Programs entry's own commands alone: its cache is the account's own, in the account's local
 // application data folder, apart from the one all users share (both moved into the test's folder
-// as an account's folders are). The change finds the install's state there and records its new
-// selection, which the removal finds; once the restart has deleted what the removal set aside,
-// nothing of the product, its entry or its cache is left in either folder.
+// as an account's folders are; the local one below a profile whose name has a blank, so the
+// entry's commands are started quoted as it holds them). The change finds the install's state
+// there and records its new selection, which the removal finds; once the restart has deleted
+// what the removal set aside, nothing of the product, its entry or its cache is left in either
+// folder.
 TEST_F(MaintenanceProcessTest, APerUserProductIsChangedAndRemovedByAnAdministratorFromItsEntry)
 {
-    const std::string local = m_work + "Local";
+    const std::string local = m_work + "Jan Kowalski\\AppData\\Local";
     const std::string common = m_work + "ProgramData";
     fs::create_directories(local);
     fs::create_directories(common);
@@ -264,13 +307,21 @@ TEST_F(MaintenanceProcessTest, APerUserProductIsChangedAndRemovedByAnAdministrat
     auto saved = RunEntry("\"" + program + "\" /qn EXTRAS=FALSE");
     ASSERT_EQ(saved["RESULT"], "COMPLETE") << saved["LASTERROR"];
     const std::string cache = local + "\\" + m_cacheId + "\\";
-    EXPECT_EQ(UninstallValue("ModifyPath"), cache + "setup.exe");
+    const std::string cached = cache + "setup.exe";
+    ASSERT_EQ(UninstallValue("ModifyPath"), "\"" + cached + "\"");
+    ASSERT_EQ(UninstallValue("UninstallString"), "\"" + cached + "\" REMOVE=TRUE MODIFY=FALSE");
+    EXPECT_EQ(RecordedState(cache + "setup.dat", "Extras"), "FALSE");
     EXPECT_TRUE(fs::is_empty(common));
 
+    // The change picks Extras before "Apply Changes"; what that recorded decides the next run.
     saved = RunEntry(UninstallValue("ModifyPath"));
     EXPECT_EQ(saved["MAINTENANCE"], "TRUE");
-    EXPECT_EQ(saved["RESULT"], "COMPLETE") << saved["LASTERROR"];
     EXPECT_EQ(saved["EXTRASNOW"], "TRUE");
+    EXPECT_EQ(saved["RESULT"], "COMPLETE") << saved["LASTERROR"];
+    EXPECT_EQ(RecordedState(cache + "setup.dat", "Extras"), "TRUE") << "the change's selection";
+    EXPECT_EQ(setup::sysconfig::installer::MsiApi().MsiQueryProductStateA(
+                  packages::kTwoComponentsProduct),
+              INSTALLSTATE_DEFAULT);
 
     saved = RunEntry(UninstallValue("UninstallString"));
     EXPECT_EQ(saved["EXTRASNOW"], "TRUE") << "the change's selection, as recorded";
