@@ -19,13 +19,16 @@
 #include "core/ansi_path_win32.h"
 #include "core/folder_rules_win32.h"
 #include "core/text_convert.h"
+#include "core/unique_handle.h"
 #include "setup/deployrun/tests/deployrun_fixture.h"
 #include "setup/sysconfig/installer/msi_api.h"
 #include "setup/sysconfig/testing/installer_test_packages_win32.h"
 #include "tests/support/account_folders_win32.h"
 #include "tests/support/ansi_round_trip_win32.h"
 #include "tests/support/compiled_script_builder.h"
+#include "tests/support/process_start_win32.h"
 #include "tests/support/restart_renames_win32.h"
+#include "tests/support/scratch_folder_win32.h"
 #include "tests/support/setup_image_writer.h"
 #include "tests/support/tiny_7z_writer.h"
 
@@ -343,6 +346,60 @@ TEST_F(MaintenanceProcessTest, APerUserProductIsChangedAndRemovedByAnAdministrat
         EXPECT_FALSE(
             KeyExists(hive, std::string(kIdentCacheKey) + packages::kTwoComponentsProduct));
     }
+}
+
+// The watch a setup's process test keeps over the machine's cache roots, while another process
+// (a test of another program) has the account's folders moved: a watch that began before the
+// move or during it fails, as its roots were that process's folders for a time; one that ended
+// before the move, or began after the folders were put back, passes. Runs under the entry that
+// moves the folders, apart from every test that reads them.
+TEST(AccountFolderMoves, AWatchOfTheCacheRootsFailsWhileAnotherProcessHasThemMoved)
+{
+    const testsupport::ScratchFolder scratch;
+    const std::wstring local = scratch / L"Jan Kowalski\\AppData\\Local";
+    const std::wstring common = scratch / L"ProgramData";
+    fs::create_directories(local);
+    fs::create_directories(common);
+    const std::wstring tag = std::to_wstring(::GetCurrentProcessId());
+    const std::wstring movedName = L"Local\\account-folders-moved-" + tag;
+    const std::wstring releaseName = L"Local\\account-folders-release-" + tag;
+    const core::UniqueEvent moved(::CreateEventW(nullptr, TRUE, FALSE, movedName.c_str()));
+    const core::UniqueEvent release(::CreateEventW(nullptr, TRUE, FALSE, releaseName.c_str()));
+    ASSERT_TRUE(moved && release);
+
+    const testsupport::CacheRootWatch before;
+    EXPECT_EQ(testsupport::CacheRootWatch().RootsNotTheMachines(), "") << "ended before the move";
+    const testsupport::StartedProcess mover =
+        testsupport::StartProcess(core::AnsiToWide(BinDir()) + L"account_folders_mover.exe",
+                                  L"account_folders_mover.exe \"" + local + L"\" \"" + common +
+                                      L"\" " + movedName + L" " + releaseName);
+    ASSERT_TRUE(mover) << mover.failure;
+    // However the case ends, the other process puts the folders back before the scratch goes.
+    struct PutBack
+    {
+        HANDLE release;
+        HANDLE process;
+        ~PutBack()
+        {
+            ::SetEvent(release);
+            ::WaitForSingleObject(process, 60000);
+        }
+    } const putBack{release.Get(), mover.process.Get()};
+    const HANDLE waits[] = {moved.Get(), mover.process.Get()};
+    ASSERT_EQ(::WaitForMultipleObjects(2, waits, FALSE, 60000), WAIT_OBJECT_0)
+        << "the other process did not move the folders";
+    const testsupport::CacheRootWatch during;
+    ::SetEvent(release.Get());
+    ASSERT_EQ(::WaitForSingleObject(mover.process.Get(), 60000), WAIT_OBJECT_0);
+    DWORD exitCode = 0;
+    ::GetExitCodeProcess(mover.process.Get(), &exitCode);
+    if (exitCode == 1)
+        GTEST_SKIP() << testsupport::kAppDataNotMoved;
+    ASSERT_EQ(exitCode, 0u);
+
+    EXPECT_NE(before.RootsNotTheMachines(), "") << "began before the move";
+    EXPECT_NE(during.RootsNotTheMachines(), "") << "began during the move";
+    EXPECT_EQ(testsupport::CacheRootWatch().RootsNotTheMachines(), "") << "began after it";
 }
 
 }  // namespace
