@@ -192,6 +192,33 @@ function(project_drive_unmap_command out dosdevices letter folder)
   set(${out} "rm -f '${dosdevices}/${letter}:' && sleep 2 && rm -rf '${folder}'" PARENT_SCOPE)
 endfunction()
 
+# project_reads_account_folders(test ...)
+# project_moves_account_folders(test)
+# The account's application data folders (the machine's installer cache roots): a test that
+# moves them for its time (by their registry values) must not run beside a test that reads them
+# or starts a setup, which would read its folders instead. Each reader takes a lock of its own
+# and the mover takes all of them, so readers still run beside one another. The readers' locks
+# are gathered on a target of their own, which the mover's lock list reads when the tests are
+# generated: readers in any folder count, wherever the mover is declared.
+function(project_account_folders_locks)
+  if(NOT TARGET project_account_folders)
+    add_custom_target(project_account_folders)
+  endif()
+endfunction()
+function(project_reads_account_folders)
+  project_account_folders_locks()
+  foreach(test IN LISTS ARGN)
+    set_property(TEST ${test} APPEND PROPERTY RESOURCE_LOCK account_folders_${test})
+    set_property(TARGET project_account_folders APPEND PROPERTY READER_LOCKS
+                 account_folders_${test})
+  endforeach()
+endfunction()
+function(project_moves_account_folders test)
+  project_account_folders_locks()
+  set_property(TEST ${test} APPEND PROPERTY RESOURCE_LOCK
+               "$<TARGET_PROPERTY:project_account_folders,READER_LOCKS>")
+endfunction()
+
 # project_test_drive(test LETTER letter [MARKER file] [LINKS name=target ...])
 # Maps drive LETTER of the build's Wine prefix to a scratch folder of the build tree for the
 # length of the test's run (CTest fixture tests <test>_drive_map and <test>_drive_unmap), with an

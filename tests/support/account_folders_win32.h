@@ -6,10 +6,15 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace testsupport {
+
+// The moves of the account's folders that the processes of the Wine session make, counted in
+// memory they share, which lasts while any mover or watcher holds it.
+class FolderMoveCounts;
 
 class MovedAppDataFolders
 {
@@ -35,6 +40,28 @@ private:
     };
     std::vector<Value> m_saved;
     bool m_moved = false;
+    std::unique_ptr<FolderMoveCounts> m_counts;
+};
+
+// Whether another process had the account's folders moved while the object lived: a test that
+// reads the machine's folders as they are found then read another test's instead. This
+// process's own moves are not counted.
+class OtherProcessesMoves
+{
+public:
+    OtherProcessesMoves();  // notes the count now
+    ~OtherProcessesMoves();
+    OtherProcessesMoves(const OtherProcessesMoves&) = delete;
+    OtherProcessesMoves& operator=(const OtherProcessesMoves&) = delete;
+
+    // Empty when no other process had the folders moved when the object began nor moved them
+    // since; else what it saw.
+    std::string Seen() const;
+
+private:
+    std::unique_ptr<FolderMoveCounts> m_counts;
+    long m_activeAtStart = 0;
+    long m_begunAtStart = 0;
 };
 
 inline constexpr char kAppDataNotMoved[] =

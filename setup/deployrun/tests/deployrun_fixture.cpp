@@ -63,6 +63,11 @@ void DeployrunProcessTest::TearDown()
                       << (left.thereBefore ? " (there when the test began: an earlier test or run "
                                              "of this prefix left it; remove it)"
                                            : "");
+    // A watch of another test's folders passes whatever this test left in the machine's.
+    const std::string notTheMachines = m_cacheRoot.RootsNotTheMachines();
+    if (!notTheMachines.empty())
+        ADD_FAILURE() << "the machine's cache roots went unwatched: " << notTheMachines
+                      << " (CTest keeps the tests that move them apart from this one by a lock)";
 }
 
 testsupport::SetupImage DeployrunProcessTest::Image(const std::string& description,

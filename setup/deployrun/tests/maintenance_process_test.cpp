@@ -12,12 +12,14 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/ansi_path_win32.h"
 #include "core/folder_rules_win32.h"
 #include "core/text_convert.h"
+#include "core/unique_handle.h"
 #include "setup/deployrun/tests/deployrun_fixture.h"
 #include "setup/sysconfig/installer/msi_api.h"
 #include "setup/sysconfig/testing/installer_test_packages_win32.h"
@@ -25,7 +27,9 @@
 #include "tests/support/ansi_round_trip_win32.h"
 #include "tests/support/compiled_script_builder.h"
 #include "tests/support/host_link_win32.h"
+#include "tests/support/process_start_win32.h"
 #include "tests/support/restart_renames_win32.h"
+#include "tests/support/scratch_folder_win32.h"
 #include "tests/support/setup_image_writer.h"
 #include "tests/support/tiny_7z_writer.h"
 
@@ -81,9 +85,48 @@ std::string UninstallValue(const std::string& name)
     return value;
 }
 
+// The state a component has in a state file the setup left ("TRUE", "FALSE"); empty when the file
+// lists no such component. Its first list names the components, the second gives their states.
+std::string RecordedState(const std::string& stateFile, const std::string& component)
+{
+    std::istringstream text(ReadFile(stateFile));
+    std::vector<std::vector<std::string>> lists(1);
+    for (std::string line; lists.size() < 3 && std::getline(text, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line == "$")
+            lists.emplace_back();
+        else
+            lists.back().push_back(line);
+    }
+    if (lists.size() < 3)
+        return {};
+    const auto named = std::find(lists[0].begin(), lists[0].end(), component);
+    const auto index = static_cast<std::size_t>(named - lists[0].begin());
+    return named != lists[0].end() && index < lists[1].size() ? lists[1][index] : std::string();
+}
+
+// The probe product's Add/Remove Programs entry and the record of its cache folder, which a test
+// that failed half-way (or a run that was ended) leaves: the next install would take the recorded
+// folder, below that test's removed one, for its cache root.
+void ForgetProbeEntries()
+{
+    for (const HKEY hive : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        ::RegDeleteTreeA(hive, (std::string(kUninstallKey) + kTitle).c_str());
+        ::RegDeleteTreeA(hive,
+                         (std::string(kIdentCacheKey) + packages::kTwoComponentsProduct).c_str());
+    }
+}
+
 class MaintenanceProcessTest : public DeployrunProcessTest
 {
 protected:
+    void SetUp() override
+    {
+        DeployrunProcessTest::SetUp();
+        ForgetProbeEntries();
+    }
+
     void TearDown() override
     {
         // A test that failed half-way leaves no product installed for the next.
@@ -91,6 +134,7 @@ protected:
                                       packages::kTwoComponentsProduct) == INSTALLSTATE_DEFAULT)
             setup::sysconfig::installer::MsiApi().MsiInstallProductA(m_package.c_str(),
                                                                      "REMOVE=ALL");
+        ForgetProbeEntries();
         // Its files were installed below the moved folders: they go back only once it is removed.
         m_movedFolders.reset();
         DeployrunProcessTest::TearDown();
@@ -245,12 +289,14 @@ TEST_F(MaintenanceProcessTest, ChangeAndRemovalFromTheCacheWithTheFixturesSwitch
 // A per-user product, installed by an administrator, changed and removed through its Add/Remove
 // Programs entry's own commands alone: its cache is the account's own, in the account's local
 // application data folder, apart from the one all users share (both moved into the test's folder
-// as an account's folders are). The change finds the install's state there and records its new
-// selection, which the removal finds; once the restart has deleted what the removal set aside,
-// nothing of the product, its entry or its cache is left in either folder.
+// as an account's folders are; the local one below a profile whose name has a blank, so the
+// entry's commands are started quoted as it holds them). The change finds the install's state
+// there and records its new selection, which the removal finds; once the restart has deleted
+// what the removal set aside, nothing of the product, its entry or its cache is left in either
+// folder.
 TEST_F(MaintenanceProcessTest, APerUserProductIsChangedAndRemovedByAnAdministratorFromItsEntry)
 {
-    const std::string local = m_work + "Local";
+    const std::string local = m_work + "Jan Kowalski\\AppData\\Local";
     const std::string common = m_work + "ProgramData";
     fs::create_directories(local);
     fs::create_directories(common);
@@ -265,13 +311,21 @@ TEST_F(MaintenanceProcessTest, APerUserProductIsChangedAndRemovedByAnAdministrat
     auto saved = RunEntry("\"" + program + "\" /qn EXTRAS=FALSE");
     ASSERT_EQ(saved["RESULT"], "COMPLETE") << saved["LASTERROR"];
     const std::string cache = local + "\\" + m_cacheId + "\\";
-    EXPECT_EQ(UninstallValue("ModifyPath"), cache + "setup.exe");
+    const std::string cached = cache + "setup.exe";
+    ASSERT_EQ(UninstallValue("ModifyPath"), "\"" + cached + "\"");
+    ASSERT_EQ(UninstallValue("UninstallString"), "\"" + cached + "\" REMOVE=TRUE MODIFY=FALSE");
+    EXPECT_EQ(RecordedState(cache + "setup.dat", "Extras"), "FALSE");
     EXPECT_TRUE(fs::is_empty(common));
 
+    // The change picks Extras before "Apply Changes"; what that recorded decides the next run.
     saved = RunEntry(UninstallValue("ModifyPath"));
     EXPECT_EQ(saved["MAINTENANCE"], "TRUE");
-    EXPECT_EQ(saved["RESULT"], "COMPLETE") << saved["LASTERROR"];
     EXPECT_EQ(saved["EXTRASNOW"], "TRUE");
+    EXPECT_EQ(saved["RESULT"], "COMPLETE") << saved["LASTERROR"];
+    EXPECT_EQ(RecordedState(cache + "setup.dat", "Extras"), "TRUE") << "the change's selection";
+    EXPECT_EQ(setup::sysconfig::installer::MsiApi().MsiQueryProductStateA(
+                  packages::kTwoComponentsProduct),
+              INSTALLSTATE_DEFAULT);
 
     saved = RunEntry(UninstallValue("UninstallString"));
     EXPECT_EQ(saved["EXTRASNOW"], "TRUE") << "the change's selection, as recorded";
@@ -340,6 +394,60 @@ TEST_F(MaintenanceProcessTest, APerUserProductInstallsUnderAMovedProfile)
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, std::string(kUninstallKey) + kTitle));
     // The folders go back before the link goes.
     m_movedFolders.reset();
+}
+
+// The watch a setup's process test keeps over the machine's cache roots, while another process
+// (a test of another program) has the account's folders moved: a watch that began before the
+// move or during it fails, as its roots were that process's folders for a time; one that ended
+// before the move, or began after the folders were put back, passes. Runs under the entry that
+// moves the folders, apart from every test that reads them.
+TEST(AccountFolderMoves, AWatchOfTheCacheRootsFailsWhileAnotherProcessHasThemMoved)
+{
+    const testsupport::ScratchFolder scratch;
+    const std::wstring local = scratch / L"Jan Kowalski\\AppData\\Local";
+    const std::wstring common = scratch / L"ProgramData";
+    fs::create_directories(local);
+    fs::create_directories(common);
+    const std::wstring tag = std::to_wstring(::GetCurrentProcessId());
+    const std::wstring movedName = L"Local\\account-folders-moved-" + tag;
+    const std::wstring releaseName = L"Local\\account-folders-release-" + tag;
+    const core::UniqueEvent moved(::CreateEventW(nullptr, TRUE, FALSE, movedName.c_str()));
+    const core::UniqueEvent release(::CreateEventW(nullptr, TRUE, FALSE, releaseName.c_str()));
+    ASSERT_TRUE(moved && release);
+
+    const testsupport::CacheRootWatch before;
+    EXPECT_EQ(testsupport::CacheRootWatch().RootsNotTheMachines(), "") << "ended before the move";
+    const testsupport::StartedProcess mover =
+        testsupport::StartProcess(core::AnsiToWide(BinDir()) + L"account_folders_mover.exe",
+                                  L"account_folders_mover.exe \"" + local + L"\" \"" + common +
+                                      L"\" " + movedName + L" " + releaseName);
+    ASSERT_TRUE(mover) << mover.failure;
+    // However the case ends, the other process puts the folders back before the scratch goes.
+    struct PutBack
+    {
+        HANDLE release;
+        HANDLE process;
+        ~PutBack()
+        {
+            ::SetEvent(release);
+            ::WaitForSingleObject(process, 60000);
+        }
+    } const putBack{release.Get(), mover.process.Get()};
+    const HANDLE waits[] = {moved.Get(), mover.process.Get()};
+    ASSERT_EQ(::WaitForMultipleObjects(2, waits, FALSE, 60000), WAIT_OBJECT_0)
+        << "the other process did not move the folders";
+    const testsupport::CacheRootWatch during;
+    ::SetEvent(release.Get());
+    ASSERT_EQ(::WaitForSingleObject(mover.process.Get(), 60000), WAIT_OBJECT_0);
+    DWORD exitCode = 0;
+    ::GetExitCodeProcess(mover.process.Get(), &exitCode);
+    if (exitCode == 1)
+        GTEST_SKIP() << testsupport::kAppDataNotMoved;
+    ASSERT_EQ(exitCode, 0u);
+
+    EXPECT_NE(before.RootsNotTheMachines(), "") << "began before the move";
+    EXPECT_NE(during.RootsNotTheMachines(), "") << "began during the move";
+    EXPECT_EQ(testsupport::CacheRootWatch().RootsNotTheMachines(), "") << "began after it";
 }
 
 }  // namespace
