@@ -342,10 +342,15 @@ engine::MoveAsideResult Win32InstallerSystem::MoveAside(const std::string& sourc
 
 bool Win32InstallerSystem::DeleteOnReboot(const std::string& path)
 {
+    // The restart deletes by path: what is queued is judged as it is queued, the name itself
+    // first. Only an object of the run's own (what the run made or moved there, owned by it), no
+    // link: another account's could be a link to anywhere by then, and a link already there leads
+    // the deletion where it points. Nothing in what is refused is queued either.
+    if (!QueueableByPath(engine::ExcludeBackslash(path), true))
+        return false;
     // What a folder holds goes first: the restart deletes a folder only once it is empty. A link
     // is queued as itself, never what it leads to. What another user owns is not queued, nor what
-    // it holds: the restart deletes by path, and a folder of theirs may be a link to anywhere by
-    // then; its folders stay with it.
+    // it holds: a folder of theirs may be a link to anywhere by then; its folders stay with it.
     bool queued = true;
     for (const engine::FileEntry& entry :
          engine::Win32FileSystem().List(engine::IncludeBackslash(path) + "*")) {
@@ -365,14 +370,26 @@ bool Win32InstallerSystem::DeleteOnReboot(const std::string& path)
     return engine::DeleteOnReboot(engine::ExcludeBackslash(path), m_process.windowsDir) && queued;
 }
 
-bool Win32InstallerSystem::QueueableByPath(const std::string& path)
+bool Win32InstallerSystem::QueueableByPath(const std::string& path, bool noLink)
 {
+    const std::wstring wide = core::AnsiToWide(path);
     const core::UniqueFile object(::CreateFileW(
-        core::AnsiToWide(path).c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+        wide.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    return object && core::JudgeExisting(false, true, m_owners.OwnerOf(object.Get())) ==
-                         core::ExistingObject::Own;
+    if (!object)
+        return false;
+    if (noLink) {
+        // A link of Windows opens as itself and is marked; a host link under Wine opens as what
+        // it names, another object than the folder's entry.
+        FILE_ATTRIBUTE_TAG_INFO tag{};
+        if (!::GetFileInformationByHandleEx(object.Get(), FileAttributeTagInfo, &tag, sizeof tag) ||
+            (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+            core::OpensElsewhere(object.Get(), wide))
+            return false;
+    }
+    return core::JudgeExisting(false, true, m_owners.OwnerOf(object.Get())) ==
+           core::ExistingObject::Own;
 }
 
 std::string Win32InstallerSystem::ReadUninstallString(const std::string& title, bool machineHive)

@@ -87,8 +87,8 @@ public:
 
 private:
     // Whether the object at a full path, opened as itself, is one the run may queue by its path:
-    // an accepted owner's.
-    bool QueueableByPath(const std::string& path);
+    // an accepted owner's; with `noLink`, no link either.
+    bool QueueableByPath(const std::string& path, bool noLink = false);
 
     engine::InstallationState& m_state;
     InstallerBridge& m_bridge;

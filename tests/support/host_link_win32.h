@@ -17,6 +17,11 @@ std::string UnixPathOf(const std::wstring& path);
 bool HostLinksPossible();
 inline constexpr char kNoHostLinks[] = "host links are made only under Wine";
 
+// Moves `from` to `to` by the host's own mv, as another account's program would where Wine's
+// sharing rules do not reach: a folder the process holds open moves too. False outside Wine or
+// when it did not move in time.
+bool HostMove(const std::wstring& from, const std::wstring& to);
+
 class HostLink
 {
 public:

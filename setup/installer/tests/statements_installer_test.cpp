@@ -359,7 +359,8 @@ TEST_F(InstallerStatementTest, ACacheFolderOfAnotherUserIsLeftAsItIs)
 // cache folder's name is free for an install before then. Names planted in the root cost a
 // search; a leftover that can be neither deleted nor moved is reported. The emptied folder that
 // another program holds goes at the restart by its own name, which then deletes it only while
-// still empty; where that cannot be queued either, the removal reports it.
+// still empty; where that cannot be queued either, the removal reports it, as it reports what was
+// moved aside and could not be queued.
 TEST_F(InstallerStatementTest, ARemovalQueuesWhatIsInUseOnlyUnderNamesMadeForIt)
 {
     const std::string root = "C:\\ProgramData\\";
@@ -418,6 +419,8 @@ TEST_F(InstallerStatementTest, ARemovalQueuesWhatIsInUseOnlyUnderNamesMadeForIt)
          "COMPLETE",
          "",
          false},
+        // Moved aside but never deleted: the product's file is left, and named, as the emptied
+        // folder left unqueued is.
         {"no deletion at the restart for this account",
          {exe},
          {},
@@ -426,8 +429,19 @@ TEST_F(InstallerStatementTest, ARemovalQueuesWhatIsInUseOnlyUnderNamesMadeForIt)
          true,
          false,
          {"move " + exe + " > " + root + "~3", "at restart " + root + "~3"},
-         "COMPLETE",
-         "",
+         "ERROR",
+         "Installer cache could not be removed: C:\\ProgramData\\~3",
+         false},
+        {"the folder moves, and no deletion at the restart",
+         {exe, library},
+         {},
+         true,
+         false,
+         true,
+         false,
+         {"move " + root + kCacheId + " > " + root + "~3", "at restart " + root + "~3"},
+         "ERROR",
+         "Installer cache could not be removed: C:\\ProgramData\\~3",
          false},
         {"a file that neither goes nor moves",
          {exe},
@@ -463,7 +477,7 @@ TEST_F(InstallerStatementTest, ARemovalQueuesWhatIsInUseOnlyUnderNamesMadeForIt)
          {"move " + exe + " > " + root + "~3", "at restart " + root + "~3",
           "at restart " + root + kCacheId},
          "ERROR",
-         "Installer cache could not be removed: C:\\ProgramData\\"
+         "Installer cache could not be removed: C:\\ProgramData\\~3, C:\\ProgramData\\"
          "{C0C0C0C0-0000-0000-0000-000000000001}\\",
          true},
     };
