@@ -34,8 +34,8 @@ NTSTATUS OpenRelative(void* folder, const std::wstring& name, unsigned long acce
     // ntdll is in every process: binding its calls loads nothing.
     static const auto create =
         ModuleFunction<NtCreateFileCall>(::GetModuleHandleW(L"ntdll.dll"), "NtCreateFile");
-    static const auto toError =
-        ModuleFunction<StatusToErrorCall>(::GetModuleHandleW(L"ntdll.dll"), "RtlNtStatusToDosError");
+    static const auto toError = ModuleFunction<StatusToErrorCall>(::GetModuleHandleW(L"ntdll.dll"),
+                                                                  "RtlNtStatusToDosError");
     opened.Reset();
     // A name with a separator would leave the folder held.
     if (create == nullptr || toError == nullptr || name.empty() ||
@@ -56,10 +56,9 @@ NTSTATUS OpenRelative(void* folder, const std::wstring& name, unsigned long acce
     IO_STATUS_BLOCK io{};
     HANDLE handle = nullptr;
     // Opened for synchronous calls, as CreateFile opens a file without overlapped I/O.
-    const NTSTATUS status =
-        create(&handle, access | SYNCHRONIZE, &attributes, &io, nullptr, FILE_ATTRIBUTE_NORMAL,
-               share, disposition, options | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT,
-               nullptr, 0);
+    const NTSTATUS status = create(
+        &handle, access | SYNCHRONIZE, &attributes, &io, nullptr, FILE_ATTRIBUTE_NORMAL, share,
+        disposition, options | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT, nullptr, 0);
     if (NT_SUCCESS(status))
         opened.Reset(handle);
     else
@@ -110,8 +109,7 @@ UniqueFile OpenInFolder(void* folder, const std::wstring& name, unsigned long ac
                         unsigned long share)
 {
     UniqueFile opened;
-    OpenRelative(folder, name, access | FILE_READ_ATTRIBUTES, share, FILE_OPEN, 0, nullptr,
-                 opened);
+    OpenRelative(folder, name, access | FILE_READ_ATTRIBUTES, share, FILE_OPEN, 0, nullptr, opened);
     return opened;
 }
 

@@ -92,10 +92,9 @@ std::vector<UniqueFile> HoldWay(const std::wstring& fullFolder)
     way.insert(way.end(), below.begin(), below.end());
     std::vector<UniqueFile> held;
     const auto open = [](const std::wstring& folder, DWORD access) {
-        return UniqueFile(::CreateFileW(folder.c_str(), access, kHeldFolderShare, nullptr,
-                                        OPEN_EXISTING,
-                                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                                        nullptr));
+        return UniqueFile(
+            ::CreateFileW(folder.c_str(), access, kHeldFolderShare, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     };
     for (const std::wstring& folder : way) {
         UniqueFile opened = open(folder, kHeldFolderAccess);

@@ -96,9 +96,9 @@ std::string Win32TraceLogFiles::TakeExisting(HeldFile& file, bool startAnew, voi
     // Opened to be held, or to be removed for a new file: the writing of others is not shared, so a
     // file another program writes to is left.
     core::UniqueFile found =
-        startAnew ? core::OpenInFolder(folder, leaf, DELETE | READ_CONTROL | SYNCHRONIZE,
-                                       FILE_SHARE_READ)
-                  : core::OpenInFolder(folder, leaf, kHolderAccess, kHolderShare);
+        startAnew
+            ? core::OpenInFolder(folder, leaf, DELETE | READ_CONTROL | SYNCHRONIZE, FILE_SHARE_READ)
+            : core::OpenInFolder(folder, leaf, kHolderAccess, kHolderShare);
     if (!found)
         return ::GetLastError() == ERROR_SHARING_VIOLATION ? "a file another program has open"
                                                            : otherObject;
@@ -249,8 +249,7 @@ void MakeTraceLogFolder(const std::string& path)
     std::vector<core::UniqueFile> held = core::HoldWay(folder);
     core::WalkLinkCheck links;
     const core::WayJudgment way = core::JudgeWay(folder, core::WayRule::Links, links);
-    if (!way.Sound() || held.empty() ||
-        held.size() + way.missing.size() != core::WayLength(folder))
+    if (!way.Sound() || held.empty() || held.size() + way.missing.size() != core::WayLength(folder))
         return;
     for (const std::wstring& missing : way.missing) {
         const std::wstring leaf = missing.substr(missing.find_last_of(L"\\/") + 1);

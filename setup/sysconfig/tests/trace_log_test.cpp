@@ -316,6 +316,22 @@ TEST(TraceLogFile, AFolderSwappedForALinkAfterItsJudgmentIsNotWrittenThrough)
     }
 }
 
+// The log's missing folders are made each inside the one made before it, through that one's
+// handle, and the log is then made in the last.
+TEST(TraceLogFile, ItsMissingFoldersAreMadeEachInTheOneBefore)
+{
+    const testsupport::ScratchFolder scratch;
+    scratch.Make("logs");
+    const std::string path = scratch.NarrowPath() + "logs\\a\\b\\trace.log";
+    setup::sysconfig::MakeTraceLogFolder(path);
+    EXPECT_EQ(testsupport::FolderNames(scratch / L"logs"), std::vector<std::wstring>{L"a"});
+    EXPECT_EQ(testsupport::FolderNames(scratch / L"logs\\a"), std::vector<std::wstring>{L"b"});
+    testsupport::FixedOwner owners(core::Owner::RunningUser);
+    TraceLog log(TraceLogFormat{false, Widen}, FilesOwnedBy(owners));
+    log.Write(path, "<Quillbay>");
+    EXPECT_EQ(scratch.Read("logs\\a\\b\\trace.log"), "<Quillbay>\r\n");
+}
+
 // Held from its first write, the log cannot be moved away and something else put at its name
 // before Windows Installer opens it there. Nobody else writes to it until Windows Installer is
 // given its name; from then on Windows Installer's opening is not refused, and its lines and the

@@ -149,7 +149,8 @@ TEST_F(ComponentsSystemTest, TheNewStateFileIsPutInPlaceAsTheFileWritten)
         }
         store.Replace(written, target);
         EXPECT_EQ(Content(target), "new\r\n");
-        EXPECT_EQ(testsupport::FolderNames(m_scratch.Path()), std::vector<std::wstring>{L"setup.dat"});
+        EXPECT_EQ(testsupport::FolderNames(m_scratch.Path()),
+                  std::vector<std::wstring>{L"setup.dat"});
         ::DeleteFileA(Path("moved.tmp").c_str());
     }
 }
