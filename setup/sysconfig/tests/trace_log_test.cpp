@@ -316,6 +316,32 @@ TEST(TraceLogFile, AFolderSwappedForALinkAfterItsJudgmentIsNotWrittenThrough)
     }
 }
 
+// A folder of the way that cannot be held (another program has it open to rename or delete it)
+// could be gone by the time the log is made: the log goes into the run's temporary folder, its
+// first line saying why, as below a link.
+TEST(TraceLogFile, AFolderThatCannotBeHeldSendsItToTheTemporaryFolder)
+{
+    const testsupport::ScratchFolder scratch;
+    scratch.Make("logs");
+    scratch.Make("tmp");
+    const core::UniqueFile renaming(::CreateFileW(
+        (scratch / L"logs").c_str(), DELETE | FILE_READ_ATTRIBUTES,
+        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+        nullptr));
+    ASSERT_TRUE(renaming);
+    testsupport::FixedOwner owners(core::Owner::RunningUser);
+    TraceLog log(TraceLogFormat{false, Widen},
+                 std::make_unique<setup::sysconfig::Win32TraceLogFiles>(owners, scratch / L"tmp"));
+    const std::string path = scratch.NarrowPath() + "logs\\trace.log";
+    log.Write(path, "<Quillbay>");
+    EXPECT_TRUE(testsupport::FolderNames(scratch / L"logs").empty());
+    EXPECT_EQ(testsupport::FolderNames(scratch.Path()).size(), 2u);  // logs and tmp
+    EXPECT_EQ(scratch.Read("tmp\\trace.log"),
+              "    <Refused>The trace log \"" + path +
+                  "\" is in a folder that cannot be held, so the log is written to \"" +
+                  scratch.NarrowPath() + "tmp\\trace.log\"</Refused>\r\n<Quillbay>\r\n");
+}
+
 // The log's missing folders are made each inside the one made before it, through that one's
 // handle, and the log is then made in the last.
 TEST(TraceLogFile, ItsMissingFoldersAreMadeEachInTheOneBefore)
