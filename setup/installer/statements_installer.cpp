@@ -268,7 +268,7 @@ struct Installer
     // nothing a later install may put at a name of the cache is queued. The folder moves as a
     // whole where the system lets it; where it does not (Windows keeps a folder holding an open
     // file in place), what it holds moves out one by one. The paths left behind: where they were,
-    // or moved aside but not queued.
+    // or moved aside and refused by the queue.
     std::vector<std::string> SetAsideForRestart(const std::string& folder)
     {
         const std::string root = ExtractFilePath(ExcludeBackslash(folder));
@@ -286,21 +286,22 @@ struct Installer
         }
         system.RemoveFolder(folder);
         if (system.FolderExists(folder) && system.EntryNames(folder).empty())
-            if (const std::string unqueued = QueueEmptiedFolder(folder, root); !unqueued.empty())
-                left.push_back(unqueued);
+            if (const std::string refused = QueueEmptiedFolder(folder, root); !refused.empty())
+                left.push_back(refused);
         return left;
     }
 
     // The emptied cache folder that cannot be removed now (another program holds it open, or has
     // it as its current folder) goes at the restart: under a name new in the root where it moves
     // now, else under its own, which the restart removes only while it is still empty (an install
-    // before then keeps what it put there). The name it is left at unqueued; empty when queued.
+    // before then keeps what it put there). The name it is left at when the queue refused it;
+    // empty otherwise.
     std::string QueueEmptiedFolder(const std::string& folder, const std::string& root)
     {
         const std::string moved = MoveToFreeName(ExcludeBackslash(folder), root);
         if (!moved.empty())
             return QueueForRestart(moved) ? std::string() : moved;
-        return system.DeleteOnReboot(ExcludeBackslash(folder)) ? std::string() : folder;
+        return QueueForRestart(ExcludeBackslash(folder)) ? std::string() : folder;
     }
 
     // The first of "~0", "~1", ... in the root that nothing holds, else "~" and a new GUID, which
@@ -323,16 +324,18 @@ struct Installer
         return {};
     }
 
-    // What the system will not queue (an account that may not; what is not the run's own, judged
-    // as it is queued) stays where it was moved, the product's files left behind: the removal
-    // reports it as it reports the emptied folder left unqueued. False then.
+    // What is not queued stays where it was, named in the trace. Only an administrator may queue
+    // deletions at the restart, and every removal leaves the running setup program: an account
+    // that may not leaves it in its own cache root, harmless, and the removal is no failure. What
+    // the queue refuses as not the run's own is the product's leftover the removal reports: false.
     bool QueueForRestart(const std::string& path)
     {
-        if (system.DeleteOnReboot(path))
+        const RebootDeletion answer = system.DeleteOnReboot(path);
+        if (answer == RebootDeletion::Queued)
             return true;
         statement.Host().run.Trace("    <Left>" + path +
                                    " (not deleted at the next restart: it was not queued)</Left>");
-        return false;
+        return answer == RebootDeletion::NotAllowed;
     }
 
     void DeleteEntries()

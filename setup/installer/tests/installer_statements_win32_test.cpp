@@ -425,7 +425,7 @@ TEST_F(InstallerStatementsWin32Test, TheRestartQueueNamesNothingAnotherUserOwns)
     owners.Set(scratch / L"~7\\sub", {core::Owner::Other, false, false});
     Win32InstallerSystem system(m_state, m_bridge, m_engine.process, &owners);
     const std::string aside = scratch.NarrowPath() + "~7";
-    EXPECT_FALSE(system.DeleteOnReboot(aside));
+    EXPECT_EQ(system.DeleteOnReboot(aside), engine::RebootDeletion::Refused);
     const std::string queued = QueuedForRestart();
     for (const std::string& own : {aside + "\\setup.exe|", aside + "\\own\\x|", aside + "\\own|"})
         EXPECT_NE(queued.find(own), std::string::npos) << own;
@@ -466,7 +466,8 @@ TEST_F(InstallerStatementsWin32Test, TheRestartQueueRefusesAnAsideNotTheRunsOwn)
             ASSERT_TRUE(link->Made());
         }
         Win32InstallerSystem system(m_state, m_bridge, m_engine.process, &owners);
-        EXPECT_FALSE(system.DeleteOnReboot(scratch.NarrowPath() + "~8"));
+        EXPECT_EQ(system.DeleteOnReboot(scratch.NarrowPath() + "~8"),
+                  engine::RebootDeletion::Refused);
         const std::string queued = QueuedForRestart();
         EXPECT_EQ(queued.find(scratch.NarrowPath() + "~8"), std::string::npos) << queued;
         EXPECT_EQ(queued.find(scratch.NarrowPath() + "victim"), std::string::npos) << queued;
