@@ -1,14 +1,76 @@
 #include "core/new_file_win32.h"
 
+#include <winternl.h>
+
 #include <optional>
 
 #include "core/folder_rules_win32.h"
+#include "core/library_function_win32.h"
 
 namespace core {
+namespace {
+
+constexpr NTSTATUS kNameCollision = static_cast<NTSTATUS>(0xC0000035L);
+
+using NtCreateFileCall = NTSTATUS(NTAPI*)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES,
+                                          PIO_STATUS_BLOCK, PLARGE_INTEGER, ULONG, ULONG, ULONG,
+                                          ULONG, PVOID, ULONG);
+using StatusToErrorCall = ULONG(NTAPI*)(NTSTATUS);
+
+// The last part of a path, the name a file is made under in its held folder.
+std::wstring LastPart(const std::wstring& path)
+{
+    const std::size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+// An object opened, or made, by its name in a folder held open: the system resolves the name from
+// that folder's handle, whatever its path leads to by now. The status it ends with; the last
+// error is set from it.
+NTSTATUS OpenRelative(void* folder, const std::wstring& name, unsigned long access,
+                      unsigned long share, unsigned long disposition, unsigned long options,
+                      void* securityDescriptor, UniqueFile& opened)
+{
+    // ntdll is in every process: binding its calls loads nothing.
+    static const auto create =
+        ModuleFunction<NtCreateFileCall>(::GetModuleHandleW(L"ntdll.dll"), "NtCreateFile");
+    static const auto toError = ModuleFunction<StatusToErrorCall>(::GetModuleHandleW(L"ntdll.dll"),
+                                                                  "RtlNtStatusToDosError");
+    opened.Reset();
+    // A name with a separator would leave the folder held.
+    if (create == nullptr || toError == nullptr || name.empty() ||
+        name.find_first_of(L"\\/") != std::wstring::npos) {
+        ::SetLastError(ERROR_INVALID_NAME);
+        return static_cast<NTSTATUS>(0xC0000033L);  // the name is not valid
+    }
+    UNICODE_STRING unicodeName;
+    unicodeName.Buffer = const_cast<wchar_t*>(name.c_str());
+    unicodeName.Length = static_cast<USHORT>(name.size() * sizeof(wchar_t));
+    unicodeName.MaximumLength = unicodeName.Length;
+    OBJECT_ATTRIBUTES attributes{};
+    attributes.Length = sizeof attributes;
+    attributes.RootDirectory = static_cast<HANDLE>(folder);
+    attributes.ObjectName = &unicodeName;
+    attributes.Attributes = OBJ_CASE_INSENSITIVE;
+    attributes.SecurityDescriptor = securityDescriptor;
+    IO_STATUS_BLOCK io{};
+    HANDLE handle = nullptr;
+    // Opened for synchronous calls, as CreateFile opens a file without overlapped I/O.
+    const NTSTATUS status = create(
+        &handle, access | SYNCHRONIZE, &attributes, &io, nullptr, FILE_ATTRIBUTE_NORMAL, share,
+        disposition, options | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT, nullptr, 0);
+    if (NT_SUCCESS(status))
+        opened.Reset(handle);
+    else
+        ::SetLastError(toError(status));
+    return status;
+}
+
+}  // namespace
 
 NewFileResult CreateNewFileOpenedAs(const std::wstring& path, UniqueFile& file,
                                     unsigned long access, unsigned long share,
-                                    const FolderRules* rules)
+                                    const FolderRules* rules, void* folder)
 {
     file.Reset();
     std::optional<RulesDescriptor> descriptor;
@@ -16,6 +78,14 @@ NewFileResult CreateNewFileOpenedAs(const std::wstring& path, UniqueFile& file,
         descriptor.emplace(*rules);
         if (!descriptor->Valid())
             return NewFileResult::Failed;
+    }
+    if (folder != nullptr) {
+        const NTSTATUS status = OpenRelative(
+            folder, LastPart(path), access, share, FILE_CREATE, FILE_NON_DIRECTORY_FILE,
+            descriptor ? descriptor->Attributes()->lpSecurityDescriptor : nullptr, file);
+        if (file)
+            return NewFileResult::Created;
+        return status == kNameCollision ? NewFileResult::Taken : NewFileResult::Failed;
     }
     // A link at the name is not followed: one that names nothing yet would have its target made.
     file.Reset(::CreateFileW(path.c_str(), access, share,
@@ -33,6 +103,23 @@ NewFileResult CreateNewFile(const std::wstring& path, UniqueFile& file, unsigned
 {
     // Reading its attributes lets the maker learn its identity, by which it is removed later.
     return CreateNewFileOpenedAs(path, file, kNewFileAccess | extraAccess, 0, rules);
+}
+
+UniqueFile OpenInFolder(void* folder, const std::wstring& name, unsigned long access,
+                        unsigned long share)
+{
+    UniqueFile opened;
+    OpenRelative(folder, name, access | FILE_READ_ATTRIBUTES, share, FILE_OPEN, 0, nullptr, opened);
+    return opened;
+}
+
+NewFileResult CreateNewFolderIn(void* folder, const std::wstring& name, UniqueFile& made)
+{
+    const NTSTATUS status = OpenRelative(folder, name, kHeldFolderAccess, kHeldFolderShare,
+                                         FILE_CREATE, FILE_DIRECTORY_FILE, nullptr, made);
+    if (made)
+        return NewFileResult::Created;
+    return status == kNameCollision ? NewFileResult::Taken : NewFileResult::Failed;
 }
 
 }  // namespace core

@@ -21,14 +21,34 @@ NewFileResult CreateNewFile(const std::wstring& path, UniqueFile& file,
                             unsigned long extraAccess = 0, const FolderRules* rules = nullptr);
 
 // The same with the handle's access and sharing the caller's: a file held while others add to it.
+// With `folder` (a folder held open as itself) the file is made in that folder through its
+// handle, under the last part of `path`: a folder put at the path's folder name since it was
+// opened (a link moved in for it) is not reached.
 NewFileResult CreateNewFileOpenedAs(const std::wstring& path, UniqueFile& file,
                                     unsigned long access, unsigned long share,
-                                    const FolderRules* rules);
+                                    const FolderRules* rules, void* folder = nullptr);
 
-// What makes a new file, given its handle's access and sharing and the rules it is to have:
-// CreateNewFileOpenedAs, or a test's that records what it is given.
+// What makes a new file, given its handle's access and sharing, the rules it is to have and the
+// folder held to make it in (none: by path): CreateNewFileOpenedAs, or a test's that records what
+// it is given.
 using NewFileMaker =
     std::function<NewFileResult(const std::wstring& path, UniqueFile& file, unsigned long access,
-                                unsigned long share, const FolderRules* rules)>;
+                                unsigned long share, const FolderRules* rules, void* folder)>;
+
+// The object named `name` in the folder held open as `folder`, opened through that handle as
+// itself (a link of Windows is not followed), with `access` and reading its attributes; nothing
+// when it cannot be opened (the last error says why).
+UniqueFile OpenInFolder(void* folder, const std::wstring& name, unsigned long access,
+                        unsigned long share);
+
+// A folder opened to be held: listing it is access to its data, so a handle that does not share
+// deletion keeps it from being renamed or deleted while it is held.
+inline constexpr unsigned long kHeldFolderAccess =
+    FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+inline constexpr unsigned long kHeldFolderShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+// A new folder `name` made in the folder held open as `folder`, through its handle, and opened as
+// `made` to be held (kHeldFolderAccess, kHeldFolderShare); Taken when something is at the name.
+NewFileResult CreateNewFolderIn(void* folder, const std::wstring& name, UniqueFile& made);
 
 }  // namespace core

@@ -4,6 +4,7 @@
 
 #include "core/ansi_path_win32.h"
 #include "core/link_rule.h"
+#include "core/new_file_win32.h"
 #include "core/own_names_win32.h"
 #include "core/text_convert.h"
 #include "core/unique_handle.h"
@@ -140,6 +141,36 @@ WayJudgment JudgeWayFrom(const std::wstring& fullFolder, WayRule rule, WalkLinkC
 }
 
 }  // namespace
+
+std::vector<UniqueFile> HoldWay(const std::wstring& fullFolder)
+{
+    const std::wstring path = WithoutTrailingSeparators(fullFolder);
+    const std::vector<std::wstring> below = FoldersBelowRoot(path);
+    std::vector<std::wstring> way{RootOf(path, below)};
+    way.insert(way.end(), below.begin(), below.end());
+    std::vector<UniqueFile> held;
+    const auto open = [](const std::wstring& folder, DWORD access) {
+        return UniqueFile(
+            ::CreateFileW(folder.c_str(), access, kHeldFolderShare, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    };
+    for (const std::wstring& folder : way) {
+        UniqueFile opened = open(folder, kHeldFolderAccess);
+        // A folder the account may pass through and add to but not list (C:\Windows\Temp for a
+        // standard user): passing through counts in the checks of sharing as listing does.
+        if (!opened && ::GetLastError() == ERROR_ACCESS_DENIED)
+            opened = open(folder, FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE);
+        if (!opened)
+            break;
+        held.push_back(std::move(opened));
+    }
+    return held;
+}
+
+std::size_t WayLength(const std::wstring& fullFolder)
+{
+    return 1 + FoldersBelowRoot(WithoutTrailingSeparators(fullFolder)).size();
+}
 
 std::string WayRefusal(const WayJudgment& way)
 {

@@ -11,6 +11,7 @@
 #include "core/link_check_win32.h"
 #include "core/own_names.h"
 #include "core/path_way.h"
+#include "core/unique_handle.h"
 
 namespace core {
 
@@ -31,6 +32,16 @@ struct WayJudgment
 // given).
 WayJudgment JudgeWay(const std::wstring& fullFolder, WayRule rule, WalkLinkCheck& links,
                      IOwnerSource* owners = nullptr);
+
+// The folders of the way to a full folder path, its volume's root first, each opened as itself (a
+// link of Windows is not followed) and held so that it can be neither renamed nor deleted
+// (kHeldFolderAccess, kHeldFolderShare): a way held before it is judged is, until let go, the way
+// judged, and what is made through the last folder's handle is made in it. Stops at the first
+// folder that does not open (a missing one): the count tells how far it reached.
+std::vector<UniqueFile> HoldWay(const std::wstring& fullFolder);
+
+// How many folders the way to a full folder path has, its volume's root among them.
+std::size_t WayLength(const std::wstring& fullFolder);
 
 // "\"C:\x\" is a link ...", the refused folder by its own ANSI form or short form; empty when the
 // way is sound.

@@ -66,6 +66,21 @@ std::string ReadWholeFile(const std::string& path, bool& ok)
     return text;
 }
 
+// Refused outweighs not allowed, which outweighs queued.
+engine::RebootDeletion Worse(engine::RebootDeletion a, engine::RebootDeletion b)
+{
+    return static_cast<int>(a) > static_cast<int>(b) ? a : b;
+}
+
+// The queueing call itself: a standard account is denied the queue, whatever it names.
+engine::RebootDeletion QueueOne(const std::string& path, const std::string& windowsDir)
+{
+    if (engine::DeleteOnReboot(path, windowsDir))
+        return engine::RebootDeletion::Queued;
+    return ::GetLastError() == ERROR_ACCESS_DENIED ? engine::RebootDeletion::NotAllowed
+                                                   : engine::RebootDeletion::Refused;
+}
+
 }  // namespace
 
 std::string ReadRegistryString(bool machineHive, const std::string& key, const std::string& name)
@@ -340,13 +355,18 @@ engine::MoveAsideResult Win32InstallerSystem::MoveAside(const std::string& sourc
                : engine::MoveAsideResult::Failed;
 }
 
-bool Win32InstallerSystem::DeleteOnReboot(const std::string& path)
+engine::RebootDeletion Win32InstallerSystem::DeleteOnReboot(const std::string& path)
 {
+    // The restart deletes by path: what is queued is judged as it is queued, the name itself
+    // first. Only an object of the run's own (what the run made or moved there, owned by it), no
+    // link: another account's could be a link to anywhere by then, and a link already there leads
+    // the deletion where it points. Nothing in what is refused is queued either.
+    if (!QueueableByPath(engine::ExcludeBackslash(path), true))
+        return engine::RebootDeletion::Refused;
     // What a folder holds goes first: the restart deletes a folder only once it is empty. A link
     // is queued as itself, never what it leads to. What another user owns is not queued, nor what
-    // it holds: the restart deletes by path, and a folder of theirs may be a link to anywhere by
-    // then; its folders stay with it.
-    bool queued = true;
+    // it holds: a folder of theirs may be a link to anywhere by then; its folders stay with it.
+    engine::RebootDeletion answer = engine::RebootDeletion::Queued;
     for (const engine::FileEntry& entry :
          engine::Win32FileSystem().List(engine::IncludeBackslash(path) + "*")) {
         if (entry.name == "." || entry.name == "..")
@@ -354,25 +374,37 @@ bool Win32InstallerSystem::DeleteOnReboot(const std::string& path)
         const std::string inner = engine::IncludeBackslash(path) + entry.name;
         const bool link = (entry.attributes & engine::kAttributeReparsePoint) != 0;
         if (!link && !QueueableByPath(inner)) {
-            queued = false;
+            answer = engine::RebootDeletion::Refused;
             continue;
         }
         if ((entry.attributes & engine::kAttributeDirectory) != 0 && !link)
-            queued = DeleteOnReboot(inner) && queued;
+            answer = Worse(DeleteOnReboot(inner), answer);
         else
-            queued = engine::DeleteOnReboot(inner, m_process.windowsDir) && queued;
+            answer = Worse(QueueOne(inner, m_process.windowsDir), answer);
     }
-    return engine::DeleteOnReboot(engine::ExcludeBackslash(path), m_process.windowsDir) && queued;
+    return Worse(QueueOne(engine::ExcludeBackslash(path), m_process.windowsDir), answer);
 }
 
-bool Win32InstallerSystem::QueueableByPath(const std::string& path)
+bool Win32InstallerSystem::QueueableByPath(const std::string& path, bool noLink)
 {
+    const std::wstring wide = core::AnsiToWide(path);
     const core::UniqueFile object(::CreateFileW(
-        core::AnsiToWide(path).c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+        wide.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    return object && core::JudgeExisting(false, true, m_owners.OwnerOf(object.Get())) ==
-                         core::ExistingObject::Own;
+    if (!object)
+        return false;
+    if (noLink) {
+        // A link of Windows opens as itself and is marked; a host link under Wine opens as what
+        // it names, another object than the folder's entry.
+        FILE_ATTRIBUTE_TAG_INFO tag{};
+        if (!::GetFileInformationByHandleEx(object.Get(), FileAttributeTagInfo, &tag, sizeof tag) ||
+            (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+            core::OpensElsewhere(object.Get(), wide))
+            return false;
+    }
+    return core::JudgeExisting(false, true, m_owners.OwnerOf(object.Get())) ==
+           core::ExistingObject::Own;
 }
 
 std::string Win32InstallerSystem::ReadUninstallString(const std::string& title, bool machineHive)

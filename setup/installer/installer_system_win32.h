@@ -79,7 +79,7 @@ public:
     std::vector<std::string> EntryNames(const std::string& folder) override;
     engine::MoveAsideResult MoveAside(const std::string& source,
                                       const std::string& target) override;
-    bool DeleteOnReboot(const std::string& path) override;
+    engine::RebootDeletion DeleteOnReboot(const std::string& path) override;
     std::string ReadUninstallString(const std::string& title, bool machineHive) override;
     void WriteString(bool machineHive, const std::string& key, const std::string& name,
                      const std::string& value) override;
@@ -87,8 +87,8 @@ public:
 
 private:
     // Whether the object at a full path, opened as itself, is one the run may queue by its path:
-    // an accepted owner's.
-    bool QueueableByPath(const std::string& path);
+    // an accepted owner's; with `noLink`, no link either.
+    bool QueueableByPath(const std::string& path, bool noLink = false);
 
     engine::InstallationState& m_state;
     InstallerBridge& m_bridge;

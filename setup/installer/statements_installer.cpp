@@ -270,43 +270,41 @@ struct Installer
     // cache folder's own name is left free (or its folder empty) for an install before then, and
     // nothing a later install may put at a name of the cache is queued. The folder moves as a
     // whole where the system lets it; where it does not (Windows keeps a folder holding an open
-    // file in place), what it holds moves out one by one. The paths left where they were.
+    // file in place), what it holds moves out one by one. The paths left behind: where they were,
+    // or moved aside and refused by the queue.
     std::vector<std::string> SetAsideForRestart(const std::string& folder)
     {
         const std::string root = ExtractFilePath(ExcludeBackslash(folder));
         const std::string moved = MoveToFreeName(ExcludeBackslash(folder), root);
-        if (!moved.empty()) {
-            QueueForRestart(moved);
-            return {};
-        }
+        if (!moved.empty())
+            return QueueForRestart(moved) ? std::vector<std::string>{}
+                                          : std::vector<std::string>{moved};
         std::vector<std::string> left;
         for (const std::string& name : system.EntryNames(folder)) {
             const std::string aside = MoveToFreeName(folder + name, root);
             if (aside.empty())
                 left.push_back(folder + name);
-            else
-                QueueForRestart(aside);
+            else if (!QueueForRestart(aside))
+                left.push_back(aside);
         }
         system.RemoveFolder(folder);
-        if (left.empty() && system.FolderExists(folder) && !QueueEmptiedFolder(folder, root))
-            left.push_back(folder);
+        if (system.FolderExists(folder) && system.EntryNames(folder).empty())
+            if (const std::string refused = QueueEmptiedFolder(folder, root); !refused.empty())
+                left.push_back(refused);
         return left;
     }
 
     // The emptied cache folder that cannot be removed now (another program holds it open, or has
     // it as its current folder) goes at the restart: under a name new in the root where it moves
     // now, else under its own, which the restart removes only while it is still empty (an install
-    // before then keeps what it put there). False when it is left unqueued.
-    bool QueueEmptiedFolder(const std::string& folder, const std::string& root)
+    // before then keeps what it put there). The name it is left at when the queue refused it;
+    // empty otherwise.
+    std::string QueueEmptiedFolder(const std::string& folder, const std::string& root)
     {
-        if (!system.EntryNames(folder).empty())
-            return false;
         const std::string moved = MoveToFreeName(ExcludeBackslash(folder), root);
-        if (!moved.empty()) {
-            QueueForRestart(moved);
-            return true;
-        }
-        return system.DeleteOnReboot(ExcludeBackslash(folder));
+        if (!moved.empty())
+            return QueueForRestart(moved) ? std::string() : moved;
+        return QueueForRestart(ExcludeBackslash(folder)) ? std::string() : folder;
     }
 
     // The first of "~0", "~1", ... in the root that nothing holds, else "~" and a new GUID, which
@@ -329,14 +327,18 @@ struct Installer
         return {};
     }
 
-    // Moved out of the cache's names, it harms nothing where it is: a deletion the system will not
-    // queue (an account that may not) is noted, not failed.
-    void QueueForRestart(const std::string& path)
+    // What is not queued stays where it was, named in the trace. Only an administrator may queue
+    // deletions at the restart, and every removal leaves the running setup program: an account
+    // that may not leaves it in its own cache root, harmless, and the removal is no failure. What
+    // the queue refuses as not the run's own is the product's leftover the removal reports: false.
+    bool QueueForRestart(const std::string& path)
     {
-        if (!system.DeleteOnReboot(path))
-            statement.Host().run.Trace("    <Left>" + path +
-                                       " (not deleted at the next restart: it was not queued)"
-                                       "</Left>");
+        const RebootDeletion answer = system.DeleteOnReboot(path);
+        if (answer == RebootDeletion::Queued)
+            return true;
+        statement.Host().run.Trace("    <Left>" + path +
+                                   " (not deleted at the next restart: it was not queued)</Left>");
+        return answer == RebootDeletion::NotAllowed;
     }
 
     void DeleteEntries()

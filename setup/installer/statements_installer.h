@@ -50,6 +50,16 @@ enum class MoveAsideResult
     Failed,
 };
 
+// How a deletion at the next restart was asked for. Only an administrator may queue one; what is
+// not the run's own (a link, another account's) is never queued. In rising weight: a folder
+// answers for the worst of what it holds.
+enum class RebootDeletion
+{
+    Queued,
+    NotAllowed,  // the account may not queue deletions at the restart
+    Refused,     // not the run's own, or the queue failed otherwise
+};
+
 // The installer service, the cache's files and the registry, behind one narrow interface.
 class IInstallerSystem
 {
@@ -93,7 +103,7 @@ public:
     // where nothing may be yet.
     virtual MoveAsideResult MoveAside(const std::string& source, const std::string& target) = 0;
     // Deletes the file, or the folder with what it holds, at the next restart.
-    virtual bool DeleteOnReboot(const std::string& path) = 0;
+    virtual RebootDeletion DeleteOnReboot(const std::string& path) = 0;
 
     virtual std::string ReadUninstallString(const std::string& title, bool machineHive) = 0;
     // Creates the key when missing; raises on failure.

@@ -34,10 +34,9 @@ bool ReplaceWholeFileWith(IWholeFileSystem& files, const std::string& path,
             case NewFileResult::Created:
                 break;
         }
-        const bool written = write();
-        if (files.Close() && written && files.MoveReplacing(name, path))
+        if (write() && files.Flush() && files.RenameOnto(path))
             return true;
-        files.Remove(name);
+        files.Remove();
         return false;
     }
     return false;

@@ -1,6 +1,8 @@
 // A file replaced by a whole new one: the bytes go into a new file beside it under a name of its
-// own, which is renamed onto the file once it is written and closed, so a write that fails (a full
-// disk) leaves the old content, and no half-written file ever holds the name.
+// own, which is renamed onto the file once it is written and on the disk, so a write that fails (a
+// full disk) leaves the old content, and no half-written file ever holds the name. The new file is
+// renamed through the handle it was written by, never by its name: where others may add to the
+// folder, another file or a link may be at that name by then.
 #pragma once
 
 #include <functional>
@@ -13,18 +15,20 @@ namespace setup::rtl {
 
 using core::NewFileResult;
 
-// The file calls a replacement makes, on one file at a time.
+// The file calls a replacement makes, on one file at a time, held open from its making.
 class IWholeFileSystem
 {
 public:
     // Opens a new file for writing where nothing is yet; nothing is opened unless Created.
     virtual NewFileResult CreateNew(const std::string& path) = 0;
     virtual bool Write(std::string_view bytes) = 0;
-    // Closes the file written, its data on the disk; false when that failed.
-    virtual bool Close() = 0;
-    // Renames a closed file onto another name in its folder, replacing what is there.
-    virtual bool MoveReplacing(const std::string& from, const std::string& to) = 0;
-    virtual void Remove(const std::string& path) = 0;
+    // Puts the file's data on the disk; false when that failed. The file stays open.
+    virtual bool Flush() = 0;
+    // Renames the open file, through its handle, onto another name in its folder, replacing what
+    // is there, and closes it; left open when it fails.
+    virtual bool RenameOnto(const std::string& path) = 0;
+    // Deletes the open file through its handle and closes it.
+    virtual void Remove() = 0;
 
 protected:
     ~IWholeFileSystem() = default;

@@ -4,6 +4,7 @@
 
 #include "core/new_file_win32.h"
 #include "core/own_names_win32.h"
+#include "core/rename_by_handle_win32.h"
 #include "core/text_convert.h"
 
 #include <algorithm>
@@ -59,25 +60,28 @@ bool Win32WholeFileSystem::Write(std::string_view bytes)
     return WriteAll(m_file.Get(), bytes);
 }
 
-bool Win32WholeFileSystem::Close()
+bool Win32WholeFileSystem::Flush()
 {
     // On the disk before the rename, so a crash leaves the old file or the whole new one.
-    const bool flushed = ::FlushFileBuffers(m_file.Get()) != FALSE;
-    m_file.Reset();
-    return flushed;
+    return ::FlushFileBuffers(m_file.Get()) != FALSE;
 }
 
-bool Win32WholeFileSystem::MoveReplacing(const std::string& from, const std::string& to)
+bool Win32WholeFileSystem::RenameOnto(const std::string& path)
 {
-    return ::MoveFileExA(from.c_str(), to.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+    // Held since its making and shared with nobody, the file written is the one renamed.
+    if (!core::RenameByHandle(m_file.Get(), core::AnsiToWide(path), true))
+        return false;
+    m_file.Reset();
+    return true;
 }
 
-void Win32WholeFileSystem::Remove(const std::string& path)
+void Win32WholeFileSystem::Remove()
 {
     // The caller reports the failure that led here, not this clean-up's.
     const DWORD error = ::GetLastError();
-    ::DeleteFileA(path.c_str());
+    if (m_file)
+        core::DeleteByHandle(m_file.Get());
+    m_file.Reset();
     ::SetLastError(error);
 }
 

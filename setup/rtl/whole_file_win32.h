@@ -14,9 +14,9 @@ public:
     explicit Win32WholeFileSystem(const core::FolderRules* rules = nullptr) : m_rules(rules) {}
     NewFileResult CreateNew(const std::string& path) override;
     bool Write(std::string_view bytes) override;
-    bool Close() override;
-    bool MoveReplacing(const std::string& from, const std::string& to) override;
-    void Remove(const std::string& path) override;
+    bool Flush() override;
+    bool RenameOnto(const std::string& path) override;
+    void Remove() override;
 
 private:
     const core::FolderRules* m_rules;

@@ -66,35 +66,39 @@ Win32TraceLogFiles::HeldFile* Win32TraceLogFiles::Find(const std::string& name)
     return nullptr;
 }
 
-core::NewFileResult Win32TraceLogFiles::MakeNew(const std::wstring& path, core::UniqueFile& file)
+core::NewFileResult Win32TraceLogFiles::MakeNew(const std::wstring& path, core::UniqueFile& file,
+                                                void* folder)
 {
     // Its folder's rules may let every user read it (a TEMP or a drive's root).
     const core::FolderRules own = core::RunOwnRules();
-    return m_make(path, file, kHolderAccess, kHolderShare, &own);
+    return m_make(path, file, kHolderAccess, kHolderShare, &own, folder);
 }
 
 bool Win32TraceLogFiles::MadeUnderFreeName(HeldFile& file, const std::wstring& folder,
-                                           const std::wstring& full, unsigned firstAttempt)
+                                           const std::wstring& full, unsigned firstAttempt,
+                                           void* heldFolder)
 {
     const auto [stem, extension] = StemAndExtension(full);
     file.path = core::MakeUnderFreeName(
         folder, stem, extension,
-        [&](const std::wstring& path) { return MakeNew(path, file.holder); }, firstAttempt);
+        [&](const std::wstring& path) { return MakeNew(path, file.holder, heldFolder); },
+        firstAttempt);
     return !file.path.empty();
 }
 
 // What holds the log's name already, judged; empty when it is the run's own and now held (started
-// anew, replaced by a new file of the run's own, which begins empty), else why it is left.
-std::string Win32TraceLogFiles::TakeExisting(HeldFile& file, bool startAnew)
+// anew, replaced by a new file of the run's own, which begins empty), else why it is left. Opened
+// through the held folder's handle.
+std::string Win32TraceLogFiles::TakeExisting(HeldFile& file, bool startAnew, void* folder)
 {
     const std::string otherObject = "a link, a folder or a file with other names";
+    const std::wstring leaf = file.path.substr(file.path.find_last_of(L"\\/") + 1);
     // Opened to be held, or to be removed for a new file: the writing of others is not shared, so a
     // file another program writes to is left.
     core::UniqueFile found =
         startAnew
-            ? OpenExisting(file.path, DELETE | FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE,
-                           FILE_SHARE_READ)
-            : OpenExisting(file.path, kHolderAccess, kHolderShare);
+            ? core::OpenInFolder(folder, leaf, DELETE | READ_CONTROL | SYNCHRONIZE, FILE_SHARE_READ)
+            : core::OpenInFolder(folder, leaf, kHolderAccess, kHolderShare);
     if (!found)
         return ::GetLastError() == ERROR_SHARING_VIOLATION ? "a file another program has open"
                                                            : otherObject;
@@ -112,7 +116,7 @@ std::string Win32TraceLogFiles::TakeExisting(HeldFile& file, bool startAnew)
     if (!core::DeleteByHandle(found.Get()))
         return "a file of the run's own that cannot be replaced";
     found.Reset();
-    return MakeNew(file.path, file.holder) == core::NewFileResult::Created
+    return MakeNew(file.path, file.holder, folder) == core::NewFileResult::Created
                ? std::string()
                : "a file of the run's own that cannot be replaced";
 }
@@ -128,29 +132,35 @@ std::unique_ptr<Win32TraceLogFiles::HeldFile> Win32TraceLogFiles::Take(const std
     auto file = std::make_unique<HeldFile>();
     file->name = name;
     file->path = full;
+    // The way is held from before its judgment until the log is made in it: none of its folders
+    // can be renamed or removed meanwhile to put another (a link) at its name, and the log is made
+    // through the held folder's handle, never by a path that may lead elsewhere by then.
+    const std::vector<core::UniqueFile> held = core::HoldWay(folder);
     // A link above the name would take the log, and its emptying, elsewhere: the log goes into the
-    // run's temporary folder. Missing folders are judged by the part that is there, below which
-    // they are made.
+    // run's temporary folder, as it does where a folder of the way cannot be held. Missing folders
+    // are judged by the part that is there, below which they are made.
     core::WalkLinkCheck links;
     const core::WayJudgment way = core::JudgeWay(folder, core::WayRule::Links, links);
-    if (!way.Sound()) {
+    const bool wholeHeld = held.size() == core::WayLength(folder);
+    if (!way.Sound() || (way.missing.empty() && !wholeHeld)) {
         const std::wstring temporary =
             m_temporaryFolder.empty() ? engine::SystemTempPath() : m_temporaryFolder;
-        if (temporary.empty() || !MadeUnderFreeName(*file, temporary, full, 0))
+        if (temporary.empty() || !MadeUnderFreeName(*file, temporary, full, 0, nullptr))
             return nullptr;
-        notice = "    <Refused>The trace log \"" + Shown(full) +
-                 "\" is below a link, so the log is written to \"" + Shown(file->path) +
-                 "\"</Refused>";
+        notice = "    <Refused>The trace log \"" + Shown(full) + "\" is " +
+                 (way.Sound() ? "in a folder that cannot be held" : "below a link") +
+                 ", so the log is written to \"" + Shown(file->path) + "\"</Refused>";
     } else if (!way.missing.empty()) {
         return nullptr;
-    } else if (const core::NewFileResult made = MakeNew(full, file->holder);
+    } else if (const core::NewFileResult made = MakeNew(full, file->holder, held.back().Get());
                made == core::NewFileResult::Failed) {
         return nullptr;
     } else if (made == core::NewFileResult::Taken) {
-        if (const std::string why = TakeExisting(*file, startAnew); !why.empty()) {
+        if (const std::string why = TakeExisting(*file, startAnew, held.back().Get());
+            !why.empty()) {
             // Left as it is: the log goes into a file of the run's own beside it.
             file->holder.Reset();
-            if (!MadeUnderFreeName(*file, folder, full, 1))
+            if (!MadeUnderFreeName(*file, folder, full, 1, held.back().Get()))
                 return nullptr;
             notice = "    <Refused>The trace log \"" + Shown(full) + "\" is " + why +
                      ", so the log is written to \"" + Shown(file->path) + "\"</Refused>";
@@ -232,16 +242,36 @@ TraceLog& ProcessTraceLog()
 
 void MakeTraceLogFolder(const std::string& path)
 {
-    // Folders are made below the part that is there only when no link leads that part away.
+    // Folders are made below the part that is there only when no link leads that part away. That
+    // part is held before it is judged, and each missing folder is made through its parent's
+    // handle and held in turn, so none is made through a folder put in the way meanwhile.
+    const std::wstring folder = ParentOf(core::FullPathName(core::AnsiToWide(path)));
+    std::vector<core::UniqueFile> held = core::HoldWay(folder);
     core::WalkLinkCheck links;
-    const core::WayJudgment way = core::JudgeWay(
-        ParentOf(core::FullPathName(core::AnsiToWide(path))), core::WayRule::Links, links);
-    if (!way.Sound())
+    const core::WayJudgment way = core::JudgeWay(folder, core::WayRule::Links, links);
+    if (!way.Sound() || held.empty() || held.size() + way.missing.size() != core::WayLength(folder))
         return;
-    for (const std::wstring& folder : way.missing)
-        if (!::CreateDirectoryW(folder.c_str(), nullptr) &&
-            ::GetLastError() != ERROR_ALREADY_EXISTS)
+    for (const std::wstring& missing : way.missing) {
+        const std::wstring leaf = missing.substr(missing.find_last_of(L"\\/") + 1);
+        core::UniqueFile made;
+        const core::NewFileResult result = core::CreateNewFolderIn(held.back().Get(), leaf, made);
+        if (result == core::NewFileResult::Taken) {
+            // Made by another run meanwhile: gone on through only as a plain folder, which the log
+            // judges again before it is made there.
+            made = core::OpenInFolder(held.back().Get(), leaf, core::kHeldFolderAccess,
+                                      core::kHeldFolderShare);
+            FILE_ATTRIBUTE_TAG_INFO tag{};
+            if (!made ||
+                !::GetFileInformationByHandleEx(made.Get(), FileAttributeTagInfo, &tag,
+                                                sizeof tag) ||
+                (tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+                (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+                return;
+        } else if (result != core::NewFileResult::Created) {
             return;
+        }
+        held.push_back(std::move(made));
+    }
 }
 
 }  // namespace setup::sysconfig

@@ -5,7 +5,9 @@
 // (no link, no other names, an accepted owner; replaced by a new one when started anew), below
 // folders that are no links, else into a new file under a free name beside it, which says why in
 // its first line. A name whose folders are refused gets its log in the run's temporary folder,
-// under a free name, saying so the same way. The file is held from its first write to the end of
+// under a free name, saying so the same way. The folders are held from before they are judged
+// until the log's file is made, through the last one's handle, so none can be swapped for a link
+// in between. The file is held from its first write to the end of
 // the process, its deletion not shared, so its name keeps leading to it when Windows Installer
 // opens it by name to append its own log; its writing is shared only from then on.
 #pragma once
@@ -44,10 +46,12 @@ private:
 
     HeldFile* Find(const std::string& name);
     std::unique_ptr<HeldFile> Take(const std::string& name, bool startAnew, std::string& notice);
-    std::string TakeExisting(HeldFile& file, bool startAnew);
+    // `folder`: the log's folder, held, through which its file is opened or made; none for the
+    // run's temporary folder, where it is made by path.
+    std::string TakeExisting(HeldFile& file, bool startAnew, void* folder);
     bool MadeUnderFreeName(HeldFile& file, const std::wstring& folder, const std::wstring& full,
-                           unsigned firstAttempt);
-    core::NewFileResult MakeNew(const std::wstring& path, core::UniqueFile& file);
+                           unsigned firstAttempt, void* heldFolder);
+    core::NewFileResult MakeNew(const std::wstring& path, core::UniqueFile& file, void* folder);
     bool ShareWriting(HeldFile& file);
 
     core::IOwnerSource& m_owners;

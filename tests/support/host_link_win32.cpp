@@ -86,6 +86,15 @@ bool RemoveHostLink(const std::wstring& link)
                                link, false);
 }
 
+bool HostMove(const std::wstring& from, const std::wstring& to)
+{
+    const std::string unixFrom = UnixPathOf(from);
+    const std::string unixTo = UnixPathOf(to);
+    return IsPlainPath(unixFrom) && IsPlainPath(unixTo) && !NamePresent(to) &&
+           RunHostProgramUntil("Z:\\bin\\mv " + unixFrom + " " + unixTo, to, true) &&
+           !NamePresent(from);
+}
+
 HostLink::HostLink(const std::wstring& link, const std::wstring& target) : m_link(link)
 {
     const std::string unixTarget = UnixPathOf(target);

@@ -22,6 +22,11 @@ inline constexpr char kNoHostLinks[] = "host links are made only under Wine";
 // outside Wine and for a path the host's tools would not read as one argument.
 bool RemoveHostLink(const std::wstring& link);
 
+// Moves `from` to `to` by the host's own mv, as another account's program would where Wine's
+// sharing rules do not reach: a folder the process holds open moves too. False outside Wine or
+// when it did not move in time.
+bool HostMove(const std::wstring& from, const std::wstring& to);
+
 class HostLink
 {
 public:

@@ -20,11 +20,13 @@ public:
     virtual std::string ReadText(const std::string& path) = 0;
     virtual void WriteText(const std::string& path, std::string_view text) = 0;
     // Writes the text into a new file made under a name nobody holds, in the folder of `beside`;
-    // its path. Raises the engine's file exceptions.
+    // its path. Raises the engine's file exceptions. On Windows the file stays held until it is
+    // put in place or removed.
     virtual std::string WriteNew(const std::string& beside, std::string_view text) = 0;
-    // Moves the source over the target in one step, so the target is never missing; raises.
+    // Moves a file WriteNew wrote over the target in one step, so the target is never missing;
+    // on Windows through the handle it was written by. Raises.
     virtual void Replace(const std::string& source, const std::string& target) = 0;
-    // Failures ignored.
+    // Removes a file WriteNew wrote; failures ignored.
     virtual void Remove(const std::string& path) = 0;
     // The 8.3 form; the path itself when it has none.
     virtual std::string ShortPath(const std::string& path) = 0;

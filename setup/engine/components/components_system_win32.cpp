@@ -1,6 +1,10 @@
 #include <windows.h>
 
+#include <map>
+#include <mutex>
+
 #include "core/own_names_win32.h"
+#include "core/rename_by_handle_win32.h"
 #include "core/text_convert.h"
 #include "setup/engine/components/components_system.h"
 #include "setup/engine/script/path_text.h"
@@ -46,6 +50,7 @@ public:
         const auto stream = rtl::OpenFileStream(path, rtl::FileStreamMode::Create);
         stream->WriteBuffer(text.data(), text.size());
     }
+    // The new file stays open, shared with nobody, until it is put in place or removed.
     std::string WriteNew(const std::string& beside, std::string_view text) override
     {
         core::UniqueFile file;
@@ -62,17 +67,41 @@ public:
             core::DeleteByHandle(file.Get());
             throw rtl::EWriteError();
         }
+        const std::lock_guard<std::mutex> lock(m_lock);
+        m_written[path] = std::move(file);
         return path;
     }
+    // Renamed through the handle it was written by, never by its name: where others may add to
+    // the folder, another file or a link may be at that name by then.
     void Replace(const std::string& source, const std::string& target) override
     {
-        if (!::MoveFileExA(source.c_str(), target.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            throw rtl::EInOutError("Cannot replace file \"" + target + "\"",
-                                   static_cast<int>(::GetLastError()));
+        const std::lock_guard<std::mutex> lock(m_lock);
+        const auto written = m_written.find(source);
+        if (written == m_written.end()) {
+            ::SetLastError(ERROR_FILE_NOT_FOUND);
+        } else if (core::RenameByHandle(written->second.Get(), core::AnsiToWide(target), true)) {
+            m_written.erase(written);
+            return;
+        }
+        throw rtl::EInOutError("Cannot replace file \"" + target + "\"",
+                               static_cast<int>(::GetLastError()));
     }
-    void Remove(const std::string& path) override { ::DeleteFileA(path.c_str()); }
+    // Only a file this store wrote and holds; nothing by its name alone.
+    void Remove(const std::string& path) override
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        const auto written = m_written.find(path);
+        if (written == m_written.end())
+            return;
+        core::DeleteByHandle(written->second.Get());
+        m_written.erase(written);
+    }
     std::string ShortPath(const std::string& path) override { return GetShortPath(path); }
+
+private:
+    std::mutex m_lock;
+    // The new files written and not yet put in place, by the names they were made under.
+    std::map<std::string, core::UniqueFile> m_written;
 };
 
 }  // namespace

@@ -36,8 +36,10 @@ public:
     // Folders another program holds open, or has as its current folder: neither removed nor
     // moved, even when empty.
     std::set<std::string> heldFolders;
-    bool queueRefused = false;  // an account that may not queue deletions at the restart
-    bool packageHeld = false;   // another program holds the package copy: it takes no edits
+    // Queued; an account that may not queue deletions at the restart; refused, as not the run's
+    // own.
+    RebootDeletion queueAnswer = RebootDeletion::Queued;
+    bool packageHeld = false;  // another program holds the package copy: it takes no edits
     // Every numbered name a removal could move to ("~0", "~1", ...) made first by another user.
     bool numberedNamesTaken = false;
     // Pairs of spellings of one file.
@@ -193,10 +195,10 @@ public:
         actions.push_back("move " + source + " > " + target);
         return MoveAsideResult::Moved;
     }
-    bool DeleteOnReboot(const std::string& path) override
+    RebootDeletion DeleteOnReboot(const std::string& path) override
     {
         actions.push_back("at restart " + path);
-        return !queueRefused;
+        return queueAnswer;
     }
     std::string ReadUninstallString(const std::string& title, bool machine) override
     {

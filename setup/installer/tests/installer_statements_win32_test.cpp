@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,7 @@
 #include "setup/sysconfig/installer/msi_api.h"
 #include "setup/sysconfig/testing/installer_test_packages_win32.h"
 #include "tests/support/compiled_script_builder.h"
+#include "tests/support/host_link_win32.h"
 #include "tests/support/owners_by_path_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 #include "tests/support/scratch_removal_win32.h"
@@ -423,11 +425,53 @@ TEST_F(InstallerStatementsWin32Test, TheRestartQueueNamesNothingAnotherUserOwns)
     owners.Set(scratch / L"~7\\sub", {core::Owner::Other, false, false});
     Win32InstallerSystem system(m_state, m_bridge, m_engine.process, &owners);
     const std::string aside = scratch.NarrowPath() + "~7";
-    EXPECT_FALSE(system.DeleteOnReboot(aside));
+    EXPECT_EQ(system.DeleteOnReboot(aside), engine::RebootDeletion::Refused);
     const std::string queued = QueuedForRestart();
     for (const std::string& own : {aside + "\\setup.exe|", aside + "\\own\\x|", aside + "\\own|"})
         EXPECT_NE(queued.find(own), std::string::npos) << own;
     EXPECT_EQ(queued.find(aside + "\\sub"), std::string::npos) << queued;
+}
+
+// Judged as it is queued, the name moved aside itself first: one another account owns (a folder
+// or a file they put in the cache, moved aside with the rest) could be a link to anywhere by the
+// restart, and a link already at the name would lead the deletion where it points. Neither is
+// queued, nor anything it holds.
+TEST_F(InstallerStatementsWin32Test, TheRestartQueueRefusesAnAsideNotTheRunsOwn)
+{
+    enum class Aside
+    {
+        OthersFolder,
+        OthersFile,
+        HostLink,
+    };
+    for (const Aside kind : {Aside::OthersFolder, Aside::OthersFile, Aside::HostLink}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        if (kind == Aside::HostLink && !testsupport::HostLinksPossible())
+            continue;
+        const testsupport::ScratchFolder scratch;
+        scratch.Make("victim");
+        scratch.Write("victim\\data.txt", "kept");
+        const std::wstring aside = scratch / L"~8";
+        std::unique_ptr<testsupport::HostLink> link;
+        testsupport::OwnersByPath owners;
+        if (kind == Aside::OthersFolder) {
+            scratch.Make("~8");
+            scratch.Write("~8\\setup.exe", "program");
+            owners.Set(aside, {core::Owner::Other, false, false});
+        } else if (kind == Aside::OthersFile) {
+            scratch.Write("~8", "program");
+            owners.Set(aside, {core::Owner::Other, false, false});
+        } else {
+            link = std::make_unique<testsupport::HostLink>(aside, scratch / L"victim");
+            ASSERT_TRUE(link->Made());
+        }
+        Win32InstallerSystem system(m_state, m_bridge, m_engine.process, &owners);
+        EXPECT_EQ(system.DeleteOnReboot(scratch.NarrowPath() + "~8"),
+                  engine::RebootDeletion::Refused);
+        const std::string queued = QueuedForRestart();
+        EXPECT_EQ(queued.find(scratch.NarrowPath() + "~8"), std::string::npos) << queued;
+        EXPECT_EQ(queued.find(scratch.NarrowPath() + "victim"), std::string::npos) << queued;
+    }
 }
 
 }  // namespace

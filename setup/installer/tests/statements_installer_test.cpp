@@ -395,13 +395,17 @@ TEST_F(InstallerStatementTest, ARefusedRootStopsAnInstallBeforeWindowsInstallerR
 // cache folder's name is free for an install before then. Names planted in the root cost a
 // search; a leftover that can be neither deleted nor moved is reported. The emptied folder that
 // another program holds goes at the restart by its own name, which then deletes it only while
-// still empty; where that cannot be queued either, the removal reports it.
+// still empty. An account that may not queue deletions at the restart (any but an administrator)
+// leaves what was set aside in its root, named in the trace, and the removal is no failure; what
+// the queue refuses as not the run's own is reported, moved aside or the emptied folder alike.
 TEST_F(InstallerStatementTest, ARemovalQueuesWhatIsInUseOnlyUnderNamesMadeForIt)
 {
     const std::string root = "C:\\ProgramData\\";
     const std::string exe = std::string(kCache) + "setup.exe";
     const std::string library = std::string(kCache) + "qbr.lib";
     const std::string record = std::string(kCache) + "setup.par";
+    const std::string cacheName = root + kCacheId;
+    using Queue = RebootDeletion;
     struct Case
     {
         const char* name;
@@ -409,99 +413,182 @@ TEST_F(InstallerStatementTest, ARemovalQueuesWhatIsInUseOnlyUnderNamesMadeForIt)
         std::set<std::string> pinned;
         bool foldersInUseMove;
         bool folderHeld;  // by another program, which keeps it from going or moving
-        bool queueRefused;
+        Queue queue;
         bool numberedNamesTaken;
         std::vector<std::string> expected;  // moves and queued deletions, in order
         const char* result;
         const char* lastError;
         bool folderLeft;
+        std::vector<std::string> traced;  // left unqueued, named in the trace
     };
     const std::vector<Case> cases = {
-        {"nothing in use", {}, {}, false, false, false, false, {}, "COMPLETE", "", false},
+        {"nothing in use",
+         {},
+         {},
+         false,
+         false,
+         Queue::Queued,
+         false,
+         {},
+         "COMPLETE",
+         "",
+         false,
+         {}},
         {"the folder moves (Wine)",
          {exe, library},
          {},
          true,
          false,
-         false,
+         Queue::Queued,
          false,
          {"move " + root + kCacheId + " > " + root + "~3", "at restart " + root + "~3"},
          "COMPLETE",
          "",
-         false},
+         false,
+         {}},
         {"the folder stays (Windows): what is in use moves out",
          {exe, library},
          {},
          false,
          false,
-         false,
+         Queue::Queued,
          false,
          {"move " + library + " > " + root + "~3", "at restart " + root + "~3",
           "move " + exe + " > " + root + "~4", "at restart " + root + "~4"},
          "COMPLETE",
          "",
-         false},
+         false,
+         {}},
         {"every numbered name taken",
          {exe},
          {},
          false,
          false,
-         false,
+         Queue::Queued,
          true,
          // The folder's own move, refused, was given the first.
          {"move " + exe + " > " + root + "~{00000002-abcd-0000-0000-000000000000}",
           "at restart " + root + "~{00000002-abcd-0000-0000-000000000000}"},
          "COMPLETE",
          "",
-         false},
-        {"no deletion at the restart for this account",
+         false,
+         {}},
+        // Moved aside but never deleted: a standard account's every removal of its own install.
+        {"the file moved aside, and no deletion at the restart for this account",
          {exe},
          {},
          false,
          false,
-         true,
+         Queue::NotAllowed,
          false,
          {"move " + exe + " > " + root + "~3", "at restart " + root + "~3"},
          "COMPLETE",
          "",
-         false},
+         false,
+         {root + "~3"}},
+        {"the file moved aside, refused by the queue",
+         {exe},
+         {},
+         false,
+         false,
+         Queue::Refused,
+         false,
+         {"move " + exe + " > " + root + "~3", "at restart " + root + "~3"},
+         "ERROR",
+         "Installer cache could not be removed: C:\\ProgramData\\~3",
+         false,
+         {root + "~3"}},
+        {"the folder moves, and no deletion at the restart for this account",
+         {exe, library},
+         {},
+         true,
+         false,
+         Queue::NotAllowed,
+         false,
+         {"move " + root + kCacheId + " > " + root + "~3", "at restart " + root + "~3"},
+         "COMPLETE",
+         "",
+         false,
+         {root + "~3"}},
+        {"the folder moves, refused by the queue",
+         {exe, library},
+         {},
+         true,
+         false,
+         Queue::Refused,
+         false,
+         {"move " + root + kCacheId + " > " + root + "~3", "at restart " + root + "~3"},
+         "ERROR",
+         "Installer cache could not be removed: C:\\ProgramData\\~3",
+         false,
+         {root + "~3"}},
         {"a file that neither goes nor moves",
          {exe},
          {record},
          false,
          false,
-         false,
+         Queue::Queued,
          false,
          {"move " + exe + " > " + root + "~3", "at restart " + root + "~3"},
          "ERROR",
          "Installer cache could not be removed: C:\\ProgramData\\"
          "{C0C0C0C0-0000-0000-0000-000000000001}\\setup.par",
-         true},
+         true,
+         {}},
+        // The account's answer excuses only what was set aside, not what stayed in the cache.
+        {"a file that neither goes nor moves, and no deletion at the restart for this account",
+         {exe},
+         {record},
+         false,
+         false,
+         Queue::NotAllowed,
+         false,
+         {"move " + exe + " > " + root + "~3", "at restart " + root + "~3"},
+         "ERROR",
+         "Installer cache could not be removed: C:\\ProgramData\\"
+         "{C0C0C0C0-0000-0000-0000-000000000001}\\setup.par",
+         true,
+         {root + "~3"}},
         {"the emptied folder held by another program",
          {exe},
          {},
          false,
          true,
-         false,
+         Queue::Queued,
          false,
          {"move " + exe + " > " + root + "~3", "at restart " + root + "~3",
-          "at restart " + root + kCacheId},
+          "at restart " + cacheName},
          "COMPLETE",
          "",
-         true},
-        {"the emptied folder held, and no deletion at the restart",
+         true,
+         {}},
+        {"the emptied folder held, and no deletion at the restart for this account",
          {exe},
          {},
          false,
          true,
-         true,
+         Queue::NotAllowed,
          false,
          {"move " + exe + " > " + root + "~3", "at restart " + root + "~3",
-          "at restart " + root + kCacheId},
+          "at restart " + cacheName},
+         "COMPLETE",
+         "",
+         true,
+         {root + "~3", cacheName}},
+        {"the emptied folder held, refused by the queue",
+         {exe},
+         {},
+         false,
+         true,
+         Queue::Refused,
+         false,
+         {"move " + exe + " > " + root + "~3", "at restart " + root + "~3",
+          "at restart " + cacheName},
          "ERROR",
-         "Installer cache could not be removed: C:\\ProgramData\\"
+         "Installer cache could not be removed: C:\\ProgramData\\~3, C:\\ProgramData\\"
          "{C0C0C0C0-0000-0000-0000-000000000001}\\",
-         true},
+         true,
+         {root + "~3", cacheName}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -512,7 +599,7 @@ TEST_F(InstallerStatementTest, ARemovalQueuesWhatIsInUseOnlyUnderNamesMadeForIt)
         system.pinnedFiles = c.pinned;
         system.foldersInUseMove = c.foldersInUseMove;
         system.heldFolders = c.folderHeld ? std::set<std::string>{kCache} : std::set<std::string>{};
-        system.queueRefused = c.queueRefused;
+        system.queueAnswer = c.queue;
         system.numberedNamesTaken = c.numberedNamesTaken;
         system.guids = 0;
         host.traces.clear();
@@ -528,7 +615,11 @@ TEST_F(InstallerStatementTest, ARemovalQueuesWhatIsInUseOnlyUnderNamesMadeForIt)
             const std::string inCache = std::string("at restart ") + kCache;
             EXPECT_TRUE(action.rfind(inCache, 0) != 0 || action.size() == inCache.size()) << action;
         }
-        EXPECT_EQ(host.traces.size(), c.queueRefused ? 1u : 0u);
+        std::vector<std::string> traced;
+        for (const std::string& path : c.traced)
+            traced.push_back("    <Left>" + path +
+                             " (not deleted at the next restart: it was not queued)</Left>");
+        EXPECT_EQ(host.traces, traced);
         // The planted names are left as they were.
         EXPECT_TRUE(system.FolderExists(root + "~0"));
         EXPECT_TRUE(system.FileExists(root + "~1"));

@@ -28,21 +28,26 @@ public:
         files[m_open] += bytes.substr(0, failWrite ? bytes.size() / 2 : bytes.size());
         return !failWrite;
     }
-    bool Close() override { return !failClose; }
-    bool MoveReplacing(const std::string& from, const std::string& to) override
+    bool Flush() override { return !failFlush; }
+    bool RenameOnto(const std::string& to) override
     {
         if (failMove)
             return false;
-        files[to] = files[from];
-        files.erase(from);
+        files[to] = files[m_open];
+        files.erase(m_open);
+        m_open.clear();
         return true;
     }
-    void Remove(const std::string& path) override { files.erase(path); }
+    void Remove() override
+    {
+        files.erase(m_open);
+        m_open.clear();
+    }
 
     std::map<std::string, std::string> files;
     bool failCreate = false;
     bool failWrite = false;
-    bool failClose = false;
+    bool failFlush = false;
     bool failMove = false;
 
 private:
@@ -61,7 +66,7 @@ TEST(ReplaceWholeFile, AFailureAnywhereKeepsTheOldFileAndLeavesNoOther)
         {"all goes well", [](MemoryFiles&) {}, true},
         {"no new file", [](MemoryFiles& f) { f.failCreate = true; }, false},
         {"the disk is full", [](MemoryFiles& f) { f.failWrite = true; }, false},
-        {"the data never reached the disk", [](MemoryFiles& f) { f.failClose = true; }, false},
+        {"the data never reached the disk", [](MemoryFiles& f) { f.failFlush = true; }, false},
         {"the rename fails", [](MemoryFiles& f) { f.failMove = true; }, false},
     };
     for (const Case& c : cases) {

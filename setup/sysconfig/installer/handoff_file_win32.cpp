@@ -46,7 +46,7 @@ OwnHandoffFile::OwnHandoffFile(const std::string& folder, const std::string& nam
         Refuse(path, "the temporary folder is not known");
     core::UniqueFile file;
     const core::FolderRules own = core::RunOwnRules();
-    const auto makeNew = [&] { return make(m_path, file, core::kNewFileAccess, 0, &own); };
+    const auto makeNew = [&] { return make(m_path, file, core::kNewFileAccess, 0, &own, nullptr); };
     core::NewFileResult made = makeNew();
     if (made == core::NewFileResult::Taken) {
         ClearTheName(path, owners);
@@ -64,6 +64,30 @@ OwnHandoffFile::OwnHandoffFile(const std::string& folder, const std::string& nam
     if (!whole) {
         core::DeleteByHandle(file.Get());
         throw rtl::Exception("Cannot write the Windows Installer hand-off file \"" + path + "\"");
+    }
+    file.Reset();
+    Hold(path, text);
+}
+
+// From here until Windows Installer has ended the file is held by a handle that reads and shares
+// only reading: the package's actions open it to read, nobody writes, renames or deletes it. The
+// name is opened again for that (the writer's access could not be shared by such a reader), so
+// what it leads to is checked to be the file written, whole, before the install is let start.
+void OwnHandoffFile::Hold(const std::string& path, std::string_view text)
+{
+    m_holder.Reset(::CreateFileW(m_path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    std::string read(text.size() + 1, '\0');
+    DWORD got = 0;
+    const bool same =
+        m_holder && core::SameIdentity(core::IdentityOf(m_holder.Get()), m_made) &&
+        ::ReadFile(m_holder.Get(), read.data(), static_cast<DWORD>(read.size()), &got, nullptr) &&
+        std::string_view(read.data(), got) == text;
+    if (!same) {
+        m_holder.Reset();
+        core::RemoveIfSame(m_path, m_made);
+        Refuse(path, "it was changed or replaced before it could be held");
     }
 }
 
@@ -89,6 +113,8 @@ void OwnHandoffFile::ClearTheName(const std::string& path, core::IOwnerSource& o
 
 OwnHandoffFile::~OwnHandoffFile()
 {
+    // Let go first: the holder shares no deletion.
+    m_holder.Reset();
     core::RemoveIfSame(m_path, m_made);
 }
 

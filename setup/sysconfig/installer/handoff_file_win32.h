@@ -3,8 +3,10 @@
 // as SYSTEM. The package reads it there and nowhere else, so whatever holds the name is removed as
 // itself (a link goes as a link, never what it names) and the file is made new, with rules of the
 // run's own (its folder's may let every user read the properties); where that cannot be done the
-// file is not written and the install does not start. The file made is removed at the end only
-// while its name still holds it.
+// file is not written and the install does not start. From its making until the object ends
+// (after Windows Installer has ended) it is held by a handle that reads and shares only reading,
+// so the package's actions still read it and nobody writes, renames or deletes it. The file made
+// is removed at the end only while its name still holds it.
 #pragma once
 
 #include <string>
@@ -33,10 +35,12 @@ public:
 
 private:
     void ClearTheName(const std::string& path, core::IOwnerSource& owners);
+    void Hold(const std::string& path, std::string_view text);
 
     std::wstring m_path;
     std::string m_replaced;
     core::FileIdentity m_made;
+    core::UniqueFile m_holder;  // reads; shares only reading
 };
 
 }  // namespace setup::sysconfig::installer

@@ -233,6 +233,7 @@ void TMSIThread::Install()
     session.silent = handoff.silent;
     session.caption = handoff.caption;
     core::Win32OwnerSource owners;
+    // Held until this returns, after Windows Installer has ended: its actions read it to the end.
     std::optional<OwnHandoffFile> handoffFile;
     try {
         handoffFile.emplace(TempFolder(), block.productCode, handoff.text, owners);

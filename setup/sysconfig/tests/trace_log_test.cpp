@@ -169,9 +169,9 @@ struct AskedRules
 core::NewFileMaker Recording(std::vector<AskedRules>& asked)
 {
     return [&asked](const std::wstring& path, core::UniqueFile& file, unsigned long access,
-                    unsigned long share, const core::FolderRules* rules) {
+                    unsigned long share, const core::FolderRules* rules, void* folder) {
         asked.push_back({path, rules != nullptr ? std::optional(*rules) : std::nullopt});
-        return core::CreateNewFileOpenedAs(path, file, access, share, rules);
+        return core::CreateNewFileOpenedAs(path, file, access, share, rules, folder);
     };
 }
 
@@ -262,6 +262,102 @@ TEST(TraceLogFile, ALinkAboveItsNameSendsItToTheTemporaryFolder)
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.back(),
               (AskedRules{scratch / L"tmp\\trace2.log", testsupport::TheRunsOwnRules()}));
+}
+
+// The log's folder is held from its judgment until the log is made in it, through its handle: a
+// folder moved away and a link put at its name in between (here when the file is made, just after
+// the judgment) never leads the log, nor the emptying of a file of that name, where the link
+// points. The system's own move is refused while the folder is held; the host's (Wine's rules do
+// not reach it) moves it, and the log is made in the folder judged, wherever it went.
+TEST(TraceLogFile, AFolderSwappedForALinkAfterItsJudgmentIsNotWrittenThrough)
+{
+    enum class Swap
+    {
+        BySystemMove,
+        ByHostMoveAndLink,
+    };
+    for (const Swap swap : {Swap::BySystemMove, Swap::ByHostMoveAndLink}) {
+        SCOPED_TRACE(static_cast<int>(swap));
+        if (swap == Swap::ByHostMoveAndLink && !testsupport::HostLinksPossible())
+            continue;
+        const testsupport::ScratchFolder scratch;
+        scratch.Make("logs");
+        scratch.Make("elsewhere");
+        scratch.Write("elsewhere\\keep.txt", "kept");
+        const std::wstring logs = scratch / L"logs";
+        const std::wstring moved = scratch / L"moved";
+        std::unique_ptr<testsupport::HostLink> link;
+        bool movedBySystem = false;
+        const core::NewFileMaker swapping = [&](const std::wstring& path, core::UniqueFile& file,
+                                                unsigned long access, unsigned long share,
+                                                const core::FolderRules* rules, void* folder) {
+            if (swap == Swap::BySystemMove) {
+                movedBySystem = ::MoveFileW(logs.c_str(), moved.c_str()) != FALSE;
+            } else if (!link && testsupport::HostMove(logs, moved)) {
+                link = std::make_unique<testsupport::HostLink>(logs, scratch / L"elsewhere");
+            }
+            return core::CreateNewFileOpenedAs(path, file, access, share, rules, folder);
+        };
+        testsupport::FixedOwner owners(core::Owner::RunningUser);
+        TraceLog log(TraceLogFormat{false, Widen},
+                     std::make_unique<setup::sysconfig::Win32TraceLogFiles>(
+                         owners, scratch / L"tmp", swapping));
+        const std::string path = scratch.NarrowPath() + "logs\\trace.log";
+        log.Write(path, "<Quillbay>");
+        EXPECT_EQ(testsupport::FolderNames(scratch / L"elsewhere"),
+                  std::vector<std::wstring>{L"keep.txt"});
+        if (swap == Swap::BySystemMove) {
+            EXPECT_FALSE(movedBySystem);
+            EXPECT_EQ(scratch.Read("logs\\trace.log"), "<Quillbay>\r\n");
+        } else {
+            ASSERT_TRUE(link && link->Made());
+            EXPECT_EQ(scratch.Read("moved\\trace.log"), "<Quillbay>\r\n");
+            // Its name leads elsewhere now: Windows Installer is not given it.
+            EXPECT_EQ(log.FileFor(path), "");
+        }
+    }
+}
+
+// A folder of the way that cannot be held (another program has it open to rename or delete it)
+// could be gone by the time the log is made: the log goes into the run's temporary folder, its
+// first line saying why, as below a link.
+TEST(TraceLogFile, AFolderThatCannotBeHeldSendsItToTheTemporaryFolder)
+{
+    const testsupport::ScratchFolder scratch;
+    scratch.Make("logs");
+    scratch.Make("tmp");
+    const core::UniqueFile renaming(::CreateFileW(
+        (scratch / L"logs").c_str(), DELETE | FILE_READ_ATTRIBUTES,
+        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+        nullptr));
+    ASSERT_TRUE(renaming);
+    testsupport::FixedOwner owners(core::Owner::RunningUser);
+    TraceLog log(TraceLogFormat{false, Widen},
+                 std::make_unique<setup::sysconfig::Win32TraceLogFiles>(owners, scratch / L"tmp"));
+    const std::string path = scratch.NarrowPath() + "logs\\trace.log";
+    log.Write(path, "<Quillbay>");
+    EXPECT_TRUE(testsupport::FolderNames(scratch / L"logs").empty());
+    EXPECT_EQ(testsupport::FolderNames(scratch.Path()).size(), 2u);  // logs and tmp
+    EXPECT_EQ(scratch.Read("tmp\\trace.log"),
+              "    <Refused>The trace log \"" + path +
+                  "\" is in a folder that cannot be held, so the log is written to \"" +
+                  scratch.NarrowPath() + "tmp\\trace.log\"</Refused>\r\n<Quillbay>\r\n");
+}
+
+// The log's missing folders are made each inside the one made before it, through that one's
+// handle, and the log is then made in the last.
+TEST(TraceLogFile, ItsMissingFoldersAreMadeEachInTheOneBefore)
+{
+    const testsupport::ScratchFolder scratch;
+    scratch.Make("logs");
+    const std::string path = scratch.NarrowPath() + "logs\\a\\b\\trace.log";
+    setup::sysconfig::MakeTraceLogFolder(path);
+    EXPECT_EQ(testsupport::FolderNames(scratch / L"logs"), std::vector<std::wstring>{L"a"});
+    EXPECT_EQ(testsupport::FolderNames(scratch / L"logs\\a"), std::vector<std::wstring>{L"b"});
+    testsupport::FixedOwner owners(core::Owner::RunningUser);
+    TraceLog log(TraceLogFormat{false, Widen}, FilesOwnedBy(owners));
+    log.Write(path, "<Quillbay>");
+    EXPECT_EQ(scratch.Read("logs\\a\\b\\trace.log"), "<Quillbay>\r\n");
 }
 
 // Held from its first write, the log cannot be moved away and something else put at its name

@@ -46,9 +46,8 @@ protected:
 TEST_F(ComponentsSystemTest, ReplaceMovesTheNewFileOverTheOldOneInOneStep)
 {
     const std::string target = Path("state.dat");
-    const std::string source = Path("state.dat.dat");
     store.WriteText(target, "old\r\n");
-    store.WriteText(source, "new\r\n");
+    const std::string source = store.WriteNew(target, "new\r\n");
     EXPECT_TRUE(store.Exists(target));
     EXPECT_FALSE(store.Exists(m_root));  // a folder is not a state file
 
@@ -125,6 +124,35 @@ TEST_F(ComponentsSystemTest, StateFileIsWrittenThroughAFileOfItsOwn)
     EXPECT_EQ(Content(Path("~new.tmp")), "theirs too\r\n");
     EXPECT_EQ(Content(Path("victim.txt")), "kept\r\n");
     EXPECT_EQ(testsupport::FolderNames(m_scratch.Path()).size(), link ? 5u : 4u);
+}
+
+// Where others may add to the state file's folder, the new file's name may hold another file, or
+// nothing, by the time it is put in place: what is renamed onto the state file is the file the
+// run wrote, held from its making, never what its name leads to then.
+TEST_F(ComponentsSystemTest, TheNewStateFileIsPutInPlaceAsTheFileWritten)
+{
+    enum class Swap
+    {
+        AnotherFile,  // the new file moved away, another put at its name
+        Deleted,
+    };
+    for (const Swap swap : {Swap::AnotherFile, Swap::Deleted}) {
+        SCOPED_TRACE(static_cast<int>(swap));
+        const std::string target = Path("setup.dat");
+        store.WriteText(target, "old\r\n");
+        const std::string written = store.WriteNew(target, "new\r\n");
+        if (swap == Swap::AnotherFile) {
+            if (::MoveFileA(written.c_str(), Path("moved.tmp").c_str()))
+                store.WriteText(written, "planted\r\n");
+        } else {
+            ::DeleteFileA(written.c_str());
+        }
+        store.Replace(written, target);
+        EXPECT_EQ(Content(target), "new\r\n");
+        EXPECT_EQ(testsupport::FolderNames(m_scratch.Path()),
+                  std::vector<std::wstring>{L"setup.dat"});
+        ::DeleteFileA(Path("moved.tmp").c_str());
+    }
 }
 
 }  // namespace

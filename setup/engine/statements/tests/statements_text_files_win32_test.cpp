@@ -186,12 +186,9 @@ public:
     {
         return m_files.Write(bytes.substr(0, 1)) && bytes.size() <= 1;
     }
-    bool Close() override { return m_files.Close(); }
-    bool MoveReplacing(const std::string& from, const std::string& to) override
-    {
-        return m_files.MoveReplacing(from, to);
-    }
-    void Remove(const std::string& path) override { m_files.Remove(path); }
+    bool Flush() override { return m_files.Flush(); }
+    bool RenameOnto(const std::string& path) override { return m_files.RenameOnto(path); }
+    void Remove() override { m_files.Remove(); }
 
 private:
     rtl::Win32WholeFileSystem m_files;

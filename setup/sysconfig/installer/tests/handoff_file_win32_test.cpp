@@ -52,9 +52,9 @@ TEST(HandoffFile, MadeWithTheRunsOwnRules)
         std::vector<std::optional<core::FolderRules>> asked;
         const auto recording = [&](const std::wstring& path, core::UniqueFile& file,
                                    unsigned long access, unsigned long share,
-                                   const core::FolderRules* rules) {
+                                   const core::FolderRules* rules, void* folder) {
             asked.push_back(rules != nullptr ? std::optional(*rules) : std::nullopt);
-            return core::CreateNewFileOpenedAs(path, file, access, share, rules);
+            return core::CreateNewFileOpenedAs(path, file, access, share, rules, folder);
         };
         FixedOwner others(core::Owner::Other);
         const OwnHandoffFile file(scratch.NarrowPath(), kName, "PASSWORD=secret", others,
@@ -66,6 +66,44 @@ TEST(HandoffFile, MadeWithTheRunsOwnRules)
                                                   "the hand-off file"),
                   "");
     }
+}
+
+// From its making until Windows Installer has ended (the object's end), the file is held by a
+// handle that only reads and shares only reading: the package's actions still open it to read,
+// and nobody writes to it, renames or deletes it in between, in a folder whose owner may be
+// another account (a TEMP at C:\Temp).
+TEST(HandoffFile, HeldForReadingOnlyUntilItsEnd)
+{
+    const ScratchFolder scratch;
+    FixedOwner administrators(core::Owner::Administrators);
+    const std::wstring name = scratch / kWideName;
+    constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    const struct
+    {
+        const char* what;
+        DWORD access;
+        DWORD share;
+        bool opens;
+    } cases[] = {
+        {"read, sharing reading", GENERIC_READ, FILE_SHARE_READ, true},
+        {"read, sharing all", GENERIC_READ, kShareAll, true},
+        {"written", GENERIC_WRITE, kShareAll, false},
+        {"added to", FILE_APPEND_DATA, kShareAll, false},
+        {"opened to be deleted or renamed", DELETE, kShareAll, false},
+    };
+    {
+        const OwnHandoffFile file(scratch.NarrowPath(), kName, "A=1\r\n", administrators);
+        for (const auto& c : cases) {
+            const core::UniqueFile opened(::CreateFileW(name.c_str(), c.access, c.share, nullptr,
+                                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                                        nullptr));
+            EXPECT_EQ(opened.IsValid(), c.opens) << c.what;
+        }
+        EXPECT_FALSE(::MoveFileW(name.c_str(), (scratch / L"moved").c_str()));
+        EXPECT_FALSE(::DeleteFileW(name.c_str()));
+        EXPECT_EQ(scratch.Read(kName), "A=1\r\n");
+    }
+    EXPECT_FALSE(testsupport::FileExists(name));
 }
 
 // Whoever made the file at the name first, it goes and the run's own is made there: the package
@@ -146,10 +184,11 @@ TEST(HandoffFile, AHostLinkAtTheNameIsNeitherFollowedNorRemoved)
         EXPECT_EQ(testsupport::FolderNames(scratch.Path()).size(), 2u);
     }
     // A link put in the place of the file made, while Windows Installer ran, is left at the end.
+    // Held, the file is moved away only by the host, which Wine's sharing rules do not reach.
     std::unique_ptr<testsupport::HostLink> link;
     {
         const OwnHandoffFile file(scratch.NarrowPath(), kName, "A=1", administrators);
-        ASSERT_TRUE(::MoveFileW(name.c_str(), (scratch / L"moved").c_str()));
+        ASSERT_TRUE(testsupport::HostMove(name, scratch / L"moved"));
         link = std::make_unique<testsupport::HostLink>(name, scratch / L"victim.txt");
         ASSERT_TRUE(link->Made());
     }
