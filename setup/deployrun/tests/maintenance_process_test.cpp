@@ -198,6 +198,20 @@ protected:
         return saved;
     }
 
+    // The restart's queued deletions played in the test's folder, each done, and then nothing
+    // left in the cache roots.
+    void ExpectNothingLeftAfterTheRestart(std::initializer_list<std::string> roots)
+    {
+        std::vector<testsupport::RestartRename> played;
+        EXPECT_TRUE(testsupport::PlayRestartIn(core::AnsiToWide(m_work), played));
+        for (const testsupport::RestartRename& rename : played)
+            EXPECT_TRUE(rename.made) << core::WideToAnsi(rename.from);
+        for (const std::string& root : roots) {
+            for (const auto& entry : fs::directory_iterator(root))
+                ADD_FAILURE() << "left after the restart: " << entry.path().string();
+        }
+    }
+
     std::string m_package;
     std::string m_cacheId;
     std::optional<testsupport::MovedAppDataFolders> m_movedFolders;
@@ -334,14 +348,7 @@ TEST_F(MaintenanceProcessTest, APerUserProductIsChangedAndRemovedByAnAdministrat
                   packages::kTwoComponentsProduct),
               INSTALLSTATE_DEFAULT);
 
-    std::vector<testsupport::RestartRename> played;
-    EXPECT_TRUE(testsupport::PlayRestartIn(core::AnsiToWide(m_work), played));
-    for (const testsupport::RestartRename& rename : played)
-        EXPECT_TRUE(rename.made) << core::WideToAnsi(rename.from);
-    for (const std::string& root : {local, common}) {
-        for (const auto& entry : fs::directory_iterator(root))
-            ADD_FAILURE() << "left after the restart: " << entry.path().string();
-    }
+    ExpectNothingLeftAfterTheRestart({local, common});
     for (const HKEY hive : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
         EXPECT_FALSE(KeyExists(hive, std::string(kUninstallKey) + kTitle));
         EXPECT_FALSE(
@@ -385,12 +392,7 @@ TEST_F(MaintenanceProcessTest, APerUserProductInstallsUnderAMovedProfile)
     EXPECT_NE(setup::sysconfig::installer::MsiApi().MsiQueryProductStateA(
                   packages::kTwoComponentsProduct),
               INSTALLSTATE_DEFAULT);
-    std::vector<testsupport::RestartRename> played;
-    EXPECT_TRUE(testsupport::PlayRestartIn(core::AnsiToWide(m_work), played));
-    for (const std::string& root : {moved, common}) {
-        for (const auto& entry : fs::directory_iterator(root))
-            ADD_FAILURE() << "left after the restart: " << entry.path().string();
-    }
+    ExpectNothingLeftAfterTheRestart({moved, common});
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, std::string(kUninstallKey) + kTitle));
     // The folders go back before the link goes.
     m_movedFolders.reset();
