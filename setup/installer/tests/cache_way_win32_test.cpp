@@ -42,6 +42,16 @@ const OwnersByPath::Answer kUsersMayAdd{core::Owner::Administrators, false, true
 constexpr DWORD kShareAllForTest = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // Gives the folder an access list that lets everybody do everything (under Wine, mode 777).
+// Makes folders as the system does, noting each path it was asked to make in `made`.
+core::NewFolderMaker RecordingMaker(std::vector<std::wstring>& made)
+{
+    return [&made](const std::wstring& path, core::UniqueFile& folder,
+                   const core::FolderRules* rules) {
+        made.push_back(path);
+        return core::CreateNewFolder(path, folder, rules);
+    };
+}
+
 bool OpenToEveryone(const std::wstring& path)
 {
     EXPLICIT_ACCESSW access{};
@@ -134,11 +144,7 @@ TEST(InstallerCacheWay, TheRootsWholeWayIsJudgedBeforeAnythingIsMadeThere)
         for (const auto& [relative, answer] : c.answers)
             owners.Set(scratch / relative, answer);
         std::vector<std::wstring> made;
-        const auto recording = [&](const std::wstring& path, core::UniqueFile& folder,
-                                   const core::FolderRules* rules) {
-            made.push_back(path);
-            return core::CreateNewFolder(path, folder, rules);
-        };
+        const core::NewFolderMaker recording = RecordingMaker(made);
         Win32CacheFolder folder(owners, recording);
         // Below the existing root, two folders to make.
         const std::string root = scratch.NarrowPath() + "company\\root\\deep\\er\\";
@@ -493,11 +499,7 @@ TEST(InstallerCacheWay, ARefusalHoldsForTheRun)
             owners.Set(cache, kUsersMayAdd);
         }
         std::vector<std::wstring> made;
-        const auto recording = [&](const std::wstring& path, core::UniqueFile& folder,
-                                   const core::FolderRules* rules) {
-            made.push_back(path);
-            return core::CreateNewFolder(path, folder, rules);
-        };
+        const core::NewFolderMaker recording = RecordingMaker(made);
         const auto giving = [&](void* object, const core::FolderRules&) {
             owners.RulesGiven(object);
             return true;
@@ -560,11 +562,7 @@ TEST(InstallerCacheWay, TheCheckBeforeAnInstallJudgesTheWayToAMissingFolder)
         if (c.company)
             owners.Set(scratch / L"company", *c.company);
         std::vector<std::wstring> made;
-        const auto recording = [&](const std::wstring& path, core::UniqueFile& folder,
-                                   const core::FolderRules* rules) {
-            made.push_back(path);
-            return core::CreateNewFolder(path, folder, rules);
-        };
+        const core::NewFolderMaker recording = RecordingMaker(made);
         Win32CacheFolder folder(owners, recording);
         std::string reason;
         EXPECT_EQ(folder.Judge(scratch.NarrowPath() + "company\\root\\deeper\\", kWayCacheId,
