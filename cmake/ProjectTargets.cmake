@@ -219,6 +219,30 @@ function(project_moves_account_folders test)
                "$<TARGET_PROPERTY:project_account_folders,READER_LOCKS>")
 endfunction()
 
+# project_claim_drive_letter(letter owner)
+# Every drive letter the tests map has one owner in the tree: two test programs mapping one letter
+# would take it from each other while both run, and one would then work in the other's folder.
+# A second owner fails the configuration.
+function(project_claim_drive_letter letter owner)
+  string(TOUPPER "${letter}" letter)
+  get_property(claimed GLOBAL PROPERTY PROJECT_DRIVE_LETTER_${letter})
+  if(claimed AND NOT claimed STREQUAL owner)
+    message(FATAL_ERROR "drive ${letter}: is mapped by the tests of both ${claimed} and ${owner}")
+  endif()
+  set_property(GLOBAL PROPERTY PROJECT_DRIVE_LETTER_${letter} ${owner})
+endfunction()
+
+# project_test_drive_letter(test name letter)
+# A letter the test program maps itself (tests/support/wine_drive_win32.h): claimed for it and
+# given to its sources as the wide character constant NAME.
+function(project_test_drive_letter test name letter)
+  project_claim_drive_letter(${letter} ${test})
+  if(TARGET ${test})
+    string(TOUPPER "${letter}" letter)
+    target_compile_definitions(${test} PRIVATE "${name}=L'${letter}'")
+  endif()
+endfunction()
+
 # project_test_drive(test LETTER letter [MARKER file] [LINKS name=target ...])
 # Maps drive LETTER of the build's Wine prefix to a scratch folder of the build tree for the
 # length of the test's run (CTest fixture tests <test>_drive_map and <test>_drive_unmap), with an
@@ -227,6 +251,7 @@ endfunction()
 # Each LINKS entry is a host symbolic link NAME in that folder to its folder TARGET there.
 function(project_test_drive test)
   cmake_parse_arguments(ARG "" "LETTER;MARKER" "LINKS" ${ARGN})
+  project_claim_drive_letter(${ARG_LETTER} ${test})
   set(folder ${CMAKE_BINARY_DIR}/${test}-drive-${ARG_LETTER})
   set(dosdevices ${CMAKE_BINARY_DIR}/wine-prefix/dosdevices)
   set(marker true)

@@ -58,12 +58,21 @@ bool DefineDrive(wchar_t letter, const std::string& unixFolder, unsigned type)
     return done != FALSE;
 }
 
+// Wine's mount manager lists only the letters it defined itself; a letter the build's test
+// fixtures link into the prefix answers only when its root is asked for.
+bool LetterInUse(wchar_t letter)
+{
+    const wchar_t root[] = {letter, L':', L'\\', L'\0'};
+    return (::GetLogicalDrives() & (1u << (letter - L'A'))) != 0 ||
+           ::GetDriveTypeW(root) != DRIVE_NO_ROOT_DIR;
+}
+
 }  // namespace
 
 WineDrive::WineDrive(wchar_t letter, const std::wstring& folder, unsigned type)
     : m_letter(static_cast<wchar_t>(::towupper(letter))), m_type(type)
 {
-    if (::GetLogicalDrives() & (1u << (m_letter - L'A')))
+    if (LetterInUse(m_letter))
         return;
     Remap(folder);
 }

@@ -34,9 +34,11 @@ TEST_F(DeployrunProcessTest, ASetupWhoseDiscIsTakenOutRecordsItsStateAndEndsAtOn
     std::filesystem::create_directories(m_work + "disc");
     std::filesystem::create_directories(m_work + "no disc");
     const std::wstring disc(m_work.begin(), m_work.end());
-    testsupport::WineDrive drive(L'R', disc + L"disc", DRIVE_REMOVABLE);
+    testsupport::WineDrive drive(REMOVABLE_DRIVE_LETTER, disc + L"disc", DRIVE_REMOVABLE);
+    const std::wstring driveRoot = drive.Root();
+    const std::string root(driveRoot.begin(), driveRoot.end());
     if (!drive.Mapped())
-        GTEST_SKIP() << "drive R: cannot be made a removable drive here";
+        GTEST_SKIP() << "drive " << root << " cannot be made a removable drive here";
 
     // The script tells it has started, then waits in a plug-in until the test lets it go on.
     const std::string started = m_work + "started.txt";
@@ -46,7 +48,8 @@ TEST_F(DeployrunProcessTest, ASetupWhoseDiscIsTakenOutRecordsItsStateAndEndsAtOn
                         " | setup_probe_plugin.dll\n",
                     PluginProject()),
               "disc\\Setup");
-    const std::string program = "R:\\Setup\\" + std::filesystem::path(written).filename().string();
+    const std::string program =
+        root + "Setup\\" + std::filesystem::path(written).filename().string();
     for (const bool takenOut : {false, true}) {
         SCOPED_TRACE(takenOut ? "disc taken out" : "disc left in");
         std::filesystem::remove(started);
@@ -61,7 +64,7 @@ TEST_F(DeployrunProcessTest, ASetupWhoseDiscIsTakenOutRecordsItsStateAndEndsAtOn
         }
         std::ofstream(goOn) << "go";
         const testsupport::ProcessResult result = setup.Wait();
-        EXPECT_EQ(Saved("started.txt")["EXEDIR"], "R:\\Setup\\");
+        EXPECT_EQ(Saved("started.txt")["EXEDIR"], root + "Setup\\");
         EXPECT_EQ(result.exitCode, 0u);
         ASSERT_GE(result.trace.size(), 3u);
         const std::vector<std::string> end(result.trace.end() - 3, result.trace.end());

@@ -66,10 +66,10 @@ bool OpenToEveryone(const std::wstring& path)
     if (::SetEntriesInAclW(1, &access, nullptr, &list) != ERROR_SUCCESS)
         return false;
     std::wstring named = path;
-    const DWORD result = ::SetNamedSecurityInfoW(
-        named.data(), SE_FILE_OBJECT,
-        DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr, list,
-        nullptr);
+    const DWORD result =
+        ::SetNamedSecurityInfoW(named.data(), SE_FILE_OBJECT,
+                                DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                nullptr, nullptr, list, nullptr);
     ::LocalFree(list);
     return result == ERROR_SUCCESS;
 }
@@ -360,9 +360,9 @@ TEST(InstallerCacheWay, AFoundFolderOthersMayAddToIsTakenOnlyEmpty)
             }
             EXPECT_EQ(folder.Held().empty(), c.expected == engine::CacheHold::Refused);
             // The folder alone, never what it holds.
-            EXPECT_EQ(given, c.rulesGiven ? std::vector<std::wstring>{testsupport::ComparablePath(
-                                                cache)}
-                                          : std::vector<std::wstring>{});
+            EXPECT_EQ(given, c.rulesGiven
+                                 ? std::vector<std::wstring>{testsupport::ComparablePath(cache)}
+                                 : std::vector<std::wstring>{});
             const core::FolderRules own =
                 engine::CacheFolderRules(allUsers, core::RunningAsAdministrator());
             for (const core::FolderRules& rules : rulesGiven)
@@ -408,9 +408,9 @@ TEST(InstallerCacheWay, AFoundFolderOpenToUsersChangesNothingItReaches)
         scratch.Make(kWayCacheId);
         ASSERT_TRUE(OpenToEveryone(cache));
         {
-            const core::UniqueFile look(::CreateFileW(
-                cache.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES, kShareAllForTest, nullptr,
-                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+            const core::UniqueFile look(
+                ::CreateFileW(cache.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES, kShareAllForTest,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
             ASSERT_TRUE(look);
             if (!core::Win32OwnerSource().OthersMayAddEntries(look.Get()))
                 GTEST_SKIP() << "the system keeps no rule that lets everybody add to a folder";
@@ -456,9 +456,9 @@ TEST(InstallerCacheWay, AFoundFolderOpenToUsersChangesNothingItReaches)
                       engine::CacheHold::Refused);
             EXPECT_EQ(again, reason);
         } else {
-            const core::UniqueFile look(::CreateFileW(
-                cache.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES, kShareAllForTest, nullptr,
-                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+            const core::UniqueFile look(
+                ::CreateFileW(cache.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES, kShareAllForTest,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
             ASSERT_TRUE(look);
             EXPECT_FALSE(core::Win32OwnerSource().OthersMayAddEntries(look.Get()));
         }
@@ -644,7 +644,7 @@ TEST(InstallerCacheWay, ADrivesRootIsTheRootJudged)
         GTEST_SKIP() << testsupport::kNoHostLinks;  // a drive letter is mapped only under Wine
     const testsupport::ScratchFolder scratch;
     scratch.Make("drive\\Downloads");
-    const testsupport::WineDrive drive(L'Q', scratch / L"drive", DRIVE_FIXED);
+    const testsupport::WineDrive drive(CACHE_WAY_DRIVE_LETTER, scratch / L"drive", DRIVE_FIXED);
     ASSERT_TRUE(drive.Mapped());
     const testsupport::CurrentFolderScope start(drive.Root() + L"Downloads");
     ASSERT_TRUE(start.Entered());
@@ -661,12 +661,13 @@ TEST(InstallerCacheWay, ADrivesRootIsTheRootJudged)
         EXPECT_EQ(folder.Hold(root, kWayCacheId, allUsers, true, reason), engine::CacheHold::Made)
             << reason;
         EXPECT_EQ(folder.Held(), root + kWayCacheId + "\\");
-        EXPECT_TRUE(testsupport::FolderExists(scratch / (L"drive\\" + core::AnsiToWide(kWayCacheId))));
+        EXPECT_TRUE(
+            testsupport::FolderExists(scratch / (L"drive\\" + core::AnsiToWide(kWayCacheId))));
         EXPECT_FALSE(testsupport::FolderExists(
             scratch / (L"drive\\Downloads\\" + core::AnsiToWide(kWayCacheId))));
         folder.Release();
-        ASSERT_TRUE(::RemoveDirectoryW(
-            (scratch / (L"drive\\" + core::AnsiToWide(kWayCacheId))).c_str()));
+        ASSERT_TRUE(
+            ::RemoveDirectoryW((scratch / (L"drive\\" + core::AnsiToWide(kWayCacheId))).c_str()));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <stdexcept>
+#include <string>
 
 namespace shred::testing {
 
@@ -24,6 +25,18 @@ std::wstring TempFolder()
 std::wstring Join(const std::wstring& folder, const std::wstring& name)
 {
     return folder.ends_with(L'\\') ? folder + name : folder + L"\\" + name;
+}
+
+// The system's error is read first: building the message may change it.
+[[noreturn]] void Fail(const char* what, const std::wstring& path)
+{
+    const DWORD error = ::GetLastError();
+    std::string name(path.size() * 3, '\0');
+    name.resize(static_cast<std::size_t>(
+        ::WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), name.data(),
+                              static_cast<int>(name.size()), nullptr, nullptr)));
+    throw std::runtime_error(std::string(what) + " " + name + " (error " + std::to_string(error) +
+                             ")");
 }
 
 }  // namespace
@@ -61,13 +74,13 @@ void Win32Backing::MakeFile(const std::wstring& path, const std::vector<std::uin
         !::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
                      nullptr) ||
         written != bytes.size())
-        throw std::runtime_error("cannot create a test file");
+        Fail("cannot create the test file", path);
 }
 
 void Win32Backing::MakeFolder(const std::wstring& path)
 {
     if (!::CreateDirectoryW(path.c_str(), nullptr))
-        throw std::runtime_error("cannot create a test folder");
+        Fail("cannot create the test folder", path);
 }
 
 std::optional<std::vector<std::uint8_t>> Win32Backing::Read(const std::wstring& path)
