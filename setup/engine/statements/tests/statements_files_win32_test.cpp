@@ -161,11 +161,14 @@ public:
     {
         if (pattern.starts_with("C:\\X\\b\\") && !m_blocked.exchange(true)) {
             m_host.cancel = true;
+            // The wait asks the thread to stop right after the check that saw the cancel: a
+            // second check comes only after that request, however slowly the machine runs.
             const int before = m_host.checks;
-            rtl::WakeMainThread();
-            for (int i = 0; i < 500 && m_host.checks == before; ++i)
-                ::Sleep(10);
-            ::Sleep(100);  // the wait asks the thread to stop right after the check
+            for (const int seen : {before + 1, before + 2}) {
+                rtl::WakeMainThread();
+                for (int i = 0; i < 3000 && m_host.checks < seen; ++i)
+                    ::Sleep(10);
+            }
         }
         return FakeFileSystem::List(pattern);
     }

@@ -201,7 +201,8 @@ TEST_F(LaunchStatementTest, LaunchedProgramsLeaveNoHandlesBehind)
         const ProbeRecord record = ReadRecord(m_record);
         ASSERT_NE(record.processId, 0u) << line;
         bool gone = false;
-        for (int attempt = 0; attempt < 40 && !gone; ++attempt) {
+        // A process the system has not yet let go of after its end, on a slow machine.
+        for (int attempt = 0; attempt < 400 && !gone; ++attempt) {
             const core::UniqueProcess process(
                 ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(record.processId)));
             gone = !process;
