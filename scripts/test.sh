@@ -9,7 +9,8 @@
 # The output ends with, per build, the tests CTest registered and how many ran (those left out on
 # purpose or by the arguments, and those the configuration did not register, with why; one that
 # was to run and has no result fails the command), the test cases that were
-# skipped and the checks the tests left out (their "not checked" lines), then the x64 run's summary
+# skipped and the checks the tests left out (their "not checked" lines), the failed test cases
+# with the first lines of each one's first failure, then the x64 run's summary
 # again, whose last line is CTest's.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"

@@ -17,7 +17,8 @@ counts as one skipped case. Each skip is looked up in the kept list of those exp
 line and which says how many times the program prints it in one run. One not there, there with
 another cause, or printed more times than kept is marked new and named again at the end, so that
 a new standing skip or check left out stands out, and so does one more case that leaves out a
-check already kept. The output of passed tests must be kept
+check already kept. Last, each failed test case with the first lines of its first failure, where
+a log shortened in the middle still shows them. The output of passed tests must be kept
 whole (CTest's --test-output-size-passed). bench/soak.sh reads the same through skips_in().
 
 Exits with 1 when a test the run was to run has no result or did not run, or a run has no
@@ -78,6 +79,61 @@ def skips_in(output):
     for _ in range(counted - len(cases)):
         cases.append(("(a case of brief output)", ""))
     return cases, unchecked
+
+
+GTEST_RUN = re.compile(r"^\[ RUN      \] (\S+)")
+GTEST_FAILED = re.compile(r"^\[  FAILED  \] (\S+) \(\d+ ms\)")
+FAILURE_AT = re.compile(r"(^|: )Failure$|^unknown file: Failure$")
+
+
+def failures_in(output, lines_kept=3):
+    """[(case, first lines of its first failure)] of one test program's output; a program that
+    failed without naming a case (it crashed or was stopped) gives ("", its last line)."""
+    failures, current, first = [], None, {}
+    capture = None
+    for line in output.splitlines():
+        line = line.rstrip("\r")
+        match = GTEST_RUN.match(line)
+        if match:
+            current, capture = match.group(1), None
+            continue
+        match = GTEST_FAILED.match(line)
+        if match:
+            failures.append((match.group(1), first.get(match.group(1), [])))
+            capture = None
+            continue
+        if capture is not None:
+            if line.strip() and len(capture) < lines_kept:
+                capture.append(line.strip())
+            continue
+        if current and current not in first and FAILURE_AT.search(line):
+            capture = first[current] = [line.strip()]
+    if not failures:
+        last = next((line.strip() for line in reversed(output.splitlines()) if line.strip()), "")
+        failures.append(("", [last] if last else []))
+    return failures
+
+
+def report_failures(arguments):
+    """Prints each failed test case of every run with the first lines of its first failure, at
+    the end of the output, where a shortened log still shows it."""
+    found = []
+    for argument in arguments:
+        label, _, path = argument.partition("=")
+        try:
+            cases = ET.parse(path).getroot().iter("testcase")
+            for case in cases:
+                if case.get("status") != "fail":
+                    continue
+                for name, lines in failures_in(case.findtext("system-out") or ""):
+                    found.append(f"{label} {case.get('name')} {name or '(no case named)'}: "
+                                 + " | ".join(lines)[:400])
+        except (OSError, ET.ParseError):
+            continue
+    if found:
+        print("== failed test cases, with the first lines of each one's first failure")
+        for text in found:
+            print(f"  failed  {text}")
 
 
 def not_run_message(case):
@@ -320,6 +376,7 @@ def main(arguments):
               f"than kept ({expected_lines_path})")
         for text in new_lines:
             print(f"  new  {text}")
+    report_failures(arguments)
     print(f"tests that did not run: {total_missing}; skipped test cases: {total_skipped} "
           f"({len(new_skips)} new); 'not checked' lines: {total_unchecked} ({len(new_lines)} new)")
     if unknown:

@@ -3,7 +3,8 @@
 a test the run was to run that has no result or that CTest could not start fails it, what the
 run's own arguments leave out does not, the "not checked" lines are all found, and a skip or a
 "not checked" line that its kept list does not expect (a skip also with another cause, a line
-printed more times than kept) is marked new; the x86 run's bitness set names only registered tests, and each case pattern of the entries a
+printed more times than kept) is marked new, each failed case is named with its first failure's
+lines; the x86 run's bitness set names only registered tests, and each case pattern of the entries a
 run takes matches a case of its program."""
 import os
 import shutil
@@ -162,6 +163,28 @@ class PlanAndResults(unittest.TestCase):
         self.assertIn("skipped whole", result.stdout)
         self.assertIn("tree delta (the whole program)", result.stdout)
         self.assertIn("tests that did not run: 1;", result.stdout)
+
+    def test_each_failed_case_is_named_with_the_first_lines_of_its_first_failure(self):
+        # epsilon fails two cases, zeta ends without naming one (as a crash does), alpha passes
+        # with a line that looks like a failure.
+        cases = ("[ RUN      ] A.B\\nx.cpp:3: Failure\\nValue of: y\\n  Actual: false\\n"
+                 "x.cpp:4: Failure\\nsecond\\n[  FAILED  ] A.B (5 ms)\\n"
+                 "[ RUN      ] A.C\\n[       OK ] A.C (1 ms)\\n"
+                 "[ RUN      ] A.D\\nunknown file: Failure\\nC++ exception thrown\\n"
+                 "[  FAILED  ] A.D (2 ms)\\n[  FAILED  ] 2 tests, listed below:\\n"
+                 "[  FAILED  ] A.B\\n")
+        self.add_tests(f'add_test(epsilon "sh" "-c" "printf \'{cases}\'; exit 1")\n'
+                       'add_test(zeta "sh" "-c" "echo starting; echo Segmentation fault; exit 1")\n'
+                       'add_test(eta "sh" "-c" "echo y.cpp:1: Failure")\n')
+        self.plan()
+        subprocess.run(["ctest", "--output-junit", JUNIT], cwd=self.tree, capture_output=True)
+        failed = [line.strip() for line in self.listing().stdout.splitlines()
+                  if line.strip().startswith("failed")]
+        self.assertEqual(failed, [
+            "failed  tree epsilon A.B: x.cpp:3: Failure | Value of: y | Actual: false",
+            "failed  tree epsilon A.D: unknown file: Failure | C++ exception thrown",
+            "failed  tree zeta (no case named): Segmentation fault",
+        ])
 
     def test_a_skip_or_check_the_kept_lists_do_not_expect_with_its_cause_is_new(self):
         self.add_tests('add_test(delta "sh" "-c" "exit 77")\n'
