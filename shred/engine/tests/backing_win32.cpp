@@ -1,5 +1,6 @@
 #include "shred/engine/tests/shred_backing.h"
 
+#include "core/text_convert.h"
 #include "core/unique_handle.h"
 #include "shred/engine/system_win32.h"
 #include "tests/support/scratch_removal_win32.h"
@@ -31,12 +32,8 @@ std::wstring Join(const std::wstring& folder, const std::wstring& name)
 [[noreturn]] void Fail(const char* what, const std::wstring& path)
 {
     const DWORD error = ::GetLastError();
-    std::string name(path.size() * 3, '\0');
-    name.resize(static_cast<std::size_t>(
-        ::WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), name.data(),
-                              static_cast<int>(name.size()), nullptr, nullptr)));
-    throw std::runtime_error(std::string(what) + " " + name + " (error " + std::to_string(error) +
-                             ")");
+    throw std::runtime_error(std::string(what) + " " + core::WideToAnsi(path, CP_UTF8) +
+                             " (error " + std::to_string(error) + ")");
 }
 
 }  // namespace
