@@ -6,11 +6,13 @@
 
 #include "core/folder_rules_win32.h"
 #include "core/library_function_win32.h"
+#include "core/own_names_win32.h"
 
 namespace core {
 namespace {
 
 constexpr NTSTATUS kNameCollision = static_cast<NTSTATUS>(0xC0000035L);
+constexpr unsigned long kShareAllEntries = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 using NtCreateFileCall = NTSTATUS(NTAPI*)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES,
                                           PIO_STATUS_BLOCK, PLARGE_INTEGER, ULONG, ULONG, ULONG,
@@ -113,13 +115,52 @@ UniqueFile OpenInFolder(void* folder, const std::wstring& name, unsigned long ac
     return opened;
 }
 
-NewFileResult CreateNewFolderIn(void* folder, const std::wstring& name, UniqueFile& made)
+NewFileResult CreateNewFolderIn(void* folder, const std::wstring& name, UniqueFile& made,
+                                const FolderRules* rules)
 {
-    const NTSTATUS status = OpenRelative(folder, name, kHeldFolderAccess, kHeldFolderShare,
-                                         FILE_CREATE, FILE_DIRECTORY_FILE, nullptr, made);
+    made.Reset();
+    std::optional<RulesDescriptor> descriptor;
+    if (rules != nullptr) {
+        descriptor.emplace(*rules);
+        if (!descriptor->Valid())
+            return NewFileResult::Failed;
+    }
+    const NTSTATUS status =
+        OpenRelative(folder, name, kHeldFolderAccess | READ_CONTROL, kHeldFolderShare, FILE_CREATE,
+                     FILE_DIRECTORY_FILE,
+                     descriptor ? descriptor->Attributes()->lpSecurityDescriptor : nullptr, made);
     if (made)
         return NewFileResult::Created;
     return status == kNameCollision ? NewFileResult::Taken : NewFileResult::Failed;
+}
+
+FolderOnWay MakeFolderOnWay(void* parent, const std::wstring& path, UniqueFile& made,
+                            const FolderRules* rules)
+{
+    const std::wstring name = LastPart(path);
+    switch (CreateNewFolderIn(parent, name, made, rules)) {
+        case NewFileResult::Created:
+            break;
+        case NewFileResult::Taken:
+            return FolderOnWay::Taken;
+        case NewFileResult::Failed:
+            return FolderOnWay::Failed;
+    }
+    // Made in the folder held; whatever is to follow goes by the path, which must name it.
+    const UniqueFile named(::CreateFileW(
+        path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+        nullptr));
+    const FileIdentity identity = IdentityOf(made.Get());
+    if (named && SameIdentity(IdentityOf(named.Get()), identity))
+        return FolderOnWay::Made;
+    // Removed where it was made, as itself: the name in the held parent is still the one made. Its
+    // holder shares no deletion, so it goes first.
+    made.Reset();
+    const UniqueFile doomed = OpenInFolder(parent, name, DELETE, kShareAllEntries);
+    if (doomed && SameIdentity(IdentityOf(doomed.Get()), identity))
+        DeleteByHandle(doomed.Get());
+    return FolderOnWay::Elsewhere;
 }
 
 }  // namespace core

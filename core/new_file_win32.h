@@ -48,7 +48,27 @@ inline constexpr unsigned long kHeldFolderAccess =
 inline constexpr unsigned long kHeldFolderShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
 // A new folder `name` made in the folder held open as `folder`, through its handle, and opened as
-// `made` to be held (kHeldFolderAccess, kHeldFolderShare); Taken when something is at the name.
-NewFileResult CreateNewFolderIn(void* folder, const std::wstring& name, UniqueFile& made);
+// `made` to be held (kHeldFolderAccess, kHeldFolderShare, with its rules readable); Taken when
+// something is at the name. With `rules` it is made with those and nothing of its parent's (not
+// made when they cannot be built); without, it takes its parent's.
+NewFileResult CreateNewFolderIn(void* folder, const std::wstring& name, UniqueFile& made,
+                                const FolderRules* rules = nullptr);
+
+// What became of a folder made on a way.
+enum class FolderOnWay
+{
+    Made,
+    Taken,      // something is at the name already
+    Elsewhere,  // made, but its path leads elsewhere now (a folder above it swapped for a link):
+                // removed again
+    Failed,
+};
+
+// The folder at the full path `path` (no trailing separator) made new in `parent`, the held handle
+// of the folder above it, as CreateNewFolderIn makes it (its rules in the making call), then
+// checked to be the folder its path names: where the path opens another object or none, what was
+// made is removed through its parent's handle and Elsewhere answered. `made` holds it when Made.
+FolderOnWay MakeFolderOnWay(void* parent, const std::wstring& path, UniqueFile& made,
+                            const FolderRules* rules);
 
 }  // namespace core

@@ -35,13 +35,16 @@ bool GivesReplacingRights(std::uint32_t rights)
     return (rights & (kDelete | kDeleteChild | kWriteRules | kWriteOwner | kGenericAll)) != 0;
 }
 
-bool GivesAddingRights(std::uint32_t rights)
+bool GivesChangingRights(std::uint32_t rights)
 {
-    // FILE_ADD_FILE, FILE_ADD_SUBDIRECTORY and GENERIC_WRITE, as the system numbers them.
+    // FILE_ADD_FILE (FILE_WRITE_DATA), FILE_ADD_SUBDIRECTORY (FILE_APPEND_DATA),
+    // FILE_WRITE_ATTRIBUTES and GENERIC_WRITE, as the system numbers them.
     constexpr std::uint32_t kAddFile = 0x00000002;
     constexpr std::uint32_t kAddFolder = 0x00000004;
+    constexpr std::uint32_t kWriteAttributes = 0x00000100;
     constexpr std::uint32_t kGenericWrite = 0x40000000;
-    return (rights & (kAddFile | kAddFolder | kGenericWrite)) != 0 || GivesReplacingRights(rights);
+    return (rights & (kAddFile | kAddFolder | kWriteAttributes | kGenericWrite)) != 0 ||
+           GivesReplacingRights(rights);
 }
 
 namespace {
@@ -73,9 +76,9 @@ bool OthersMayReplaceRootEntries(const std::vector<FolderGrant>& grants)
                       [](std::uint32_t rights) { return GivesReplacingRights(rights & ~kDelete); });
 }
 
-bool OthersMayAddEntries(const std::vector<FolderGrant>& grants)
+bool OthersMayChange(const std::vector<FolderGrant>& grants)
 {
-    return OthersHold(grants, GivesAddingRights);
+    return OthersHold(grants, GivesChangingRights);
 }
 
 std::string RefusalReason(ExistingObject verdict)

@@ -34,8 +34,10 @@ public:
     // Whether the access list of the folder open as `folder` lets anyone but the accounts an owner
     // is accepted from delete, rename or replace what it holds (OthersMayReplaceEntries).
     virtual bool OthersMayReplaceEntries(void* folder) = 0;
-    // The same for adding entries to it too (OthersMayAddEntries).
-    virtual bool OthersMayAddEntries(void* folder) = 0;
+    // Whether the access list of the object open as `object` lets anyone but those accounts change
+    // it: add entries to it, write its data or attributes (a folder made a mount point), delete or
+    // rename it, or change its rules (OthersMayChange).
+    virtual bool OthersMayChange(void* object) = 0;
 };
 
 // What a name fixed by the product is found to hold.
@@ -72,14 +74,16 @@ bool OthersMayReplaceEntries(const std::vector<FolderGrant>& grants);
 // itself counts for nothing there (a data volume's root gives users Modify).
 bool OthersMayReplaceRootEntries(const std::vector<FolderGrant>& grants);
 
-// Whether rights on a folder let their holder add files or folders to it, or replace what it holds
-// (GivesReplacingRights).
-bool GivesAddingRights(std::uint32_t rights);
+// Whether rights on an object let their holder add files or folders to it, write its data or
+// attributes (which is all it takes to make an empty folder a mount point), or replace what it
+// holds, delete it or change its rules (GivesReplacingRights).
+bool GivesChangingRights(std::uint32_t rights);
 
-// Whether the grants let someone other than those OthersMayReplaceEntries trusts add entries to
-// the folder, or delete, rename or replace them: the rule for a folder whose every entry is run or
-// read as the product's own (a cache folder), where a name someone else made would be taken too.
-bool OthersMayAddEntries(const std::vector<FolderGrant>& grants);
+// Whether the grants let someone other than those OthersMayReplaceEntries trusts change the object
+// (GivesChangingRights): the rule for a folder whose every entry is run or read as the product's
+// own (a cache folder), where a name someone else made would be taken too, and for a link a way
+// follows, which another could point elsewhere.
+bool OthersMayChange(const std::vector<FolderGrant>& grants);
 
 // Why a judged object is refused, for the trace log and the script's error text; empty for Own.
 std::string RefusalReason(ExistingObject verdict);

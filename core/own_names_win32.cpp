@@ -162,11 +162,11 @@ bool Win32OwnerSource::OthersMayReplaceEntries(void* folder)
                                                      : core::OthersMayReplaceEntries(grants);
 }
 
-bool Win32OwnerSource::OthersMayAddEntries(void* folder)
+bool Win32OwnerSource::OthersMayChange(void* object)
 {
     std::vector<FolderGrant> grants;
-    return !ReadGrants(static_cast<HANDLE>(folder), GivesAddingRights, grants) ||
-           core::OthersMayAddEntries(grants);
+    return !ReadGrants(static_cast<HANDLE>(object), GivesChangingRights, grants) ||
+           core::OthersMayChange(grants);
 }
 
 NewFileResult CreateNewFolder(const std::wstring& path, UniqueFile& folder,

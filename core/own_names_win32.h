@@ -22,7 +22,7 @@ class Win32OwnerSource final : public IOwnerSource
 public:
     Owner OwnerOf(void* object) override;
     bool OthersMayReplaceEntries(void* folder) override;
-    bool OthersMayAddEntries(void* folder) override;
+    bool OthersMayChange(void* object) override;
 };
 
 // What makes a new folder, given the rules it is to have: core::CreateNewFolder, or a test's that

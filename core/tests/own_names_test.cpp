@@ -46,8 +46,9 @@ TEST(OwnNames, ExistingObjectIsUsedOnlyWhenNoLinkAndOwnedWhereEveryoneWrites)
 
 // Who may take a cache's place in its root: only a right to delete entries (or the folder), or to
 // give oneself that right, counts, and only for someone the owner rule would not accept. A cache
-// folder itself is stricter: nobody else may add to it either, since whatever it holds is taken
-// as the product's.
+// folder itself, and a link a way follows, are stricter: nobody else may add to them or write
+// their data or attributes either (whatever a cache holds is taken as the product's; an empty
+// folder one may write to can be made a mount point).
 TEST(OwnNames, OthersMayReplaceEntriesOnlyWithARightToDeleteOrToChangeTheRules)
 {
     constexpr std::uint32_t kReadAndRun = 0x001200a9;
@@ -59,7 +60,7 @@ TEST(OwnNames, OthersMayReplaceEntriesOnlyWithARightToDeleteOrToChangeTheRules)
         const char* name;
         std::vector<FolderGrant> grants;
         bool replace;  // OthersMayReplaceEntries
-        bool add;      // OthersMayAddEntries
+        bool change;   // OthersMayChange
         // OthersMayReplaceRootEntries: as OthersMayReplaceEntries, but for the right to delete the
         // folder itself, which a volume's root cannot be.
         std::optional<bool> replaceOnRoot = std::nullopt;
@@ -78,7 +79,7 @@ TEST(OwnNames, OthersMayReplaceEntriesOnlyWithARightToDeleteOrToChangeTheRules)
          false},
         {"add files only", {{Owner::Other, 0x00000002}}, false, true},
         {"add folders only", {{Owner::Other, 0x00000004}}, false, true},
-        {"write attributes only", {{Owner::Other, 0x00000100}}, false, false},
+        {"write attributes only (a mount point)", {{Owner::Other, 0x00000100}}, false, true},
         {"a folder that took the drive root's rules", {{Owner::Other, kModify}}, true, true, false},
         {"everyone in full", {{Owner::Other, kFull}}, true, true},
         {"delete the entries", {{Owner::Other, 0x00000040}}, true, true},
@@ -94,7 +95,7 @@ TEST(OwnNames, OthersMayReplaceEntriesOnlyWithARightToDeleteOrToChangeTheRules)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(OthersMayReplaceEntries(c.grants), c.replace) << c.name;
-        EXPECT_EQ(OthersMayAddEntries(c.grants), c.add) << c.name;
+        EXPECT_EQ(OthersMayChange(c.grants), c.change) << c.name;
         EXPECT_EQ(OthersMayReplaceRootEntries(c.grants), c.replaceOnRoot.value_or(c.replace))
             << c.name;
     }

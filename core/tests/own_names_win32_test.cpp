@@ -164,6 +164,46 @@ TEST(OwnNamesWin32, FoldersMadeWithRulesKeepThem)
     EXPECT_EQ(testsupport::WrongRulesReadBack(made, scratch.Path(), rules, "a folder made"), "");
 }
 
+// A folder made on a way is made in the folder held above it, with its rules, and is kept only
+// where its path names it: a folder above it moved away and a link put at its name meanwhile (by
+// the host, where Wine's sharing does not reach) leaves nothing made where the link leads. (What
+// was made in the folder moved is removed through its handle; Wine removes by the name the handle
+// was opened under, which leads through the link by then, so that part is not shown here.)
+TEST(OwnNamesWin32, AFolderMadeOnAWayIsKeptOnlyWhereItsPathNamesIt)
+{
+    const ScratchFolder scratch;
+    scratch.Make("way");
+    scratch.Make("elsewhere");
+    scratch.Make("way\\taken");
+    const std::wstring parent = scratch / L"way";
+    const UniqueFile held(
+        ::CreateFileW(parent.c_str(), kHeldFolderAccess, kHeldFolderShare, nullptr, OPEN_EXISTING,
+                      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    ASSERT_TRUE(held);
+    const FolderRules rules = OwnFolderRules(RunningAsAdministrator(), UsersRead::Yes);
+
+    UniqueFile made;
+    EXPECT_EQ(MakeFolderOnWay(held.Get(), parent + L"\\taken", made, &rules), FolderOnWay::Taken);
+    EXPECT_FALSE(made);
+    ASSERT_EQ(MakeFolderOnWay(held.Get(), parent + L"\\cache", made, &rules), FolderOnWay::Made);
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(SameIdentity(IdentityOf(made.Get()), IdentityAt(parent + L"\\cache")));
+    EXPECT_EQ(testsupport::WrongRulesReadBack(parent + L"\\cache", scratch.Path(), rules,
+                                              "a folder made on a way"),
+              "");
+    made.Reset();
+
+    if (!testsupport::HostLinksPossible())
+        GTEST_SKIP() << testsupport::kNoHostLinks;
+    ASSERT_TRUE(testsupport::HostMove(parent, scratch / L"moved"));
+    const HostLink link(parent, scratch / L"elsewhere");
+    ASSERT_TRUE(link.Made());
+    EXPECT_EQ(MakeFolderOnWay(held.Get(), parent + L"\\root", made, &rules),
+              FolderOnWay::Elsewhere);
+    EXPECT_FALSE(made);
+    EXPECT_EQ(testsupport::FolderNames(scratch / L"elsewhere"), std::vector<std::wstring>{});
+}
+
 // A folder and a file that took their folder's rules, given the rules later (a cache folder found
 // with rules that let others add to it), read back with them, as far as the system keeps what an
 // object is given. Their folder has rules of its own: Wine adds a folder's inheritable rules to

@@ -5,8 +5,8 @@
 #include <cwctype>
 #include <optional>
 
-#include "core/folder_rules.h"
 #include "core/ansi_path_win32.h"
+#include "core/folder_rules.h"
 #include "core/folder_rules_win32.h"
 #include "core/full_path_win32.h"
 #include "core/link_check_win32.h"
@@ -92,11 +92,9 @@ CacheHold Win32CacheFolder::Hold(const std::string& root, const std::string& nam
     std::string heldPath = engine::IncludeBackslash(engine::ExcludeBackslash(root + name));
     if (judgedRoot != rootPath) {
         const bool below = spelled.size() > rootPath.size() &&
-                           ::CompareStringOrdinal(spelled.c_str(),
-                                                  static_cast<int>(rootPath.size()),
-                                                  rootPath.c_str(),
-                                                  static_cast<int>(rootPath.size()),
-                                                  TRUE) == CSTR_EQUAL &&
+                           ::CompareStringOrdinal(
+                               spelled.c_str(), static_cast<int>(rootPath.size()), rootPath.c_str(),
+                               static_cast<int>(rootPath.size()), TRUE) == CSTR_EQUAL &&
                            (rootPath.back() == L'\\' || spelled[rootPath.size()] == L'\\');
         const std::wstring rest = below ? spelled.substr(rootPath.size()) : std::wstring();
         path = judgedRoot;
@@ -150,7 +148,8 @@ CacheHold Win32CacheFolder::Judge(const std::string& root, const std::string& na
     // Nothing there yet: the way to where it will be made is judged all the same, nothing made.
     const std::wstring rootPath = FullFolderPath(root);
     core::WalkLinkCheck links;
-    const core::WayJudgment way = core::JudgeWay(rootPath, WayRuleFor(allUsers), links, &m_runOwners);
+    const core::WayJudgment way =
+        core::JudgeWay(rootPath, WayRuleFor(allUsers), links, &m_runOwners);
     if (way.Sound())
         return CacheHold::Missing;
     reason = WayReason(way, rootPath);
@@ -346,7 +345,7 @@ CacheHold Win32CacheFolder::HoldExisting(const std::wstring& path, bool allUsers
     }
     // Whatever it holds is taken as the product's: nobody else may add to it. One that lets them
     // is taken only while empty, given the cache's own rules.
-    if (owner != core::Owner::NotKept && m_runOwners.OthersMayAddEntries(m_held.Get())) {
+    if (owner != core::Owner::NotKept && m_runOwners.OthersMayChange(m_held.Get())) {
         const std::string why = TakeOpenFolder(
             m_held.Get(), path, engine::CacheFolderRules(allUsers, core::RunningAsAdministrator()),
             m_setRules);
@@ -368,9 +367,9 @@ bool Win32CacheFolder::RunOwners::OthersMayReplaceEntries(void* folder)
     return !m_cache.MadeByThisRun(folder) && m_owners.OthersMayReplaceEntries(folder);
 }
 
-bool Win32CacheFolder::RunOwners::OthersMayAddEntries(void* folder)
+bool Win32CacheFolder::RunOwners::OthersMayChange(void* folder)
 {
-    return !m_cache.MadeByThisRun(folder) && m_owners.OthersMayAddEntries(folder);
+    return !m_cache.MadeByThisRun(folder) && m_owners.OthersMayChange(folder);
 }
 
 bool Win32CacheFolder::MadeByThisRun(void* folder) const

@@ -56,7 +56,7 @@ private:
         {}
         core::Owner OwnerOf(void* object) override;
         bool OthersMayReplaceEntries(void* folder) override;
-        bool OthersMayAddEntries(void* folder) override;
+        bool OthersMayChange(void* folder) override;
 
     private:
         const Win32CacheFolder& m_cache;

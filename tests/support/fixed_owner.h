@@ -10,17 +10,18 @@ namespace testsupport {
 class FixedOwner final : public core::IOwnerSource
 {
 public:
-    explicit FixedOwner(core::Owner owner, bool othersMayReplace = false, bool othersMayAdd = false)
-        : m_owner(owner), m_othersMayReplace(othersMayReplace), m_othersMayAdd(othersMayAdd)
+    explicit FixedOwner(core::Owner owner, bool othersMayReplace = false,
+                        bool othersMayChange = false)
+        : m_owner(owner), m_othersMayReplace(othersMayReplace), m_othersMayChange(othersMayChange)
     {}
     core::Owner OwnerOf(void*) override { return m_owner; }
     bool OthersMayReplaceEntries(void*) override { return m_othersMayReplace; }
-    bool OthersMayAddEntries(void*) override { return m_othersMayAdd; }
+    bool OthersMayChange(void*) override { return m_othersMayChange; }
 
 private:
     core::Owner m_owner;
     bool m_othersMayReplace;
-    bool m_othersMayAdd;
+    bool m_othersMayChange;
 };
 
 }  // namespace testsupport

@@ -50,7 +50,7 @@ void OwnersByPath::RulesGiven(void* object)
 {
     Answer answer = Of(object);
     answer.othersMayReplace = false;
-    answer.othersMayAdd = false;
+    answer.othersMayChange = false;
     m_answers[ComparablePathOf(object)] = answer;
 }
 

@@ -24,7 +24,7 @@ public:
     {
         core::Owner owner = core::Owner::Administrators;
         bool othersMayReplace = false;
-        bool othersMayAdd = false;
+        bool othersMayChange = false;
     };
 
     // The object at a full path (no trailing separator) answers so, whatever spelling reaches it.
@@ -37,7 +37,7 @@ public:
 
     core::Owner OwnerOf(void* object) override { return Of(object).owner; }
     bool OthersMayReplaceEntries(void* folder) override { return Of(folder).othersMayReplace; }
-    bool OthersMayAddEntries(void* folder) override { return Of(folder).othersMayAdd; }
+    bool OthersMayChange(void* object) override { return Of(object).othersMayChange; }
 
 private:
     Answer Of(void* object) const;

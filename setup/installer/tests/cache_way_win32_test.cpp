@@ -412,7 +412,7 @@ TEST(InstallerCacheWay, AFoundFolderOpenToUsersChangesNothingItReaches)
                 ::CreateFileW(cache.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES, kShareAllForTest,
                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
             ASSERT_TRUE(look);
-            if (!core::Win32OwnerSource().OthersMayAddEntries(look.Get()))
+            if (!core::Win32OwnerSource().OthersMayChange(look.Get()))
                 GTEST_SKIP() << "the system keeps no rule that lets everybody add to a folder";
         }
         scratch.Make("private");
@@ -460,7 +460,7 @@ TEST(InstallerCacheWay, AFoundFolderOpenToUsersChangesNothingItReaches)
                 ::CreateFileW(cache.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES, kShareAllForTest,
                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
             ASSERT_TRUE(look);
-            EXPECT_FALSE(core::Win32OwnerSource().OthersMayAddEntries(look.Get()));
+            EXPECT_FALSE(core::Win32OwnerSource().OthersMayChange(look.Get()));
         }
         folder.Release();
     }
