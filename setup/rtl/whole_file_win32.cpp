@@ -69,6 +69,8 @@ bool Win32WholeFileSystem::Flush()
 bool Win32WholeFileSystem::RenameOnto(const std::string& path)
 {
     // Held since its making and shared with nobody, the file written is the one renamed.
+    if (m_beforeRename)
+        m_beforeRename();
     if (!core::RenameByHandle(m_file.Get(), core::AnsiToWide(path), true))
         return false;
     m_file.Reset();

@@ -1,6 +1,9 @@
 // The file calls of a whole-file replacement on Windows.
 #pragma once
 
+#include <functional>
+#include <utility>
+
 #include "core/folder_rules.h"
 #include "core/unique_handle.h"
 #include "setup/rtl/whole_file.h"
@@ -10,8 +13,13 @@ namespace setup::rtl {
 class Win32WholeFileSystem final : public IWholeFileSystem
 {
 public:
-    // With `rules` every new file is made with those, nothing of its folder's.
-    explicit Win32WholeFileSystem(const core::FolderRules* rules = nullptr) : m_rules(rules) {}
+    // With `rules` every new file is made with those, nothing of its folder's. `beforeRename` is
+    // called just before the new file is renamed into place, while it is still held: a test's
+    // look at it then.
+    explicit Win32WholeFileSystem(const core::FolderRules* rules = nullptr,
+                                  std::function<void()> beforeRename = {})
+        : m_rules(rules), m_beforeRename(std::move(beforeRename))
+    {}
     NewFileResult CreateNew(const std::string& path) override;
     bool Write(std::string_view bytes) override;
     bool Flush() override;
@@ -20,6 +28,7 @@ public:
 
 private:
     const core::FolderRules* m_rules;
+    std::function<void()> m_beforeRename;
     core::UniqueFile m_file;
 };
 

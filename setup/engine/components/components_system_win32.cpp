@@ -1,12 +1,16 @@
 #include <windows.h>
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <utility>
 
 #include "core/own_names_win32.h"
 #include "core/rename_by_handle_win32.h"
 #include "core/text_convert.h"
 #include "setup/engine/components/components_system.h"
+#include "setup/engine/components/components_system_win32.h"
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/system/file_utils_win32.h"
 #include "setup/rtl/exceptions.h"
@@ -30,6 +34,9 @@ public:
 class Win32StateFileStore : public IStateFileStore
 {
 public:
+    explicit Win32StateFileStore(std::function<void(const std::string&)> whileHeld = {})
+        : m_whileHeld(std::move(whileHeld))
+    {}
     bool Exists(const std::string& path) override
     {
         const DWORD attributes = ::GetFileAttributesA(path.c_str());
@@ -59,6 +66,7 @@ public:
         if (made.empty())
             throw rtl::EFCreateError(beside);
         const std::string path = core::WideToAnsi(made);
+        Look(path);
         DWORD written = 0;
         const bool whole = ::WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()),
                                        &written, nullptr) &&
@@ -67,6 +75,7 @@ public:
             core::DeleteByHandle(file.Get());
             throw rtl::EWriteError();
         }
+        Look(path);
         const std::lock_guard<std::mutex> lock(m_lock);
         m_written[path] = std::move(file);
         return path;
@@ -79,9 +88,12 @@ public:
         const auto written = m_written.find(source);
         if (written == m_written.end()) {
             ::SetLastError(ERROR_FILE_NOT_FOUND);
-        } else if (core::RenameByHandle(written->second.Get(), core::AnsiToWide(target), true)) {
-            m_written.erase(written);
-            return;
+        } else {
+            Look(source);
+            if (core::RenameByHandle(written->second.Get(), core::AnsiToWide(target), true)) {
+                m_written.erase(written);
+                return;
+            }
         }
         throw rtl::EInOutError("Cannot replace file \"" + target + "\"",
                                static_cast<int>(::GetLastError()));
@@ -99,6 +111,13 @@ public:
     std::string ShortPath(const std::string& path) override { return GetShortPath(path); }
 
 private:
+    void Look(const std::string& path)
+    {
+        if (m_whileHeld)
+            m_whileHeld(path);
+    }
+
+    std::function<void(const std::string&)> m_whileHeld;
     std::mutex m_lock;
     // The new files written and not yet put in place, by the names they were made under.
     std::map<std::string, core::UniqueFile> m_written;
@@ -116,6 +135,12 @@ IStateFileStore& SystemStateFileStore()
 {
     static Win32StateFileStore store;
     return store;
+}
+
+std::unique_ptr<IStateFileStore> MakeWin32StateFileStore(
+    std::function<void(const std::string& newFile)> whileHeld)
+{
+    return std::make_unique<Win32StateFileStore>(std::move(whileHeld));
 }
 
 }  // namespace setup::engine

@@ -6,70 +6,75 @@
 #include <string>
 #include <vector>
 
+#include "core/text_convert.h"
+#include "tests/support/name_tries_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 
 namespace setup::rtl {
 namespace {
 
-// The Windows calls, with someone acting on the new file's name just before it is put in place.
-class SwappedBeforeTheRename final : public IWholeFileSystem
+// The Windows calls, with another opener trying the new file by its name after each step that
+// leaves it held, the last from inside the rename, just before it.
+class TriedAtEachStep final : public IWholeFileSystem
 {
 public:
-    explicit SwappedBeforeTheRename(void (*swap)(const std::string& name)) : m_swap(swap) {}
+    explicit TriedAtEachStep(const testsupport::NameTry& attempt)
+        : m_try(attempt), m_files(nullptr, [this] { Try("just before the rename"); })
+    {}
     NewFileResult CreateNew(const std::string& path) override
     {
-        m_name = path;
-        return m_files.CreateNew(path);
+        const NewFileResult made = m_files.CreateNew(path);
+        if (made == NewFileResult::Created) {
+            m_name = core::AnsiToWide(path);
+            Try("made");
+        }
+        return made;
     }
-    bool Write(std::string_view bytes) override { return m_files.Write(bytes); }
-    bool Flush() override { return m_files.Flush(); }
-    bool RenameOnto(const std::string& path) override
+    bool Write(std::string_view bytes) override
     {
-        m_swap(m_name);
-        return m_files.RenameOnto(path);
+        const bool written = m_files.Write(bytes);
+        Try("written");
+        return written;
     }
+    bool Flush() override
+    {
+        const bool flushed = m_files.Flush();
+        Try("on the disk");
+        return flushed;
+    }
+    bool RenameOnto(const std::string& path) override { return m_files.RenameOnto(path); }
     void Remove() override { m_files.Remove(); }
 
+    std::vector<std::string> tried;
+    std::vector<std::string> reached;
+
 private:
-    void (*m_swap)(const std::string&);
-    std::string m_name;
+    void Try(const char* step)
+    {
+        tried.emplace_back(step);
+        if (m_try.reaches(m_name))
+            reached.emplace_back(step);
+    }
+
+    const testsupport::NameTry& m_try;
+    std::wstring m_name;
     Win32WholeFileSystem m_files;
 };
 
-void WriteFileAt(const std::string& path, const std::string& bytes)
+// The new file is held, shared with nobody, from its making until it stands at the file's name:
+// no other opener reaches it at any step up to the rename, so what is renamed onto the file is
+// the file the run wrote.
+TEST(WholeFileWin32, NoOtherOpenerReachesTheNewFileFromItsMakingToItsRename)
 {
-    const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return;
-    DWORD written = 0;
-    ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    ::CloseHandle(file);
-}
-
-// What is renamed onto the file is the new file the run wrote, held from its making: its name may
-// hold another file by then (the folder's owner moved the new one away and put theirs there), or
-// nothing.
-TEST(WholeFileWin32, TheFileWrittenIsTheOnePutInPlace)
-{
-    const struct
-    {
-        const char* what;
-        void (*swap)(const std::string& name);
-    } cases[] = {
-        {"moved away, another file at its name",
-         [](const std::string& name) {
-             if (::MoveFileA(name.c_str(), (name + ".moved").c_str()))
-                 WriteFileAt(name, "planted");
-         }},
-        {"deleted", [](const std::string& name) { ::DeleteFileA(name.c_str()); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const testsupport::NameTry& attempt : testsupport::TriesAtAName()) {
+        SCOPED_TRACE(attempt.what);
         const testsupport::ScratchFolder scratch;
         const std::string target = scratch.Write("notes.txt", "old text");
-        SwappedBeforeTheRename files(c.swap);
+        TriedAtEachStep files(attempt);
         EXPECT_TRUE(ReplaceWholeFile(files, target, "new text"));
+        EXPECT_EQ(files.tried, (std::vector<std::string>{"made", "written", "on the disk",
+                                                         "just before the rename"}));
+        EXPECT_EQ(files.reached, std::vector<std::string>{});
         EXPECT_EQ(scratch.Read("notes.txt"), "new text");
         EXPECT_EQ(testsupport::FolderNames(scratch.Path()),
                   std::vector<std::wstring>{L"notes.txt"});

@@ -8,8 +8,11 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "core/text_convert.h"
+#include "setup/engine/components/components_system_win32.h"
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/script/variables.h"
 #include "setup/engine/statements/statements_variables.h"
@@ -17,6 +20,7 @@
 #include "setup/engine/testing/variable_names.h"
 #include "setup/rtl/exceptions.h"
 #include "tests/support/host_link_win32.h"
+#include "tests/support/name_tries_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 
 namespace setup::engine {
@@ -126,32 +130,33 @@ TEST_F(ComponentsSystemTest, StateFileIsWrittenThroughAFileOfItsOwn)
     EXPECT_EQ(testsupport::FolderNames(m_scratch.Path()).size(), link ? 5u : 4u);
 }
 
-// Where others may add to the state file's folder, the new file's name may hold another file, or
-// nothing, by the time it is put in place: what is renamed onto the state file is the file the
-// run wrote, held from its making, never what its name leads to then.
-TEST_F(ComponentsSystemTest, TheNewStateFileIsPutInPlaceAsTheFileWritten)
+// The state file's new content is held, shared with nobody, from its making until it stands at
+// the state file's name: no other opener reaches it at any step up to the rename, so what is
+// renamed onto the state file is the file the run wrote.
+TEST_F(ComponentsSystemTest, NoOtherOpenerReachesTheNewStateFileFromItsMakingToItsRename)
 {
-    enum class Swap
-    {
-        AnotherFile,  // the new file moved away, another put at its name
-        Deleted,
-    };
-    for (const Swap swap : {Swap::AnotherFile, Swap::Deleted}) {
-        SCOPED_TRACE(static_cast<int>(swap));
+    for (const testsupport::NameTry& attempt : testsupport::TriesAtAName()) {
+        SCOPED_TRACE(attempt.what);
+        const std::vector<std::string> kSteps = {"made", "written and on the disk",
+                                                 "just before the rename"};
+        std::vector<std::string> tried;
+        std::vector<std::string> reached;
+        const auto files = MakeWin32StateFileStore([&](const std::string& newFile) {
+            const std::string step = tried.size() < kSteps.size() ? kSteps[tried.size()] : "more";
+            tried.push_back(step);
+            if (attempt.reaches(core::AnsiToWide(newFile)))
+                reached.emplace_back(step);
+        });
         const std::string target = Path("setup.dat");
-        store.WriteText(target, "old\r\n");
-        const std::string written = store.WriteNew(target, "new\r\n");
-        if (swap == Swap::AnotherFile) {
-            if (::MoveFileA(written.c_str(), Path("moved.tmp").c_str()))
-                store.WriteText(written, "planted\r\n");
-        } else {
-            ::DeleteFileA(written.c_str());
-        }
-        store.Replace(written, target);
+        files->WriteText(target, "old\r\n");
+        const std::string written = files->WriteNew(target, "new\r\n");
+        EXPECT_NO_THROW(files->Replace(written, target));
+        EXPECT_EQ(tried, kSteps);
+        EXPECT_EQ(reached, std::vector<std::string>{});
         EXPECT_EQ(Content(target), "new\r\n");
         EXPECT_EQ(testsupport::FolderNames(m_scratch.Path()),
                   std::vector<std::wstring>{L"setup.dat"});
-        ::DeleteFileA(Path("moved.tmp").c_str());
+        ::DeleteFileW(core::AnsiToWide(written + ".moved").c_str());
     }
 }
 
