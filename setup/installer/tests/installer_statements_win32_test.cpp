@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/text_convert.h"
 #include "core/unique_handle.h"
@@ -26,6 +27,7 @@
 #include "tests/support/compiled_script_builder.h"
 #include "tests/support/host_link_win32.h"
 #include "tests/support/owners_by_path_win32.h"
+#include "tests/support/restart_renames_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 #include "tests/support/scratch_removal_win32.h"
 
@@ -154,8 +156,7 @@ class ReportHoldingTheInstall final : public engine::IWorkerReport
 public:
     ReportHoldingTheInstall(engine::IWorkerReport& report, const DrawingPage& page)
         : m_report(report), m_page(page), m_pageThread(::GetCurrentThreadId())
-    {
-    }
+    {}
     void Progress(std::string_view text, std::int64_t position, std::int64_t max,
                   std::int64_t min) override
     {
@@ -435,7 +436,7 @@ TEST_F(InstallerStatementsWin32Test, TheRestartQueueNamesNothingAnotherUserOwns)
 // Judged as it is queued, the name moved aside itself first: one another account owns (a folder
 // or a file they put in the cache, moved aside with the rest) could be a link to anywhere by the
 // restart, and a link already at the name would lead the deletion where it points. Neither is
-// queued, nor anything it holds.
+// queued, nor anything it holds: the restart, played, leaves it and what a link there leads to.
 TEST_F(InstallerStatementsWin32Test, TheRestartQueueRefusesAnAsideNotTheRunsOwn)
 {
     enum class Aside
@@ -470,7 +471,13 @@ TEST_F(InstallerStatementsWin32Test, TheRestartQueueRefusesAnAsideNotTheRunsOwn)
                   engine::RebootDeletion::Refused);
         const std::string queued = QueuedForRestart();
         EXPECT_EQ(queued.find(scratch.NarrowPath() + "~8"), std::string::npos) << queued;
-        EXPECT_EQ(queued.find(scratch.NarrowPath() + "victim"), std::string::npos) << queued;
+        std::vector<testsupport::RestartRename> played;
+        EXPECT_TRUE(testsupport::PlayRestartIn(scratch.Path() + L"\\", played));
+        EXPECT_EQ(scratch.Read("victim\\data.txt"), "kept");
+        if (kind == Aside::OthersFolder)
+            EXPECT_EQ(scratch.Read("~8\\setup.exe"), "program");
+        else if (kind == Aside::OthersFile)
+            EXPECT_EQ(scratch.Read("~8"), "program");
     }
 }
 
