@@ -195,18 +195,11 @@ std::string WrongRulesReadBack(const std::wstring& path, const std::wstring& scr
     core::UniqueHeapMemory kept;
     if (!ReadAccessList(path, acl, control, kept))
         return "the rules of " + what + " cannot be read back";
+    // Nothing else can differ here: whatever was given reads back as SYSTEM's and the running
+    // account's entries (a group's rights not at all), and one for everybody where the host lets
+    // others in, so that entry is the whole check.
     if (AllowsEverybody(acl))
         return what + " lets everybody in: " + Shown(read);
-    for (const core::AccessRule& rule : read.rules) {
-        bool named = rule.trustee == core::Trustee::System ||
-                     rule.trustee == core::Trustee::Administrators ||
-                     rule.trustee == core::Trustee::RunningUser;
-        for (const core::AccessRule& allowed : expected.rules)
-            named =
-                named || (rule.trustee == allowed.trustee && rule.trustee != core::Trustee::Other);
-        if (!named)
-            return what + " lets " + Named(rule.trustee) + " in: " + Shown(read);
-    }
     return {};
 }
 

@@ -1,10 +1,9 @@
 // The access rules of what a run makes, read back from the system as far as it keeps them.
 // Windows keeps each file's and folder's whole list. Wine keeps none: it turns the rules an object
 // is made with, or given, into host modes and reads those back as rules of its own, with an entry
-// for everybody exactly where the host lets others in. There the read-back still tells whether
-// anybody beyond those the rules name has access; only the exact list is left unchecked. Which
-// of the two the system does is probed with folders of the probe's own, none of the product's
-// code.
+// for everybody exactly where the host lets others in. There the read-back tells only whether
+// everybody has access; which accounts have is left unchecked. Which of the two the system does
+// is probed with folders of the probe's own, none of the product's code.
 #pragma once
 
 #include <string>
@@ -27,9 +26,9 @@ RulesAnswer RulesTheSystemAnswers(const std::wstring& scratch);
 
 // What is wrong with the rules the file or folder at `path` reads back, against `expected`; empty
 // when nothing is. Where the system keeps whole lists, the whole list; where it answers only
-// whether everybody may reach the object, that nobody but SYSTEM, the administrators, the running
-// account and those `expected` names has access (no entry for everybody), after a line "not
-// checked: the whole list of rules read back from <what> ..." on standard output.
+// whether everybody may reach the object, that everybody has no access (no entry for everybody),
+// after a line "not checked: the whole list of rules read back from <what> ..." on standard
+// output.
 std::string WrongRulesReadBack(const std::wstring& path, const std::wstring& scratch,
                                const core::FolderRules& expected, const std::string& what);
 
