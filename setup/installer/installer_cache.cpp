@@ -85,46 +85,78 @@ std::string HoldStateFolder(const CacheContext& context, const std::string& cach
     return hold == CacheHold::Found || hold == CacheHold::Made ? folder.Held() : std::string();
 }
 
+// The state file of the installed product's cache folder: the only one, or the first with a
+// complete set of setup files beside it; empty when there is none.
+std::string ChooseOldStateFile(ICacheSystem& system, const std::string& folder)
+{
+    std::vector<std::string> candidates;
+    for (const std::string& name : system.FileNames(folder, "*.dat")) {
+        if (!rtl::AnsiSameText(name, kInstanceFileName))
+            candidates.push_back(name);
+    }
+    if (candidates.size() == 1)
+        return candidates.front();
+    for (const std::string& name : candidates) {
+        const std::string base = folder + ExtractFileBaseName(name);
+        bool complete = true;
+        for (const char* extension : {".exe", ".res", ".msi", ".par"})
+            complete = complete && system.FileExists(base + extension);
+        if (complete)
+            return name;
+    }
+    return {};
+}
+
+void TraceOldSelectionsNotRead(const CacheContext& context, const std::string& why)
+{
+    if (context.trace)
+        context.trace("    <NotRead>The earlier selections of the upgrade: " + why + "</NotRead>");
+}
+
 // An upgrade that keeps the old selections reads the one state file the installed product's
-// cache holds (or the one with a complete set of setup files beside it).
+// cache holds (or the one with a complete set of setup files beside it): from a folder held as
+// the run's own as it reads its own; from one that is not only as a file judged by itself.
 void LoadOldStateFile(const CacheContext& context)
 {
     const std::string registered =
         ExcludeBackslash(context.system.ReadIdentCache(context.script.ProductCode));
     if (registered.empty())
         return;
-    // The registered folder is judged like the run's own before its state is taken.
     ICacheFolder& held = context.system.CacheFolder();
-    std::string reason;
-    if (held.Hold(ExtractFilePath(registered), ExtractFileName(registered), true, false, reason) !=
-        CacheHold::Found)
+    std::string refusal;
+    const CacheHold hold =
+        held.Hold(ExtractFilePath(registered), ExtractFileName(registered), true, false, refusal);
+    if (hold == CacheHold::Missing) {
+        TraceOldSelectionsNotRead(
+            context, "the installed product's cache folder \"" + registered + "\" is not there");
         return;
-    const std::string folder = held.Held();
-    std::vector<std::string> candidates;
-    for (const std::string& name : context.system.FileNames(folder, "*.dat")) {
-        if (!rtl::AnsiSameText(name, kInstanceFileName))
-            candidates.push_back(name);
     }
-    std::string chosen;
-    if (candidates.size() == 1) {
-        chosen = candidates.front();
-    } else {
-        for (const std::string& name : candidates) {
-            const std::string base = folder + ExtractFileBaseName(name);
-            bool complete = true;
-            for (const char* extension : {".exe", ".res", ".msi", ".par"})
-                complete = complete && context.system.FileExists(base + extension);
-            if (complete) {
-                chosen = name;
-                break;
-            }
-        }
-    }
-    if (chosen.empty())
+    const bool own = hold == CacheHold::Found || hold == CacheHold::Made;
+    const std::string folder = own ? held.Held() : IncludeBackslash(registered);
+    const std::string chosen = ChooseOldStateFile(context.system, folder);
+    if (chosen.empty()) {
+        TraceOldSelectionsNotRead(context, "the installed product's cache folder \"" + folder +
+                                               "\" holds no state file of its setup");
         return;
-    LoadComponentState(context.stateFiles, context.components, context.engine.Variables,
-                       folder + chosen, ComponentStateLoad{false, true},
-                       context.engine.TargetPlatform);
+    }
+    const std::string path = folder + chosen;
+    const ComponentStateLoad load{false, true};
+    if (own) {
+        LoadComponentState(context.stateFiles, context.components, context.engine.Variables, path,
+                           load, context.engine.TargetPlatform);
+        return;
+    }
+    // Whatever such a folder holds could be anybody's, put there to set the run's variables.
+    std::string why;
+    const std::optional<std::string> text =
+        context.system.ReadFileAlone(path, WhyNotReadAlone, why);
+    if (!text) {
+        TraceOldSelectionsNotRead(context, "\"" + path + "\" is not read: " + why +
+                                               "; its folder is not the run's own: " + refusal);
+        return;
+    }
+    LoadComponentStateText(*text, context.components, context.engine.Variables, load,
+                           context.engine.TargetPlatform);
 }
 
 // The "OVERRIDECACHE" variable when set, else the registered root, else the system's folder, as
@@ -167,6 +199,22 @@ bool RunForAllUsers(const CacheContext& context)
 }
 
 }  // namespace
+
+std::string WhyNotReadAlone(const LoneFile& file)
+{
+    if (file.link)
+        return "it is a link";
+    if (!file.plain)
+        return "it is no plain file";
+    if (!file.sole)
+        return "it has other names";
+    if (core::JudgeExisting(false, true, file.owner) != core::ExistingObject::Own)
+        return file.owner == core::Owner::Unknown ? "its owner cannot be read"
+                                                  : "another user owns it";
+    if (file.othersMayChange)
+        return "other users may change it";
+    return {};
+}
 
 bool IsBracedGuid(std::string_view text)
 {

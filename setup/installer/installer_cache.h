@@ -3,11 +3,14 @@
 // take-over and the state file written at the end of every run.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/folder_rules.h"
+#include "core/own_names.h"
 #include "setup/engine/components/component_state_file.h"
 #include "setup/engine/components/components.h"
 #include "setup/engine/interpreter/interpreter.h"
@@ -84,6 +87,23 @@ public:
     virtual void RemovePreparedRoot() = 0;
 };
 
+// What the handle that opened a file as itself (a link not followed), to be read with nobody
+// writing to it meanwhile, shows of it.
+struct LoneFile
+{
+    bool link = true;    // a reparse point, or it opens as another object than its folder's entry
+    bool plain = false;  // a file on a disk: no folder, device or pipe
+    bool sole = false;   // a file of its own: no other name shares its data
+    core::Owner owner = core::Owner::Unknown;
+    // Another account may write, delete or rename it, or change its rules.
+    bool othersMayChange = true;
+};
+
+// Why a file that lies in a folder which is not the run's own may not be read by itself; empty
+// when it may: a plain file of its own, no link, whose owner is accepted and which no other
+// account may change. What such a folder holds could be anybody's.
+std::string WhyNotReadAlone(const LoneFile& file);
+
 // The system facts detection reads; every query answers "nothing" instead of failing.
 class ICacheSystem
 {
@@ -107,6 +127,12 @@ public:
     // File names (no folder) in the folder matching the wildcard.
     virtual std::vector<std::string> FileNames(const std::string& folder,
                                                const std::string& pattern) = 0;
+    // The bytes of the file at a full path, read through the handle that opened it as itself, and
+    // only when `judge`, given what that handle shows, answers nothing; else nothing is read, and
+    // `reason` says why (the judge's answer, or that it could not be opened or read).
+    virtual std::optional<std::string> ReadFileAlone(
+        const std::string& path, const std::function<std::string(const LoneFile&)>& judge,
+        std::string& reason) = 0;
     // The run's one way into its installer cache folder.
     virtual ICacheFolder& CacheFolder() = 0;
 };
@@ -138,6 +164,8 @@ struct CacheContext
     ICacheSystem& system;
     InstallationState& state;
     std::string packagePath;
+    // The run's trace log; none: nothing is traced.
+    std::function<void(const std::string&)> trace;
 };
 
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" with hexadecimal digits and nothing around it.

@@ -5,6 +5,7 @@
 #include "setup/engine/script/variables.h"
 #include "setup/engine/system/removal_target.h"
 #include "setup/rtl/exceptions.h"
+#include "setup/sysconfig/trace_log.h"
 
 namespace setup::sysconfig::installer {
 
@@ -14,8 +15,14 @@ InstallerCacheHost::InstallerCacheHost(engine::SetupScript& script, engine::Engi
                                        const std::string& sourceSwitchFolder)
     : m_bridge(engine.Parts.Get<InstallerBridge>()),
       m_installerSystem(m_state, m_bridge, engine.process),
-      m_context{script,        engine,  components, engine::SystemStateFileStore(),
-                m_cacheSystem, m_state, packagePath},
+      m_context{script,
+                engine,
+                components,
+                engine::SystemStateFileStore(),
+                m_cacheSystem,
+                m_state,
+                packagePath,
+                [&engine](const std::string& line) { WriteTraceLog(engine.TraceLogPath, line); }},
       m_report(engine.Variables.Store())
 {
     m_state.DataDir = dataDir.empty() ? dataDir : engine::IncludeBackslash(dataDir);

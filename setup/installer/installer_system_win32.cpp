@@ -177,6 +177,47 @@ std::vector<std::string> Win32CacheSystem::FileNames(const std::string& folder,
     return names;
 }
 
+std::optional<std::string> Win32CacheSystem::ReadFileAlone(
+    const std::string& path, const std::function<std::string(const engine::LoneFile&)>& judge,
+    std::string& reason)
+{
+    const std::wstring wide = core::AnsiToWide(path);
+    // As itself, a link not followed; nobody writes to it while it is judged and read.
+    const core::UniqueFile file(::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
+                                              nullptr));
+    if (!file) {
+        reason = "it cannot be opened alone (error " + std::to_string(::GetLastError()) + ")";
+        return std::nullopt;
+    }
+    BY_HANDLE_FILE_INFORMATION facts{};
+    const bool known = ::GetFileInformationByHandle(file.Get(), &facts) != FALSE;
+    engine::LoneFile lone;
+    // A host link under Wine is no reparse point: it opens as what it names.
+    lone.link = !known || (facts.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+                core::OpensElsewhere(file.Get(), wide);
+    lone.plain = known && (facts.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+                 ::GetFileType(file.Get()) == FILE_TYPE_DISK;
+    lone.sole = core::IsSoleFile(file.Get(), wide);
+    lone.owner = m_owners.OwnerOf(file.Get());
+    lone.othersMayChange = m_owners.OthersMayChange(file.Get());
+    reason = judge(lone);
+    if (!reason.empty())
+        return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        DWORD read = 0;
+        if (!::ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr)) {
+            reason = "it cannot be read (error " + std::to_string(::GetLastError()) + ")";
+            return std::nullopt;
+        }
+        if (read == 0)
+            return text;
+        text.append(buffer, read);
+    }
+}
+
 int Win32InstallerSystem::RunInstall(const engine::InstallRequest& request, std::string& errorText)
 {
     InstallerSettings& settings = m_bridge.settings;

@@ -3,6 +3,7 @@
 // thread, for the engine's detection and statements.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,6 +19,15 @@ struct InstallerBridge;
 class Win32CacheSystem final : public engine::ICacheSystem
 {
 public:
+    // The owners and access lists as the system keeps them.
+    Win32CacheSystem() = default;
+    // The owners and access lists of the cache folder and of the files read alone from a stand-in
+    // (tests).
+    explicit Win32CacheSystem(core::IOwnerSource& owners) : m_cacheFolder(owners), m_owners(owners)
+    {}
+    Win32CacheSystem(const Win32CacheSystem&) = delete;
+    Win32CacheSystem& operator=(const Win32CacheSystem&) = delete;
+
     bool HasAdminRights() override;
     std::string SpecialFolder(int folderId) override;
     std::string ReadIdentCache(const std::string& productCode) override;
@@ -29,11 +39,16 @@ public:
     std::vector<std::string> ReadLines(const std::string& path) override;
     std::vector<std::string> FileNames(const std::string& folder,
                                        const std::string& pattern) override;
+    std::optional<std::string> ReadFileAlone(
+        const std::string& path, const std::function<std::string(const engine::LoneFile&)>& judge,
+        std::string& reason) override;
     engine::ICacheFolder& CacheFolder() override { return m_cacheFolder; }
 
 private:
+    core::Win32OwnerSource m_systemOwners;
     // The run's cache folder: this object is its one owner.
     Win32CacheFolder m_cacheFolder;
+    core::IOwnerSource& m_owners = m_systemOwners;
     // The process's token does not change: asked once, not at every detection step.
     std::optional<bool> m_adminRights;
     // Each root the cache may lie under is looked up once a run: detection and the state file

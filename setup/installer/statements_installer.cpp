@@ -125,8 +125,8 @@ struct Installer
             return std::nullopt;
         }
         // Web media go into the cache folder, and Windows Installer reads them there: it is judged
-        // and held before the media driver or the installer reach it.
-        if (cache.script.SetupMode == 2) {
+        // and held before the media driver or the installer reach it. A removal needs no media.
+        if (cache.script.SetupMode == 2 && !remove) {
             const std::string folder = HeldCacheFolder(true, result);
             if (folder.empty())
                 return std::nullopt;
@@ -165,7 +165,7 @@ struct Installer
             request.advertise = !install && !remove;
             // The cache folder is judged before Windows Installer runs, the way to a missing one
             // too: an install does not start for a cache it could not keep; a removal still runs
-            // (the product's entries go).
+            // whatever became of its cache folder (the product and its entries go).
             std::string refusal;
             const std::string folder = remove
                                            ? HoldCacheFolder(cache, MachineHive(), false, refusal)
@@ -174,6 +174,13 @@ struct Installer
                 Fail(refusal, result);
                 cache.engine.StateFileSuppressed = true;
                 return std::nullopt;
+            }
+            if (remove && cache.script.SetupMode == 2) {
+                // Windows Installer is handed the held cache folder as the sources' folder, else
+                // the one beside the setup program: never a folder that was refused or missing.
+                const std::string data = folder.empty() ? cache.engine.OriginalDataDir : folder;
+                cache.state.DataDir = data;
+                cache.state.MediaDir = data;
             }
             request.advertisedBefore =
                 !folder.empty() && system.FolderExists(folder + std::string(kAdvertiseMark));

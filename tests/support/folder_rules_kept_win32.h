@@ -39,6 +39,10 @@ std::string WrongRulesReadBack(const std::wstring& path, const std::wstring& scr
 std::string WrongInheritedRulesReadBack(const std::wstring& path, const std::wstring& scratch,
                                         const std::string& what);
 
+// Gives the file or folder at `path` an access list that lets everybody do everything, nothing
+// inherited (under Wine, mode 777); true when its rules read back with an entry for everybody.
+bool OpenToEveryone(const std::wstring& path);
+
 // What the run makes for its own use in folders it did not make is given, spelled out: full control
 // for SYSTEM, the administrators and the running account, nothing inherited.
 core::FolderRules TheRunsOwnRules();

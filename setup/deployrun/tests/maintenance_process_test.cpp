@@ -26,6 +26,7 @@
 #include "tests/support/account_folders_win32.h"
 #include "tests/support/ansi_round_trip_win32.h"
 #include "tests/support/compiled_script_builder.h"
+#include "tests/support/folder_rules_kept_win32.h"
 #include "tests/support/host_link_win32.h"
 #include "tests/support/process_start_win32.h"
 #include "tests/support/restart_renames_win32.h"
@@ -104,6 +105,18 @@ std::string RecordedState(const std::string& stateFile, const std::string& compo
     const auto named = std::find(lists[0].begin(), lists[0].end(), component);
     const auto index = static_cast<std::size_t>(named - lists[0].begin());
     return named != lists[0].end() && index < lists[1].size() ? lists[1][index] : std::string();
+}
+
+// What a folder holds, each entry by its path below the folder (a folder's with a trailing "\\"),
+// sorted.
+std::vector<std::string> Holdings(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        names.push_back(fs::relative(entry.path(), folder).string() +
+                        (entry.is_directory() ? "\\" : ""));
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // The probe product's Add/Remove Programs entry and the record of its cache folder, which a test
@@ -298,6 +311,41 @@ TEST_F(MaintenanceProcessTest, ChangeAndRemovalFromTheCacheWithTheFixturesSwitch
         EXPECT_TRUE(fs::is_empty(m_work + "cache\\~0"));
         fs::remove_all(m_work + "cache");
     }
+}
+
+// A product whose media lie in its cache (mode 2) is installed; later its cache folder is open for
+// every user to add to and holds a file nobody can tell from a plant. Its removal from the cache,
+// the entry's command with the fixture's switches, still takes the product away through Windows
+// Installer and deletes its entry and its cache key; the folder is left as it is, with all it
+// holds, and the removal ends ERROR saying so.
+TEST_F(MaintenanceProcessTest, ARemovalWhoseCacheFolderIsOpenToEveryoneTakesTheProductAway)
+{
+    const std::string program = WriteSetup("2");
+    auto saved = RunSaving(program, "EXTRAS=FALSE");
+    ASSERT_EQ(saved["RESULT"], "COMPLETE") << saved["LASTERROR"];
+    const std::string cache = m_work + "cache\\" + m_cacheId + "\\";
+    const std::string cached = cache + "setup.exe";
+    ASSERT_TRUE(fs::exists(cached));
+    const std::string identKey = std::string(kIdentCacheKey) + packages::kTwoComponentsProduct;
+    ASSERT_TRUE(KeyExists(HKEY_CURRENT_USER, identKey));
+
+    ASSERT_TRUE(testsupport::OpenToEveryone(core::AnsiToWide(cache)));
+    std::ofstream(cache + "planted.txt", std::ios::binary) << "put here by anybody";
+    const std::vector<std::string> held = Holdings(cache);
+
+    saved = RunSaving(cached, "REMOVE=TRUE MODIFY=FALSE");
+    EXPECT_EQ(saved["RESULT"], "ERROR");
+    EXPECT_NE(saved["LASTERROR"].find(m_cacheId + "\\\" is left as it is"), std::string::npos)
+        << saved["LASTERROR"];
+    EXPECT_NE(setup::sysconfig::installer::MsiApi().MsiQueryProductStateA(
+                  packages::kTwoComponentsProduct),
+              INSTALLSTATE_DEFAULT);
+    for (const HKEY hive : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        EXPECT_FALSE(KeyExists(hive, std::string(kUninstallKey) + kTitle));
+        EXPECT_FALSE(KeyExists(hive, identKey));
+    }
+    EXPECT_EQ(Holdings(cache), held);
+    EXPECT_EQ(ReadFile(cache + "planted.txt"), "put here by anybody");
 }
 
 // A per-user product, installed by an administrator, changed and removed through its Add/Remove

@@ -171,7 +171,14 @@ void LoadComponentState(IStateFileStore& store, ComponentModel& model, ScriptVar
 {
     if (!store.Exists(path))
         return;
-    const std::vector<std::string> lines = SplitTextLines(store.ReadText(path));
+    LoadComponentStateText(store.ReadText(path), model, variables, options, targetPlatform);
+}
+
+void LoadComponentStateText(const std::string& text, ComponentModel& model,
+                            ScriptVariables& variables, const ComponentStateLoad& options,
+                            std::string& targetPlatform)
+{
+    const std::vector<std::string> lines = SplitTextLines(text);
 
     ReadLists read;
     rtl::TStringList* own[kListCount] = {&model.ComponentNames,         &model.ComponentStates,

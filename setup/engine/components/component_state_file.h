@@ -56,6 +56,10 @@ struct ComponentStateLoad
 void LoadComponentState(IStateFileStore& store, ComponentModel& model, ScriptVariables& variables,
                         const std::string& path, const ComponentStateLoad& options,
                         std::string& targetPlatform);
+// The same for a state file's text read already.
+void LoadComponentStateText(const std::string& text, ComponentModel& model,
+                            ScriptVariables& variables, const ComponentStateLoad& options,
+                            std::string& targetPlatform);
 
 // The context under which a loaded state file sets variables.
 inline constexpr std::string_view kComponentStateContext = "Component State";

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -72,6 +73,29 @@ public:
                 names.push_back(name);
         }
         return names;
+    }
+    // Files as a handle that opened them alone shows them, with their bytes; every one read so.
+    struct LoneFileAnswer
+    {
+        LoneFile facts;
+        std::string text;
+    };
+    std::map<std::string, LoneFileAnswer> loneFiles;
+    std::vector<std::string> loneReads;
+    std::optional<std::string> ReadFileAlone(
+        const std::string& path, const std::function<std::string(const LoneFile&)>& judge,
+        std::string& reason) override
+    {
+        const auto found = loneFiles.find(path);
+        if (found == loneFiles.end()) {
+            reason = "it cannot be opened alone";
+            return std::nullopt;
+        }
+        reason = judge(found->second.facts);
+        if (!reason.empty())
+            return std::nullopt;
+        loneReads.push_back(path);
+        return found->second.text;
     }
     // The cache folder, held as the run's one way into it. Folders found at the cache's name
     // that another user made, or links, are refused. Both sets may be another fake's (the

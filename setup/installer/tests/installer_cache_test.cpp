@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "setup/engine/builtin/builtin_statements.h"
 #include "setup/engine/components/statements_components.h"
+#include "setup/engine/script/path_text.h"
 #include "setup/engine/script/variables.h"
 #include "setup/engine/statements/statements_variables.h"
 #include "setup/engine/testing/interpreter_fake_host.h"
@@ -45,8 +47,14 @@ protected:
 
     CacheContext Context()
     {
-        return CacheContext{
-            script, engine, components, store, system, state, "C:\\Temp\\support\\setup.msi"};
+        return CacheContext{script,
+                            engine,
+                            components,
+                            store,
+                            system,
+                            state,
+                            "C:\\Temp\\support\\setup.msi",
+                            [this](const std::string& line) { traces.push_back(line); }};
     }
 
     // A state file for the cache folder under the given root, with one selected component.
@@ -68,6 +76,7 @@ protected:
     MemoryStateFileStore store;
     FakeCacheSystem system;
     InstallationState state;
+    std::vector<std::string> traces;
 };
 
 TEST_F(InstallerCacheTest, DetectsInstallationKindFromProductStateAndPackageCode)
@@ -510,6 +519,98 @@ TEST_F(InstallerCacheTest, UpgradeLoadsOldSelectionsOnlyWhenAskedAtBuildTime)
         EXPECT_EQ(components.ComponentExists("Core"), loadOld);
         // Sizes of the old product are not taken over.
         EXPECT_EQ(components.InstalledComponentSize, 0);
+    }
+}
+
+// An upgrade takes the old selections from the installed product's cache folder held as the run's
+// own as it takes its own; from one that is not (another user's, one others may add to, a link)
+// only as a file judged by itself: a plain file of its own, no link, whose owner is accepted and
+// which no other account may change, its bytes read through the handle that judged it. The same
+// state lies at its path for a read by name to find. What is not read is named in the trace log
+// with why.
+TEST_F(InstallerCacheTest, AnUpgradeReadsOldSelectionsFromAFolderNotItsOwnOnlyAsAFileJudgedAlone)
+{
+    const std::string oldFolder = std::string("C:\\ProgramData\\") + kOtherCacheId + "\\";
+    const std::string oldState = oldFolder + "setup.dat";
+    const LoneFile sound{false, true, true, core::Owner::Administrators, false};
+    const auto with = [&sound](const std::function<void(LoneFile&)>& change) {
+        LoneFile facts = sound;
+        change(facts);
+        return facts;
+    };
+    enum class Folder
+    {
+        Own,
+        NotOwn,
+        Missing,
+    };
+    struct Case
+    {
+        const char* name;
+        Folder folder;
+        LoneFile facts;
+        const char* why;  // empty: read
+    };
+    const std::vector<Case> cases = {
+        {"the run's own folder", Folder::Own, with([](LoneFile& f) { f.link = true; }), ""},
+        {"a sound file", Folder::NotOwn, sound, ""},
+        {"a link", Folder::NotOwn, with([](LoneFile& f) { f.link = true; }), "it is a link"},
+        {"no plain file", Folder::NotOwn, with([](LoneFile& f) { f.plain = false; }),
+         "it is no plain file"},
+        {"another name of a file", Folder::NotOwn, with([](LoneFile& f) { f.sole = false; }),
+         "it has other names"},
+        {"another user's file", Folder::NotOwn,
+         with([](LoneFile& f) { f.owner = core::Owner::Other; }), "another user owns it"},
+        {"an owner that cannot be read", Folder::NotOwn,
+         with([](LoneFile& f) { f.owner = core::Owner::Unknown; }), "its owner cannot be read"},
+        {"a file others may change", Folder::NotOwn,
+         with([](LoneFile& f) { f.othersMayChange = true; }), "other users may change it"},
+        {"no folder", Folder::Missing, sound, "is not there"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearVariables();
+        ResetComponentModel(components);
+        DefinePredefinedComponent(components);
+        store.files.clear();
+        system.files.clear();
+        system.folders.clear();
+        system.refusedFolders.clear();
+        system.loneFiles.clear();
+        system.loneReads.clear();
+        traces.clear();
+        script.CompilerVariables.Clear();
+        script.CompilerVariables.Add("LOADOLDDATA");
+        script.CompilerVariables.Add("TRUE");
+        system.identCache = oldFolder;
+        system.productState = 5;
+        system.installedPackageCode = kOtherCacheId;
+        StoreState(oldFolder, 5000);
+        system.loneFiles[oldState] = {c.facts, store.files[oldState]};
+        if (c.folder == Folder::NotOwn)
+            system.refusedFolders.insert(oldFolder);
+        if (c.folder == Folder::Missing)
+            system.folders.erase(oldFolder);
+        DetectInstallation(Context());
+        const bool read = std::string(c.why).empty();
+        EXPECT_EQ(components.ComponentExists("Core"), read);
+        EXPECT_EQ(system.loneReads, c.folder == Folder::NotOwn && read
+                                        ? std::vector<std::string>{oldState}
+                                        : std::vector<std::string>{});
+        if (read) {
+            EXPECT_EQ(traces, std::vector<std::string>{});
+        } else {
+            ASSERT_EQ(traces.size(), 1u);
+            EXPECT_NE(traces[0].find("<NotRead>"), std::string::npos) << traces[0];
+            EXPECT_NE(traces[0].find(c.why), std::string::npos) << traces[0];
+            EXPECT_NE(traces[0].find(c.folder == Folder::Missing ? ExcludeBackslash(oldFolder)
+                                                                 : oldState),
+                      std::string::npos)
+                << traces[0];
+        }
+        if (c.folder == Folder::NotOwn && !read) {
+            EXPECT_NE(traces[0].find("another user made it"), std::string::npos) << traces[0];
+        }
     }
 }
 

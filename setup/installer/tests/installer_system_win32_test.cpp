@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "core/folder_rules.h"
 #include "core/folder_rules_win32.h"
@@ -465,6 +468,171 @@ TEST(InstallerCacheFolder, DetectionTakesNoStateThroughALink)
         EXPECT_EQ(testsupport::FolderNames(scratch / core::AnsiToWide(planted)),
                   std::vector<std::wstring>{L"setup.dat"});
     }
+}
+
+// An installed product of another revision registered with the test's cache folder, as an upgrade
+// finds it; everything else the system's.
+class UpgradeOf final : public engine::ICacheSystem
+{
+public:
+    UpgradeOf(engine::ICacheSystem& system, std::string registered)
+        : m_system(system), m_registered(std::move(registered))
+    {}
+    bool HasAdminRights() override { return m_system.HasAdminRights(); }
+    std::string SpecialFolder(int folderId) override { return m_system.SpecialFolder(folderId); }
+    std::string ReadIdentCache(const std::string&) override { return m_registered; }
+    std::string ReadUninstallString(const std::string&, bool) override { return {}; }
+    int QueryProductState(const std::string&) override { return engine::kProductInstalled; }
+    bool InstalledPackageCodeMatches(const std::string&, const std::string&) override
+    {
+        return false;
+    }
+    bool FileExists(const std::string& path) override { return m_system.FileExists(path); }
+    std::vector<std::string> ReadLines(const std::string& path) override
+    {
+        return m_system.ReadLines(path);
+    }
+    std::vector<std::string> FileNames(const std::string& folder,
+                                       const std::string& pattern) override
+    {
+        return m_system.FileNames(folder, pattern);
+    }
+    std::optional<std::string> ReadFileAlone(
+        const std::string& path, const std::function<std::string(const engine::LoneFile&)>& judge,
+        std::string& reason) override
+    {
+        return m_system.ReadFileAlone(path, judge, reason);
+    }
+    engine::ICacheFolder& CacheFolder() override { return m_system.CacheFolder(); }
+
+private:
+    engine::ICacheSystem& m_system;
+    std::string m_registered;
+};
+
+// An upgrade takes the old selections from the installed product's cache folder held as the run's
+// own; from one that is not (other users may add to it, and it holds files) only from a state file
+// judged by itself: read where it is a file of its own whose owner is accepted and which nobody
+// else may change; left, with a line in the trace log saying why, where another account owns it or
+// may change it (the owner stand-in answers), or where it is a link to such a file elsewhere or
+// another name of one.
+TEST(InstallerCacheUpgrade, OldSelectionsInAFolderNotTheRunsOwnAreReadOnlyFromAFileJudgedAlone)
+{
+    constexpr const char* kOldCacheId = "{D0D0D0D0-0000-0000-0000-000000000002}";
+    using Answer = testsupport::OwnersByPath::Answer;
+    enum class File
+    {
+        Plain,
+        HostLink,
+        HardLink,
+    };
+    struct Case
+    {
+        const char* name;
+        bool ownFolder;
+        File file;
+        std::optional<Answer> answer;  // the state file's, where it is not the system's own
+        const char* why;               // empty: read
+    };
+    const std::vector<Case> cases = {
+        {"the run's own folder", true, File::Plain, std::nullopt, ""},
+        {"a file of its own", false, File::Plain, std::nullopt, ""},
+        {"another account's file", false, File::Plain, Answer{core::Owner::Other, false, false},
+         "another user owns it"},
+        {"a file others may change", false, File::Plain,
+         Answer{core::Owner::Administrators, false, true}, "other users may change it"},
+        {"a host link to a file of its own", false, File::HostLink, std::nullopt, "it is a link"},
+        {"another name of a file of its own", false, File::HardLink, std::nullopt,
+         "it has other names"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.file == File::HostLink && !testsupport::HostLinksPossible())
+            continue;  // host links are made only under Wine
+        const testsupport::ScratchFolder scratch;
+        const std::wstring old = scratch / core::AnsiToWide(kOldCacheId);
+        const std::string oldState = std::string(kOldCacheId) + "\\setup.dat";
+        scratch.Make(kOldCacheId);
+        scratch.Make("elsewhere");
+        engine::EngineState engine;
+        engine::ComponentModel components;
+        engine::ResetComponentModel(components);
+        engine::DefinePredefinedComponent(components);
+        engine.Variables.Set("OLDSEL", "from the old state", "Test");
+        engine.Variables.PersistedVariables.Add("OLDSEL");
+        const std::string written = c.file == File::Plain ? oldState : "elsewhere\\setup.dat";
+        engine::SaveComponentState(engine::SystemStateFileStore(), components, engine.Variables,
+                                   scratch.NarrowPath() + written, engine::ComponentStateSave{});
+        engine.Variables.PersistedVariables.Clear();
+        engine.Variables.Set("OLDSEL", "", "Test");
+        std::optional<testsupport::HostLink> link;
+        if (c.file == File::HostLink) {
+            link.emplace(old + L"\\setup.dat", scratch / L"elsewhere\\setup.dat");
+            ASSERT_TRUE(link->Made());
+        }
+        if (c.file == File::HardLink) {
+            ASSERT_TRUE(::CreateHardLinkW((old + L"\\setup.dat").c_str(),
+                                          (scratch / L"elsewhere\\setup.dat").c_str(), nullptr));
+        }
+        const std::string before = scratch.Read(oldState);
+
+        testsupport::OwnersByPath owners;
+        if (!c.ownFolder)
+            owners.Set(old, Answer{core::Owner::Administrators, false, true});
+        if (c.answer)
+            owners.Set(old + L"\\setup.dat", *c.answer);
+        Win32CacheSystem system(owners);
+        UpgradeOf upgrade(system, scratch.NarrowPath() + kOldCacheId + "\\");
+        engine::SetupScript script;
+        script.ProductCode = "{A0000000-0000-0000-0000-000000000001}";
+        script.CacheId = kCacheId;
+        script.CompilerVariables.Add("LOADOLDDATA");
+        script.CompilerVariables.Add("TRUE");
+        engine.process.exeFile = scratch.NarrowPath() + "setup.exe";
+        engine.Variables.Set("OVERRIDECACHE", scratch.NarrowPath(), "Test");
+        engine::InstallationState state;
+        std::vector<std::string> traces;
+        engine::DetectInstallation(
+            engine::CacheContext{script, engine, components, engine::SystemStateFileStore(),
+                                 upgrade, state, scratch.NarrowPath() + "setup.msi",
+                                 [&traces](const std::string& line) { traces.push_back(line); }});
+
+        ASSERT_TRUE(state.LoadOldData);
+        const bool read = std::string(c.why).empty();
+        EXPECT_EQ(engine.Variables.Get("OLDSEL"), read ? "from the old state" : "");
+        if (read) {
+            EXPECT_EQ(traces, std::vector<std::string>{});
+        } else {
+            ASSERT_EQ(traces.size(), 1u);
+            EXPECT_NE(traces[0].find(c.why), std::string::npos) << traces[0];
+            EXPECT_NE(traces[0].find(scratch.NarrowPath() + oldState), std::string::npos)
+                << traces[0];
+        }
+        EXPECT_EQ(scratch.Read(oldState), before);
+    }
+}
+
+// The bytes of a file read alone are those of the file its handle opened and judged: a file put
+// at its name meanwhile (by another account's program, which Wine's sharing rules do not reach
+// when the host moves the judged one away) is not what is read.
+TEST(InstallerCacheFiles, AFileReadAloneIsReadThroughTheHandleThatJudgedIt)
+{
+    if (!testsupport::HostLinksPossible())
+        GTEST_SKIP() << "the host moves a file held open only under Wine";
+    const testsupport::ScratchFolder scratch;
+    const std::string path = scratch.Write("setup.dat", "the judged file");
+    Win32CacheSystem system;
+    std::string reason;
+    const std::optional<std::string> text = system.ReadFileAlone(
+        path,
+        [&](const engine::LoneFile&) {
+            EXPECT_TRUE(testsupport::HostMove(scratch / L"setup.dat", scratch / L"moved.dat"));
+            scratch.Write("setup.dat", "put at its name meanwhile");
+            return std::string();
+        },
+        reason);
+    ASSERT_TRUE(text) << reason;
+    EXPECT_EQ(*text, "the judged file");
 }
 
 // The run's state file, with a link (to a folder, or to a file) where the cache folder would be:

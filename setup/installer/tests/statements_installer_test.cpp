@@ -354,6 +354,83 @@ TEST_F(InstallerStatementTest, ACacheFolderOfAnotherUserIsLeftAsItIs)
     }
 }
 
+// A removal takes the product away whatever became of its cache folder, in every media mode: one
+// another user made (or a link) is left as it is, and the script sees ERROR and why; a missing one
+// is no failure and is not made. Windows Installer runs, both entries go in both hives, no media
+// are acquired (a removal reads none), and Windows Installer's sources' folder is the one beside
+// the setup program, never the cache's name.
+TEST_F(InstallerStatementTest, ARemovalTakesTheProductAwayWhateverBecameOfItsCacheFolder)
+{
+    class RecordingMedia : public IPackageMedia
+    {
+    public:
+        std::vector<std::string> blocks;
+        void AcquireMediaBlock(const std::string& name) override { blocks.push_back(name); }
+    } media;
+    RegisterInstallerStatements(handlers, InstallerStatementServices{&context, &system, &media});
+    engine.OriginalDataDir = "D:\\Media\\data\\";
+    const std::string theirs = std::string(kCache) + "theirs.txt";
+    const std::set<std::string> besideTheSetup = system.files;
+    for (const int mode : {1, 2, 3}) {
+        for (const bool refused : {true, false}) {
+            SCOPED_TRACE("media mode " + std::to_string(mode) +
+                         (refused ? ", a folder another user made" : ", no folder"));
+            identity.SetupMode = mode;
+            // Detection hands a media mode 2 run the cache folder as its data folder.
+            state.DataDir = mode == 2 ? kCache : "D:\\Media\\";
+            system.requests.clear();
+            system.actions.clear();
+            cacheFacts.actions.clear();
+            media.blocks.clear();
+            system.files = besideTheSetup;
+            system.folders.clear();
+            system.refusedFolders.clear();
+            if (refused) {
+                system.files.insert(theirs);
+                system.folders.insert(kCache);
+                system.refusedFolders.insert(kCache);
+            }
+            const std::set<std::string> files = system.files;
+            const std::set<std::string> folders = system.folders;
+            system.registry.clear();
+            for (const char* hive : {"HKLM|", "HKCU|"}) {
+                system.registry[std::string(hive) + kUninstall + "Quill Suite|DisplayName"] =
+                    "Quill Suite";
+                system.registry[std::string(hive) + std::string(kIdentCacheKey) + kProduct + "|"] =
+                    kCache;
+            }
+            engine.StateFileSuppressed = false;
+            host.traces.clear();
+            SetVariable("LASTERROR", "", "test");
+            Run({"Apply Changes|progress.dlg|RESULT|FALSE|TRUE"});
+            ASSERT_EQ(system.requests.size(), 1u);
+            EXPECT_FALSE(system.requests[0].install);
+            EXPECT_FALSE(system.requests[0].advertise);
+            EXPECT_TRUE(system.registry.empty());
+            EXPECT_EQ(system.files, files);
+            EXPECT_EQ(system.folders, folders);
+            EXPECT_TRUE(system.actions.empty());
+            EXPECT_TRUE(cacheFacts.actions.empty());
+            EXPECT_TRUE(media.blocks.empty());
+            if (mode == 2) {
+                EXPECT_EQ(state.DataDir, "D:\\Media\\data\\");
+            }
+            EXPECT_TRUE(engine.StateFileSuppressed);
+            if (refused) {
+                EXPECT_EQ(GetVariable("RESULT"), "ERROR");
+                EXPECT_NE(GetVariable("LASTERROR").find(kCache), std::string::npos);
+                EXPECT_NE(GetVariable("LASTERROR").find("another user made it"), std::string::npos);
+                ASSERT_EQ(host.traces.size(), 1u);
+                EXPECT_NE(host.traces[0].find("<Refused>"), std::string::npos);
+            } else {
+                EXPECT_EQ(GetVariable("RESULT"), "COMPLETE");
+                EXPECT_EQ(GetVariable("LASTERROR"), "");
+                EXPECT_TRUE(host.traces.empty());
+            }
+        }
+    }
+}
+
 // A cache root whose way is refused, its cache folder not made yet: the check before an install or
 // an advertisement judges the way the install will take, so Windows Installer never runs for a
 // product whose cache and entry could not be written after it.

@@ -73,7 +73,10 @@ SourceFolders PrepareSourceFolders(const MsiRunParameters& block)
     sources.patchSourceFolder = block.patchSourceFolder;
     bool quote = false;
     if (!EndsWithIgnoringCase(block.packagePath, ".msp")) {
-        engine::ForceDirectoriesAnsi(sources.dataFolder);
+        // A removal reads no sources: it makes no folder (one beside a setup run from a cache
+        // folder the run refused would be made in that folder).
+        if (block.installFlag)
+            engine::ForceDirectoriesAnsi(sources.dataFolder);
     } else if (engine::DirectoryExistsAnsi(sources.patchSourceFolder)) {
         sources.patchSourceFolder = ShortFolder(sources.patchSourceFolder, quote);
         sources.quoteSources = sources.quoteSources || quote;
