@@ -11,6 +11,7 @@
 #include "setup/forms/binary_form.h"
 #include "setup/forms/text_form.h"
 #include "setup/rtl/string_list.h"
+#include "tests/support/restart_renames_win32.h"
 #include "tests/support/scratch_removal_win32.h"
 
 namespace setup::deployrun::testing {
@@ -55,6 +56,10 @@ void DeployrunProcessTest::SetUp()
 
 void DeployrunProcessTest::TearDown()
 {
+    // What a removal queued for the restart in the test's folder is taken off the session's list
+    // with it: the list is the prefix's, not the test's.
+    std::vector<testsupport::RestartRename> played;
+    testsupport::PlayRestartIn(core::AnsiToWide(m_work), played);
     testsupport::RemoveScratchTree(m_work);
     // Every run keeps its installer cache in the test's folder, so the machine's roots hold no
     // cache of the test scripts (the folder is removed above, the roots are not).

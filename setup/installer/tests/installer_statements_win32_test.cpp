@@ -406,6 +406,10 @@ TEST_F(InstallerStatementsWin32Test, WhatTheRemovalCannotDeleteGoesAsideForTheNe
         EXPECT_EQ(queued.find(engine::ExcludeBackslash(cache)), std::string::npos) << queued;
         EXPECT_TRUE(testsupport::FolderExists(core::AnsiToWide(root + "~0")));
         library.Reset();
+        // The restart, played, takes what it queued off the session's list.
+        std::vector<testsupport::RestartRename> played;
+        EXPECT_TRUE(testsupport::PlayRestartIn(core::AnsiToWide(root), played));
+        EXPECT_FALSE(FileExists(aside));
         testsupport::RemoveScratchTree(root + "~0");
         testsupport::RemoveScratchTree(root + "~1");
     }
@@ -431,6 +435,11 @@ TEST_F(InstallerStatementsWin32Test, TheRestartQueueNamesNothingAnotherUserOwns)
     for (const std::string& own : {aside + "\\setup.exe|", aside + "\\own\\x|", aside + "\\own|"})
         EXPECT_NE(queued.find(own), std::string::npos) << own;
     EXPECT_EQ(queued.find(aside + "\\sub"), std::string::npos) << queued;
+    // Played, the restart takes off the session's list what it queued, and leaves the other's.
+    std::vector<testsupport::RestartRename> played;
+    EXPECT_TRUE(testsupport::PlayRestartIn(scratch.Path() + L"\\", played));
+    EXPECT_EQ(scratch.Read("~7\\sub\\f"), "f");
+    EXPECT_EQ(QueuedForRestart().find(aside), std::string::npos);
 }
 
 // Judged as it is queued, the name moved aside itself first: one another account owns (a folder
