@@ -236,4 +236,26 @@ core::FolderRules TheRunsOwnRules()
              {core::Trustee::RunningUser, core::Access::Full}}};
 }
 
+bool OpenToEveryone(const std::wstring& path)
+{
+    EXPLICIT_ACCESSW access{};
+    access.grfAccessPermissions = GENERIC_ALL;
+    access.grfAccessMode = SET_ACCESS;
+    access.grfInheritance = NO_INHERITANCE;
+    access.Trustee.TrusteeForm = TRUSTEE_IS_NAME;
+    access.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+    wchar_t everyone[] = L"Everyone";
+    access.Trustee.ptstrName = everyone;
+    PACL list = nullptr;
+    if (::SetEntriesInAclW(1, &access, nullptr, &list) != ERROR_SUCCESS)
+        return false;
+    std::wstring named = path;
+    const DWORD result =
+        ::SetNamedSecurityInfoW(named.data(), SE_FILE_OBJECT,
+                                DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                nullptr, nullptr, list, nullptr);
+    ::LocalFree(list);
+    return result == ERROR_SUCCESS;
+}
+
 }  // namespace testsupport

@@ -40,6 +40,10 @@ std::string WrongRulesReadBack(const std::wstring& path, const std::wstring& scr
 std::string WrongInheritedRulesReadBack(const std::wstring& path, const std::wstring& scratch,
                                         const std::string& what);
 
+// Gives the file or folder at `path` an access list of its own that lets everybody do everything
+// (under Wine, mode 777): a folder another account opened to all; false when it could not be set.
+bool OpenToEveryone(const std::wstring& path);
+
 // What the run makes for its own use in folders it did not make is given, spelled out: full control
 // for SYSTEM, the administrators and the running account, nothing inherited.
 core::FolderRules TheRunsOwnRules();
