@@ -71,4 +71,9 @@ enum class FolderOnWay
 FolderOnWay MakeFolderOnWay(void* parent, const std::wstring& path, UniqueFile& made,
                             const FolderRules* rules);
 
+// What makes a folder on a way as MakeFolderOnWay does: that, or a test's that acts between two
+// makings.
+using FolderOnWayMaker = std::function<FolderOnWay(void* parent, const std::wstring& path,
+                                                   UniqueFile& made, const FolderRules* rules)>;
+
 }  // namespace core

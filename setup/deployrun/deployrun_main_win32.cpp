@@ -45,7 +45,8 @@ int RunSetup() noexcept
         const setup::sysconfig::installer::InstallerLibraryPreload installerLibrary;
         setup::rtl::InitGuiThread();
         setup::engine::EngineState engine;
-        Win32StartupSystem system(engine.Parts.Get<setup::engine::SupportFolderHold>());
+        Win32StartupSystem system(engine.Parts.Get<setup::engine::SupportFolderHold>(),
+                                  engine.Parts.Get<setup::engine::TempFolderHold>());
         Win32StartupWindows windows;
         Win32StartupPrompt prompt(windows);
         // The pages live in the windows of one application and bind to the run's engine state.

@@ -218,6 +218,7 @@ private:
         Trace("  <CachedSupportDir>");
         if (!m_facts.supportDir.empty() && m_system.DirectoryExists(m_facts.supportDir))
             m_system.RemoveSupportDir(m_facts.supportDir);
+        m_system.ReleaseTempDir();
         Trace("  </CachedSupportDir>");
         Trace("</Quillbay>");
     }

@@ -23,8 +23,9 @@ public:
     // The program's path; nothing when it cannot be named in the ANSI code page, `refusal` then
     // saying why.
     virtual std::optional<std::string> ProgramFile(std::string& refusal) = 0;
-    // The temporary folder with a trailing '\', created with its missing parents; nothing when
-    // it cannot be named in the ANSI code page, `refusal` then saying why.
+    // The temporary folder with a trailing '\', created with its missing parents, or a folder of
+    // the run's own made in it where it is not to be used as found; nothing when it cannot be
+    // named in the ANSI code page, `refusal` then saying why.
     virtual std::optional<std::string> TempDir(std::string& refusal) = 0;
     // The Windows folder with a trailing '\'.
     virtual std::string WindowsDir() = 0;
@@ -46,6 +47,8 @@ public:
     virtual void CopyPackage(const std::string& source, const std::string& target) = 0;
     // Removes the folder and everything in it; failures are left alone.
     virtual void RemoveSupportDir(const std::string& folder) = 0;
+    // Lets go of a folder of the run's own that TempDir made, removing it only while empty.
+    virtual void ReleaseTempDir() = 0;
     virtual void Trace(const std::string& path, const std::string& line) = 0;
 };
 

@@ -96,7 +96,8 @@ std::optional<std::string> Win32StartupSystem::ProgramFile(std::string& refusal)
 
 std::optional<std::string> Win32StartupSystem::TempDir(std::string& refusal)
 {
-    return engine::PrepareTempDir(refusal);
+    core::Win32OwnerSource owners;
+    return engine::PrepareTempDir(refusal, m_tempFolder, owners);
 }
 
 std::string Win32StartupSystem::WindowsDir()
@@ -163,6 +164,11 @@ void Win32StartupSystem::CopyPackage(const std::string& source, const std::strin
 void Win32StartupSystem::RemoveSupportDir(const std::string& folder)
 {
     RemoveSupportFolder(folder, m_supportFolder);
+}
+
+void Win32StartupSystem::ReleaseTempDir()
+{
+    engine::ReleaseOwnTempFolder(m_tempFolder);
 }
 
 void Win32StartupSystem::Trace(const std::string& path, const std::string& line)

@@ -4,15 +4,17 @@
 
 #include "setup/deployrun/startup_services.h"
 #include "setup/engine/system/support_folder.h"
+#include "setup/engine/system/temp_folder_win32.h"
 
 namespace setup::deployrun {
 
 class Win32StartupSystem final : public IStartupSystem
 {
 public:
-    // The support folder claimed is kept in `supportFolder` until RemoveSupportDir.
-    explicit Win32StartupSystem(engine::SupportFolderHold& supportFolder)
-        : m_supportFolder(supportFolder)
+    // The support folder claimed is kept in `supportFolder` until RemoveSupportDir, a temporary
+    // folder of the run's own in `tempFolder` until ReleaseTempDir.
+    Win32StartupSystem(engine::SupportFolderHold& supportFolder, engine::TempFolderHold& tempFolder)
+        : m_supportFolder(supportFolder), m_tempFolder(tempFolder)
     {}
 
     void SetProcessAffinity() override;
@@ -28,10 +30,12 @@ public:
     bool DirectoryExists(const std::string& path) override;
     void CopyPackage(const std::string& source, const std::string& target) override;
     void RemoveSupportDir(const std::string& folder) override;
+    void ReleaseTempDir() override;
     void Trace(const std::string& path, const std::string& line) override;
 
 private:
     engine::SupportFolderHold& m_supportFolder;
+    engine::TempFolderHold& m_tempFolder;
 };
 
 }  // namespace setup::deployrun

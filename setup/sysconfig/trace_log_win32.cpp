@@ -141,8 +141,10 @@ std::unique_ptr<Win32TraceLogFiles::HeldFile> Win32TraceLogFiles::Take(const std
     // are judged by the part that is there, below which they are made.
     core::WalkLinkCheck links;
     const core::WayJudgment way = core::JudgeWay(folder, core::WayRule::Links, links);
-    const bool wholeHeld = held.size() == core::WayLength(folder);
-    if (!way.Sound() || (way.missing.empty() && !wholeHeld)) {
+    // Held up to the first missing folder: a folder there that could not be held may be renamed
+    // away, missing folders below it or not.
+    const bool wholeHeld = held.size() + way.missing.size() == core::WayLength(folder);
+    if (!way.Sound() || !wholeHeld) {
         const std::wstring temporary =
             m_temporaryFolder.empty() ? engine::SystemTempPath() : m_temporaryFolder;
         if (temporary.empty() || !MadeUnderFreeName(*file, temporary, full, 0, nullptr))
@@ -242,9 +244,16 @@ TraceLog& ProcessTraceLog()
 
 void MakeTraceLogFolder(const std::string& path)
 {
+    MakeTraceLogFolder(path, core::MakeFolderOnWay);
+}
+
+void MakeTraceLogFolder(const std::string& path, const core::FolderOnWayMaker& make)
+{
     // Folders are made below the part that is there only when no link leads that part away. That
     // part is held before it is judged, and each missing folder is made through its parent's
-    // handle and held in turn, so none is made through a folder put in the way meanwhile.
+    // handle (taking its parent's rules) and held in turn, so none is made through a folder put in
+    // the way meanwhile; one whose path leads elsewhere once made (a folder above it swapped for a
+    // link) ends the making, and the log, judging its way again, goes to the temporary folder.
     const std::wstring folder = ParentOf(core::FullPathName(core::AnsiToWide(path)));
     std::vector<core::UniqueFile> held = core::HoldWay(folder);
     core::WalkLinkCheck links;
@@ -252,12 +261,12 @@ void MakeTraceLogFolder(const std::string& path)
     if (!way.Sound() || held.empty() || held.size() + way.missing.size() != core::WayLength(folder))
         return;
     for (const std::wstring& missing : way.missing) {
-        const std::wstring leaf = missing.substr(missing.find_last_of(L"\\/") + 1);
         core::UniqueFile made;
-        const core::NewFileResult result = core::CreateNewFolderIn(held.back().Get(), leaf, made);
-        if (result == core::NewFileResult::Taken) {
+        const core::FolderOnWay result = make(held.back().Get(), missing, made, nullptr);
+        if (result == core::FolderOnWay::Taken) {
             // Made by another run meanwhile: gone on through only as a plain folder, which the log
             // judges again before it is made there.
+            const std::wstring leaf = missing.substr(missing.find_last_of(L"\\/") + 1);
             made = core::OpenInFolder(held.back().Get(), leaf, core::kHeldFolderAccess,
                                       core::kHeldFolderShare);
             FILE_ATTRIBUTE_TAG_INFO tag{};
@@ -267,7 +276,7 @@ void MakeTraceLogFolder(const std::string& path)
                 (tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
                 (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
                 return;
-        } else if (result != core::NewFileResult::Created) {
+        } else if (result != core::FolderOnWay::Made) {
             return;
         }
         held.push_back(std::move(made));

@@ -60,4 +60,7 @@ private:
     std::vector<std::unique_ptr<HeldFile>> m_files;
 };
 
+// MakeTraceLogFolder with the maker of its missing folders given.
+void MakeTraceLogFolder(const std::string& path, const core::FolderOnWayMaker& make);
+
 }  // namespace setup::sysconfig

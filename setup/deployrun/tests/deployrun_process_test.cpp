@@ -28,6 +28,7 @@
 #include "setup/forms/text_form.h"
 #include "setup/rtl/string_list.h"
 #include "tests/support/compiled_script_builder.h"
+#include "tests/support/folder_rules_kept_win32.h"
 #include "tests/support/host_link_win32.h"
 #include "tests/support/loopback_http_server_win32.h"
 #include "tests/support/planted_libraries_win32.h"
@@ -498,6 +499,36 @@ TEST_F(DeployrunProcessTest, TheTemporaryFolderIsTheOneTheSystemNames)
     EXPECT_EQ(saved.at("SUPPORTDIR").rfind(temp + "qbr", 0), 0u) << saved.at("SUPPORTDIR");
     EXPECT_TRUE(fs::is_empty(m_work + "Lukasz\\Temp"));
     EXPECT_TRUE(testsupport::FolderNames(own + L"\\Temp").empty());
+}
+
+// A temporary folder open for everybody to replace what it holds (a TEMP set by policy to a
+// C:\Temp its users may change; mode 777 under Wine) is worked in only through a folder of the
+// run's own made in it: TEMPDIR, the support folder and the programs the run starts all get that
+// folder, and it is gone again at the end, left empty.
+TEST_F(DeployrunProcessTest, ATemporaryFolderOthersMayReplaceInIsWorkedInThroughOneOfTheRunsOwn)
+{
+    const std::string record = m_work + "probe.txt";
+    const std::string program =
+        Write(Image(SaveStatement() + "Run Program | " + BinDir() +
+                        "setup_launch_probe.exe | TRUE | exit=0 | TRUE | CODE\n",
+                    PluginProject()));
+    fs::create_directories(m_work + "open");
+    ASSERT_TRUE(testsupport::OpenToEveryone(core::AnsiToWide(m_work + "open")));
+    testsupport::ProcessOptions options = Options("/qn");
+    options.environment = {
+        {"TMP", m_work + "open"}, {"TEMP", m_work + "open"}, {"LAUNCH_PROBE_RECORD", record}};
+    const ProcessResult result = testsupport::RunProcess(program, options);
+    EXPECT_EQ(result.exitCode, 0u);
+    ASSERT_FALSE(result.trace.empty());
+    EXPECT_EQ(result.trace.back(), "</Quillbay>");
+    const std::string own = m_work + "open\\qbt";
+    const auto saved = Saved();
+    EXPECT_EQ(saved.at("TEMPDIR"), own + "\\");
+    EXPECT_EQ(saved.at("SUPPORTDIR").rfind(own + "\\qbr", 0), 0u) << saved.at("SUPPORTDIR");
+    const std::string started = ReadFile(record);
+    EXPECT_NE(started.find("\nenv=TEMP=" + own + "\n"), std::string::npos) << started;
+    EXPECT_NE(started.find("\nenv=TMP=" + own + "\n"), std::string::npos) << started;
+    EXPECT_TRUE(fs::is_empty(m_work + "open"));
 }
 
 TEST_F(DeployrunProcessTest, TwoSetupsAtOnceEachGetTheirOwnSupportFolder)

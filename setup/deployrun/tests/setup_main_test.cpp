@@ -67,6 +67,7 @@ struct FakeSystem : IStartupSystem
         removed.push_back(folder);
         folders.erase(folder);
     }
+    void ReleaseTempDir() override { trace.push_back("(temporary folder let go)"); }
     void Trace(const std::string& path, const std::string& line) override
     {
         tracePath = path;
@@ -331,6 +332,7 @@ TEST_F(SetupMainTest, ACleanRunTracesEveryStageAndRemovesTheSupportFolder)
                                                "  <Free>",
                                                "  </Free>",
                                                "  <CachedSupportDir>",
+                                               "(temporary folder let go)",
                                                "  </CachedSupportDir>",
                                                "</Quillbay>"};
     EXPECT_EQ(system.trace, expected);

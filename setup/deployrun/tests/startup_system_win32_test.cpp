@@ -18,7 +18,8 @@ TEST(Win32StartupSystem, ThePackageCopyIsANewFileNeverOneAlreadyThere)
     const std::string source = scratch.Write("setup.msi", "the package");
     ASSERT_TRUE(::SetFileAttributesA(source.c_str(), FILE_ATTRIBUTE_READONLY));
     engine::SupportFolderHold hold;
-    Win32StartupSystem system(hold);
+    engine::TempFolderHold temp;
+    Win32StartupSystem system(hold, temp);
 
     const std::string copy = scratch.NarrowPath() + "copy.msi";
     system.CopyPackage(source, copy);
@@ -41,7 +42,8 @@ TEST(Win32StartupSystem, TheSupportFolderIsHeldUntilItIsRemoved)
 {
     testsupport::ScratchFolder scratch;
     engine::SupportFolderHold hold;
-    Win32StartupSystem system(hold);
+    engine::TempFolderHold temp;
+    Win32StartupSystem system(hold, temp);
     const std::optional<std::string> folder = system.ClaimSupportDir(scratch.NarrowPath());
     ASSERT_TRUE(folder);
     EXPECT_EQ(*folder, scratch.NarrowPath() + "qbr1\\");

@@ -10,9 +10,13 @@
 #include "core/own_names_win32.h"
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/system/listed_name.h"
+#include "setup/engine/system/temp_folder.h"
 
 namespace setup::engine {
 namespace {
+
+// The run's own folder below a temporary folder it does not use as found: "qbt", else "qbt1", ...
+constexpr wchar_t kOwnFolderStem[] = L"qbt";
 
 bool FolderThere(const std::wstring& folder)
 {
@@ -60,19 +64,79 @@ std::wstring SystemTempPath()
     }
 }
 
-std::optional<std::string> PrepareTempDir(std::string& refusal)
+std::optional<std::string> PrepareTempDir(std::string& refusal, TempFolderHold& own,
+                                          core::IOwnerSource& owners,
+                                          const core::FolderOnWayMaker& make)
 {
-    const std::wstring folder = SystemTempPath();
+    std::wstring folder = SystemTempPath();
     if (folder.empty()) {
         refusal = "The system names no temporary folder";
         return std::nullopt;
     }
     MakeMissingTempFolder(folder);
-    if (const std::optional<std::string> ansi = core::OwnAnsiPathOrShortForm(folder))
+    const std::optional<std::string> ansi = core::OwnAnsiPathOrShortForm(folder);
+    if (!ansi) {
+        refusal = "The temporary folder \"" + ShownListedName(folder) +
+                  "\" has no name of its own in this system's code page, nor a short one";
+        return std::nullopt;
+    }
+    while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/'))
+        folder.pop_back();
+    // Held while it is judged and a folder is made in it: listing it shares no deletion, so it
+    // cannot be renamed meanwhile. Opened where its path leads, as every user of that path goes.
+    // One another program has open to rename is judged and made in all the same, unheld: the
+    // folder made is checked where it landed.
+    const auto open = [&](DWORD access, DWORD share) {
+        return core::UniqueFile(::CreateFileW(folder.c_str(), access | READ_CONTROL, share, nullptr,
+                                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    };
+    core::UniqueFile held = open(core::kHeldFolderAccess, core::kHeldFolderShare);
+    if (!held)
+        held = open(FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    // One that cannot be opened at all is missing still: the support folder fails there.
+    if (!held ||
+        JudgeTempFolder(owners.OwnerOf(held.Get()), owners.OthersMayReplaceEntries(held.Get())) ==
+            TempFolderUse::AsFound)
         return IncludeBackslash(*ansi);
-    refusal = "The temporary folder \"" + ShownListedName(folder) +
-              "\" has no name of its own in this system's code page, nor a short one";
-    return std::nullopt;
+
+    const core::FolderRules rules = core::RunOwnRules();
+    core::UniqueFile made;
+    const std::wstring path =
+        core::MakeUnderFreeName(folder, kOwnFolderStem, L"", [&](const std::wstring& tried) {
+            switch (make(held.Get(), tried, made, &rules)) {
+                case core::FolderOnWay::Made:
+                    return core::NewFileResult::Created;
+                case core::FolderOnWay::Taken:
+                    return core::NewFileResult::Taken;
+                case core::FolderOnWay::Elsewhere:
+                case core::FolderOnWay::Failed:
+                    break;
+            }
+            return core::NewFileResult::Failed;
+        });
+    const std::optional<std::string> ownAnsi =
+        path.empty() ? std::nullopt : core::OwnAnsiPathOrShortForm(path);
+    own.folder = std::move(made);
+    own.path = path;
+    own.identity = core::IdentityOf(own.folder.Get());
+    if (!ownAnsi || !::SetEnvironmentVariableW(L"TMP", path.c_str()) ||
+        !::SetEnvironmentVariableW(L"TEMP", path.c_str())) {
+        ReleaseOwnTempFolder(own);
+        refusal = "The temporary folder \"" + ShownListedName(folder) +
+                  "\" is another account's, or lets others replace what it holds, and no folder "
+                  "of the run's own can be made in it";
+        return std::nullopt;
+    }
+    return IncludeBackslash(*ownAnsi);
+}
+
+void ReleaseOwnTempFolder(TempFolderHold& own)
+{
+    own.folder.Reset();
+    if (!own.path.empty())
+        core::RemoveIfSame(own.path, own.identity);
+    own = TempFolderHold();
 }
 
 }  // namespace setup::engine

@@ -41,7 +41,6 @@ const OwnersByPath::Answer kUsersMayAdd{core::Owner::Administrators, false, true
 
 constexpr DWORD kShareAllForTest = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// Gives the folder an access list that lets everybody do everything (under Wine, mode 777).
 // Makes folders as the system does, noting each path it was asked to make in `made`.
 core::NewFolderMaker RecordingMaker(std::vector<std::wstring>& made)
 {
@@ -50,28 +49,6 @@ core::NewFolderMaker RecordingMaker(std::vector<std::wstring>& made)
         made.push_back(path);
         return core::CreateNewFolder(path, folder, rules);
     };
-}
-
-bool OpenToEveryone(const std::wstring& path)
-{
-    EXPLICIT_ACCESSW access{};
-    access.grfAccessPermissions = GENERIC_ALL;
-    access.grfAccessMode = SET_ACCESS;
-    access.grfInheritance = NO_INHERITANCE;
-    access.Trustee.TrusteeForm = TRUSTEE_IS_NAME;
-    access.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
-    wchar_t everyone[] = L"Everyone";
-    access.Trustee.ptstrName = everyone;
-    PACL list = nullptr;
-    if (::SetEntriesInAclW(1, &access, nullptr, &list) != ERROR_SUCCESS)
-        return false;
-    std::wstring named = path;
-    const DWORD result =
-        ::SetNamedSecurityInfoW(named.data(), SE_FILE_OBJECT,
-                                DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                                nullptr, nullptr, list, nullptr);
-    ::LocalFree(list);
-    return result == ERROR_SUCCESS;
 }
 
 // The rules of the object at a path as the system reads them back; nothing when unreadable.
@@ -406,7 +383,7 @@ TEST(InstallerCacheWay, AFoundFolderOpenToUsersChangesNothingItReaches)
         const testsupport::ScratchFolder scratch;
         const std::wstring cache = scratch / core::AnsiToWide(kWayCacheId);
         scratch.Make(kWayCacheId);
-        ASSERT_TRUE(OpenToEveryone(cache));
+        ASSERT_TRUE(testsupport::OpenToEveryone(cache));
         {
             const core::UniqueFile look(
                 ::CreateFileW(cache.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES, kShareAllForTest,

@@ -320,44 +320,89 @@ TEST(TraceLogFile, AFolderSwappedForALinkAfterItsJudgmentIsNotWrittenThrough)
 
 // A folder of the way that cannot be held (another program has it open to rename or delete it)
 // could be gone by the time the log is made: the log goes into the run's temporary folder, its
-// first line saying why, as below a link.
+// first line saying why, as below a link, whether the log's folder is that one or one missing
+// below it.
 TEST(TraceLogFile, AFolderThatCannotBeHeldSendsItToTheTemporaryFolder)
 {
-    const testsupport::ScratchFolder scratch;
-    scratch.Make("logs");
-    scratch.Make("tmp");
-    const core::UniqueFile renaming(::CreateFileW(
-        (scratch / L"logs").c_str(), DELETE | FILE_READ_ATTRIBUTES,
-        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-        nullptr));
-    ASSERT_TRUE(renaming);
-    testsupport::FixedOwner owners(core::Owner::RunningUser);
-    TraceLog log(TraceLogFormat{false, Widen},
-                 std::make_unique<setup::sysconfig::Win32TraceLogFiles>(owners, scratch / L"tmp"));
-    const std::string path = scratch.NarrowPath() + "logs\\trace.log";
-    log.Write(path, "<Quillbay>");
-    EXPECT_TRUE(testsupport::FolderNames(scratch / L"logs").empty());
-    EXPECT_EQ(testsupport::FolderNames(scratch.Path()).size(), 2u);  // logs and tmp
-    EXPECT_EQ(scratch.Read("tmp\\trace.log"),
-              "    <Refused>The trace log \"" + path +
-                  "\" is in a folder that cannot be held, so the log is written to \"" +
-                  scratch.NarrowPath() + "tmp\\trace.log\"</Refused>\r\n<Quillbay>\r\n");
+    for (const std::string below : {"", "missing\\"}) {
+        SCOPED_TRACE(below);
+        const testsupport::ScratchFolder scratch;
+        scratch.Make("logs");
+        scratch.Make("tmp");
+        const core::UniqueFile renaming(
+            ::CreateFileW((scratch / L"logs").c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        ASSERT_TRUE(renaming);
+        testsupport::FixedOwner owners(core::Owner::RunningUser);
+        TraceLog log(
+            TraceLogFormat{false, Widen},
+            std::make_unique<setup::sysconfig::Win32TraceLogFiles>(owners, scratch / L"tmp"));
+        const std::string path = scratch.NarrowPath() + "logs\\" + below + "trace.log";
+        log.Write(path, "<Quillbay>");
+        EXPECT_TRUE(testsupport::FolderNames(scratch / L"logs").empty());
+        EXPECT_EQ(testsupport::FolderNames(scratch.Path()).size(), 2u);  // logs and tmp
+        EXPECT_EQ(scratch.Read("tmp\\trace.log"),
+                  "    <Refused>The trace log \"" + path +
+                      "\" is in a folder that cannot be held, so the log is written to \"" +
+                      scratch.NarrowPath() + "tmp\\trace.log\"</Refused>\r\n<Quillbay>\r\n");
+    }
 }
 
 // The log's missing folders are made each inside the one made before it, through that one's
-// handle, and the log is then made in the last.
-TEST(TraceLogFile, ItsMissingFoldersAreMadeEachInTheOneBefore)
+// handle, and the log is then made in the last. A folder made whose path leads elsewhere once it
+// is made (a folder above it moved away and a link put at its name in between, by the host, where
+// Wine's sharing does not reach) ends the making: nothing is made where the link leads, nor below
+// the folder made, and the log, its way judged again, goes to the temporary folder.
+TEST(TraceLogFile, ItsMissingFoldersAreMadeEachInTheOneBeforeAndOnlyWhereTheirPathsLead)
 {
+    {
+        const testsupport::ScratchFolder scratch;
+        scratch.Make("logs");
+        const std::string path = scratch.NarrowPath() + "logs\\a\\b\\trace.log";
+        setup::sysconfig::MakeTraceLogFolder(path);
+        EXPECT_EQ(testsupport::FolderNames(scratch / L"logs"), std::vector<std::wstring>{L"a"});
+        EXPECT_EQ(testsupport::FolderNames(scratch / L"logs\\a"), std::vector<std::wstring>{L"b"});
+        testsupport::FixedOwner owners(core::Owner::RunningUser);
+        TraceLog log(TraceLogFormat{false, Widen}, FilesOwnedBy(owners));
+        log.Write(path, "<Quillbay>");
+        EXPECT_EQ(scratch.Read("logs\\a\\b\\trace.log"), "<Quillbay>\r\n");
+    }
+
+    if (!testsupport::HostLinksPossible())
+        GTEST_SKIP() << testsupport::kNoHostLinks;
     const testsupport::ScratchFolder scratch;
     scratch.Make("logs");
-    const std::string path = scratch.NarrowPath() + "logs\\a\\b\\trace.log";
-    setup::sysconfig::MakeTraceLogFolder(path);
-    EXPECT_EQ(testsupport::FolderNames(scratch / L"logs"), std::vector<std::wstring>{L"a"});
-    EXPECT_EQ(testsupport::FolderNames(scratch / L"logs\\a"), std::vector<std::wstring>{L"b"});
+    scratch.Make("elsewhere");
+    scratch.Make("tmp");
+    const std::wstring first = scratch / L"logs\\a";
+    std::unique_ptr<testsupport::HostLink> link;
+    std::vector<std::wstring> asked;
+    const core::FolderOnWayMaker swapping = [&](void* parent, const std::wstring& path,
+                                                core::UniqueFile& made,
+                                                const core::FolderRules* rules) {
+        // Between the first making and the next, the first folder made is swapped.
+        if (!asked.empty() && !link && testsupport::HostMove(first, scratch / L"moved"))
+            link = std::make_unique<testsupport::HostLink>(first, scratch / L"elsewhere");
+        asked.push_back(path);
+        return core::MakeFolderOnWay(parent, path, made, rules);
+    };
+    const std::string path = scratch.NarrowPath() + "logs\\a\\b\\c\\trace.log";
+    setup::sysconfig::MakeTraceLogFolder(path, swapping);
+    ASSERT_TRUE(link && link->Made());
+    EXPECT_EQ(asked, (std::vector<std::wstring>{first, first + L"\\b"}));
+    EXPECT_EQ(testsupport::FolderNames(scratch / L"elsewhere"), std::vector<std::wstring>{});
+    EXPECT_FALSE(testsupport::FolderExists(scratch / L"moved\\b\\c"));
+
     testsupport::FixedOwner owners(core::Owner::RunningUser);
-    TraceLog log(TraceLogFormat{false, Widen}, FilesOwnedBy(owners));
+    TraceLog log(TraceLogFormat{false, Widen},
+                 std::make_unique<setup::sysconfig::Win32TraceLogFiles>(owners, scratch / L"tmp"));
     log.Write(path, "<Quillbay>");
-    EXPECT_EQ(scratch.Read("logs\\a\\b\\trace.log"), "<Quillbay>\r\n");
+    EXPECT_EQ(testsupport::FolderNames(scratch / L"elsewhere"), std::vector<std::wstring>{});
+    EXPECT_EQ(scratch.Read("tmp\\trace.log"),
+              "    <Refused>The trace log \"" + path +
+                  "\" is below a link, so the log is written to \"" + scratch.NarrowPath() +
+                  "tmp\\trace.log\"</Refused>\r\n<Quillbay>\r\n");
 }
 
 // Held from its first write, the log cannot be moved away and something else put at its name

@@ -1,20 +1,57 @@
 // A missing temporary folder as the run makes it: the account's own folder private, the folders
-// above it as any folder made there, so that other accounts' folders below them still work.
+// above it as any folder made there, so that other accounts' folders below them still work. One
+// found that another account owns, or in which others may replace entries, is worked in only
+// through a folder of the run's own made below it.
 #include "setup/engine/system/temp_folder_win32.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "core/own_names_win32.h"
+#include "core/text_convert.h"
 #include "tests/support/folder_rules_kept_win32.h"
+#include "tests/support/host_link_win32.h"
+#include "tests/support/owners_by_path_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 
 namespace setup::engine {
 namespace {
+
+std::wstring EnvironmentValue(const wchar_t* name)
+{
+    wchar_t value[MAX_PATH * 2] = {};
+    const DWORD length = ::GetEnvironmentVariableW(name, value, MAX_PATH * 2);
+    return length < MAX_PATH * 2 ? std::wstring(value, length) : std::wstring();
+}
+
+// The process's TEMP and TMP name a folder for a test's length; the names before come back after.
+class TemporaryFolderScope
+{
+public:
+    explicit TemporaryFolderScope(const std::wstring& folder)
+        : m_temp(EnvironmentValue(L"TEMP")), m_tmp(EnvironmentValue(L"TMP"))
+    {
+        ::SetEnvironmentVariableW(L"TEMP", folder.c_str());
+        ::SetEnvironmentVariableW(L"TMP", folder.c_str());
+    }
+    ~TemporaryFolderScope()
+    {
+        ::SetEnvironmentVariableW(L"TEMP", m_temp.c_str());
+        ::SetEnvironmentVariableW(L"TMP", m_tmp.c_str());
+    }
+    TemporaryFolderScope(const TemporaryFolderScope&) = delete;
+    TemporaryFolderScope& operator=(const TemporaryFolderScope&) = delete;
+
+private:
+    std::wstring m_temp;
+    std::wstring m_tmp;
+};
 
 // TEMP set by policy below a shared folder that is missing (C:\Temp\%USERNAME%): the first run
 // makes the shared folder, which must take its parent's rules (another account's run makes its
@@ -62,6 +99,136 @@ TEST(TemporaryFolder, OnlyTheAccountsOwnFolderIsMadePrivate)
     EXPECT_EQ(testsupport::WrongInheritedRulesReadBack(scratch / L"shared", scratch.Path(),
                                                        "the parent made"),
               "");
+}
+
+// A TEMP the account owns, or the system's as Windows sets it up (others may add but replace
+// nothing), is worked in as found. One another account owns (a C:\Temp a user made first, told by
+// the owner stand-in) or open for everybody to replace what it holds (mode 777 under Wine, read
+// through the system) gets a new folder of the run's own in it, under a free name (a name taken is
+// left as it is), made with the run's own rules and held while the run lasts (made all the same
+// where another program has the TEMP open to rename it): the run's calls for the temporary
+// folder, and the programs it starts (TEMP and TMP), all get that folder. At the end it is removed
+// only while empty.
+TEST(TemporaryFolder, OneAnotherAccountOwnsOrOthersMayReplaceInIsWorkedInThroughAFolderOfTheRunsOwn)
+{
+    enum class Owners
+    {
+        System,
+        AnotherAccount,
+        SameAccount,
+    };
+    struct Case
+    {
+        const char* name;
+        bool openToEveryone;
+        Owners owners;
+        bool ownNameTaken;
+        bool leftSomething;
+        const wchar_t* own;         // none: worked in as found
+        bool openToRename = false;  // by another program, so that it cannot be held
+    };
+    const Case cases[] = {
+        {"the account's own", false, Owners::System, false, false, nullptr},
+        {"the owner stand-in's own", false, Owners::SameAccount, false, false, nullptr},
+        {"open to everybody", true, Owners::System, false, false, L"qbt"},
+        {"another account's", false, Owners::AnotherAccount, false, false, L"qbt"},
+        {"another account's, its first name taken", false, Owners::AnotherAccount, true, false,
+         L"qbt1"},
+        {"another account's, something left there", false, Owners::AnotherAccount, false, true,
+         L"qbt"},
+        {"another account's, open to be renamed", false, Owners::AnotherAccount, false, false,
+         L"qbt", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testsupport::ScratchFolder scratch;
+        scratch.Make("Temp");
+        const std::wstring temp = scratch / L"Temp";
+        if (c.openToEveryone)
+            ASSERT_TRUE(testsupport::OpenToEveryone(temp));
+        if (c.ownNameTaken) {
+            scratch.Make("Temp\\qbt");
+            scratch.Write("Temp\\qbt\\theirs.txt", "theirs");
+        }
+        core::UniqueFile renaming;
+        if (c.openToRename) {
+            renaming.Reset(::CreateFileW(temp.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                         FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+            ASSERT_TRUE(renaming);
+        }
+        testsupport::OwnersByPath byPath;
+        byPath.Set(temp, {c.owners == Owners::AnotherAccount ? core::Owner::Other
+                                                             : core::Owner::RunningUser,
+                          false, false});
+        core::Win32OwnerSource system;
+        core::IOwnerSource& owners =
+            c.owners == Owners::System ? static_cast<core::IOwnerSource&>(system) : byPath;
+
+        const TemporaryFolderScope scope(temp);
+        TempFolderHold hold;
+        std::string refusal;
+        const std::optional<std::string> prepared = PrepareTempDir(refusal, hold, owners);
+        ASSERT_TRUE(prepared) << refusal;
+        if (c.own == nullptr) {
+            EXPECT_EQ(core::AnsiToWide(*prepared), temp + L"\\");
+            EXPECT_EQ(SystemTempPath(), temp + L"\\");
+            EXPECT_FALSE(hold.folder);
+            EXPECT_EQ(testsupport::FolderNames(temp), std::vector<std::wstring>{});
+            continue;
+        }
+        const std::wstring own = temp + L"\\" + c.own;
+        EXPECT_EQ(core::AnsiToWide(*prepared), own + L"\\");
+        EXPECT_EQ(SystemTempPath(), own + L"\\");
+        EXPECT_EQ(EnvironmentValue(L"TEMP"), own);
+        EXPECT_EQ(EnvironmentValue(L"TMP"), own);
+        EXPECT_EQ(
+            testsupport::WrongRulesReadBack(own, scratch.Path(), testsupport::TheRunsOwnRules(),
+                                            "the run's own temporary folder"),
+            "");
+        EXPECT_FALSE(::MoveFileW(own.c_str(), (scratch / L"moved").c_str()));
+        if (c.ownNameTaken)
+            EXPECT_EQ(scratch.Read("Temp\\qbt\\theirs.txt"), "theirs");
+        if (c.leftSomething)
+            testsupport::WriteWholeFile(own + L"\\setup.log", {'l', 'o', 'g'});
+        ReleaseOwnTempFolder(hold);
+        EXPECT_FALSE(hold.folder);
+        EXPECT_EQ(testsupport::FolderExists(own), c.leftSomething);
+    }
+}
+
+// The run's own folder is made through the held TEMP's handle and kept only where its path names
+// it: the TEMP moved away and a link put at its name just before the making (by the host, where
+// Wine's sharing does not reach) leaves nothing made where the link leads, and the run does not
+// start, rather than work in a folder its path does not name.
+TEST(TemporaryFolder, AFolderOfTheRunsOwnIsKeptOnlyWhereItsPathNamesIt)
+{
+    if (!testsupport::HostLinksPossible())
+        GTEST_SKIP() << testsupport::kNoHostLinks;
+    const testsupport::ScratchFolder scratch;
+    scratch.Make("Temp");
+    scratch.Make("elsewhere");
+    const std::wstring temp = scratch / L"Temp";
+    testsupport::OwnersByPath owners;
+    owners.Set(temp, {core::Owner::Other, false, false});
+    std::unique_ptr<testsupport::HostLink> link;
+    const core::FolderOnWayMaker swapping = [&](void* parent, const std::wstring& path,
+                                                core::UniqueFile& made,
+                                                const core::FolderRules* rules) {
+        if (!link && testsupport::HostMove(temp, scratch / L"moved"))
+            link = std::make_unique<testsupport::HostLink>(temp, scratch / L"elsewhere");
+        return core::MakeFolderOnWay(parent, path, made, rules);
+    };
+    const TemporaryFolderScope scope(temp);
+    TempFolderHold hold;
+    std::string refusal;
+    EXPECT_EQ(PrepareTempDir(refusal, hold, owners, swapping), std::nullopt);
+    ASSERT_TRUE(link && link->Made());
+    EXPECT_EQ(testsupport::FolderNames(scratch / L"elsewhere"), std::vector<std::wstring>{});
+    EXPECT_NE(refusal.find("no folder of the run's own can be made in it"), std::string::npos)
+        << refusal;
+    EXPECT_EQ(EnvironmentValue(L"TEMP"), temp);
+    EXPECT_FALSE(hold.folder);
 }
 
 }  // namespace
