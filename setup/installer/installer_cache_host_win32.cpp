@@ -5,6 +5,7 @@
 #include "setup/engine/script/variables.h"
 #include "setup/engine/system/removal_target.h"
 #include "setup/rtl/exceptions.h"
+#include "setup/sysconfig/trace_log.h"
 
 namespace setup::sysconfig::installer {
 
@@ -13,6 +14,9 @@ InstallerCacheHost::InstallerCacheHost(engine::SetupScript& script, engine::Engi
                                        const std::string& packagePath, const std::string& dataDir,
                                        const std::string& sourceSwitchFolder)
     : m_bridge(engine.Parts.Get<InstallerBridge>()),
+      m_cacheSystem([&engine](const std::string& line) {
+          sysconfig::WriteTraceLog(engine.TraceLogPath, line);
+      }),
       m_installerSystem(m_state, m_bridge, engine.process),
       m_context{script,        engine,  components, engine::SystemStateFileStore(),
                 m_cacheSystem, m_state, packagePath},

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "setup/installer/cache_folder_win32.h"
 #include "setup/installer/installer_cache.h"
@@ -18,6 +19,11 @@ struct InstallerBridge;
 class Win32CacheSystem final : public engine::ICacheSystem
 {
 public:
+    // What the cache folder moves aside is traced to `trace` (the run's trace log).
+    explicit Win32CacheSystem(Win32CacheFolder::TraceLine trace = {})
+        : m_cacheFolder(std::move(trace))
+    {}
+
     bool HasAdminRights() override;
     std::string SpecialFolder(int folderId) override;
     std::string ReadIdentCache(const std::string& productCode) override;
