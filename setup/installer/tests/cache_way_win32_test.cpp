@@ -460,6 +460,8 @@ TEST(InstallerCacheWay, WhatIsFoundAtTheNameIsTakenOnlyWhereARunMadeItTheCachesO
                           (std::vector<std::wstring>{L"link", L"notes.txt"}));
                 EXPECT_EQ(testsupport::FolderNames(scratch / L"outside"),
                           std::vector<std::wstring>{});
+                // Moved with the folder, out of its maker's reach.
+                EXPECT_TRUE(testsupport::RemoveHostLink(aside + L"\\sub\\link"));
             }
             ASSERT_EQ(traced.size(), 1u);
             EXPECT_NE(traced[0].find("\"" + core::WideToAnsi(cache) + "\""), std::string::npos)
