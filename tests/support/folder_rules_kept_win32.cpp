@@ -236,4 +236,48 @@ core::FolderRules TheRunsOwnRules()
              {core::Trustee::RunningUser, core::Access::Full}}};
 }
 
+bool OpenToEveryone(const std::wstring& path)
+{
+    EXPLICIT_ACCESSW access{};
+    access.grfAccessPermissions = GENERIC_ALL;
+    access.grfAccessMode = SET_ACCESS;
+    access.grfInheritance = NO_INHERITANCE;
+    access.Trustee.TrusteeForm = TRUSTEE_IS_NAME;
+    access.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+    wchar_t everyone[] = L"Everyone";
+    access.Trustee.ptstrName = everyone;
+    PACL list = nullptr;
+    if (::SetEntriesInAclW(1, &access, nullptr, &list) != ERROR_SUCCESS)
+        return false;
+    std::wstring named = path;
+    const DWORD result =
+        ::SetNamedSecurityInfoW(named.data(), SE_FILE_OBJECT,
+                                DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                nullptr, nullptr, list, nullptr);
+    ::LocalFree(list);
+    return result == ERROR_SUCCESS;
+}
+
+bool LetsEverybodyAdd(const std::wstring& path)
+{
+    PACL list = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                nullptr, &list, nullptr, &descriptor) != ERROR_SUCCESS)
+        return false;
+    const core::UniqueHeapMemory kept(descriptor);
+    for (DWORD i = 0; list != nullptr && i < list->AceCount; ++i) {
+        void* entry = nullptr;
+        if (!::GetAce(list, i, &entry))
+            return false;
+        const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(entry);
+        if (allowed->Header.AceType == ACCESS_ALLOWED_ACE_TYPE &&
+            (allowed->Header.AceFlags & INHERIT_ONLY_ACE) == 0 &&
+            (allowed->Mask & (FILE_ADD_FILE | GENERIC_ALL | GENERIC_WRITE)) != 0 &&
+            ::IsWellKnownSid(const_cast<DWORD*>(&allowed->SidStart), WinWorldSid))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace testsupport

@@ -44,4 +44,12 @@ std::string WrongInheritedRulesReadBack(const std::wstring& path, const std::wst
 // for SYSTEM, the administrators and the running account, nothing inherited.
 core::FolderRules TheRunsOwnRules();
 
+// Gives the folder at `path` an access list that lets everybody do everything, inheriting nothing
+// (under Wine, host mode 777), as another account or an earlier build might have left it.
+bool OpenToEveryone(const std::wstring& path);
+
+// Whether the folder's access list, as the system gives it, lets everybody add files to it: the
+// test's own reading, none of the product's.
+bool LetsEverybodyAdd(const std::wstring& path);
+
 }  // namespace testsupport

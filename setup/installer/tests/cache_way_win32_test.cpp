@@ -10,7 +10,6 @@
 
 #include <windows.h>
 
-#include <aclapi.h>
 #include <sddl.h>
 
 #include <algorithm>
@@ -55,29 +54,6 @@ Win32CacheFolder::FolderMaker RecordingMaker(std::vector<std::wstring>& made)
     };
 }
 
-// Gives the folder an access list that lets everybody do everything (under Wine, mode 777).
-bool OpenToEveryone(const std::wstring& path)
-{
-    EXPLICIT_ACCESSW access{};
-    access.grfAccessPermissions = GENERIC_ALL;
-    access.grfAccessMode = SET_ACCESS;
-    access.grfInheritance = NO_INHERITANCE;
-    access.Trustee.TrusteeForm = TRUSTEE_IS_NAME;
-    access.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
-    wchar_t everyone[] = L"Everyone";
-    access.Trustee.ptstrName = everyone;
-    PACL list = nullptr;
-    if (::SetEntriesInAclW(1, &access, nullptr, &list) != ERROR_SUCCESS)
-        return false;
-    std::wstring named = path;
-    const DWORD result =
-        ::SetNamedSecurityInfoW(named.data(), SE_FILE_OBJECT,
-                                DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                                nullptr, nullptr, list, nullptr);
-    ::LocalFree(list);
-    return result == ERROR_SUCCESS;
-}
-
 // The access list of the object at a path as the system gives it, in its own text form; empty
 // when unreadable. The test's own reading, none of the product's.
 std::wstring AccessListText(const std::wstring& path)
@@ -95,29 +71,6 @@ std::wstring AccessListText(const std::wstring& path)
     const std::wstring read = text;
     ::LocalFree(text);
     return read;
-}
-
-// Whether the folder's access list, as the system gives it, lets everybody add files to it.
-bool LetsEverybodyAdd(const std::wstring& path)
-{
-    PACL list = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
-                                nullptr, &list, nullptr, &descriptor) != ERROR_SUCCESS)
-        return false;
-    const core::UniqueHeapMemory kept(descriptor);
-    for (DWORD i = 0; list != nullptr && i < list->AceCount; ++i) {
-        void* entry = nullptr;
-        if (!::GetAce(list, i, &entry))
-            return false;
-        const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(entry);
-        if (allowed->Header.AceType == ACCESS_ALLOWED_ACE_TYPE &&
-            (allowed->Header.AceFlags & INHERIT_ONLY_ACE) == 0 &&
-            (allowed->Mask & (FILE_ADD_FILE | GENERIC_ALL | GENERIC_WRITE)) != 0 &&
-            ::IsWellKnownSid(const_cast<DWORD*>(&allowed->SidStart), WinWorldSid))
-            return true;
-    }
-    return false;
 }
 
 // Another process (tests/support/folder_keeper) that opened a folder before the run, with the
@@ -493,8 +446,8 @@ TEST(InstallerCacheWay, AFolderOpenToEveryoneIsMovedAsideWholeWhileAnotherKeepsI
         const std::wstring cache = scratch / core::AnsiToWide(kWayCacheId);
         const std::wstring aside = scratch / L"~0";
         scratch.Make(kWayCacheId);
-        ASSERT_TRUE(OpenToEveryone(cache));
-        if (!LetsEverybodyAdd(cache))
+        ASSERT_TRUE(testsupport::OpenToEveryone(cache));
+        if (!testsupport::LetsEverybodyAdd(cache))
             GTEST_SKIP() << "the system keeps no rule that lets everybody add to a folder";
         if (filled) {
             PSECURITY_DESCRIPTOR descriptor = nullptr;
