@@ -298,24 +298,16 @@ CacheHold Win32CacheFolder::TakeFolder(void* root, const std::wstring& path, boo
     return CacheHold::Refused;
 }
 
-// The one question asked of what is found at the cache folder's name: whether a run made it the
-// cache's own. A folder, opened as itself and no link, whose owner is accepted and whose rules let
-// nobody else change it. A volume that keeps no owners keeps nobody's rules either: there a folder
-// is taken as found.
+// The one question asked of what is found at the cache folder's name, through the handle it was
+// judged by: whether a run made it the cache's own.
 std::string Win32CacheFolder::NotOwnReason(void* found, bool folder, bool link)
 {
-    if (link)
-        return core::RefusalReason(core::ExistingObject::Link);
-    if (!folder)
-        return "it is not a folder";
-    const core::Owner owner = m_runOwners.OwnerOf(found);
-    const core::ExistingObject verdict = core::JudgeExisting(false, true, owner);
-    if (verdict != core::ExistingObject::Own)
-        return core::RefusalReason(verdict);
-    if (owner != core::Owner::NotKept && m_runOwners.OthersMayChange(found))
-        return "other users may change it (add to it, write to it, rename or delete it, or "
-               "change its rules)";
-    return {};
+    engine::FoundAtCacheName facts{folder, link};
+    if (folder && !link) {
+        facts.owner = m_runOwners.OwnerOf(found);
+        facts.othersMayChange = m_runOwners.OthersMayChange(found);
+    }
+    return engine::NotTheCachesOwn(facts);
 }
 
 std::string Win32CacheFolder::UnmovableReason(const core::FileIdentity& found) const

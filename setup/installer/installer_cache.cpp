@@ -203,6 +203,21 @@ std::string CacheFolderUnder(const std::string& root, const std::string& cacheNa
     return root + cacheName + "\\";
 }
 
+std::string NotTheCachesOwn(const FoundAtCacheName& found)
+{
+    if (found.link)
+        return core::RefusalReason(core::ExistingObject::Link);
+    if (!found.folder)
+        return "it is not a folder";
+    const core::ExistingObject verdict = core::JudgeExisting(false, true, found.owner);
+    if (verdict != core::ExistingObject::Own)
+        return core::RefusalReason(verdict);
+    if (found.owner != core::Owner::NotKept && found.othersMayChange)
+        return "other users may change it (add to it, write to it, rename or delete it, or "
+               "change its rules)";
+    return {};
+}
+
 core::FolderRules CacheFolderRules(bool allUsers, bool runningAsAdministrator)
 {
     if (allUsers)

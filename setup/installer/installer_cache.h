@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/folder_rules.h"
+#include "core/own_names.h"
 #include "setup/engine/components/component_state_file.h"
 #include "setup/engine/components/components.h"
 #include "setup/engine/interpreter/interpreter.h"
@@ -35,6 +36,21 @@ enum class CacheHold
               // that cannot be moved aside when it is), an all-users folder on a way other users
               // may change, or a folder that could not be made
 };
+
+// What stands at the cache folder's name, as the system side read it through its handle.
+struct FoundAtCacheName
+{
+    bool folder = false;
+    bool link = false;  // a reparse point
+    core::Owner owner = core::Owner::Unknown;
+    bool othersMayChange = true;  // another account may add to it, write it, rename or delete it,
+                                  // or change its rules
+};
+
+// Why it is no folder a run made the cache's own, the end of a sentence ("it is not a folder");
+// empty where it is: a folder, no link, an accepted owner and nobody else allowed to change it. A
+// volume that keeps no owners keeps nobody's rules either: there a folder is taken as found.
+std::string NotTheCachesOwn(const FoundAtCacheName& found);
 
 // The access rules the cache folder, and a root the run makes for it, are made with: full control
 // for SYSTEM and the administrators; for all users, the running account too when it is no

@@ -388,6 +388,40 @@ TEST_F(InstallerCacheTest, MaintenanceLoadsStateAndPropertiesFromTheCache)
     EXPECT_EQ(engine.PackagePropertyList.Items(), expected);
 }
 
+// What stands at the cache folder's name is the cache's own only where a run made it so: a folder,
+// no link, an accepted owner and nobody else allowed to change it (add to it, write it, rename or
+// delete it, change its rules). A volume that keeps no owners tells nothing of either.
+TEST(CacheFolderJudgment, OnlyAFolderNobodyElseMayChangeIsTheCachesOwn)
+{
+    struct Case
+    {
+        FoundAtCacheName found;
+        const char* why;  // empty: the cache's own
+    };
+    const std::vector<Case> cases = {
+        {{true, false, core::Owner::Administrators, false}, ""},
+        {{true, false, core::Owner::AdministratorAccount, false}, ""},
+        {{true, false, core::Owner::System, false}, ""},
+        {{true, false, core::Owner::TrustedInstaller, false}, ""},
+        {{true, false, core::Owner::RunningUser, false}, ""},
+        {{true, false, core::Owner::NotKept, true}, ""},
+        {{true, false, core::Owner::Administrators, true}, "other users may change it"},
+        {{true, false, core::Owner::RunningUser, true}, "other users may change it"},
+        {{true, false, core::Owner::Other, false}, "another user made it"},
+        {{true, false, core::Owner::Unknown, false}, "another user made it"},
+        {{false, false, core::Owner::Administrators, false}, "it is not a folder"},
+        {{true, true, core::Owner::Administrators, false}, "it is a link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.found.owner)) +
+                     (c.found.folder ? " folder" : " file") + (c.found.link ? " link" : "") +
+                     (c.found.othersMayChange ? " open" : ""));
+        const std::string why = NotTheCachesOwn(c.found);
+        EXPECT_EQ(why.empty(), std::string(c.why).empty()) << why;
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    }
+}
+
 // A state file is taken only from a cache folder judged and held: one at a link, or made by
 // another user, could set any variable of the run (a planted one stays unset), and nothing of the
 // run is recorded there either: the run's state goes into a folder made new, the refused one moved
