@@ -205,25 +205,6 @@ bool RulesDescriptor::ReadBack(FolderRules& read)
     return m_valid && ReadDescriptorRules(&m_descriptor, read);
 }
 
-bool SetFolderRules(void* object, const FolderRules& rules)
-{
-    RulesDescriptor descriptor(rules);
-    if (!descriptor.Valid())
-        return false;
-    SECURITY_DESCRIPTOR set{};
-    if (!::InitializeSecurityDescriptor(&set, SECURITY_DESCRIPTOR_REVISION) ||
-        !::SetSecurityDescriptorDacl(&set, TRUE, descriptor.AccessList(), FALSE) ||
-        (rules.inheritsNothing &&
-         !::SetSecurityDescriptorControl(&set, SE_DACL_PROTECTED, SE_DACL_PROTECTED)))
-        return false;
-    const SECURITY_INFORMATION what =
-        DACL_SECURITY_INFORMATION | (rules.inheritsNothing ? PROTECTED_DACL_SECURITY_INFORMATION
-                                                           : UNPROTECTED_DACL_SECURITY_INFORMATION);
-    // On the object alone: SetSecurityInfo would hand the inheritable entries on to whatever a
-    // folder holds, by name, before anything there was judged.
-    return ::SetKernelObjectSecurity(static_cast<HANDLE>(object), what, &set) != FALSE;
-}
-
 bool ReadFolderRules(void* object, FolderRules& read)
 {
     read = {};

@@ -35,11 +35,6 @@ private:
     bool m_valid = false;
 };
 
-// Gives the object open as `object` (opened with WRITE_DAC) the rules in place of its access list,
-// protected where they inherit nothing, as a folder made with them has them; false when the system
-// refused. Nothing a folder holds is reached: its entries keep their own.
-bool SetFolderRules(void* object, const FolderRules& rules);
-
 // The access list of the object open as `object` (opened with READ_CONTROL), as rules; false
 // when it cannot be read. Wine keeps no rules for files: it answers with rules of its own.
 bool ReadFolderRules(void* object, FolderRules& read);

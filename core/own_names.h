@@ -38,6 +38,20 @@ public:
     // it: add entries to it, write its data or attributes (a folder made a mount point), delete or
     // rename it, or change its rules (OthersMayChange).
     virtual bool OthersMayChange(void* object) = 0;
+
+    // The link at the full path `path`, open as itself as `link`: its own owner, and whether anyone
+    // but those accounts may change it. The system's answer is the handle's; a stand-in that
+    // answers by where a handle leads answers here by the link's own name.
+    struct LinkFacts
+    {
+        Owner owner = Owner::Unknown;
+        bool othersMayChange = true;
+    };
+    virtual LinkFacts LinkOf(const std::wstring& path, void* link)
+    {
+        (void)path;
+        return {OwnerOf(link), OthersMayChange(link)};
+    }
 };
 
 // What a name fixed by the product is found to hold.

@@ -17,11 +17,13 @@ WayFault JudgeWayFolder(const WayFolder& folder, WayRule rule)
     return WayFault::None;
 }
 
-bool FollowsLink(Owner linkOwner, WayRule rule)
+bool FollowsLink(const IOwnerSource::LinkFacts& link, WayRule rule)
 {
-    return rule == WayRule::OwnLinks &&
-           (linkOwner == Owner::NotKept ||
-            JudgeExisting(false, true, linkOwner) == ExistingObject::Own);
+    if (rule != WayRule::OwnLinks)
+        return false;
+    if (link.owner == Owner::NotKept)
+        return true;
+    return JudgeExisting(false, true, link.owner) == ExistingObject::Own && !link.othersMayChange;
 }
 
 WayVerdict JudgeWay(std::size_t count, WayRule rule,

@@ -49,10 +49,11 @@ enum class WayFault
 
 WayFault JudgeWayFolder(const WayFolder& folder, WayRule rule);
 
-// Whether a link on the way, made by `linkOwner` (the link's own owner, not its target's), is
-// followed: only under OwnLinks, for an accepted owner. A volume that keeps no owners tells nothing
-// of who made it, and keeps nobody's rules on the account's folders either: its link is followed.
-bool FollowsLink(Owner linkOwner, WayRule rule);
+// Whether a link on the way is followed, by the link's own facts (not its target's): only under
+// OwnLinks, for an accepted owner where no other account may change the link (point it elsewhere,
+// or make it anew). A volume that keeps no owners tells nothing of who made it, and keeps nobody's
+// rules on the account's folders either: its link is followed.
+bool FollowsLink(const IOwnerSource::LinkFacts& link, WayRule rule);
 
 struct WayVerdict
 {

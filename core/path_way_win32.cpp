@@ -65,8 +65,8 @@ std::wstring WithoutLongPrefix(std::wstring path)
     return path;
 }
 
-// Where the link at `link` leads, when its own owner is one `rule` follows it for: the folder it
-// opens, as a full path; nothing otherwise.
+// Where the link at `link` leads, when its own facts (asked by its name and its handle opened as
+// itself) are those `rule` follows it for: the folder it opens, as a full path; nothing otherwise.
 std::optional<std::wstring> FollowedLink(const std::wstring& link, WayRule rule,
                                          IOwnerSource& owners)
 {
@@ -74,7 +74,7 @@ std::optional<std::wstring> FollowedLink(const std::wstring& link, WayRule rule,
         link.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!asItself || !FollowsLink(owners.OwnerOf(asItself.Get()), rule))
+    if (!asItself || !FollowsLink(owners.LinkOf(link, asItself.Get()), rule))
         return std::nullopt;
     Win32FinalPaths paths;
     const std::optional<std::wstring> target = paths.OfFolder(link);

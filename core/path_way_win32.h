@@ -28,8 +28,8 @@ struct WayJudgment
 };
 
 // The way to a full folder path (its trailing separators aside). Under LinksAndOwners `owners`
-// answers for each folder, under OwnLinks for each link's own owner (the system's when none is
-// given).
+// answers for each folder, under OwnLinks for each link's own owner and rights (the system's when
+// none is given).
 WayJudgment JudgeWay(const std::wstring& fullFolder, WayRule rule, WalkLinkCheck& links,
                      IOwnerSource* owners = nullptr);
 

@@ -10,4 +10,10 @@ namespace core {
 // `replace` an object at that name is replaced, a link as itself, never what it leads to.
 bool RenameByHandle(void* object, const std::wstring& path, bool replace);
 
+// Renames the object open as `object` (opened with DELETE access) to `name` in the folder held
+// open as `folder`, never replacing what is there: the name is resolved from that folder's
+// handle, whatever its path leads to by now. False, with the last error set (ERROR_ALREADY_EXISTS
+// where the name is taken), when it was not renamed.
+bool RenameInFolder(void* object, void* folder, const std::wstring& name);
+
 }  // namespace core

@@ -204,35 +204,5 @@ TEST(OwnNamesWin32, AFolderMadeOnAWayIsKeptOnlyWhereItsPathNamesIt)
     EXPECT_EQ(testsupport::FolderNames(scratch / L"elsewhere"), std::vector<std::wstring>{});
 }
 
-// A folder and a file that took their folder's rules, given the rules later (a cache folder found
-// with rules that let others add to it), read back with them, as far as the system keeps what an
-// object is given. Their folder has rules of its own: Wine adds a folder's inheritable rules to
-// those an object in it is given, even to a list that inherits nothing.
-TEST(OwnNamesWin32, FoldersAndFilesGivenRulesKeepThem)
-{
-    const ScratchFolder scratch;
-    const FolderRules rules = OwnFolderRules(RunningAsAdministrator(), UsersRead::Yes);
-    UniqueFile own;
-    const std::wstring parent = CreateNewFolderUnderFreeName(scratch.Path(), L"own", own, &rules);
-    ASSERT_FALSE(parent.empty());
-    ASSERT_TRUE(::CreateDirectoryW((parent + L"\\folder").c_str(), nullptr));
-    UniqueFile file;
-    ASSERT_EQ(CreateNewFile(parent + L"\\file.txt", file), NewFileResult::Created);
-    file.Reset();
-    for (const wchar_t* name : {L"folder", L"file.txt"}) {
-        const std::wstring path = parent + L"\\" + name;
-        SCOPED_TRACE(WideToAnsi(path));
-        const UniqueFile object(::CreateFileW(
-            path.c_str(), READ_CONTROL | WRITE_DAC,
-            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-        ASSERT_TRUE(object);
-        EXPECT_TRUE(SetFolderRules(object.Get(), rules));
-        EXPECT_EQ(testsupport::WrongRulesReadBack(path, scratch.Path(), rules,
-                                                  "a folder or file given rules"),
-                  "");
-    }
-}
-
 }  // namespace
 }  // namespace core

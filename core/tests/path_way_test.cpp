@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace core {
@@ -139,31 +140,37 @@ TEST(PathWay, TheFirstFolderThatFailsOrIsMissingEndsTheWay)
 }
 
 // A link on one account's way is followed only where its maker could change the account's
-// folders anyway; on the all-users way, and for a link another account made, never.
+// folders anyway and nobody else may change the link; on the all-users way, and for a link another
+// account made or may change, never.
 TEST(PathWay, OnlyOneAccountsWayFollowsALinkItsOwnMakerPutThere)
 {
     struct Case
     {
         Owner linkOwner;
+        bool othersMayChange;  // the link's own rules let another account change it
         WayRule rule;
         bool followed;
     };
     const std::vector<Case> cases = {
-        {Owner::RunningUser, WayRule::OwnLinks, true},
-        {Owner::Administrators, WayRule::OwnLinks, true},
-        {Owner::AdministratorAccount, WayRule::OwnLinks, true},
-        {Owner::System, WayRule::OwnLinks, true},
-        {Owner::TrustedInstaller, WayRule::OwnLinks, true},
-        {Owner::NotKept, WayRule::OwnLinks, true},
-        {Owner::Other, WayRule::OwnLinks, false},
-        {Owner::Unknown, WayRule::OwnLinks, false},
-        {Owner::RunningUser, WayRule::Links, false},
-        {Owner::Administrators, WayRule::LinksAndOwners, false},
-        {Owner::NotKept, WayRule::LinksAndOwners, false},
+        {Owner::RunningUser, false, WayRule::OwnLinks, true},
+        {Owner::Administrators, false, WayRule::OwnLinks, true},
+        {Owner::AdministratorAccount, false, WayRule::OwnLinks, true},
+        {Owner::System, false, WayRule::OwnLinks, true},
+        {Owner::TrustedInstaller, false, WayRule::OwnLinks, true},
+        {Owner::NotKept, true, WayRule::OwnLinks, true},
+        {Owner::Other, false, WayRule::OwnLinks, false},
+        {Owner::Unknown, false, WayRule::OwnLinks, false},
+        {Owner::RunningUser, true, WayRule::OwnLinks, false},
+        {Owner::Administrators, true, WayRule::OwnLinks, false},
+        {Owner::RunningUser, false, WayRule::Links, false},
+        {Owner::Administrators, false, WayRule::LinksAndOwners, false},
+        {Owner::NotKept, false, WayRule::LinksAndOwners, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.linkOwner) * 10 + static_cast<int>(c.rule));
-        EXPECT_EQ(FollowsLink(c.linkOwner, c.rule), c.followed);
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.linkOwner)) +
+                     (c.othersMayChange ? " open" : "") + " rule " +
+                     std::to_string(static_cast<int>(c.rule)));
+        EXPECT_EQ(FollowsLink({c.linkOwner, c.othersMayChange}, c.rule), c.followed);
     }
 }
 

@@ -11,6 +11,8 @@
 #include "core/full_path_win32.h"
 #include "core/link_check_win32.h"
 #include "core/link_rule.h"
+#include "core/module_path.h"
+#include "core/rename_by_handle_win32.h"
 #include "core/text_convert.h"
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/system/file_utils_win32.h"
@@ -31,9 +33,28 @@ std::wstring FullFolderPath(const std::string& folder)
     return path;
 }
 
+// A folder as the way's judgment spells it: no trailing separators, a drive's root ("C:") too.
+std::wstring AsJudged(std::wstring path)
+{
+    while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/'))
+        path.pop_back();
+    return path;
+}
+
+bool SameSpelling(const std::wstring& a, const std::wstring& b)
+{
+    return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                                  static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
 bool Exists(const std::wstring& path)
 {
     return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool MissingError(DWORD error)
+{
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
 core::UniqueFile OpenAsItself(const std::wstring& path, DWORD access)
@@ -47,10 +68,59 @@ std::string Quoted(const std::wstring& path)
     return "\"" + core::WideToAnsi(path) + "\"";
 }
 
+std::string Shown(const std::wstring& path)
+{
+    return "\"" + core::OwnAnsiPathOrShortForm(path).value_or(core::WideToAnsi(path)) + "\"";
+}
+
+// The folder `index` of the way to a full folder path: its volume's root first.
+std::wstring WayFolderAt(const std::wstring& path, std::size_t index)
+{
+    const std::vector<std::wstring> below = core::FoldersBelowRoot(path);
+    if (index == 0 || index > below.size())
+        return below.empty() ? path : core::FolderOf(below.front());
+    return below[index - 1];
+}
+
+// What stands at the cache folder's name, opened as itself through the held root to be judged:
+// for listing and its rules, to be held (listing takes part in sharing; deletion is not shared),
+// else for its rules alone; `held` tells which. Nothing, with the last error, when it cannot be
+// opened at all. No deletion access: a held folder must still be listed, which shares no
+// deletion.
+core::UniqueFile OpenFound(void* root, const std::wstring& name, bool& held, DWORD& error)
+{
+    constexpr DWORD kHold = core::kHeldFolderAccess | READ_CONTROL;
+    constexpr DWORD kLook = FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE;
+    error = ERROR_SUCCESS;
+    for (const DWORD access : {kHold, kLook}) {
+        core::UniqueFile found = core::OpenInFolder(root, name, access, core::kHeldFolderShare);
+        if (found) {
+            held = access == kHold;
+            return found;
+        }
+        error = ::GetLastError();
+        if (MissingError(error))
+            break;
+    }
+    return {};
+}
+
 }  // namespace
 
 CacheHold Win32CacheFolder::Hold(const std::string& root, const std::string& name, bool allUsers,
                                  bool make, std::string& reason)
+{
+    return Take(root, name, allUsers, make ? Purpose::Make : Purpose::Read, reason);
+}
+
+CacheHold Win32CacheFolder::Judge(const std::string& root, const std::string& name, bool allUsers,
+                                  std::string& reason)
+{
+    return Take(root, name, allUsers, Purpose::Check, reason);
+}
+
+CacheHold Win32CacheFolder::Take(const std::string& root, const std::string& name, bool allUsers,
+                                 Purpose purpose, std::string& reason)
 {
     reason.clear();
     const std::wstring spelled = FullFolderPath(root + name);
@@ -62,7 +132,7 @@ CacheHold Win32CacheFolder::Hold(const std::string& root, const std::string& nam
         reason = "its path cannot be made whole";
         return CacheHold::Refused;
     }
-    if (WasRefused(spelled, reason)) {
+    if (WasRefused(spelled, purpose != Purpose::Read, reason)) {
         Release();
         return CacheHold::Refused;
     }
@@ -70,9 +140,11 @@ CacheHold Win32CacheFolder::Hold(const std::string& root, const std::string& nam
         if (!allUsers || m_heldForAllUsers)
             return m_heldAs;
         // Held for one account, now asked for all users: its root is judged as theirs first.
-        std::wstring judged;
-        if (!TakeRootWay(rootPath, core::WayRule::LinksAndOwners, true, m_rootWay, judged,
-                         reason)) {
+        HeldWay way;
+        const bool taken =
+            TakeRootWay(rootPath, core::WayRule::LinksAndOwners, true, false, way, reason);
+        KeepWay(std::move(way));
+        if (!taken) {
             Release();
             return Refuse(spelled, reason);
         }
@@ -81,16 +153,25 @@ CacheHold Win32CacheFolder::Hold(const std::string& root, const std::string& nam
     }
     Release();
     // Where nothing is to be found or made, nothing is judged: a run without a cache pays nothing.
-    if (!make && !Exists(spelled))
+    if (purpose == Purpose::Read && !Exists(spelled))
         return CacheHold::Missing;
-    std::wstring judgedRoot;
-    if (!TakeRootWay(rootPath, WayRuleFor(allUsers), allUsers, m_rootWay, judgedRoot, reason))
+    HeldWay way;
+    const bool taken = TakeRootWay(rootPath, WayRuleFor(allUsers), allUsers,
+                                   purpose == Purpose::Make, way, reason);
+    const std::wstring judgedRoot = way.judged;
+    const bool whole = way.Whole();
+    void* const rootFolder = whole ? way.folders.back().held.Get() : nullptr;
+    KeepWay(std::move(way));
+    if (!taken)
         return Refuse(spelled, reason);
+    // Its root not there yet and nothing to be made: the way to where it will be made is sound.
+    if (!whole)
+        return CacheHold::Missing;
     // Where a link of the account's own led elsewhere, the folder is named where it leads: what
     // is judged, made and handed out is that folder, not a name through the link.
     std::wstring path = spelled;
     std::string heldPath = engine::IncludeBackslash(engine::ExcludeBackslash(root + name));
-    if (judgedRoot != rootPath) {
+    if (!SameSpelling(judgedRoot, AsJudged(rootPath))) {
         const bool below = spelled.size() > rootPath.size() &&
                            ::CompareStringOrdinal(
                                spelled.c_str(), static_cast<int>(rootPath.size()), rootPath.c_str(),
@@ -108,27 +189,8 @@ CacheHold Win32CacheFolder::Hold(const std::string& root, const std::string& nam
         }
         heldPath = engine::IncludeBackslash(*named);
     }
-    CacheHold hold = CacheHold::Missing;
-    if (Exists(path)) {
-        hold = HoldExisting(path, allUsers, reason);
-    } else if (make) {
-        const core::FolderRules rules =
-            engine::CacheFolderRules(allUsers, core::RunningAsAdministrator());
-        switch (m_make(path, m_held, &rules)) {
-            case core::NewFileResult::Created:
-                m_made.push_back(core::IdentityOf(m_held.Get()));
-                hold = CacheHold::Made;
-                break;
-            case core::NewFileResult::Taken:
-                // Made by another between the look and the making: judged as any found there.
-                hold = HoldExisting(path, allUsers, reason);
-                break;
-            case core::NewFileResult::Failed:
-                reason = "it could not be made";
-                hold = CacheHold::Refused;
-                break;
-        }
-    }
+    bool notOwn = false;
+    const CacheHold hold = TakeFolder(rootFolder, path, allUsers, purpose, reason, notOwn);
     if (hold == CacheHold::Found || hold == CacheHold::Made) {
         m_heldPath = heldPath;
         m_heldAs = hold;
@@ -136,24 +198,150 @@ CacheHold Win32CacheFolder::Hold(const std::string& root, const std::string& nam
     } else {
         m_held.Reset();
     }
-    return hold == CacheHold::Refused ? Refuse(spelled, reason) : hold;
+    return hold == CacheHold::Refused ? Refuse(spelled, reason, notOwn) : hold;
 }
 
-CacheHold Win32CacheFolder::Judge(const std::string& root, const std::string& name, bool allUsers,
-                                  std::string& reason)
+CacheHold Win32CacheFolder::TakeFolder(void* root, const std::wstring& path, bool allUsers,
+                                       Purpose purpose, std::string& reason, bool& notOwn)
 {
-    const CacheHold hold = Hold(root, name, allUsers, false, reason);
-    if (hold != CacheHold::Missing)
-        return hold;
-    // Nothing there yet: the way to where it will be made is judged all the same, nothing made.
-    const std::wstring rootPath = FullFolderPath(root);
-    core::WalkLinkCheck links;
-    const core::WayJudgment way =
-        core::JudgeWay(rootPath, WayRuleFor(allUsers), links, &m_runOwners);
-    if (way.Sound())
-        return CacheHold::Missing;
-    reason = WayReason(way, rootPath);
-    return Refuse(FullFolderPath(root + name), reason);
+    const std::wstring name = core::ObjectNameOf(path);
+    bool movedAside = false;
+    // A second look only where something came to stand at the name between a look and a making.
+    for (int look = 0; look < 2; ++look) {
+        bool holdable = false;
+        DWORD error = ERROR_SUCCESS;
+        core::UniqueFile found = OpenFound(root, name, holdable, error);
+        if (found) {
+            BY_HANDLE_FILE_INFORMATION information{};
+            // A host link under Wine opens as what it names: neither it nor its name can be acted
+            // on as itself.
+            if (!::GetFileInformationByHandle(found.Get(), &information) ||
+                core::OpensElsewhere(found.Get(), path)) {
+                reason = core::RefusalReason(core::ExistingObject::Link);
+                return CacheHold::Refused;
+            }
+            const bool folder = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+            const bool link = (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+            const bool made = folder && !link && MadeByThisRun(found.Get());
+            const std::string why = made ? std::string() : NotOwnReason(found.Get(), folder, link);
+            if (why.empty() && !holdable) {
+                reason = "it cannot be held while the run uses it: this account may not list it";
+                return CacheHold::Refused;
+            }
+            if (why.empty()) {
+                m_held = std::move(found);
+                return made ? CacheHold::Made : CacheHold::Found;
+            }
+            // Nothing of it is read; where the folder is to be made, it goes aside as it is.
+            if (purpose == Purpose::Read || movedAside) {
+                notOwn = purpose == Purpose::Read;
+                reason = why;
+                return CacheHold::Refused;
+            }
+            // Opened again to be moved, only once the look lets go of it (the look shares no
+            // deletion), and only while it is still the object judged.
+            const core::FileIdentity judged = core::IdentityOf(found.Get());
+            found.Reset();
+            const core::UniqueFile mover =
+                core::OpenInFolder(root, name, DELETE | SYNCHRONIZE, core::kHeldFolderShare);
+            std::string stuck;
+            if (!mover)
+                stuck =
+                    "it cannot be moved aside: another program holds it open, or this account "
+                    "may not move it";
+            else if (!core::SameIdentity(core::IdentityOf(mover.Get()), judged))
+                stuck = "something else was put at its name while it was judged";
+            else
+                stuck = UnmovableReason(judged);
+            if (!stuck.empty()) {
+                reason = why + ", and " + stuck;
+                return CacheHold::Refused;
+            }
+            if (purpose == Purpose::Check)
+                return CacheHold::Missing;
+            const std::wstring aside = MoveAside(mover.Get(), root, path);
+            if (aside.empty()) {
+                reason = why + ", and it could not be moved aside";
+                return CacheHold::Refused;
+            }
+            movedAside = true;
+            if (m_trace)
+                m_trace("    <Moved>" + Shown(path) +
+                        " at the installer cache folder's name, no folder of the run's own (" +
+                        why + "), moved aside whole to " + Shown(aside) + "</Moved>");
+        } else if (!MissingError(error)) {
+            reason = "it cannot be opened as itself";
+            return CacheHold::Refused;
+        } else if (purpose != Purpose::Make) {
+            return CacheHold::Missing;
+        }
+        const core::FolderRules rules =
+            engine::CacheFolderRules(allUsers, core::RunningAsAdministrator());
+        switch (m_make(root, path, m_held, &rules)) {
+            case core::FolderOnWay::Made:
+                m_made.push_back(core::IdentityOf(m_held.Get()));
+                return CacheHold::Made;
+            case core::FolderOnWay::Taken:
+                // Made by another between the look and the making: judged as any found there.
+                continue;
+            case core::FolderOnWay::Elsewhere:
+                reason =
+                    "it was made where its path no longer leads (a folder above it was "
+                    "replaced meanwhile), and removed again";
+                return CacheHold::Refused;
+            case core::FolderOnWay::Failed:
+                reason = "it could not be made";
+                return CacheHold::Refused;
+        }
+    }
+    reason = "something was put at its name again while it was made";
+    return CacheHold::Refused;
+}
+
+// The one question asked of what is found at the cache folder's name, through the handle it was
+// judged by: whether a run made it the cache's own.
+std::string Win32CacheFolder::NotOwnReason(void* found, bool folder, bool link)
+{
+    engine::FoundAtCacheName facts{folder, link};
+    if (folder && !link) {
+        facts.owner = m_runOwners.OwnerOf(found);
+        facts.othersMayChange = m_runOwners.OthersMayChange(found);
+    }
+    return engine::NotTheCachesOwn(facts);
+}
+
+std::string Win32CacheFolder::UnmovableReason(const core::FileIdentity& found) const
+{
+    // Windows moves no folder a running program was started from, nor one above it; Wine does.
+    std::wstring folder =
+        m_programFolder.empty() ? core::FolderOf(core::ModulePath(nullptr)) : m_programFolder;
+    for (int depth = 0; depth < 256 && !folder.empty(); ++depth) {
+        if (core::SameIdentity(core::IdentityAt(folder), found))
+            return "it cannot be moved aside: the running setup program runs from it";
+        const std::wstring above = core::FolderOf(AsJudged(folder));
+        if (above.empty() || SameSpelling(above, folder))
+            break;
+        folder = above;
+    }
+    return {};
+}
+
+std::wstring Win32CacheFolder::MoveAside(void* found, void* root, const std::wstring& path)
+{
+    // The names a removal sets its leftovers aside under: "~0", "~1", ... and, where all are taken
+    // (any user may make them in ProgramData), "~" and a new GUID, which nobody can hold yet.
+    const std::wstring folder = core::FolderOf(path);
+    for (unsigned n = 0; n <= core::kFreeNameTries; ++n) {
+        const std::wstring name =
+            L"~" + (n < core::kFreeNameTries ? std::to_wstring(n)
+                                             : core::AnsiToWide(engine::CreateGuidString()));
+        if (core::RenameInFolder(found, root, name))
+            return folder.back() == L'\\' ? folder + name : folder + L'\\' + name;
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS)
+            return {};
+    }
+    return {};
 }
 
 core::WayRule Win32CacheFolder::WayRuleFor(bool allUsers)
@@ -172,23 +360,27 @@ std::string Win32CacheFolder::WayReason(const core::WayJudgment& way, const std:
 }
 
 // A refusal stands for the run: the folder, however it is spelled later, answers the same.
-CacheHold Win32CacheFolder::Refuse(const std::wstring& path, const std::string& reason)
+CacheHold Win32CacheFolder::Refuse(const std::wstring& path, const std::string& reason, bool notOwn)
 {
-    m_refusals.push_back({KeyOf(path), reason});
+    m_refusals.push_back({KeyOf(path), reason, notOwn});
     return CacheHold::Refused;
 }
 
-bool Win32CacheFolder::WasRefused(const std::wstring& path, std::string& reason) const
+bool Win32CacheFolder::WasRefused(const std::wstring& path, bool forMaking,
+                                  std::string& reason) const
 {
     if (m_refusals.empty())
         return false;
     // Each folder of the path that is there now, with the names below it: the one the refusal
-    // found there, even where more of the path has been made since.
+    // found there, even where more of the path has been made since. What was refused only as no
+    // folder of the run's own is moved aside by a hold that makes the folder.
     bool found = false;
     ForEachLevel(path, [&](const core::FileIdentity& folder, const std::wstring& rest) {
-        for (const auto& [refused, why] : m_refusals) {
-            if (core::SameIdentity(refused.folder, folder) && refused.rest == rest) {
-                reason = why;
+        for (const Refusal& refused : m_refusals) {
+            if (refused.notOwn && forMaking)
+                continue;
+            if (core::SameIdentity(refused.key.folder, folder) && refused.key.rest == rest) {
+                reason = refused.reason;
                 found = true;
             }
         }
@@ -240,17 +432,28 @@ bool Win32CacheFolder::PrepareRoot(const std::string& root, bool allUsers, std::
         return false;
     }
     // Either cache may come to lie there, so the way is judged as the all-users cache's.
-    std::wstring judged;
-    return TakeRootWay(rootPath, core::WayRule::LinksAndOwners, allUsers, m_prepared, judged,
-                       reason);
+    HeldWay way;
+    const bool taken =
+        TakeRootWay(rootPath, core::WayRule::LinksAndOwners, allUsers, true, way, reason);
+    m_prepared.push_back(std::move(way));
+    return taken;
 }
 
 void Win32CacheFolder::RemovePreparedRoot()
 {
-    // Deepest first; each only while it is the folder made, and empty.
-    for (auto made = m_prepared.rbegin(); made != m_prepared.rend(); ++made) {
-        made->held.Reset();
-        core::RemoveIfSame(made->path, made->identity);
+    // Deepest first, each through the held folder above it, only while it is the folder made and
+    // empty.
+    for (auto way = m_prepared.rbegin(); way != m_prepared.rend(); ++way) {
+        for (std::size_t i = way->folders.size(); i-- > 1;) {
+            HeldFolder& folder = way->folders[i];
+            if (!folder.made)
+                continue;
+            folder.held.Reset();
+            const core::UniqueFile doomed = core::OpenInFolder(
+                way->folders[i - 1].held.Get(), core::ObjectNameOf(folder.path), DELETE, kShareAll);
+            if (doomed && core::SameIdentity(core::IdentityOf(doomed.Get()), folder.identity))
+                core::DeleteByHandle(doomed.Get());
+        }
     }
     m_prepared.clear();
 }
@@ -264,97 +467,123 @@ bool Win32CacheFolder::IsHeld(const std::wstring& path) const
 }
 
 bool Win32CacheFolder::TakeRootWay(const std::wstring& root, core::WayRule rule, bool allUsers,
-                                   std::vector<MadeFolder>& made, std::wstring& judged,
-                                   std::string& reason)
+                                   bool make, HeldWay& way, std::string& reason)
 {
-    core::WalkLinkCheck links;
-    core::WayJudgment way = core::JudgeWay(root, rule, links, &m_runOwners);
-    judged = way.judged;
-    // Each missing folder made with the cache's own rules: one that took its parent's would let
-    // whoever may change the parent's entries change the cache's.
+    std::wstring asked = AsJudged(root);
+    core::WayJudgment judgment;
+    // Held before it is judged: the folders judged are the ones the run goes on to make in. A way
+    // one account's links led elsewhere is held and judged again where they lead.
+    for (int pass = 0;; ++pass) {
+        way.folders.clear();
+        for (core::UniqueFile& held : core::HoldWay(asked)) {
+            HeldFolder found;
+            found.held = std::move(held);
+            way.folders.push_back(std::move(found));
+        }
+        core::WalkLinkCheck links;
+        judgment = core::JudgeWay(asked, rule, links, &m_runOwners);
+        way.judged = judgment.judged;
+        if (!judgment.Sound()) {
+            reason = WayReason(judgment, judgment.judged);
+            return false;
+        }
+        if (SameSpelling(judgment.judged, asked))
+            break;
+        if (pass != 0) {
+            reason = "a folder on the way to it, " + Quoted(asked) + ", " +
+                     core::WayFaultReason(core::WayFault::Link);
+            return false;
+        }
+        asked = judgment.judged;
+    }
+    way.length = core::WayLength(asked);
+    if (way.folders.size() + judgment.missing.size() != way.length) {
+        reason = "a folder on the way to it, " + Quoted(WayFolderAt(asked, way.folders.size())) +
+                 ", cannot be held while the run uses it";
+        return false;
+    }
+    if (!make)
+        return true;
+    // Each missing folder made through the one above it, with the cache's own rules: one that took
+    // its parent's would let whoever may change the parent's entries change the cache's.
     const core::FolderRules rules =
         engine::CacheFolderRules(allUsers, core::RunningAsAdministrator());
-    const std::vector<std::wstring> missing = way.missing;
-    for (const std::wstring& folder : missing) {
-        MadeFolder folderMade{folder, {}, {}};
-        switch (m_make(folder, folderMade.held, &rules)) {
-            case core::NewFileResult::Created:
-                folderMade.identity = core::IdentityOf(folderMade.held.Get());
-                m_made.push_back(folderMade.identity);
-                made.push_back(std::move(folderMade));
+    for (const std::wstring& folder : judgment.missing) {
+        if (way.folders.empty()) {
+            reason = "the folder " + Quoted(folder) + " on the way to it could not be made";
+            return false;
+        }
+        void* const parent = way.folders.back().held.Get();
+        HeldFolder next;
+        next.path = folder;
+        switch (m_make(parent, folder, next.held, &rules)) {
+            case core::FolderOnWay::Made:
+                next.made = true;
+                next.identity = core::IdentityOf(next.held.Get());
+                m_made.push_back(next.identity);
+                way.folders.push_back(std::move(next));
                 continue;
-            case core::NewFileResult::Taken:
-                // Another's by now: judged as any folder found on the way. Gone again (or led
-                // elsewhere) by then, the way is not taken: nothing is made below a folder that
-                // is not the one judged.
-                way = core::JudgeWay(folder, rule, links, &m_runOwners);
-                if (way.Whole() && way.judged == folder)
-                    continue;
-                if (way.Sound()) {
-                    reason = "the folder " + Quoted(folder) +
-                             " on the way to it was made by another and did not stay";
+            case core::FolderOnWay::Taken:
+                // Made by another since the judgment: judged as any folder found on the way.
+                if (!TakeTakenFolder(parent, folder, rule, next, reason))
                     return false;
-                }
-                break;
-            case core::NewFileResult::Failed:
+                way.folders.push_back(std::move(next));
+                continue;
+            case core::FolderOnWay::Elsewhere:
+                reason = "the folder " + Quoted(folder) +
+                         " on the way to it was made where its path no longer leads (a folder "
+                         "above it was replaced meanwhile), and removed again";
+                return false;
+            case core::FolderOnWay::Failed:
                 reason = "the folder " + Quoted(folder) + " on the way to it could not be made";
                 return false;
         }
-        break;
     }
-    if (way.Sound())
+    return true;
+}
+
+// A folder of the way another made between the judgment and the making, opened as itself through
+// the held folder above it and judged by the way's rule, no link followed; held when taken.
+bool Win32CacheFolder::TakeTakenFolder(void* parent, const std::wstring& path, core::WayRule rule,
+                                       HeldFolder& taken, std::string& reason)
+{
+    taken.held = core::OpenInFolder(parent, core::ObjectNameOf(path),
+                                    core::kHeldFolderAccess | READ_CONTROL, core::kHeldFolderShare);
+    if (!taken.held) {
+        reason = "the folder " + Quoted(path) + " on the way to it was made by another and " +
+                 (MissingError(::GetLastError()) ? "did not stay" : "cannot be held");
+        return false;
+    }
+    core::WayFolder facts;
+    BY_HANDLE_FILE_INFORMATION information{};
+    facts.link = !::GetFileInformationByHandle(taken.held.Get(), &information) ||
+                 (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+                 (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+                 core::OpensElsewhere(taken.held.Get(), path);
+    if (!facts.link && rule == core::WayRule::LinksAndOwners) {
+        facts.owner = m_runOwners.OwnerOf(taken.held.Get());
+        if (facts.owner != core::Owner::NotKept)
+            facts.othersMayReplace = m_runOwners.OthersMayReplaceEntries(taken.held.Get());
+    }
+    const core::WayFault fault = core::JudgeWayFolder(facts, rule);
+    if (fault == core::WayFault::None)
         return true;
-    reason = WayReason(way, judged);
+    reason = "a folder on the way to it, " + Quoted(path) + ", " + core::WayFaultReason(fault);
     return false;
 }
 
-CacheHold Win32CacheFolder::HoldExisting(const std::wstring& path, bool allUsers,
-                                         std::string& reason)
+void Win32CacheFolder::KeepWay(HeldWay way)
 {
-    // Shared for reading and writing only: while held, nobody moves, renames or deletes it. With
-    // the right to set its rules where the account has it.
-    constexpr DWORD kLook = FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE;
-    for (const DWORD access : {kLook | WRITE_DAC, kLook}) {
-        m_held.Reset(::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                   nullptr, OPEN_EXISTING, kAsItself, nullptr));
-        if (m_held)
-            break;
-    }
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (!m_held || !::GetFileInformationByHandle(m_held.Get(), &information)) {
-        reason = "it cannot be opened as itself";
-        return CacheHold::Refused;
-    }
-    if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
-        core::OpensElsewhere(m_held.Get(), path)) {
-        reason = core::RefusalReason(core::ExistingObject::Link);
-        return CacheHold::Refused;
-    }
-    if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        reason = "it is not a folder";
-        return CacheHold::Refused;
-    }
-    if (MadeByThisRun(m_held.Get()))
-        return CacheHold::Made;
-    // A per-user cache is judged too: a root the script names may be one every user writes to.
-    const core::Owner owner = m_runOwners.OwnerOf(m_held.Get());
-    const core::ExistingObject verdict = core::JudgeExisting(false, true, owner);
-    if (verdict != core::ExistingObject::Own) {
-        reason = core::RefusalReason(verdict);
-        return CacheHold::Refused;
-    }
-    // Whatever it holds is taken as the product's: nobody else may add to it. One that lets them
-    // is taken only while empty, given the cache's own rules.
-    if (owner != core::Owner::NotKept && m_runOwners.OthersMayChange(m_held.Get())) {
-        const std::string why = TakeOpenFolder(
-            m_held.Get(), path, engine::CacheFolderRules(allUsers, core::RunningAsAdministrator()),
-            m_setRules);
-        if (!why.empty()) {
-            reason = "other users may add to it, and " + why;
-            return CacheHold::Refused;
+    // One held way to a root is enough: an earlier one goes, unless the run made folders there,
+    // which stay held until it ends.
+    std::erase_if(m_rootWays, [&](const HeldWay& kept) {
+        for (const HeldFolder& folder : kept.folders) {
+            if (folder.made)
+                return false;
         }
-    }
-    return CacheHold::Found;
+        return SameSpelling(kept.judged, way.judged);
+    });
+    m_rootWays.push_back(std::move(way));
 }
 
 core::Owner Win32CacheFolder::RunOwners::OwnerOf(void* object)
@@ -372,6 +601,14 @@ bool Win32CacheFolder::RunOwners::OthersMayChange(void* folder)
     return !m_cache.MadeByThisRun(folder) && m_owners.OthersMayChange(folder);
 }
 
+core::IOwnerSource::LinkFacts Win32CacheFolder::RunOwners::LinkOf(const std::wstring& path,
+                                                                  void* link)
+{
+    if (m_cache.MadeByThisRun(link))
+        return {core::Owner::RunningUser, false};
+    return m_owners.LinkOf(path, link);
+}
+
 bool Win32CacheFolder::MadeByThisRun(void* folder) const
 {
     const core::FileIdentity identity = core::IdentityOf(folder);
@@ -382,6 +619,15 @@ bool Win32CacheFolder::MadeByThisRun(void* folder) const
     return false;
 }
 
+std::string Win32CacheFolder::Held() const
+{
+    // Handed out only while its path opens as the folder held: whatever the run writes into the
+    // cache goes by that path.
+    if (!m_held || !IsHeld(FullFolderPath(m_heldPath)))
+        return {};
+    return m_heldPath;
+}
+
 void Win32CacheFolder::Release()
 {
     m_held.Reset();
@@ -390,12 +636,12 @@ void Win32CacheFolder::Release()
     m_heldForAllUsers = false;
 }
 
-// The held folder's path names it: it can be neither moved nor replaced while held.
 void Win32CacheFolder::SetHidden()
 {
-    if (!m_held)
+    const std::string held = Held();
+    if (held.empty())
         return;
-    const std::wstring path = FullFolderPath(m_heldPath);
+    const std::wstring path = FullFolderPath(held);
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES)
         ::SetFileAttributesW(path.c_str(), attributes | FILE_ATTRIBUTE_HIDDEN);
@@ -403,11 +649,12 @@ void Win32CacheFolder::SetHidden()
 
 void Win32CacheFolder::SetCompression(bool compressed)
 {
-    // The held folder's path names it (see SetHidden), opened again as itself.
-    if (!m_held)
+    // The held folder, by the path that names it, opened again as itself.
+    const std::string held = Held();
+    if (held.empty())
         return;
     core::WalkLinkCheck links;
-    engine::SetNtfsCompression(links, FullFolderPath(m_heldPath), compressed);
+    engine::SetNtfsCompression(links, FullFolderPath(held), compressed);
 }
 
 }  // namespace setup::sysconfig::installer

@@ -1,8 +1,10 @@
-// The installer cache folder as the run holds it on the system: its root's whole way judged from
-// the volume's root down before anything is made, opened or removed there; an existing folder
-// opened as itself and judged, a missing one (and each missing folder of its root) made new with
-// the cache's own access rules; each held without sharing its deletion so its path keeps naming
-// it while the run works in it. A folder refused once stays refused for the run, by identity.
+// The installer cache folder as the run holds it on the system: its root's whole way held, then
+// judged from the volume's root down, before anything is made, opened or removed there; what is
+// found at the folder's name opened as itself through the held root and asked only whether a run
+// made it the cache's own; anything else moved aside whole, under a free name beside it, where the
+// folder is to be made; the folder (and each missing folder of its root) made new through the
+// held folder above it, with the cache's own rules in the making call; each held without sharing
+// its deletion while the run works in it. A refusal stays for the run, by identity.
 #pragma once
 
 #include <functional>
@@ -10,11 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/folder_rules_win32.h"
+#include "core/new_file_win32.h"
 #include "core/own_names_win32.h"
 #include "core/path_way_win32.h"
 #include "core/unique_handle.h"
-#include "setup/installer/cache_folder_rules_win32.h"
 #include "setup/installer/installer_cache.h"
 
 namespace setup::sysconfig::installer {
@@ -22,14 +23,25 @@ namespace setup::sysconfig::installer {
 class Win32CacheFolder final : public engine::ICacheFolder
 {
 public:
-    // The owners and access lists as the system keeps them.
-    Win32CacheFolder() : m_runOwners(*this, m_systemOwners) {}
-    // The owners and access lists from a stand-in, folders made by `make` and rules given by
-    // `setRules` (tests).
-    explicit Win32CacheFolder(core::IOwnerSource& owners,
-                              core::NewFolderMaker make = core::CreateNewFolder,
-                              RulesSetter setRules = core::SetFolderRules)
-        : m_runOwners(*this, owners), m_make(std::move(make)), m_setRules(std::move(setRules))
+    // What makes a folder on a way through the held folder above it: core::MakeFolderOnWay, or a
+    // test's that records what it is given (or changes the way before it makes).
+    using FolderMaker = std::function<core::FolderOnWay(
+        void* parent, const std::wstring& path, core::UniqueFile& made, const core::FolderRules*)>;
+    // Where a line for the run's trace log goes: what was moved aside, and where to.
+    using TraceLine = std::function<void(const std::string& line)>;
+
+    // The owners and access lists as the system keeps them; the moves aside traced to `trace`.
+    explicit Win32CacheFolder(TraceLine trace = {})
+        : m_runOwners(*this, m_systemOwners), m_trace(std::move(trace))
+    {}
+    // Tests: the owners and access lists from a stand-in, folders made by `make`, and the folder
+    // the running program is taken to run from (empty: the process's own).
+    explicit Win32CacheFolder(core::IOwnerSource& owners, FolderMaker make = core::MakeFolderOnWay,
+                              std::wstring programFolder = {}, TraceLine trace = {})
+        : m_runOwners(*this, owners),
+          m_make(std::move(make)),
+          m_programFolder(std::move(programFolder)),
+          m_trace(std::move(trace))
     {}
     Win32CacheFolder(const Win32CacheFolder&) = delete;
     Win32CacheFolder& operator=(const Win32CacheFolder&) = delete;
@@ -38,7 +50,7 @@ public:
                            bool make, std::string& reason) override;
     engine::CacheHold Judge(const std::string& root, const std::string& name, bool allUsers,
                             std::string& reason) override;
-    std::string Held() const override { return m_heldPath; }
+    std::string Held() const override;
     void Release() override;
     void SetHidden() override;
     void SetCompression(bool compressed) override;
@@ -57,18 +69,39 @@ private:
         core::Owner OwnerOf(void* object) override;
         bool OthersMayReplaceEntries(void* folder) override;
         bool OthersMayChange(void* folder) override;
+        LinkFacts LinkOf(const std::wstring& path, void* link) override;
 
     private:
         const Win32CacheFolder& m_cache;
         core::IOwnerSource& m_owners;
     };
 
-    // A folder of a root's way the run made, held from its making.
-    struct MadeFolder
+    // What a hold is for: reading what is there, the check before an install (what a hold that
+    // makes the folder will take), or making the folder.
+    enum class Purpose
     {
-        std::wstring path;
+        Read,
+        Check,
+        Make,
+    };
+
+    // One folder of a root's way, held: found there, or made by the run (a path to remove it by
+    // and its identity).
+    struct HeldFolder
+    {
         core::UniqueFile held;
+        bool made = false;
+        std::wstring path;
         core::FileIdentity identity;
+    };
+    // The folders of a root's way from the volume's root down, as far as they are there (or were
+    // made), held until the run ends; `judged` is the root where the links followed lead.
+    struct HeldWay
+    {
+        std::vector<HeldFolder> folders;
+        std::wstring judged;
+        std::size_t length = 0;  // the folders the whole way has
+        bool Whole() const { return folders.size() == length; }
     };
 
     // A refused folder: the nearest folder of its path that was there, as itself, and the names
@@ -82,39 +115,60 @@ private:
     {
         FolderKey key;
         std::string reason;
+        // Found there and no folder a run made its own: refused for reading only, moved aside by a
+        // hold that makes the folder.
+        bool notOwn = false;
     };
 
+    engine::CacheHold Take(const std::string& root, const std::string& name, bool allUsers,
+                           Purpose purpose, std::string& reason);
     bool IsHeld(const std::wstring& path) const;
     static core::WayRule WayRuleFor(bool allUsers);
     static std::string WayReason(const core::WayJudgment& way, const std::wstring& root);
-    // The root's way judged (for all users links, owners and others' rights; for one account
-    // links but its own) and its missing folders made into `made`; `judged` is the root where
-    // the links followed lead. False with `reason` naming the folder.
-    bool TakeRootWay(const std::wstring& root, core::WayRule rule, bool allUsers,
-                     std::vector<MadeFolder>& made, std::wstring& judged, std::string& reason);
-    engine::CacheHold Refuse(const std::wstring& path, const std::string& reason);
-    bool WasRefused(const std::wstring& path, std::string& reason) const;
+    // The root's way held, then judged (for all users links, owners and others' rights; for one
+    // account links but its own, held and judged again where they lead) and, with `make`, its
+    // missing folders made, each through the one above. False with `reason` naming the folder.
+    bool TakeRootWay(const std::wstring& root, core::WayRule rule, bool allUsers, bool make,
+                     HeldWay& way, std::string& reason);
+    bool TakeTakenFolder(void* parent, const std::wstring& path, core::WayRule rule,
+                         HeldFolder& taken, std::string& reason);
+    // The folder at `path` in the root held as `root`: found and judged, moved aside, or made, as
+    // `purpose` asks. `notOwn` tells a refusal for reading alone.
+    engine::CacheHold TakeFolder(void* root, const std::wstring& path, bool allUsers,
+                                 Purpose purpose, std::string& reason, bool& notOwn);
+    // Why what is open as `found` is no folder a run made the cache's own; empty when it is.
+    std::string NotOwnReason(void* found, bool folder, bool link);
+    // Why the object `found` names cannot be moved aside though it opens for that: the running
+    // program's folder, or one above it. Empty when it can.
+    std::string UnmovableReason(const core::FileIdentity& found) const;
+    // The object open as `found` moved to a free name in the root held as `root`: the path it
+    // went to, empty when it did not move.
+    std::wstring MoveAside(void* found, void* root, const std::wstring& path);
+    engine::CacheHold Refuse(const std::wstring& path, const std::string& reason,
+                             bool notOwn = false);
+    bool WasRefused(const std::wstring& path, bool forMaking, std::string& reason) const;
     static FolderKey KeyOf(const std::wstring& path);
     static void ForEachLevel(
         const std::wstring& path,
         const std::function<bool(const core::FileIdentity&, const std::wstring&)>& visit);
-    engine::CacheHold HoldExisting(const std::wstring& path, bool allUsers, std::string& reason);
     bool MadeByThisRun(void* folder) const;
+    void KeepWay(HeldWay way);
 
     core::Win32OwnerSource m_systemOwners;
     RunOwners m_runOwners;
-    core::NewFolderMaker m_make = core::CreateNewFolder;
-    RulesSetter m_setRules = core::SetFolderRules;
+    FolderMaker m_make = core::MakeFolderOnWay;
+    std::wstring m_programFolder;
+    TraceLine m_trace;
     core::UniqueFile m_held;
     std::string m_heldPath;  // with a trailing backslash
     engine::CacheHold m_heldAs = engine::CacheHold::Missing;
     bool m_heldForAllUsers = false;
     // What this run made: its owner is not judged again when it is held once more.
     std::vector<core::FileIdentity> m_made;
-    // The folders made on the way to a root: those of a cache folder's root, held until the run
-    // ends; those made for a root named before detection, until they are removed again.
-    std::vector<MadeFolder> m_rootWay;
-    std::vector<MadeFolder> m_prepared;
+    // The ways to the cache folders' roots, held until the run ends; those to a root named before
+    // detection, until what was made there is removed again.
+    std::vector<HeldWay> m_rootWays;
+    std::vector<HeldWay> m_prepared;
     // Every folder refused in this run, answered as refused again whatever it holds by then.
     std::vector<Refusal> m_refusals;
 };

@@ -251,6 +251,21 @@ std::string CacheFolderUnder(const std::string& root, const std::string& cacheNa
     return root + cacheName + "\\";
 }
 
+std::string NotTheCachesOwn(const FoundAtCacheName& found)
+{
+    if (found.link)
+        return core::RefusalReason(core::ExistingObject::Link);
+    if (!found.folder)
+        return "it is not a folder";
+    const core::ExistingObject verdict = core::JudgeExisting(false, true, found.owner);
+    if (verdict != core::ExistingObject::Own)
+        return core::RefusalReason(verdict);
+    if (found.owner != core::Owner::NotKept && found.othersMayChange)
+        return "other users may change it (add to it, write to it, rename or delete it, or "
+               "change its rules)";
+    return {};
+}
+
 core::FolderRules CacheFolderRules(bool allUsers, bool runningAsAdministrator)
 {
     if (allUsers)
@@ -495,11 +510,13 @@ void WriteRunStateFile(const CacheContext& context)
     CacheFolderUnder(root, name);
     const bool compress = TextToBool(context.engine.Variables.Get("TARQ_COMPRESS_INSTALLER_CACHE"));
     const bool record = context.components.ComponentNames.Count() != 0;
-    // A folder at the cache's name that another user made, or a link, is left as it is.
+    // What stands at the cache's name and is not its own is read by nothing; a state to record
+    // makes the folder, which moves that aside (a link that cannot be, refused, is left as it is).
     ICacheFolder& cache = context.system.CacheFolder();
     std::string reason;
-    const bool existed = cache.Hold(root, name, allUsers, false, reason) != CacheHold::Missing;
-    if (existed) {
+    const CacheHold found = cache.Hold(root, name, allUsers, false, reason);
+    const bool held = found == CacheHold::Found || found == CacheHold::Made;
+    if (held) {
         if (cache.Held().empty())
             return;
         cache.SetHidden();
@@ -507,7 +524,7 @@ void WriteRunStateFile(const CacheContext& context)
     }
     if (!record)
         return;
-    if (!existed) {
+    if (!held) {
         cache.Hold(root, name, allUsers, true, reason);
         if (cache.Held().empty())
             return;

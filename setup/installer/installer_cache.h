@@ -29,13 +29,30 @@ inline constexpr std::string_view kInstanceFileName = "instance.dat";
 // What holding the installer cache folder found.
 enum class CacheHold
 {
-    Found,    // an existing folder, judged and held
+    Found,    // an existing folder a run made the cache's own, judged and held
     Made,     // made new by this run, with access rules of its own, and held
-    Missing,  // nothing at the name, and none was to be made
-    Refused,  // a link at it or on its root's way, something else than a folder, another user's
-              // folder or one holding what another user put there, an all-users folder on a way
-              // other users may change, or a folder that could not be made
+    Missing,  // nothing at the name, and none was to be made; for Judge also something a hold
+              // that makes the folder will move aside
+    Refused,  // a link on its root's way or one that cannot be acted on as itself, something
+              // found at its name that is not the cache's own when nothing is to be made (or
+              // that cannot be moved aside when it is), an all-users folder on a way other users
+              // may change, or a folder that could not be made
 };
+
+// What stands at the cache folder's name, as the system side read it through its handle.
+struct FoundAtCacheName
+{
+    bool folder = false;
+    bool link = false;  // a reparse point
+    core::Owner owner = core::Owner::Unknown;
+    bool othersMayChange = true;  // another account may add to it, write it, rename or delete it,
+                                  // or change its rules
+};
+
+// Why it is no folder a run made the cache's own, the end of a sentence ("it is not a folder");
+// empty where it is: a folder, no link, an accepted owner and nobody else allowed to change it. A
+// volume that keeps no owners keeps nobody's rules either: there a folder is taken as found.
+std::string NotTheCachesOwn(const FoundAtCacheName& found);
 
 // The access rules the cache folder, and a root the run makes for it, are made with: full control
 // for SYSTEM and the administrators; for all users, the running account too when it is no
@@ -44,34 +61,42 @@ enum class CacheHold
 core::FolderRules CacheFolderRules(bool allUsers, bool runningAsAdministrator);
 
 // The run's installer cache folder: judged, or made new with access rules of its own, before
-// anything reads from or writes to it, and held (it cannot be moved, renamed or deleted) while
-// the run uses it. Every access to the cache goes through the path it hands out while it holds
-// the folder: nothing reaches the cache by a name of its own.
+// anything reads from or writes to it, and held (it cannot be moved, renamed or deleted) from its
+// judgment while the run uses it. Every access to the cache goes through the path it hands out
+// while it holds the folder, checked to name the folder held: nothing reaches the cache by a name
+// of its own.
 class ICacheFolder
 {
 public:
     virtual ~ICacheFolder() = default;
     // The folder `name` under `root` (ending in a backslash). Nothing is judged where nothing is
-    // there and nothing is to be made. Otherwise the root's whole way is judged first, from the
-    // volume's root down: no link on it; for all users also no folder on it that another user owns
-    // or may delete, rename or replace, on a volume that keeps access rules; for one account a
-    // link the account, an administrator or the system made is followed (a profile moved to
-    // another drive), the folder then named where it leads. An existing folder is held when it is
-    // no link and its owner is accepted (not judged when this run made it); one whose rules let
-    // other users add to it is taken only while empty, given the cache's own rules, else refused.
-    // A missing one is made when `make` is set (each missing folder of the root too, held until
-    // the run ends), with the cache's own rules. Holding another folder lets go of the one held
-    // before; the one held answers as before, judged again first when it was held for one account
-    // and is asked for all users. A folder refused once answers Refused with the same reason for
-    // the rest of the run, however it is named. `reason` says why it was refused, naming the
-    // folder of the way that was.
+    // there and nothing is to be made. Otherwise the root's whole way is held and judged first,
+    // from the volume's root down: no link on it; for all users also no folder on it that another
+    // user owns or may delete, rename or replace, on a volume that keeps access rules; for one
+    // account a link the account, an administrator or the system made, and nobody else may
+    // change, is followed (a profile moved to another drive), the folder then named where it
+    // leads. What is found at the name is held only where a run made it the cache's own: a
+    // folder, no link, an accepted owner and nobody else allowed to change it (not judged when
+    // this run made it). Anything else is never read: refused where nothing is to be made; where
+    // `make` is set, moved aside whole under a free name beside it ("~0", ...) and traced, then
+    // the folder made new, or refused where it cannot be moved (held open by another, the
+    // running program's folder). A missing one is made when `make` is set (each missing folder
+    // of the root too, held until the run ends), through the held folder above it, with the
+    // cache's own rules. Holding another folder lets go of the one held before; the one held
+    // answers as before, judged again first when it was held for one account and is asked for
+    // all users. A folder refused once answers Refused with the same reason for the rest of the
+    // run, however it is named; only one refused as not the cache's own is still moved aside by
+    // a hold that makes the folder. `reason` says why it was refused, naming the folder of the
+    // way that was.
     virtual CacheHold Hold(const std::string& root, const std::string& name, bool allUsers,
                            bool make, std::string& reason) = 0;
-    // As Hold without making anything; where the folder is missing, its root's way is judged all
-    // the same (Refused, or Missing): what an install about to make it will take.
+    // What an install about to make the folder will take, making and moving nothing: its root's
+    // way judged also where the folder is missing (Refused, or Missing); what is not the cache's
+    // own answers Missing where a hold that makes the folder can move it aside, else Refused.
     virtual CacheHold Judge(const std::string& root, const std::string& name, bool allUsers,
                             std::string& reason) = 0;
-    // The held folder with a trailing backslash; empty when none is held.
+    // The held folder with a trailing backslash while that path still names it; empty otherwise
+    // and when none is held.
     virtual std::string Held() const = 0;
     // Lets go of the held folder, before the run removes it.
     virtual void Release() = 0;
@@ -207,7 +232,8 @@ void DetectInstallation(const CacheContext& context);
 // the installed product's cache folder is not named by a GUID.
 void TakeOverPatchState(const CacheContext& context);
 // The state file of the run; nothing when suppressed, the list is empty, no cache folder name is
-// known, the folder is refused or, in the all-users root, "Apply Changes" was never reached.
+// known, the folder is refused (what is not the cache's own is moved aside for it) or, in the
+// all-users root, "Apply Changes" was never reached.
 void WriteRunStateFile(const CacheContext& context);
 // Runs the script and records the state file afterwards, also when the script raised.
 void RunScript(const ScriptRun& run, const CacheContext& context);

@@ -8,21 +8,25 @@
 #include "setup/sysconfig/trace_log.h"
 
 namespace setup::sysconfig::installer {
+namespace {
+
+// Lines for the run's trace log, written only while one is open.
+std::function<void(const std::string&)> RunTrace(engine::EngineState& engine)
+{
+    return [&engine](const std::string& line) { WriteTraceLog(engine.TraceLogPath, line); };
+}
+
+}  // namespace
 
 InstallerCacheHost::InstallerCacheHost(engine::SetupScript& script, engine::EngineState& engine,
                                        engine::ComponentModel& components,
                                        const std::string& packagePath, const std::string& dataDir,
                                        const std::string& sourceSwitchFolder)
     : m_bridge(engine.Parts.Get<InstallerBridge>()),
+      m_cacheSystem(RunTrace(engine)),
       m_installerSystem(m_state, m_bridge, engine.process),
-      m_context{script,
-                engine,
-                components,
-                engine::SystemStateFileStore(),
-                m_cacheSystem,
-                m_state,
-                packagePath,
-                [&engine](const std::string& line) { WriteTraceLog(engine.TraceLogPath, line); }},
+      m_context{script,        engine,  components,  engine::SystemStateFileStore(),
+                m_cacheSystem, m_state, packagePath, RunTrace(engine)},
       m_report(engine.Variables.Store())
 {
     m_state.DataDir = dataDir.empty() ? dataDir : engine::IncludeBackslash(dataDir);

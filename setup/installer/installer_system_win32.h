@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "setup/installer/cache_folder_win32.h"
 #include "setup/installer/installer_cache.h"
@@ -19,8 +20,11 @@ struct InstallerBridge;
 class Win32CacheSystem final : public engine::ICacheSystem
 {
 public:
-    // The owners and access lists as the system keeps them.
-    Win32CacheSystem() = default;
+    // The owners and access lists as the system keeps them; what the cache folder moves aside is
+    // traced to `trace` (the run's trace log).
+    explicit Win32CacheSystem(Win32CacheFolder::TraceLine trace = {})
+        : m_cacheFolder(std::move(trace))
+    {}
     // The owners and access lists of the cache folder and of the files read alone from a stand-in
     // (tests).
     explicit Win32CacheSystem(core::IOwnerSource& owners) : m_cacheFolder(owners), m_owners(owners)

@@ -21,8 +21,8 @@ struct ProbeRead
     bool everybody = false;    // an entry that lets everybody in
 };
 
-// Whether the access list holds an entry that allows everybody (the World group) anything.
-bool AllowsEverybody(const ACL* acl)
+// Whether the access list holds an entry that allows everybody (the World group) any of `rights`.
+bool AllowsEverybody(const ACL* acl, ACCESS_MASK rights = ~ACCESS_MASK{0})
 {
     for (DWORD i = 0; acl != nullptr && i < acl->AceCount; ++i) {
         void* entry = nullptr;
@@ -30,7 +30,7 @@ bool AllowsEverybody(const ACL* acl)
             return false;
         const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(entry);
         if (allowed->Header.AceType == ACCESS_ALLOWED_ACE_TYPE &&
-            (allowed->Header.AceFlags & INHERIT_ONLY_ACE) == 0 &&
+            (allowed->Header.AceFlags & INHERIT_ONLY_ACE) == 0 && (allowed->Mask & rights) != 0 &&
             ::IsWellKnownSid(const_cast<DWORD*>(&allowed->SidStart), WinWorldSid))
             return true;
     }
@@ -253,6 +253,15 @@ bool OpenToEveryone(const std::wstring& path)
     core::UniqueHeapMemory descriptor;
     return given == ERROR_SUCCESS && ReadAccessList(path, acl, control, descriptor) &&
            AllowsEverybody(acl);
+}
+
+bool LetsEverybodyAdd(const std::wstring& path)
+{
+    PACL acl = nullptr;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    core::UniqueHeapMemory descriptor;
+    return ReadAccessList(path, acl, control, descriptor) &&
+           AllowsEverybody(acl, FILE_ADD_FILE | GENERIC_ALL | GENERIC_WRITE);
 }
 
 }  // namespace testsupport

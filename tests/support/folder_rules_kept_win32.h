@@ -40,11 +40,16 @@ std::string WrongInheritedRulesReadBack(const std::wstring& path, const std::wst
                                         const std::string& what);
 
 // Gives the file or folder at `path` an access list that lets everybody do everything, nothing
-// inherited (under Wine, mode 777); true when its rules read back with an entry for everybody.
+// inherited (under Wine, mode 777), as another account or an earlier build might have left it;
+// true when its rules read back with an entry for everybody.
 bool OpenToEveryone(const std::wstring& path);
 
 // What the run makes for its own use in folders it did not make is given, spelled out: full control
 // for SYSTEM, the administrators and the running account, nothing inherited.
 core::FolderRules TheRunsOwnRules();
+
+// Whether the folder's access list, as the system gives it, lets everybody add files to it: the
+// test's own reading, none of the product's.
+bool LetsEverybodyAdd(const std::wstring& path);
 
 }  // namespace testsupport

@@ -16,6 +16,29 @@ std::wstring FinalPath(HANDLE object)
     return length == 0 || length >= 2048 ? std::wstring() : std::wstring(buffer, length);
 }
 
+// The link's own name, under its folder's final path: a short name or another spelling of the
+// folder reaches the same key, and the link itself is never opened (that would reach its target).
+std::wstring LinkKey(const std::wstring& path)
+{
+    std::wstring trimmed = path;
+    while (trimmed.size() > 3 && (trimmed.back() == L'\\' || trimmed.back() == L'/'))
+        trimmed.pop_back();
+    const std::size_t cut = trimmed.find_last_of(L"\\/");
+    if (cut == std::wstring::npos)
+        return ComparablePath(trimmed);
+    const std::wstring folder = trimmed.substr(0, cut == 2 ? cut + 1 : cut);
+    const core::UniqueFile opened(
+        ::CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    std::wstring base = opened ? FinalPath(opened.Get()) : std::wstring();
+    if (base.empty())
+        base = folder;
+    if (base.back() == L'\\')
+        base.pop_back();
+    return ComparablePath(base + trimmed.substr(cut));
+}
+
 }  // namespace
 
 std::wstring ComparablePath(std::wstring path)
@@ -46,12 +69,16 @@ void OwnersByPath::Set(const std::wstring& path, Answer answer)
     m_answers[ComparablePath(final.empty() ? path : final)] = answer;
 }
 
-void OwnersByPath::RulesGiven(void* object)
+void OwnersByPath::SetLink(const std::wstring& path, Answer answer)
 {
-    Answer answer = Of(object);
-    answer.othersMayReplace = false;
-    answer.othersMayChange = false;
-    m_answers[ComparablePathOf(object)] = answer;
+    m_links[LinkKey(path)] = answer;
+}
+
+core::IOwnerSource::LinkFacts OwnersByPath::LinkOf(const std::wstring& path, void*)
+{
+    const auto found = m_links.find(LinkKey(path));
+    const Answer answer = found == m_links.end() ? Answer{} : found->second;
+    return {answer.owner, answer.othersMayChange};
 }
 
 OwnersByPath::Answer OwnersByPath::Of(void* object) const

@@ -30,20 +30,23 @@ public:
     // The object at a full path (no trailing separator) answers so, whatever spelling reaches it.
     void Set(const std::wstring& path, Answer answer);
 
-    // The object was given rules of the product's (through a test's rules setter): from now on
-    // it answers as the system would, nobody else may replace or add to what it holds; its owner
-    // stays.
-    void RulesGiven(void* object);
+    // The link at a full path answers so for its own facts, asked by its name: under Wine a host
+    // link opens as what it names, so an answer by handle would be its target's. A link not set
+    // answers as the system's own folders.
+    void SetLink(const std::wstring& path, Answer answer);
 
     core::Owner OwnerOf(void* object) override { return Of(object).owner; }
     bool OthersMayReplaceEntries(void* folder) override { return Of(folder).othersMayReplace; }
     bool OthersMayChange(void* object) override { return Of(object).othersMayChange; }
+    LinkFacts LinkOf(const std::wstring& path, void* link) override;
 
 private:
     Answer Of(void* object) const;
 
     // By final path, upper case.
     std::map<std::wstring, Answer> m_answers;
+    // By the final path of the link's folder and its name, upper case.
+    std::map<std::wstring, Answer> m_links;
 };
 
 }  // namespace testsupport

@@ -348,6 +348,45 @@ TEST_F(MaintenanceProcessTest, ARemovalWhoseCacheFolderIsOpenToEveryoneTakesTheP
     EXPECT_EQ(ReadFile(cache + "planted.txt"), "put here by anybody");
 }
 
+// A folder found at the cache folder's name that every user may write to (made by hand, or by an
+// earlier build with the rules ProgramData hands down), holding another's program: the install
+// moves it aside whole beside it, names the move in the trace log and makes its own cache folder,
+// whose program is the setup's; the removal from there takes the product away and leaves what was
+// moved aside as it was.
+TEST_F(MaintenanceProcessTest, AnInstallMovesAFoundOpenCacheFolderAsideAndMakesItsOwn)
+{
+    const std::string program = WriteSetup("1");
+    const std::string cache = m_work + "cache\\" + m_cacheId + "\\";
+    const std::string aside = m_work + "cache\\~0\\";
+    fs::create_directories(cache);
+    std::ofstream(cache + "setup.exe") << "another's program";
+    ASSERT_TRUE(testsupport::OpenToEveryone(core::AnsiToWide(cache)));
+    if (!testsupport::LetsEverybodyAdd(core::AnsiToWide(cache)))
+        GTEST_SKIP() << "the system keeps no rule that lets everybody add to a folder";
+
+    auto saved = RunSaving(program, "EXTRAS=FALSE");
+    ASSERT_EQ(saved["RESULT"], "COMPLETE") << saved["LASTERROR"];
+    EXPECT_EQ(ReadFile(aside + "setup.exe"), "another's program");
+    EXPECT_EQ(ReadFile(cache + "setup.exe"), ReadFile(program));
+    EXPECT_TRUE(fs::exists(cache + "instance.dat"));
+    const std::vector<std::string> trace = testsupport::ReadUtf16Lines(m_work + "trace.log");
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
+                            [&](const std::string& line) {
+                                return line.find("<Moved>") != std::string::npos &&
+                                       line.find(aside.substr(0, aside.size() - 1)) !=
+                                           std::string::npos;
+                            }),
+              1)
+        << ::testing::PrintToString(trace);
+
+    saved = RunSaving(cache + "setup.exe", "REMOVE=TRUE MODIFY=FALSE");
+    EXPECT_EQ(saved["RESULT"], "COMPLETE") << saved["LASTERROR"];
+    EXPECT_NE(setup::sysconfig::installer::MsiApi().MsiQueryProductStateA(
+                  packages::kTwoComponentsProduct),
+              INSTALLSTATE_DEFAULT);
+    EXPECT_EQ(ReadFile(aside + "setup.exe"), "another's program");
+}
+
 // A per-user product, installed by an administrator, changed and removed through its Add/Remove
 // Programs entry's own commands alone: its cache is the account's own, in the account's local
 // application data folder, apart from the one all users share (both moved into the test's folder

@@ -1,15 +1,16 @@
-// The installer cache's root judged along its whole way before anything is made, opened or removed
-// there, a cache folder found with an access list that lets other users add to it, and refusals
-// that hold for the run. Under Wine a host link stands for a junction (another user's, or the
-// account's own where a profile was moved) and a drive letter is mapped to a scratch folder; the
-// owner stand-in answers for folders another account owns or may change (Wine keeps no owners),
-// and answers as the system does once rules are given; where Wine shows rules as host modes (a
-// folder every user may write to, a private file), the system's own answers are used.
+// The installer cache's root held and judged along its whole way before anything is made, opened
+// or removed there, what is found at the cache folder's name held only where a run made it the
+// cache's own and moved aside whole otherwise, and refusals that hold for the run. Under Wine a
+// host link stands for a junction (another user's, or the account's own where a profile was moved)
+// and a drive letter is mapped to a scratch folder; the owner stand-in answers for folders another
+// account owns or may change (Wine keeps no owners), for a link by the link's own name; where Wine
+// shows rules as host modes (a folder every user may write to, a private file), the system's own
+// answers are used.
 #include "setup/installer/cache_folder_win32.h"
 
 #include <windows.h>
 
-#include <aclapi.h>
+#include <sddl.h>
 
 #include <algorithm>
 #include <cctype>
@@ -25,6 +26,7 @@
 #include "tests/support/folder_watch_win32.h"
 #include "tests/support/host_link_win32.h"
 #include "tests/support/owners_by_path_win32.h"
+#include "tests/support/process_start_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 #include "tests/support/wine_drive_win32.h"
 
@@ -41,27 +43,85 @@ const OwnersByPath::Answer kUsersMayAdd{core::Owner::Administrators, false, true
 
 constexpr DWORD kShareAllForTest = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// Makes folders as the system does, noting each path it was asked to make in `made`.
-core::NewFolderMaker RecordingMaker(std::vector<std::wstring>& made)
+// Makes folders as the run does, through the held folder above, noting each path it was asked to
+// make in `made`.
+Win32CacheFolder::FolderMaker RecordingMaker(std::vector<std::wstring>& made)
 {
-    return [&made](const std::wstring& path, core::UniqueFile& folder,
+    return [&made](void* parent, const std::wstring& path, core::UniqueFile& folder,
                    const core::FolderRules* rules) {
         made.push_back(path);
-        return core::CreateNewFolder(path, folder, rules);
+        return core::MakeFolderOnWay(parent, path, folder, rules);
     };
 }
 
-// The rules of the object at a path as the system reads them back; nothing when unreadable.
-std::optional<core::FolderRules> RulesOf(const std::wstring& path)
+// The access list of the object at a path as the system gives it, in its own text form; empty
+// when unreadable. The test's own reading, none of the product's.
+std::wstring AccessListText(const std::wstring& path)
 {
-    const core::UniqueFile opened(::CreateFileW(path.c_str(), READ_CONTROL, kShareAllForTest,
-                                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                                                nullptr));
-    core::FolderRules rules;
-    if (!opened || !core::ReadFolderRules(opened.Get(), rules))
-        return std::nullopt;
-    return rules;
+    DWORD needed = 0;
+    ::GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+    std::vector<unsigned char> descriptor(needed);
+    wchar_t* text = nullptr;
+    if (needed == 0 ||
+        !::GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), needed,
+                            &needed) ||
+        !::ConvertSecurityDescriptorToStringSecurityDescriptorW(
+            descriptor.data(), SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr))
+        return {};
+    const std::wstring read = text;
+    ::LocalFree(text);
+    return read;
 }
+
+// Another process (tests/support/folder_keeper) that opened a folder before the run, with the
+// right to add files to it, and later writes a file through that handle, wherever the folder is
+// by then.
+class OtherProcessKeeping
+{
+public:
+    explicit OtherProcessKeeping(const std::wstring& folder)
+    {
+        const std::wstring tag = std::to_wstring(::GetCurrentProcessId());
+        const std::wstring openedName = L"Local\\cache-way-keeper-opened-" + tag;
+        const std::wstring goName = L"Local\\cache-way-keeper-go-" + tag;
+        m_opened.Reset(::CreateEventW(nullptr, TRUE, FALSE, openedName.c_str()));
+        m_go.Reset(::CreateEventW(nullptr, TRUE, FALSE, goName.c_str()));
+        const std::wstring program =
+            core::AnsiToWide(testsupport::TestProgramFolder()) + L"folder_keeper.exe";
+        m_process =
+            testsupport::StartProcess(program, L"folder_keeper.exe \"" + folder + L"\" " +
+                                                   openedName + L" " + goName + L" late.dat late");
+        const HANDLE waits[] = {m_opened.Get(), m_process.process.Get()};
+        m_keeping = m_process && ::WaitForMultipleObjects(2, waits, FALSE, 60000) == WAIT_OBJECT_0;
+    }
+    ~OtherProcessKeeping()
+    {
+        if (m_process) {
+            ::SetEvent(m_go.Get());
+            ::WaitForSingleObject(m_process.process.Get(), 60000);
+        }
+    }
+    OtherProcessKeeping(const OtherProcessKeeping&) = delete;
+    OtherProcessKeeping& operator=(const OtherProcessKeeping&) = delete;
+
+    // Whether it holds the folder open; why not, when it does not.
+    bool Keeping() const { return m_keeping; }
+    std::string Failure() const { return m_process.failure; }
+    // It writes "late.dat" through its handle and ends: whether it wrote it.
+    bool WriteLate()
+    {
+        ::SetEvent(m_go.Get());
+        DWORD code = 1;
+        return ::WaitForSingleObject(m_process.process.Get(), 60000) == WAIT_OBJECT_0 &&
+               ::GetExitCodeProcess(m_process.process.Get(), &code) && code == 0;
+    }
+
+private:
+    core::UniqueEvent m_opened;
+    core::UniqueEvent m_go;
+    testsupport::StartedProcess m_process;
+    bool m_keeping = false;
+};
 
 // The override's root below a folder the test names; whatever the way's judgment answers, nothing
 // is made below a folder it refused. Either cache's root named by a script is judged as the
@@ -121,7 +181,7 @@ TEST(InstallerCacheWay, TheRootsWholeWayIsJudgedBeforeAnythingIsMadeThere)
         for (const auto& [relative, answer] : c.answers)
             owners.Set(scratch / relative, answer);
         std::vector<std::wstring> made;
-        const core::NewFolderMaker recording = RecordingMaker(made);
+        const Win32CacheFolder::FolderMaker recording = RecordingMaker(made);
         Win32CacheFolder folder(owners, recording);
         // Below the existing root, two folders to make.
         const std::string root = scratch.NarrowPath() + "company\\root\\deep\\er\\";
@@ -170,12 +230,12 @@ TEST(InstallerCacheWay, AFolderTakenAndGoneAgainLeavesNoWayTaken)
         const testsupport::ScratchFolder scratch;
         const std::wstring raced = scratch / L"deep";
         std::vector<std::wstring> made;
-        const auto racing = [&](const std::wstring& path, core::UniqueFile& folder,
+        const auto racing = [&](void* parent, const std::wstring& path, core::UniqueFile& folder,
                                 const core::FolderRules* rules) {
             made.push_back(path);
             if (path == raced)
-                return core::NewFileResult::Taken;  // another's, already gone again
-            return core::CreateNewFolder(path, folder, rules);
+                return core::FolderOnWay::Taken;  // another's, already gone again
+            return core::MakeFolderOnWay(parent, path, folder, rules);
         };
         OwnersByPath owners;
         Win32CacheFolder folder(owners, racing);
@@ -224,9 +284,8 @@ TEST(InstallerCacheWay, NothingIsMadeOrRemovedThroughALinkOnTheWay)
     testsupport::FolderWatch watch(scratch / L"a");
     ASSERT_TRUE(watch.Watching());
     OwnersByPath owners;
-    // Another user's link: one account's way follows only its own (under Wine the answer for
-    // where it leads stands for the link's).
-    owners.Set(scratch / L"x", kAnotherUsers);
+    // Another user's link: one account's way follows only its own.
+    owners.SetLink(scratch / L"x", kAnotherUsers);
     const std::string root = scratch.NarrowPath() + "x\\cache\\";
     std::string reason;
     {
@@ -250,47 +309,32 @@ TEST(InstallerCacheWay, NothingIsMadeOrRemovedThroughALinkOnTheWay)
     EXPECT_EQ(testsupport::FolderNames(scratch / L"a"), std::vector<std::wstring>{});
 }
 
-// A cache folder found with rules that let other users add to it (an earlier build's, with the
-// rules ProgramData hands down) is taken only while empty, given the cache's own rules itself and
-// nothing else: whatever it holds could be another user's, moved or linked in under an accepted
-// owner (an upgrade's earlier state "a.dat" beside "a.exe", a name a removal queues for the
-// restart). Otherwise it is refused, naming why, and nothing in it or of it is changed.
-TEST(InstallerCacheWay, AFoundFolderOthersMayAddToIsTakenOnlyEmpty)
+// What is found at the cache folder's name is held only where a run made it the cache's own: a
+// folder, no link, an accepted owner and nobody else allowed to change it. Anything else (a folder
+// users may add to, empty or filled, another user's, a file) is read by nothing: refused where
+// nothing is to be made, and where the folder is to be made moved aside whole to a free name beside
+// it ("~0" is taken, so "~1"), named in the trace, with all it holds as it was (a link in it too);
+// the cache is made new in its place.
+TEST(InstallerCacheWay, WhatIsFoundAtTheNameIsTakenOnlyWhereARunMadeItTheCachesOwn)
 {
     struct Case
     {
         const char* name;
-        OwnersByPath::Answer folder;
-        bool filled;                                  // "a.exe", "a.dat", "sub\notes.txt"
-        std::optional<OwnersByPath::Answer> planted;  // what "a.dat" answers
-        engine::CacheHold expected;
-        const char* why;
-        bool rulesGiven;
-        bool linkInside = false;  // a host link in "sub", to a folder outside
+        std::optional<OwnersByPath::Answer> answer;  // none: a file stands at the name
+        bool filled;                                 // "a.exe", "a.dat", "sub\notes.txt"
+        const char* why;                             // none: the cache's own
+        bool linkInside = false;                     // a host link in "sub", to a folder outside
     };
     const std::vector<Case> cases = {
-        {"nobody else may add",
-         {core::Owner::Administrators, false, false},
-         true,
-         std::nullopt,
-         engine::CacheHold::Found,
-         "",
-         false},
-        {"users may add, nothing in it", kUsersMayAdd, false, std::nullopt,
-         engine::CacheHold::Found, "", true},
-        {"users may add, all of it the administrators'", kUsersMayAdd, true, std::nullopt,
-         engine::CacheHold::Refused, "nothing tells from what another user put there", false},
-        {"users may add, and one did", kUsersMayAdd, true, kAnotherUsers,
-         engine::CacheHold::Refused, "other users may add to it, and it holds", false},
-        {"users may add, and one put a link there", kUsersMayAdd, true, std::nullopt,
-         engine::CacheHold::Refused, "other users may add to it, and it holds", false, true},
-        {"another user's folder",
-         {core::Owner::Other, true, true},
-         true,
-         std::nullopt,
-         engine::CacheHold::Refused,
-         "another user made it",
-         false},
+        {"nobody else may change it",
+         OwnersByPath::Answer{core::Owner::Administrators, false, false}, true, nullptr},
+        {"users may add, nothing in it", kUsersMayAdd, false, "other users may change it"},
+        {"users may add, all of it the administrators'", kUsersMayAdd, true,
+         "other users may change it"},
+        {"users may add, and one put a link there", kUsersMayAdd, true, "other users may change it",
+         true},
+        {"another user's folder", kAnotherUsers, true, "another user made it"},
+        {"a file", std::nullopt, false, "it is not a folder"},
     };
     for (const bool allUsers : {true, false}) {
         for (const Case& c : cases) {
@@ -299,202 +343,340 @@ TEST(InstallerCacheWay, AFoundFolderOthersMayAddToIsTakenOnlyEmpty)
                 continue;  // host links are made only under Wine
             const testsupport::ScratchFolder scratch;
             const std::wstring cache = scratch / core::AnsiToWide(kWayCacheId);
-            scratch.Make(kWayCacheId);
+            const std::wstring aside = scratch / L"~1";
+            scratch.Make("~0");
+            scratch.Make("outside");
+            if (!c.answer) {
+                scratch.Write(kWayCacheId, "a file at the name");
+            } else {
+                scratch.Make(kWayCacheId);
+            }
             if (c.filled) {
-                // An earlier state and a program of its name beside it, and a folder of what it
-                // holds.
                 scratch.Make(std::string(kWayCacheId) + "\\sub");
                 scratch.Write(std::string(kWayCacheId) + "\\a.exe", "program");
                 scratch.Write(std::string(kWayCacheId) + "\\a.dat", "state");
                 scratch.Write(std::string(kWayCacheId) + "\\sub\\notes.txt", "notes");
             }
-            scratch.Make("outside");
             std::optional<testsupport::HostLink> link;
             if (c.linkInside) {
                 link.emplace(cache + L"\\sub\\link", scratch / L"outside");
                 ASSERT_TRUE(link->Made());
             }
             OwnersByPath owners;
-            owners.Set(cache, c.folder);
-            if (c.planted)
-                owners.Set(cache + L"\\a.dat", *c.planted);
-            std::vector<std::wstring> given;
-            std::vector<core::FolderRules> rulesGiven;
-            const auto recording = [&](void* object, const core::FolderRules& rules) {
-                given.push_back(testsupport::ComparablePathOf(object));
-                rulesGiven.push_back(rules);
-                owners.RulesGiven(object);
-                return true;
-            };
-            Win32CacheFolder folder(owners, core::CreateNewFolder, recording);
+            if (c.answer)
+                owners.Set(cache, *c.answer);
+            const std::vector<std::wstring> held = testsupport::FolderNames(cache);
+            const core::FileIdentity found = core::IdentityAt(cache);
+            std::vector<std::string> traced;
+            Win32CacheFolder folder(owners, core::MakeFolderOnWay, {},
+                                    [&](const std::string& line) { traced.push_back(line); });
+            const std::string heldPath = scratch.NarrowPath() + kWayCacheId + "\\";
             std::string reason;
-            EXPECT_EQ(folder.Hold(scratch.NarrowPath(), kWayCacheId, allUsers, false, reason),
-                      c.expected);
-            EXPECT_NE(reason.find(c.why), std::string::npos) << reason;
-            if (c.planted) {
-                EXPECT_NE(reason.find(core::WideToAnsi(cache + L"\\")), std::string::npos)
-                    << reason;
+            const engine::CacheHold read =
+                folder.Hold(scratch.NarrowPath(), kWayCacheId, allUsers, false, reason);
+            if (c.why == nullptr) {
+                EXPECT_EQ(read, engine::CacheHold::Found) << reason;
+                EXPECT_EQ(folder.Hold(scratch.NarrowPath(), kWayCacheId, allUsers, true, reason),
+                          engine::CacheHold::Found);
+                EXPECT_EQ(folder.Held(), heldPath);
+                EXPECT_TRUE(core::SameIdentity(core::IdentityAt(cache), found));
+                EXPECT_FALSE(testsupport::FolderExists(aside));
+                EXPECT_EQ(traced, std::vector<std::string>{});
+                folder.Release();
+                continue;
             }
-            EXPECT_EQ(folder.Held().empty(), c.expected == engine::CacheHold::Refused);
-            // The folder alone, never what it holds.
-            EXPECT_EQ(given, c.rulesGiven
-                                 ? std::vector<std::wstring>{testsupport::ComparablePath(cache)}
-                                 : std::vector<std::wstring>{});
-            const core::FolderRules own =
-                engine::CacheFolderRules(allUsers, core::RunningAsAdministrator());
-            for (const core::FolderRules& rules : rulesGiven)
-                EXPECT_EQ(rules, own);
+            EXPECT_EQ(read, engine::CacheHold::Refused);
+            EXPECT_NE(reason.find(c.why), std::string::npos) << reason;
+            EXPECT_EQ(folder.Held(), "");
+            EXPECT_EQ(testsupport::FolderNames(cache), held);
+            EXPECT_FALSE(testsupport::FolderExists(aside));
+
+            ASSERT_EQ(folder.Hold(scratch.NarrowPath(), kWayCacheId, allUsers, true, reason),
+                      engine::CacheHold::Made)
+                << reason;
+            EXPECT_EQ(folder.Held(), heldPath);
+            // The very object found, moved whole, and a new folder at the name.
+            EXPECT_TRUE(core::SameIdentity(core::IdentityAt(aside), found));
+            EXPECT_FALSE(core::SameIdentity(core::IdentityAt(cache), found));
+            EXPECT_EQ(testsupport::FolderNames(cache), std::vector<std::wstring>{});
+            if (!c.answer) {
+                EXPECT_EQ(scratch.Read("~1"), "a file at the name");
+            } else {
+                EXPECT_EQ(testsupport::FolderNames(aside), held);
+            }
+            if (c.filled) {
+                EXPECT_EQ(scratch.Read("~1\\a.dat"), "state");
+                EXPECT_EQ(scratch.Read("~1\\sub\\notes.txt"), "notes");
+            }
+            if (c.linkInside) {
+                EXPECT_EQ(testsupport::FolderNames(aside + L"\\sub"),
+                          (std::vector<std::wstring>{L"link", L"notes.txt"}));
+                EXPECT_EQ(testsupport::FolderNames(scratch / L"outside"),
+                          std::vector<std::wstring>{});
+                // Moved with the folder, out of its maker's reach.
+                EXPECT_TRUE(testsupport::RemoveHostLink(aside + L"\\sub\\link"));
+            }
+            ASSERT_EQ(traced.size(), 1u);
+            EXPECT_NE(traced[0].find("\"" + core::WideToAnsi(cache) + "\""), std::string::npos)
+                << traced[0];
+            EXPECT_NE(traced[0].find("\"" + core::WideToAnsi(aside) + "\""), std::string::npos)
+                << traced[0];
+            EXPECT_NE(traced[0].find(c.why), std::string::npos) << traced[0];
+            // The folder made is the run's own from now on.
+            folder.Release();
+            EXPECT_EQ(folder.Hold(scratch.NarrowPath(), kWayCacheId, allUsers, false, reason),
+                      engine::CacheHold::Made)
+                << reason;
             folder.Release();
         }
     }
 }
 
-// The same with the system's own owners and rules, where Wine shows them as host modes: a cache
-// folder every user may write to (mode 777), holding another name of a private file elsewhere (a
-// hard link) or a host link to it. The run refuses it and changes nothing: neither the private
-// file's rules (an administrators-only file made readable by every user) nor the folder's own,
-// which would have a later hold take it as one nobody else could add to (given back where a file
-// came in while it was taken). An empty one is taken, and nobody else may add to it afterwards.
-TEST(InstallerCacheWay, AFoundFolderOpenToUsersChangesNothingItReaches)
+// The same with the system's own rules, where Wine shows them as host modes: a cache folder every
+// user may write to (mode 777), empty or holding a private file (SYSTEM's rule alone, in a list
+// that inherits, so any rule handed on to it would show), which another process opened before the
+// run. The run moves it aside whole, its own rules and the private file's as they were, and makes
+// the cache new with the cache's own rules; what the other process writes through its handle
+// afterwards lands in the folder moved aside, not in the cache.
+TEST(InstallerCacheWay, AFolderOpenToEveryoneIsMovedAsideWholeWhileAnotherKeepsItOpen)
 {
-    enum class Content
-    {
-        Nothing,
-        HardLink,
-        HostLink,
-        AddedMeanwhile,  // a file put in between the look and the rules
-    };
-    struct Case
-    {
-        const char* name;
-        Content content;
-        engine::CacheHold expected;
-    };
-    const std::vector<Case> cases = {
-        {"empty", Content::Nothing, engine::CacheHold::Found},
-        {"a file added while it was taken", Content::AddedMeanwhile, engine::CacheHold::Refused},
-        {"another name of a private file", Content::HardLink, engine::CacheHold::Refused},
-        {"a host link to a private file", Content::HostLink, engine::CacheHold::Refused},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.content == Content::HostLink && !testsupport::HostLinksPossible())
-            continue;  // host links are made only under Wine
+    for (const bool filled : {false, true}) {
+        SCOPED_TRACE(filled ? "holding a private file" : "empty");
         const testsupport::ScratchFolder scratch;
         const std::wstring cache = scratch / core::AnsiToWide(kWayCacheId);
+        const std::wstring aside = scratch / L"~0";
         scratch.Make(kWayCacheId);
         ASSERT_TRUE(testsupport::OpenToEveryone(cache));
-        {
-            const core::UniqueFile look(
-                ::CreateFileW(cache.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES, kShareAllForTest,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-            ASSERT_TRUE(look);
-            if (!core::Win32OwnerSource().OthersMayChange(look.Get()))
-                GTEST_SKIP() << "the system keeps no rule that lets everybody add to a folder";
-        }
-        scratch.Make("private");
-        const std::wstring secret = scratch / L"private\\secret.dat";
-        {
-            core::RulesDescriptor own(testsupport::TheRunsOwnRules());
-            ASSERT_TRUE(own.Valid());
-            const core::UniqueFile made(::CreateFileW(secret.c_str(), GENERIC_WRITE, 0,
-                                                      own.Attributes(), CREATE_NEW,
+        if (!testsupport::LetsEverybodyAdd(cache))
+            GTEST_SKIP() << "the system keeps no rule that lets everybody add to a folder";
+        if (filled) {
+            PSECURITY_DESCRIPTOR descriptor = nullptr;
+            ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+                L"D:(A;;FA;;;SY)", SDDL_REVISION_1, &descriptor, nullptr));
+            const core::UniqueHeapMemory kept(descriptor);
+            SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+            const core::UniqueFile made(::CreateFileW((cache + L"\\secret.dat").c_str(),
+                                                      GENERIC_WRITE, 0, &attributes, CREATE_NEW,
                                                       FILE_ATTRIBUTE_NORMAL, nullptr));
             ASSERT_TRUE(made);
+            scratch.Write(std::string(kWayCacheId) + "\\a.dat", "state");
         }
-        std::optional<testsupport::HostLink> link;
-        if (c.content == Content::HardLink)
-            ASSERT_TRUE(::CreateHardLinkW((cache + L"\\a.dat").c_str(), secret.c_str(), nullptr));
-        if (c.content == Content::HostLink) {
-            link.emplace(cache + L"\\a.dat", secret);
-            ASSERT_TRUE(link->Made());
+        const std::wstring cacheRules = AccessListText(cache);
+        const std::wstring secretRules = filled ? AccessListText(cache + L"\\secret.dat") : L"";
+        ASSERT_NE(cacheRules, L"");
+        const std::vector<std::wstring> names = testsupport::FolderNames(cache);
+        {
+            OtherProcessKeeping other(cache);
+            ASSERT_TRUE(other.Keeping()) << other.Failure();
+            std::vector<std::string> traced;
+            Win32CacheFolder folder([&](const std::string& line) { traced.push_back(line); });
+            std::string reason;
+            EXPECT_EQ(folder.Hold(scratch.NarrowPath(), kWayCacheId, true, true, reason),
+                      engine::CacheHold::Made)
+                << reason;
+            EXPECT_EQ(testsupport::FolderNames(aside), names);
+            EXPECT_EQ(AccessListText(aside), cacheRules);
+            if (filled) {
+                EXPECT_EQ(AccessListText(aside + L"\\secret.dat"), secretRules);
+            }
+            EXPECT_EQ(testsupport::WrongRulesReadBack(
+                          cache, scratch.Path(),
+                          engine::CacheFolderRules(true, core::RunningAsAdministrator()),
+                          "the cache folder made new"),
+                      "");
+            ASSERT_EQ(traced.size(), 1u);
+            EXPECT_NE(traced[0].find("\"" + core::WideToAnsi(aside) + "\""), std::string::npos)
+                << traced[0];
+            EXPECT_TRUE(other.WriteLate());
+            EXPECT_EQ(testsupport::FolderNames(cache), std::vector<std::wstring>{});
+            EXPECT_EQ(scratch.Read("~0\\late.dat"), "late");
+            folder.Release();
         }
-        const std::optional<core::FolderRules> secretBefore = RulesOf(secret);
-        const std::optional<core::FolderRules> cacheBefore = RulesOf(cache);
-        ASSERT_TRUE(secretBefore && cacheBefore);
-
-        core::Win32OwnerSource systemOwners;
-        const auto giving = [&](void* object, const core::FolderRules& rules) {
-            const bool given = core::SetFolderRules(object, rules);
-            if (c.content == Content::AddedMeanwhile)
-                scratch.Write(std::string(kWayCacheId) + "\\late.dat", "late");
-            return given;
-        };
-        Win32CacheFolder folder(systemOwners, core::CreateNewFolder, giving);
-        std::string reason;
-        EXPECT_EQ(folder.Hold(scratch.NarrowPath(), kWayCacheId, true, false, reason), c.expected)
-            << reason;
-        EXPECT_EQ(RulesOf(secret), secretBefore);
-        if (c.expected == engine::CacheHold::Refused) {
-            EXPECT_NE(reason.find("other users may add to it"), std::string::npos) << reason;
-            EXPECT_EQ(RulesOf(cache), cacheBefore);
-            std::string again;
-            EXPECT_EQ(folder.Hold(scratch.NarrowPath(), kWayCacheId, true, false, again),
-                      engine::CacheHold::Refused);
-            EXPECT_EQ(again, reason);
-        } else {
-            const core::UniqueFile look(
-                ::CreateFileW(cache.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES, kShareAllForTest,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-            ASSERT_TRUE(look);
-            EXPECT_FALSE(core::Win32OwnerSource().OthersMayChange(look.Get()));
+        // The private file goes with the scratch folder.
+        if (filled) {
+            PSECURITY_DESCRIPTOR open = nullptr;
+            if (::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+                    L"D:(A;;FA;;;WD)", SDDL_REVISION_1, &open, nullptr)) {
+                ::SetFileSecurityW((aside + L"\\secret.dat").c_str(), DACL_SECURITY_INFORMATION,
+                                   open);
+                ::LocalFree(open);
+            }
         }
-        folder.Release();
     }
 }
 
-// A folder refused once stays refused for the run, with the same reason, whatever happens to it
-// or however it is named afterwards: a planted file taken away again, rules given meanwhile, the
-// folder made since under a root the run refused, another spelling of it.
-TEST(InstallerCacheWay, ARefusalHoldsForTheRun)
+// What is not the cache's own and cannot be moved aside is refused for an install, by the check
+// before it and by the hold that makes the folder, and left as it is: a folder another program
+// holds open without sharing its deletion, or the folder the running setup program was started
+// from or one above it (Windows moves neither; Wine moves the program's, which is named to the run
+// here).
+TEST(InstallerCacheWay, WhatCannotBeMovedAsideIsRefusedAndLeftAsItIs)
 {
     struct Case
     {
         const char* name;
-        bool emptiedAfter;   // what made the first hold refuse it is gone by the second
-        bool rootRefused;    // the root's way, not the folder, refused it (the folder missing)
-        const char* second;  // the second hold's spelling of the folder, below the scratch
+        bool heldOpen;
+        const wchar_t* program;  // the running program's folder, below the cache folder
+        const char* why;
     };
     const std::vector<Case> cases = {
-        {"the planted file stays", false, false, nullptr},
-        {"the planted file taken away", true, false, nullptr},
-        {"named in lower case", true, false, "lower"},
-        {"named with a forward slash", true, false, "slash"},
-        {"a refused root over a missing folder, made since", true, true, nullptr},
+        {"held open by another", true, nullptr, "another program holds it open"},
+        {"the running program's folder", false, L"", "the running setup program runs from it"},
+        {"above the running program's folder", false, L"\\bin",
+         "the running setup program runs from it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testsupport::ScratchFolder scratch;
+        const std::wstring cache = scratch / core::AnsiToWide(kWayCacheId);
+        scratch.Make(std::string(kWayCacheId) + "\\bin");
+        scratch.Write(std::string(kWayCacheId) + "\\a.dat", "state");
+        OwnersByPath owners;
+        owners.Set(cache, kUsersMayAdd);
+        core::UniqueFile other;
+        if (c.heldOpen) {
+            other.Reset(::CreateFileW(cache.c_str(), FILE_LIST_DIRECTORY,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+            ASSERT_TRUE(other);
+        }
+        std::vector<std::wstring> made;
+        Win32CacheFolder folder(owners, RecordingMaker(made),
+                                c.program != nullptr ? cache + c.program : std::wstring());
+        std::string reason;
+        EXPECT_EQ(folder.Judge(scratch.NarrowPath(), kWayCacheId, true, reason),
+                  engine::CacheHold::Refused);
+        EXPECT_NE(reason.find(c.why), std::string::npos) << reason;
+        std::string again;
+        EXPECT_EQ(folder.Hold(scratch.NarrowPath(), kWayCacheId, true, true, again),
+                  engine::CacheHold::Refused);
+        EXPECT_EQ(again, reason);
+        EXPECT_EQ(made, std::vector<std::wstring>{});
+        EXPECT_EQ(testsupport::FolderNames(scratch.Path()),
+                  std::vector<std::wstring>{core::AnsiToWide(kWayCacheId)});
+        EXPECT_EQ(testsupport::FolderNames(cache), (std::vector<std::wstring>{L"a.dat", L"bin"}));
+        EXPECT_EQ(folder.Held(), "");
+    }
+}
+
+// A folder the run makes is made through the held folder above it and kept only where its path
+// names it: the folder above swapped for a host link (by the host, where Wine's sharing does not
+// reach) between the judgment and the making leaves nothing made where the link leads, and the
+// hold is refused, for the cache folder and for a missing folder of its root alike.
+TEST(InstallerCacheWay, AFolderWhoseWayWasSwappedForALinkBeforeItsMakingIsRefused)
+{
+    if (!testsupport::HostLinksPossible())
+        GTEST_SKIP() << testsupport::kNoHostLinks;
+    struct Case
+    {
+        const char* name;
+        const char* root;        // below the scratch
+        const wchar_t* refused;  // the folder the refusal names, below the scratch
+    };
+    const std::vector<Case> cases = {
+        {"the cache folder", "root\\", nullptr},
+        {"a missing folder of its root", "root\\deep\\", L"root\\deep"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testsupport::ScratchFolder scratch;
+        scratch.Make("root");
+        scratch.Make("elsewhere");
+        std::optional<testsupport::HostLink> link;
+        bool swapped = false;
+        const auto swapping = [&](void* parent, const std::wstring& path, core::UniqueFile& made,
+                                  const core::FolderRules* rules) {
+            if (!link) {
+                swapped = testsupport::HostMove(scratch / L"root", scratch / L"moved");
+                link.emplace(scratch / L"root", scratch / L"elsewhere");
+            }
+            return core::MakeFolderOnWay(parent, path, made, rules);
+        };
+        OwnersByPath owners;
+        Win32CacheFolder folder(owners, swapping);
+        std::string reason;
+        EXPECT_EQ(folder.Hold(scratch.NarrowPath() + c.root, kWayCacheId, true, true, reason),
+                  engine::CacheHold::Refused);
+        ASSERT_TRUE(swapped && link && link->Made());
+        EXPECT_NE(reason.find("no longer leads"), std::string::npos) << reason;
+        if (c.refused != nullptr) {
+            EXPECT_NE(reason.find("\"" + core::WideToAnsi(scratch / c.refused) + "\""),
+                      std::string::npos)
+                << reason;
+        }
+        EXPECT_EQ(testsupport::FolderNames(scratch / L"elsewhere"), std::vector<std::wstring>{});
+        EXPECT_EQ(folder.Held(), "");
+    }
+}
+
+// A refusal holds for the run, with the same reason, whatever happens to the folder or however it
+// is named afterwards: a root refused over a missing folder, made since; a folder that could not
+// be moved aside, let go since. Only a folder refused as not the cache's own where nothing was to
+// be made (detection reading it) is still moved aside by a later hold that makes the folder.
+TEST(InstallerCacheWay, ARefusalHoldsForTheRun)
+{
+    enum class First
+    {
+        RootRefused,  // the root's way, the folder missing
+        HeldOpen,     // not the cache's own, and held open when it was to be moved
+        Read,         // not the cache's own, read
+    };
+    struct Case
+    {
+        const char* name;
+        First first;
+        const char* second;  // the later holds' spelling of the folder, below the scratch
+    };
+    const std::vector<Case> cases = {
+        {"a refused root over a missing folder, made since", First::RootRefused, nullptr},
+        {"a folder held open when it was to be moved, let go since", First::HeldOpen, nullptr},
+        {"a folder read, its planted file taken away since", First::Read, nullptr},
+        {"the same named in lower case", First::Read, "lower"},
+        {"the same named with a forward slash", First::Read, "slash"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const testsupport::ScratchFolder scratch;
         scratch.Make("root");
         const std::wstring cache = scratch / (L"root\\" + core::AnsiToWide(kWayCacheId));
+        const std::string root = scratch.NarrowPath() + "root\\";
         OwnersByPath owners;
-        if (c.rootRefused) {
+        core::UniqueFile other;
+        if (c.first == First::RootRefused) {
             owners.Set(scratch / L"root", kOpenToUsers);
         } else {
             scratch.Make("root\\" + std::string(kWayCacheId));
             scratch.Write("root\\" + std::string(kWayCacheId) + "\\a.dat", "state");
             owners.Set(cache, kUsersMayAdd);
         }
+        if (c.first == First::HeldOpen) {
+            other.Reset(::CreateFileW(cache.c_str(), FILE_LIST_DIRECTORY,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+            ASSERT_TRUE(other);
+        }
         std::vector<std::wstring> made;
-        const core::NewFolderMaker recording = RecordingMaker(made);
-        const auto giving = [&](void* object, const core::FolderRules&) {
-            owners.RulesGiven(object);
-            return true;
-        };
-        Win32CacheFolder folder(owners, recording, giving);
-        const std::string root = scratch.NarrowPath() + "root\\";
+        Win32CacheFolder folder(owners, RecordingMaker(made));
         std::string first;
-        // The check before an install: nothing made, the root's way judged all the same.
-        EXPECT_EQ(folder.Judge(root, kWayCacheId, true, first), engine::CacheHold::Refused);
-        ASSERT_FALSE(first.empty());
-        if (c.emptiedAfter) {
-            if (c.rootRefused) {
+        switch (c.first) {
+            case First::RootRefused:
+                // The check before an install: nothing made, the root's way judged all the same.
+                EXPECT_EQ(folder.Judge(root, kWayCacheId, true, first), engine::CacheHold::Refused);
                 owners.Set(scratch / L"root", {});
                 scratch.Make("root\\" + std::string(kWayCacheId));
-            } else {
+                break;
+            case First::HeldOpen:
+                EXPECT_EQ(folder.Hold(root, kWayCacheId, true, true, first),
+                          engine::CacheHold::Refused);
+                other.Reset();
+                break;
+            case First::Read:
+                EXPECT_EQ(folder.Hold(root, kWayCacheId, true, false, first),
+                          engine::CacheHold::Refused);
                 ASSERT_TRUE(::DeleteFileW((cache + L"\\a.dat").c_str()));
-            }
+                break;
         }
+        ASSERT_FALSE(first.empty());
         std::string root2 = root;
         if (c.second != nullptr && std::string(c.second) == "lower") {
             for (char& ch : root2)
@@ -502,15 +684,50 @@ TEST(InstallerCacheWay, ARefusalHoldsForTheRun)
         } else if (c.second != nullptr) {
             root2 = root.substr(0, root.size() - 1) + "/";
         }
-        for (const bool make : {false, true}) {
-            std::string again;
-            EXPECT_EQ(folder.Hold(root2, kWayCacheId, true, make, again),
-                      engine::CacheHold::Refused);
+        std::string again;
+        EXPECT_EQ(folder.Hold(root2, kWayCacheId, true, false, again), engine::CacheHold::Refused);
+        EXPECT_EQ(again, first);
+        const engine::CacheHold making = folder.Hold(root2, kWayCacheId, true, true, again);
+        if (c.first == First::Read) {
+            EXPECT_EQ(making, engine::CacheHold::Made) << again;
+            EXPECT_EQ(made.size(), 1u);
+            EXPECT_TRUE(testsupport::FolderExists(scratch / L"root\\~0"));
+            EXPECT_NE(folder.Held(), "");
+        } else {
+            EXPECT_EQ(making, engine::CacheHold::Refused);
             EXPECT_EQ(again, first);
+            EXPECT_EQ(made, std::vector<std::wstring>{});
+            EXPECT_FALSE(testsupport::FolderExists(scratch / L"root\\~0"));
+            EXPECT_EQ(folder.Held(), "");
         }
-        EXPECT_EQ(made, std::vector<std::wstring>{});
+    }
+}
+
+// A found cache folder is held from its judgment by a handle that takes part in sharing and shares
+// no deletion: nobody moves it while the run holds it. Where it is moved all the same (by the host,
+// which Wine's sharing does not reach) and another folder put at its name, its path is no longer
+// handed out, so nothing the run writes goes there.
+TEST(InstallerCacheWay, AFoundFolderIsHeldAndItsPathHandedOutOnlyWhileItNamesIt)
+{
+    const testsupport::ScratchFolder scratch;
+    const std::wstring cache = scratch / core::AnsiToWide(kWayCacheId);
+    scratch.Make(kWayCacheId);
+    scratch.Write(std::string(kWayCacheId) + "\\a.dat", "state");
+    OwnersByPath owners;
+    Win32CacheFolder folder(owners);
+    std::string reason;
+    ASSERT_EQ(folder.Hold(scratch.NarrowPath(), kWayCacheId, true, false, reason),
+              engine::CacheHold::Found)
+        << reason;
+    EXPECT_EQ(folder.Held(), scratch.NarrowPath() + kWayCacheId + "\\");
+    EXPECT_FALSE(::MoveFileW(cache.c_str(), (scratch / L"moved").c_str()));
+    EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    if (testsupport::HostLinksPossible()) {
+        ASSERT_TRUE(testsupport::HostMove(cache, scratch / L"moved"));
+        scratch.Make(kWayCacheId);
         EXPECT_EQ(folder.Held(), "");
     }
+    folder.Release();
 }
 
 // The check before an install judges what the install will use: where the cache folder is not
@@ -539,7 +756,7 @@ TEST(InstallerCacheWay, TheCheckBeforeAnInstallJudgesTheWayToAMissingFolder)
         if (c.company)
             owners.Set(scratch / L"company", *c.company);
         std::vector<std::wstring> made;
-        const core::NewFolderMaker recording = RecordingMaker(made);
+        const Win32CacheFolder::FolderMaker recording = RecordingMaker(made);
         Win32CacheFolder folder(owners, recording);
         std::string reason;
         EXPECT_EQ(folder.Judge(scratch.NarrowPath() + "company\\root\\deeper\\", kWayCacheId,
@@ -557,8 +774,9 @@ TEST(InstallerCacheWay, TheCheckBeforeAnInstallJudgesTheWayToAMissingFolder)
 
 // One account's cache root reached through a link (its local application data moved to another
 // drive, a link left at its place; a host link under Wine): a link the account, an administrator
-// or the system made is followed, the cache made and handed out where it leads; one another
-// account made is refused, as is any link on the all-users way.
+// or the system made, and nobody else may change, is followed, the cache made and handed out
+// where it leads; one another account made or may change is refused, as is any link on the
+// all-users way. The link is judged by its own facts, whoever owns the folder it leads to.
 TEST(InstallerCacheWay, OneAccountsWayFollowsOnlyALinkOfItsOwn)
 {
     if (!testsupport::HostLinksPossible())
@@ -567,15 +785,21 @@ TEST(InstallerCacheWay, OneAccountsWayFollowsOnlyALinkOfItsOwn)
     {
         const char* name;
         bool allUsers;
-        std::optional<OwnersByPath::Answer> linkOwner;  // the link's own owner; none: accepted
+        std::optional<OwnersByPath::Answer> link;    // the link's own facts; none: accepted
+        std::optional<OwnersByPath::Answer> target;  // where it leads; none: accepted
         bool taken;
     };
     const std::vector<Case> cases = {
-        {"one account, its own link", false, std::nullopt, true},
+        {"one account, its own link", false, std::nullopt, std::nullopt, true},
         {"one account, an administrator's link", false,
-         OwnersByPath::Answer{core::Owner::AdministratorAccount, false, false}, true},
-        {"one account, another's link", false, kAnotherUsers, false},
-        {"all users, its own link", true, std::nullopt, false},
+         OwnersByPath::Answer{core::Owner::AdministratorAccount, false, false}, std::nullopt, true},
+        {"one account, another's link", false, kAnotherUsers, std::nullopt, false},
+        {"one account, its own link others may change", false, kUsersMayAdd, std::nullopt, false},
+        // Only the link is judged, by its own facts: not where it leads.
+        {"one account, its own link to another's folder", false, std::nullopt, kAnotherUsers, true},
+        {"one account, another's link to its own folder", false, kAnotherUsers,
+         OwnersByPath::Answer{core::Owner::RunningUser, false, false}, false},
+        {"all users, its own link", true, std::nullopt, std::nullopt, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -585,9 +809,10 @@ TEST(InstallerCacheWay, OneAccountsWayFollowsOnlyALinkOfItsOwn)
         const testsupport::HostLink link(scratch / L"profile\\Local", scratch / L"moved\\Local");
         ASSERT_TRUE(link.Made());
         OwnersByPath owners;
-        // Wine opens a host link as what it names: the answer stands for the link's own.
-        if (c.linkOwner)
-            owners.Set(scratch / L"profile\\Local", *c.linkOwner);
+        if (c.link)
+            owners.SetLink(scratch / L"profile\\Local", *c.link);
+        if (c.target)
+            owners.Set(scratch / L"moved\\Local", *c.target);
         Win32CacheFolder folder(owners);
         const std::string root = scratch.NarrowPath() + "profile\\Local\\Quill\\";
         std::string reason;

@@ -97,14 +97,19 @@ public:
         loneReads.push_back(path);
         return found->second.text;
     }
-    // The cache folder, held as the run's one way into it. Folders found at the cache's name
-    // that another user made, or links, are refused. Both sets may be another fake's (the
-    // installer statements' files).
+    // The cache folder, held as the run's one way into it. What stands at the cache's name and is
+    // not its own (another user's folder, one others may change, a link) is refused where nothing
+    // is to be made; a hold that makes the folder moves it aside, with what it holds, to the first
+    // free "~N" of its root and makes the folder new, unless it cannot be moved (another program
+    // holds it open, the running program's folder). The sets of folders and files may be another
+    // fake's (the installer statements').
     std::set<std::string> refusedFolders;
+    std::set<std::string> unmovableFolders;
     // Roots (with their backslash) whose way is refused: a folder under one is refused wherever it
     // is judged, there or missing; only a look that makes nothing at a missing one judges nothing.
     std::set<std::string> refusedRoots;
     std::set<std::string>* cacheFolders = &folders;
+    std::set<std::string>* cacheFiles = &files;
     std::set<std::string>* refused = &refusedFolders;
     std::string held;
     CacheHold heldAs = CacheHold::Missing;
@@ -129,12 +134,15 @@ public:
             return CacheHold::Refused;
         }
         if (cacheFolders->count(folder) != 0) {
-            if (refused->count(folder) != 0) {
-                reason = "another user made it";
+            if (refused->count(folder) == 0) {
+                held = folder;
+                return heldAs = CacheHold::Found;
+            }
+            if (!make || unmovableFolders.count(folder) != 0) {
+                reason = NotOwnRefusal(folder);
                 return CacheHold::Refused;
             }
-            held = folder;
-            return heldAs = CacheHold::Found;
+            MoveAside(root, folder);
         }
         if (!make)
             return CacheHold::Missing;
@@ -150,6 +158,17 @@ public:
     CacheHold Judge(const std::string& root, const std::string& name, bool allUsers,
                     std::string& reason) override
     {
+        const std::string folder = root + name + "\\";
+        if (refusedRoots.count(root) == 0 && cacheFolders->count(folder) != 0 &&
+            refused->count(folder) != 0) {
+            holds.push_back(folder);
+            held.clear();
+            // What a hold that makes the folder will move aside, or refuse.
+            if (unmovableFolders.count(folder) == 0)
+                return CacheHold::Missing;
+            reason = NotOwnRefusal(folder);
+            return CacheHold::Refused;
+        }
         const CacheHold hold = Hold(root, name, allUsers, false, reason);
         if (hold == CacheHold::Missing && refusedRoots.count(root) != 0) {
             reason = RootRefusal(root);
@@ -157,9 +176,33 @@ public:
         }
         return hold;
     }
+    std::string NotOwnRefusal(const std::string& folder) const
+    {
+        return unmovableFolders.count(folder) != 0
+                   ? "another user made it, and it cannot be moved aside: another program holds "
+                     "it open"
+                   : "another user made it";
+    }
+    // The folder and what it holds renamed to the first "~N" of the root nothing holds.
+    void MoveAside(const std::string& root, const std::string& folder)
+    {
+        std::string aside;
+        for (int n = 0; aside.empty() || cacheFolders->count(aside) != 0; ++n)
+            aside = root + "~" + std::to_string(n) + "\\";
+        log->push_back("move aside " + folder + " to " + aside);
+        for (std::set<std::string>* names : {cacheFolders, cacheFiles}) {
+            std::set<std::string> renamed;
+            for (const std::string& path : *names)
+                renamed.insert(path.rfind(folder, 0) == 0 ? aside + path.substr(folder.size())
+                                                          : path);
+            *names = renamed;
+        }
+        refused->erase(folder);
+    }
     static std::string RootRefusal(const std::string& root)
     {
-        return "the folder it is in, \"" + root + "\", lets other users delete or replace what it "
+        return "the folder it is in, \"" + root +
+               "\", lets other users delete or replace what it "
                "holds";
     }
     std::string Held() const override { return held; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -396,17 +397,55 @@ TEST_F(InstallerCacheTest, MaintenanceLoadsStateAndPropertiesFromTheCache)
     EXPECT_EQ(engine.PackagePropertyList.Items(), expected);
 }
 
+// What stands at the cache folder's name is the cache's own only where a run made it so: a folder,
+// no link, an accepted owner and nobody else allowed to change it (add to it, write it, rename or
+// delete it, change its rules). A volume that keeps no owners tells nothing of either.
+TEST(CacheFolderJudgment, OnlyAFolderNobodyElseMayChangeIsTheCachesOwn)
+{
+    struct Case
+    {
+        FoundAtCacheName found;
+        const char* why;  // empty: the cache's own
+    };
+    const std::vector<Case> cases = {
+        {{true, false, core::Owner::Administrators, false}, ""},
+        {{true, false, core::Owner::AdministratorAccount, false}, ""},
+        {{true, false, core::Owner::System, false}, ""},
+        {{true, false, core::Owner::TrustedInstaller, false}, ""},
+        {{true, false, core::Owner::RunningUser, false}, ""},
+        {{true, false, core::Owner::NotKept, true}, ""},
+        {{true, false, core::Owner::Administrators, true}, "other users may change it"},
+        {{true, false, core::Owner::RunningUser, true}, "other users may change it"},
+        {{true, false, core::Owner::Other, false}, "another user made it"},
+        {{true, false, core::Owner::Unknown, false}, "another user made it"},
+        {{false, false, core::Owner::Administrators, false}, "it is not a folder"},
+        {{true, true, core::Owner::Administrators, false}, "it is a link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.found.owner)) +
+                     (c.found.folder ? " folder" : " file") + (c.found.link ? " link" : "") +
+                     (c.found.othersMayChange ? " open" : ""));
+        const std::string why = NotTheCachesOwn(c.found);
+        EXPECT_EQ(why.empty(), std::string(c.why).empty()) << why;
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    }
+}
+
 // A state file is taken only from a cache folder judged and held: one at a link, or made by
 // another user, could set any variable of the run (a planted one stays unset), and nothing of the
-// run is recorded there either.
+// run is recorded there either: the run's state goes into a folder made new, the refused one moved
+// aside whole first.
 TEST_F(InstallerCacheTest, StateOfARefusedCacheFolderIsNeverTaken)
 {
     const std::string folder = std::string("C:\\ProgramData\\") + kCacheId + "\\";
-    engine.Variables.Set("PLANTED", "from the planted state", "Test");
-    engine.Variables.PersistedVariables.Add("PLANTED");
-    StoreState(folder, 4096);
-    engine.Variables.PersistedVariables.Clear();
-    engine.Variables.Set("PLANTED", "", "Test");
+    const auto plant = [&] {
+        engine.Variables.Set("PLANTED", "from the planted state", "Test");
+        engine.Variables.PersistedVariables.Add("PLANTED");
+        StoreState(folder, 4096);
+        engine.Variables.PersistedVariables.Clear();
+        engine.Variables.Set("PLANTED", "", "Test");
+    };
+    plant();
     system.productState = 5;
     system.installedPackageCode = kCacheId;
     system.refusedFolders.insert(folder);
@@ -414,12 +453,16 @@ TEST_F(InstallerCacheTest, StateOfARefusedCacheFolderIsNeverTaken)
     EXPECT_EQ(GetVariable("PLANTED"), "");
     EXPECT_FALSE(components.ComponentExists("Core"));
     EXPECT_EQ(StateFolder(Context()), "");
-    const std::string planted = store.files[folder + "setup.dat"];
     WriteRunStateFile(Context());
-    EXPECT_EQ(store.files[folder + "setup.dat"], planted);
+    const std::string aside = "C:\\ProgramData\\~0\\";
+    const std::vector<std::string> recorded = {"move aside " + folder + " to " + aside,
+                                               "create " + folder, "uncompress " + folder};
+    EXPECT_EQ(system.actions, recorded);
+    EXPECT_TRUE(system.files.count(aside + "setup.dat"));
 
     // The same folder, judged the run's: its state is taken.
-    system.refusedFolders.clear();
+    system.Release();
+    plant();
     DetectInstallation(Context());
     EXPECT_EQ(GetVariable("PLANTED"), "from the planted state");
     EXPECT_TRUE(components.ComponentExists("Core"));
@@ -649,14 +692,17 @@ TEST_F(InstallerCacheTest, StateFileIsWrittenOnlyWhenAllowedAndPossible)
         bool emptyList;
         bool createSucceeds;
         bool written;
-        bool refused = false;  // the folder at the cache's name is a link or another user's
+        bool refused = false;    // the folder at the cache's name is a link or another user's
+        bool unmovable = false;  // and it cannot be moved aside
     };
     const std::vector<Case> cases = {
         {"normal", false, false, true, true},
         {"suppressed after a removal", true, false, true, false},
         {"no components", false, true, true, false},
         {"folder cannot be made", false, false, false, false},
-        {"folder of another user", false, false, true, false, true},
+        {"folder of another user, moved aside", false, false, true, true, true},
+        {"folder of another user held open", false, false, true, false, true, true},
+        {"folder of another user, nothing to record", false, true, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -666,19 +712,31 @@ TEST_F(InstallerCacheTest, StateFileIsWrittenOnlyWhenAllowedAndPossible)
         engine.StateFileSuppressed = c.suppressed;
         engine.StateFileFullWrite = true;
         system.createSucceeds = c.createSucceeds;
+        system.Release();
         system.refusedFolders.clear();
+        system.unmovableFolders.clear();
         if (c.refused) {
             system.refusedFolders.insert(folder);
             system.folders.insert(folder);
         }
+        if (c.unmovable)
+            system.unmovableFolders.insert(folder);
         if (c.emptyList)
             components.ClearComponents();
         else
             DefinePredefinedComponent(components);
         WriteRunStateFile(Context());
         EXPECT_EQ(store.files.count(folder + "setup.dat") != 0, c.written);
-        if (c.refused) {
+        // Written only into a folder made new, the one found there moved aside first; left as it
+        // is otherwise.
+        if (c.refused && c.written) {
+            const std::vector<std::string> recorded = {
+                "move aside " + folder + " to C:\\ProgramData\\~0\\", "create " + folder,
+                "uncompress " + folder};
+            EXPECT_EQ(system.actions, recorded);
+        } else if (c.refused) {
             EXPECT_TRUE(system.actions.empty());
+            EXPECT_EQ(system.folders, std::set<std::string>{folder});
         }
     }
 }

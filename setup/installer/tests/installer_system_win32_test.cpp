@@ -180,11 +180,11 @@ TEST(InstallerCacheFiles, WriteLinesClearsNoAttributesThroughALink)
 
 constexpr const char* kCacheId = "{C0C0C0C0-0000-0000-0000-000000000001}";
 
-// An existing cache folder is used when it is no link and its owner is the system's, the
+// An existing cache folder is read when it is no link and its owner is the system's, the
 // administrators' (the group or one of its accounts) or this account's, for one account too (a
-// root the script names may be one every user writes to). For all users the root must also keep
-// access rules (FAT, exFAT: nobody's objects can be told apart) and let no other user replace
-// what it holds; for one account it is judged as a link only.
+// root the script names may be one every user writes to); nothing is made here. For all users the
+// root must also keep access rules (FAT, exFAT: nobody's objects can be told apart) and let no
+// other user replace what it holds; for one account it is judged as a link only.
 TEST(InstallerCacheFolder, AnExistingFolderIsJudgedByItsOwnerAndItsRoot)
 {
     const testsupport::ScratchFolder scratch;
@@ -224,7 +224,7 @@ TEST(InstallerCacheFolder, AnExistingFolderIsJudgedByItsOwnerAndItsRoot)
             owners.Set(path, {c.owner, c.othersMayReplace, false});
         Win32CacheFolder folder(owners);
         std::string reason;
-        EXPECT_EQ(folder.Hold(scratch.NarrowPath(), kCacheId, c.allUsers, true, reason),
+        EXPECT_EQ(folder.Hold(scratch.NarrowPath(), kCacheId, c.allUsers, false, reason),
                   c.expected);
         EXPECT_EQ(reason.empty(), c.expected != engine::CacheHold::Refused) << reason;
         EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
@@ -237,7 +237,7 @@ TEST(InstallerCacheFolder, AnExistingFolderIsJudgedByItsOwnerAndItsRoot)
         EXPECT_EQ(folder.Held().empty(), c.expected == engine::CacheHold::Refused);
         // Whatever stands at the name is no folder of the run's.
         EXPECT_EQ(folder.Hold(scratch.NarrowPath(), "{C0C0C0C0-0000-0000-0000-000000000002}",
-                              c.allUsers, true, reason),
+                              c.allUsers, false, reason),
                   engine::CacheHold::Refused);
         EXPECT_EQ(scratch.Read("{C0C0C0C0-0000-0000-0000-000000000002}"), "a file at the name");
     }
@@ -348,10 +348,10 @@ TEST(InstallerCacheFolder, TheFolderAndTheRootItMakesHaveTheCachesOwnRules)
         SCOPED_TRACE(allUsers ? "all users" : "one account");
         const testsupport::ScratchFolder scratch;
         std::vector<std::pair<std::wstring, std::optional<core::FolderRules>>> asked;
-        const auto recording = [&](const std::wstring& path, core::UniqueFile& made,
+        const auto recording = [&](void* parent, const std::wstring& path, core::UniqueFile& made,
                                    const core::FolderRules* rules) {
             asked.emplace_back(path, rules ? std::optional(*rules) : std::nullopt);
-            return core::CreateNewFolder(path, made, rules);
+            return core::MakeFolderOnWay(parent, path, made, rules);
         };
         FixedOwner owners(core::Owner::Administrators);
         Win32CacheFolder folder(owners, recording);
@@ -408,10 +408,9 @@ TEST(InstallerCacheFolder, ALinkAtTheFolderOrItsRootIsRefused)
         scratch / (std::wstring(L"root\\") + core::AnsiToWide(kCacheId)), scratch / L"victim");
     const testsupport::HostLink atRoot(scratch / L"linked-root", scratch / L"elsewhere");
     ASSERT_TRUE(atName.Made() && atRoot.Made());
-    // The administrators' everywhere but the root's link, another user's (under Wine the answer
-    // for where it leads stands for the link's own).
+    // The administrators' everywhere but the root's link, another user's.
     testsupport::OwnersByPath owners;
-    owners.Set(scratch / L"linked-root", {core::Owner::Other, false, false});
+    owners.SetLink(scratch / L"linked-root", {core::Owner::Other, false, false});
     for (const std::string& root :
          {scratch.NarrowPath() + "root\\", scratch.NarrowPath() + "linked-root\\"}) {
         SCOPED_TRACE(root);

@@ -45,6 +45,7 @@ protected:
             system.files.insert(std::string("D:\\Media\\") + name);
         // The cache folder's holder sees the installer statements' folders.
         cacheFacts.cacheFolders = &system.folders;
+        cacheFacts.cacheFiles = &system.files;
         cacheFacts.refused = &system.refusedFolders;
         ResetComponentModel(components);
         DefinePredefinedComponent(components);
@@ -322,9 +323,10 @@ TEST_F(InstallerStatementTest, RemovalDeletesOnlyTheProductsOwnCacheFolder)
                                                      "C:\\ProgramData\\canary\\", "C:\\VICTIM\\"}));
 }
 
-// A folder at the cache's name that another user made (or a link): the install writes nothing
-// into it and the removal neither empties, moves nor queues it; the script sees ERROR and why, the
-// trace log the refusal; the removal still takes the product's entries away.
+// A folder at the cache's name that another user made (or a link), which the install cannot move
+// aside (another program holds it open): the install writes nothing into it and the removal
+// neither empties, moves nor queues it; the script sees ERROR and why, the trace log the refusal;
+// the removal still takes the product's entries away.
 TEST_F(InstallerStatementTest, ACacheFolderOfAnotherUserIsLeftAsItIs)
 {
     for (const bool install : {true, false}) {
@@ -334,6 +336,7 @@ TEST_F(InstallerStatementTest, ACacheFolderOfAnotherUserIsLeftAsItIs)
         system.files = {std::string(kCache) + "theirs.txt"};
         system.folders = {kCache};
         system.refusedFolders = {kCache};
+        cacheFacts.unmovableFolders = {kCache};
         engine.StateFileSuppressed = false;
         host.traces.clear();
         SetVariable("LASTERROR", "", "test");
@@ -428,6 +431,43 @@ TEST_F(InstallerStatementTest, ARemovalTakesTheProductAwayWhateverBecameOfItsCac
                 EXPECT_TRUE(host.traces.empty());
             }
         }
+    }
+}
+
+// A folder at the cache's name that is not the cache's own (another user's, one others may add to)
+// is never read nor written into: an install, Change or Repair moves it aside whole to a free name
+// beside it and makes the cache new. Whatever it held stays with it (an earlier advertisement's
+// mark is not taken for the product's), and the install ends as any other.
+TEST_F(InstallerStatementTest, AFolderNotTheCachesOwnIsMovedAsideAndTheCacheMadeNew)
+{
+    const std::string cache = kCache;
+    const std::string aside = "C:\\ProgramData\\~1\\";
+    const std::set<std::string> media = system.files;
+    for (const char* statement : {"Apply Changes|progress.dlg|RESULT|TRUE|FALSE",
+                                  "Apply Changes|progress.dlg|RESULT|FALSE|FALSE"}) {
+        SCOPED_TRACE(statement);
+        system.actions.clear();
+        system.requests.clear();
+        system.registry.clear();
+        system.files = media;
+        system.files.insert({cache + "theirs.txt", cache + "setup.exe"});
+        // "~0" is someone else's already.
+        system.folders = {kCache, cache + "__ad\\", "C:\\ProgramData\\~0\\"};
+        system.refusedFolders = {kCache};
+        Run({statement});
+        EXPECT_EQ(GetVariable("RESULT"), "COMPLETE");
+        ASSERT_EQ(system.requests.size(), 1u);
+        EXPECT_FALSE(system.requests[0].advertisedBefore);
+        EXPECT_TRUE(system.FileExists(aside + "theirs.txt"));
+        EXPECT_TRUE(system.FolderExists(aside + "__ad"));
+        EXPECT_TRUE(system.FileExists(aside + "setup.exe"));
+        EXPECT_FALSE(system.FileExists(cache + "theirs.txt"));
+        // The cache's program is the setup's own copy, not the one found there.
+        EXPECT_NE(std::find(system.actions.begin(), system.actions.end(),
+                            "copy D:\\Media\\setup.exe > " + cache + "setup.exe"),
+                  system.actions.end());
+        EXPECT_EQ(system.written[cache + "instance.dat"].size(), 3u);
+        EXPECT_EQ(Reg(std::string(kIdentCacheKey) + kProduct, ""), cache);
     }
 }
 
@@ -939,6 +979,7 @@ TEST_F(InstallerStatementTest, MediaModeTwoHoldsTheCacheFolderBeforeTheMediaDriv
     identity.SetupMode = 2;
     system.folders = {kCache};
     system.refusedFolders = {kCache};
+    cacheFacts.unmovableFolders = {kCache};
     Run({"Apply Changes|progress.dlg|RESULT|TRUE|FALSE"});
     EXPECT_EQ(GetVariable("RESULT"), "ERROR");
     EXPECT_NE(GetVariable("LASTERROR").find("another user made it"), std::string::npos);
@@ -949,6 +990,7 @@ TEST_F(InstallerStatementTest, MediaModeTwoHoldsTheCacheFolderBeforeTheMediaDriv
     // A missing one is made and held first.
     system.folders.clear();
     system.refusedFolders.clear();
+    cacheFacts.unmovableFolders.clear();
     Run({"Apply Changes|progress.dlg|RESULT|TRUE|FALSE"});
     EXPECT_EQ(GetVariable("RESULT"), "COMPLETE");
     EXPECT_EQ(media.blocks, std::vector<std::string>{"OFFLINE\\"});
