@@ -82,27 +82,13 @@ std::wstring WayFolderAt(const std::wstring& path, std::size_t index)
     return below[index - 1];
 }
 
-// What stands at the cache folder's name, opened as itself through the held root to be judged:
-// for listing and its rules, to be held (listing takes part in sharing; deletion is not shared),
-// else for its rules alone; `held` tells which. Nothing, with the last error, when it cannot be
-// opened at all. No deletion access: a held folder must still be listed, which shares no
-// deletion.
-core::UniqueFile OpenFound(void* root, const std::wstring& name, bool& held, DWORD& error)
+// What stands at the cache folder's name, opened as itself through the held root to be judged and
+// held: listing it takes part in sharing, and its deletion is not shared. No deletion access: a
+// held folder must still be listed, which shares no deletion.
+core::UniqueFile OpenFound(void* root, const std::wstring& name)
 {
-    constexpr DWORD kHold = core::kHeldFolderAccess | READ_CONTROL;
-    constexpr DWORD kLook = FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE;
-    error = ERROR_SUCCESS;
-    for (const DWORD access : {kHold, kLook}) {
-        core::UniqueFile found = core::OpenInFolder(root, name, access, core::kHeldFolderShare);
-        if (found) {
-            held = access == kHold;
-            return found;
-        }
-        error = ::GetLastError();
-        if (MissingError(error))
-            break;
-    }
-    return {};
+    return core::OpenInFolder(root, name, core::kHeldFolderAccess | READ_CONTROL,
+                              core::kHeldFolderShare);
 }
 
 }  // namespace
@@ -208,9 +194,8 @@ CacheHold Win32CacheFolder::TakeFolder(void* root, const std::wstring& path, boo
     bool movedAside = false;
     // A second look only where something came to stand at the name between a look and a making.
     for (int look = 0; look < 2; ++look) {
-        bool holdable = false;
-        DWORD error = ERROR_SUCCESS;
-        core::UniqueFile found = OpenFound(root, name, holdable, error);
+        core::UniqueFile found = OpenFound(root, name);
+        const DWORD error = found ? ERROR_SUCCESS : ::GetLastError();
         if (found) {
             BY_HANDLE_FILE_INFORMATION information{};
             // A host link under Wine opens as what it names: neither it nor its name can be acted
@@ -224,10 +209,6 @@ CacheHold Win32CacheFolder::TakeFolder(void* root, const std::wstring& path, boo
             const bool link = (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
             const bool made = folder && !link && MadeByThisRun(found.Get());
             const std::string why = made ? std::string() : NotOwnReason(found.Get(), folder, link);
-            if (why.empty() && !holdable) {
-                reason = "it cannot be held while the run uses it: this account may not list it";
-                return CacheHold::Refused;
-            }
             if (why.empty()) {
                 m_held = std::move(found);
                 return made ? CacheHold::Made : CacheHold::Found;

@@ -24,6 +24,14 @@ constexpr const char* kProduct = "{A1B2C3D4-0000-0000-0000-000000000001}";
 constexpr const char* kCacheId = "{C0C0C0C0-0000-0000-0000-000000000001}";
 constexpr const char* kCache = "C:\\ProgramData\\{C0C0C0C0-0000-0000-0000-000000000001}\\";
 
+// The media blocks a run asked for, in order.
+class RecordingMedia : public IPackageMedia
+{
+public:
+    std::vector<std::string> blocks;
+    void AcquireMediaBlock(const std::string& name) override { blocks.push_back(name); }
+};
+
 class InstallerStatementTest : public StatementTest
 {
 protected:
@@ -364,12 +372,7 @@ TEST_F(InstallerStatementTest, ACacheFolderOfAnotherUserIsLeftAsItIs)
 // the setup program, never the cache's name.
 TEST_F(InstallerStatementTest, ARemovalTakesTheProductAwayWhateverBecameOfItsCacheFolder)
 {
-    class RecordingMedia : public IPackageMedia
-    {
-    public:
-        std::vector<std::string> blocks;
-        void AcquireMediaBlock(const std::string& name) override { blocks.push_back(name); }
-    } media;
+    RecordingMedia media;
     RegisterInstallerStatements(handlers, InstallerStatementServices{&context, &system, &media});
     engine.OriginalDataDir = "D:\\Media\\data\\";
     const std::string theirs = std::string(kCache) + "theirs.txt";
@@ -944,12 +947,7 @@ TEST_F(InstallerStatementTest, MediaModeThreeFindsSourcesThroughTheEarlierInstal
 
 TEST_F(InstallerStatementTest, MediaModeTwoAcquiresOfflineMediaAndMarksItsCache)
 {
-    class RecordingMedia : public IPackageMedia
-    {
-    public:
-        std::vector<std::string> blocks;
-        void AcquireMediaBlock(const std::string& name) override { blocks.push_back(name); }
-    } media;
+    RecordingMedia media;
     RegisterInstallerStatements(handlers, InstallerStatementServices{&context, &system, &media});
     identity.SetupMode = 2;
     Run({"Apply Changes|progress.dlg|RESULT|TRUE|FALSE"});
@@ -969,12 +967,7 @@ TEST_F(InstallerStatementTest, MediaModeTwoAcquiresOfflineMediaAndMarksItsCache)
 // to Windows Installer, and the script sees ERROR and why.
 TEST_F(InstallerStatementTest, MediaModeTwoHoldsTheCacheFolderBeforeTheMediaDriverRuns)
 {
-    class RecordingMedia : public IPackageMedia
-    {
-    public:
-        std::vector<std::string> blocks;
-        void AcquireMediaBlock(const std::string& name) override { blocks.push_back(name); }
-    } media;
+    RecordingMedia media;
     RegisterInstallerStatements(handlers, InstallerStatementServices{&context, &system, &media});
     identity.SetupMode = 2;
     system.folders = {kCache};
