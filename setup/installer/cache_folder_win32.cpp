@@ -450,106 +450,83 @@ bool Win32CacheFolder::IsHeld(const std::wstring& path) const
 bool Win32CacheFolder::TakeRootWay(const std::wstring& root, core::WayRule rule, bool allUsers,
                                    bool make, HeldWay& way, std::string& reason)
 {
+    // Each missing folder is made with the cache's own rules: one that took its parent's would let
+    // whoever may change the parent's entries change the cache's.
+    const core::FolderRules rules =
+        engine::CacheFolderRules(allUsers, core::RunningAsAdministrator());
     std::wstring asked = AsJudged(root);
-    core::WayJudgment judgment;
+    bool followed = false;
+    std::wstring raced;
     // Held before it is judged: the folders judged are the ones the run goes on to make in. A way
-    // one account's links led elsewhere is held and judged again where they lead.
-    for (int pass = 0;; ++pass) {
+    // one account's links led elsewhere is held and judged again where they lead; one where another
+    // made a missing folder between the judgment and the making is held and judged again as it is
+    // now, once.
+    for (int pass = 0; pass < 4; ++pass) {
         way.folders.clear();
         for (core::UniqueFile& held : core::HoldWay(asked)) {
             HeldFolder found;
+            found.path = WayFolderAt(asked, way.folders.size());
+            found.identity = core::IdentityOf(held.Get());
+            found.made = MadeByThisRun(held.Get());
             found.held = std::move(held);
             way.folders.push_back(std::move(found));
         }
         core::WalkLinkCheck links;
-        judgment = core::JudgeWay(asked, rule, links, &m_runOwners);
+        const core::WayJudgment judgment = core::JudgeWay(asked, rule, links, &m_runOwners);
         way.judged = judgment.judged;
         if (!judgment.Sound()) {
             reason = WayReason(judgment, judgment.judged);
             return false;
         }
-        if (SameSpelling(judgment.judged, asked))
-            break;
-        if (pass != 0) {
-            reason = "a folder on the way to it, " + Quoted(asked) + ", " +
-                     core::WayFaultReason(core::WayFault::Link);
+        if (!SameSpelling(judgment.judged, asked)) {
+            if (followed)
+                break;
+            followed = true;
+            asked = judgment.judged;
+            continue;
+        }
+        way.length = core::WayLength(asked);
+        if (way.folders.size() + judgment.missing.size() != way.length) {
+            reason = "a folder on the way to it, " +
+                     Quoted(WayFolderAt(asked, way.folders.size())) +
+                     ", cannot be held while the run uses it";
             return false;
         }
-        asked = judgment.judged;
-    }
-    way.length = core::WayLength(asked);
-    if (way.folders.size() + judgment.missing.size() != way.length) {
-        reason = "a folder on the way to it, " + Quoted(WayFolderAt(asked, way.folders.size())) +
-                 ", cannot be held while the run uses it";
-        return false;
-    }
-    if (!make)
-        return true;
-    // Each missing folder made through the one above it, with the cache's own rules: one that took
-    // its parent's would let whoever may change the parent's entries change the cache's.
-    const core::FolderRules rules =
-        engine::CacheFolderRules(allUsers, core::RunningAsAdministrator());
-    for (const std::wstring& folder : judgment.missing) {
-        if (way.folders.empty()) {
-            reason = "the folder " + Quoted(folder) + " on the way to it could not be made";
-            return false;
-        }
-        void* const parent = way.folders.back().held.Get();
-        HeldFolder next;
-        next.path = folder;
-        switch (m_make(parent, folder, next.held, &rules)) {
-            case core::FolderOnWay::Made:
+        if (!make || judgment.missing.empty())
+            return true;
+        // Each made through the one above it, and held.
+        for (const std::wstring& folder : judgment.missing) {
+            HeldFolder next;
+            next.path = folder;
+            const core::FolderOnWay result =
+                way.folders.empty()
+                    ? core::FolderOnWay::Failed
+                    : m_make(way.folders.back().held.Get(), folder, next.held, &rules);
+            if (result == core::FolderOnWay::Made) {
                 next.made = true;
                 next.identity = core::IdentityOf(next.held.Get());
                 m_made.push_back(next.identity);
                 way.folders.push_back(std::move(next));
                 continue;
-            case core::FolderOnWay::Taken:
-                // Made by another since the judgment: judged as any folder found on the way.
-                if (!TakeTakenFolder(parent, folder, rule, next, reason))
-                    return false;
-                way.folders.push_back(std::move(next));
-                continue;
-            case core::FolderOnWay::Elsewhere:
-                reason = "the folder " + Quoted(folder) +
-                         " on the way to it was made where its path no longer leads (a folder "
-                         "above it was replaced meanwhile), and removed again";
-                return false;
-            case core::FolderOnWay::Failed:
-                reason = "the folder " + Quoted(folder) + " on the way to it could not be made";
-                return false;
+            }
+            if (result == core::FolderOnWay::Taken && raced.empty()) {
+                raced = folder;
+                break;
+            }
+            reason = "the folder " + Quoted(folder) + " on the way to it " +
+                     (result == core::FolderOnWay::Taken
+                          ? "was made by another while the run made it, and again after"
+                      : result == core::FolderOnWay::Elsewhere
+                          ? "was made where its path no longer leads (a folder above it was "
+                            "replaced meanwhile), and removed again"
+                          : "could not be made");
+            return false;
         }
+        if (raced.empty() || way.folders.size() == way.length)
+            return true;
     }
-    return true;
-}
-
-// A folder of the way another made between the judgment and the making, opened as itself through
-// the held folder above it and judged by the way's rule, no link followed; held when taken.
-bool Win32CacheFolder::TakeTakenFolder(void* parent, const std::wstring& path, core::WayRule rule,
-                                       HeldFolder& taken, std::string& reason)
-{
-    taken.held = core::OpenInFolder(parent, core::ObjectNameOf(path),
-                                    core::kHeldFolderAccess | READ_CONTROL, core::kHeldFolderShare);
-    if (!taken.held) {
-        reason = "the folder " + Quoted(path) + " on the way to it was made by another and " +
-                 (MissingError(::GetLastError()) ? "did not stay" : "cannot be held");
-        return false;
-    }
-    core::WayFolder facts;
-    BY_HANDLE_FILE_INFORMATION information{};
-    facts.link = !::GetFileInformationByHandle(taken.held.Get(), &information) ||
-                 (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
-                 (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
-                 core::OpensElsewhere(taken.held.Get(), path);
-    if (!facts.link && rule == core::WayRule::LinksAndOwners) {
-        facts.owner = m_runOwners.OwnerOf(taken.held.Get());
-        if (facts.owner != core::Owner::NotKept)
-            facts.othersMayReplace = m_runOwners.OthersMayReplaceEntries(taken.held.Get());
-    }
-    const core::WayFault fault = core::JudgeWayFolder(facts, rule);
-    if (fault == core::WayFault::None)
-        return true;
-    reason = "a folder on the way to it, " + Quoted(path) + ", " + core::WayFaultReason(fault);
+    reason = "a folder on the way to it, " + Quoted(asked) + ", " +
+             core::WayFaultReason(core::WayFault::Link);
     return false;
 }
 

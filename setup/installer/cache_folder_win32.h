@@ -130,8 +130,6 @@ private:
     // missing folders made, each through the one above. False with `reason` naming the folder.
     bool TakeRootWay(const std::wstring& root, core::WayRule rule, bool allUsers, bool make,
                      HeldWay& way, std::string& reason);
-    bool TakeTakenFolder(void* parent, const std::wstring& path, core::WayRule rule,
-                         HeldFolder& taken, std::string& reason);
     // The folder at `path` in the root held as `root`: found and judged, moved aside, or made, as
     // `purpose` asks. `notOwn` tells a refusal for reading alone.
     engine::CacheHold TakeFolder(void* root, const std::wstring& path, bool allUsers,

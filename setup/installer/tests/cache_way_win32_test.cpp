@@ -220,37 +220,69 @@ TEST(InstallerCacheWay, TheRootsWholeWayIsJudgedBeforeAnythingIsMadeThere)
     }
 }
 
-// A folder of the root's way found made by another at its making, and gone again when judged
-// (a racing user made and removed it): the way is not taken with that folder unmade, so nothing
-// is made by name below whatever comes to stand there later.
-TEST(InstallerCacheWay, AFolderTakenAndGoneAgainLeavesNoWayTaken)
+// A folder of the root's way that another makes between the judgment and the making: the way is
+// held and judged again as it is then, the folder with it, and taken only where that folder is
+// sound (an administrator's); another user's is refused, and one gone again (a racing user made
+// and removed it) leaves no way taken with that folder unmade, so nothing is made by name below
+// whatever comes to stand there later.
+TEST(InstallerCacheWay, AFolderAnotherMakesMeanwhileIsJudgedWithTheWayAgain)
 {
-    for (const bool prepare : {true, false}) {
-        SCOPED_TRACE(prepare ? "a root named before detection" : "the cache folder's root");
-        const testsupport::ScratchFolder scratch;
-        const std::wstring raced = scratch / L"deep";
-        std::vector<std::wstring> made;
-        const auto racing = [&](void* parent, const std::wstring& path, core::UniqueFile& folder,
-                                const core::FolderRules* rules) {
-            made.push_back(path);
-            if (path == raced)
-                return core::FolderOnWay::Taken;  // another's, already gone again
-            return core::MakeFolderOnWay(parent, path, folder, rules);
-        };
-        OwnersByPath owners;
-        Win32CacheFolder folder(owners, racing);
-        const std::string root = scratch.NarrowPath() + "deep\\er\\";
-        std::string reason;
-        if (prepare) {
-            EXPECT_FALSE(folder.PrepareRoot(root, true, reason));
-        } else {
-            EXPECT_EQ(folder.Hold(root, kWayCacheId, true, true, reason),
-                      engine::CacheHold::Refused);
+    enum class Race
+    {
+        GoneAgain,
+        AnotherUsers,
+        AnAdministrators,
+    };
+    for (const Race race : {Race::GoneAgain, Race::AnotherUsers, Race::AnAdministrators}) {
+        for (const bool prepare : {true, false}) {
+            SCOPED_TRACE(static_cast<int>(race));
+            SCOPED_TRACE(prepare ? "a root named before detection" : "the cache folder's root");
+            const testsupport::ScratchFolder scratch;
+            const std::wstring raced = scratch / L"deep";
+            OwnersByPath owners;
+            std::vector<std::wstring> made;
+            const auto racing = [&](void* parent, const std::wstring& path,
+                                    core::UniqueFile& folder, const core::FolderRules* rules) {
+                made.push_back(path);
+                if (path != raced || (made.size() > 1 && race != Race::GoneAgain))
+                    return core::MakeFolderOnWay(parent, path, folder, rules);
+                if (race != Race::GoneAgain) {
+                    ::CreateDirectoryW(raced.c_str(), nullptr);
+                    if (race == Race::AnotherUsers)
+                        owners.Set(raced, kAnotherUsers);
+                }
+                return core::FolderOnWay::Taken;
+            };
+            Win32CacheFolder folder(owners, racing);
+            const std::string root = scratch.NarrowPath() + "deep\\er\\";
+            std::string reason;
+            const bool taken = prepare ? folder.PrepareRoot(root, true, reason)
+                                       : folder.Hold(root, kWayCacheId, true, true, reason) ==
+                                             engine::CacheHold::Made;
+            if (race == Race::AnAdministrators) {
+                EXPECT_TRUE(taken) << reason;
+                EXPECT_TRUE(testsupport::FolderExists(raced + L"\\er"));
+                EXPECT_EQ(made.front(), raced);
+                EXPECT_EQ(made[1], raced + L"\\er");
+            } else {
+                EXPECT_FALSE(taken);
+                EXPECT_NE(reason.find("\"" + core::WideToAnsi(raced) + "\""), std::string::npos)
+                    << reason;
+                EXPECT_NE(reason.find(race == Race::GoneAgain ? "made by another"
+                                                              : "belongs to another user"),
+                          std::string::npos)
+                    << reason;
+                // Gone again, it is taken once more when the way, held and judged again, still
+                // lacks it: no more tries.
+                const std::vector<std::wstring> asked =
+                    race == Race::GoneAgain ? std::vector<std::wstring>{raced, raced}
+                                            : std::vector<std::wstring>{raced};
+                EXPECT_EQ(made, asked);
+                EXPECT_FALSE(testsupport::FolderExists(raced + L"\\er"));
+            }
+            folder.RemovePreparedRoot();
+            folder.Release();
         }
-        EXPECT_NE(reason.find("\"" + core::WideToAnsi(raced) + "\""), std::string::npos) << reason;
-        EXPECT_NE(reason.find("did not stay"), std::string::npos) << reason;
-        EXPECT_EQ(made, std::vector<std::wstring>{raced});
-        folder.RemovePreparedRoot();
     }
 }
 

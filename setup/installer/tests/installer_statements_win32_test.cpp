@@ -244,8 +244,8 @@ protected:
     InstallerBridge m_bridge;
     Win32InstallerSystem m_system{m_state, m_bridge, m_engine.process};
     engine::CacheContext m_context{
-        m_script, m_engine, m_components, engine::SystemStateFileStore(), m_cacheSystem,
-        m_state,  ""};
+        m_script,      m_engine, m_components, engine::SystemStateFileStore(),
+        m_cacheSystem, m_state,  "",           {}};
     engine::StatementHandlerTable m_handlers;
     engine::testing::FakeStatementHost m_host;
 };
@@ -483,10 +483,11 @@ TEST_F(InstallerStatementsWin32Test, TheRestartQueueRefusesAnAsideNotTheRunsOwn)
         std::vector<testsupport::RestartRename> played;
         EXPECT_TRUE(testsupport::PlayRestartIn(scratch.Path() + L"\\", played));
         EXPECT_EQ(scratch.Read("victim\\data.txt"), "kept");
-        if (kind == Aside::OthersFolder)
+        if (kind == Aside::OthersFolder) {
             EXPECT_EQ(scratch.Read("~8\\setup.exe"), "program");
-        else if (kind == Aside::OthersFile)
+        } else if (kind == Aside::OthersFile) {
             EXPECT_EQ(scratch.Read("~8"), "program");
+        }
     }
 }
 

@@ -459,9 +459,14 @@ TEST(InstallerCacheFolder, DetectionTakesNoStateThroughALink)
         const std::string before = scratch.Read(planted + "\\setup.dat");
         Win32CacheSystem system;
         engine::InstallationState state;
-        engine::DetectInstallation(engine::CacheContext{script, engine, components,
-                                                        engine::SystemStateFileStore(), system,
-                                                        state, scratch.NarrowPath() + "setup.msi"});
+        engine::DetectInstallation(engine::CacheContext{script,
+                                                        engine,
+                                                        components,
+                                                        engine::SystemStateFileStore(),
+                                                        system,
+                                                        state,
+                                                        scratch.NarrowPath() + "setup.msi",
+                                                        {}});
         EXPECT_EQ(engine.Variables.Get("PLANTED"), linked ? "" : "from the planted state");
         EXPECT_EQ(scratch.Read(planted + "\\setup.dat"), before);
         EXPECT_EQ(testsupport::FolderNames(scratch / core::AnsiToWide(planted)),
@@ -680,8 +685,14 @@ TEST(InstallerCacheFiles, TheStateFileLeavesALinkAtTheCacheFolderNameAsItIs)
         Win32CacheSystem system;
         engine::InstallationState state;
         state.InstallerReached = true;
-        engine::WriteRunStateFile(engine::CacheContext{script, engine, components, store, system,
-                                                       state, scratch.NarrowPath() + "setup.msi"});
+        engine::WriteRunStateFile(engine::CacheContext{script,
+                                                       engine,
+                                                       components,
+                                                       store,
+                                                       system,
+                                                       state,
+                                                       scratch.NarrowPath() + "setup.msi",
+                                                       {}});
         if (kind == Link::None) {
             ASSERT_EQ(store.files.size(), 1u);
             EXPECT_EQ(store.files.begin()->first.rfind(cacheFolder, 0), 0u)

@@ -75,7 +75,7 @@ protected:
     FakeCacheSystem cacheFacts;
     InstallationState state;
     CacheContext context{
-        identity, engine, components, store, cacheFacts, state, "C:\\Temp\\sup\\setup.msi"};
+        identity, engine, components, store, cacheFacts, state, "C:\\Temp\\sup\\setup.msi", {}};
     FakeInstallerSystem system;
 };
 
