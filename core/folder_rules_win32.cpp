@@ -235,4 +235,12 @@ DesktopUser DesktopUserOfSession()
                                               : DesktopUser::OtherAccount;
 }
 
+bool DescriptorOf(const FolderRules* rules, std::optional<RulesDescriptor>& descriptor)
+{
+    if (rules == nullptr)
+        return true;
+    descriptor.emplace(*rules);
+    return descriptor->Valid();
+}
+
 }  // namespace core

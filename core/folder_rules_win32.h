@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <vector>
 
 #include "core/folder_rules.h"
@@ -31,9 +32,14 @@ private:
     std::vector<std::vector<unsigned char>> m_sids;
     std::vector<unsigned char> m_acl;
     SECURITY_DESCRIPTOR m_descriptor{};
+
     SECURITY_ATTRIBUTES m_attributes{};
     bool m_valid = false;
 };
+
+// The descriptor of `rules` where they are given, built into `descriptor`; false when they are
+// given and the system refused to build it (nothing is then to be made).
+bool DescriptorOf(const FolderRules* rules, std::optional<RulesDescriptor>& descriptor);
 
 // The access list of the object open as `object` (opened with READ_CONTROL), as rules; false
 // when it cannot be read. Wine keeps no rules for files: it answers with rules of its own.

@@ -76,11 +76,8 @@ NewFileResult CreateNewFileOpenedAs(const std::wstring& path, UniqueFile& file,
 {
     file.Reset();
     std::optional<RulesDescriptor> descriptor;
-    if (rules != nullptr) {
-        descriptor.emplace(*rules);
-        if (!descriptor->Valid())
-            return NewFileResult::Failed;
-    }
+    if (!DescriptorOf(rules, descriptor))
+        return NewFileResult::Failed;
     if (folder != nullptr) {
         const NTSTATUS status = OpenRelative(
             folder, LastPart(path), access, share, FILE_CREATE, FILE_NON_DIRECTORY_FILE,
@@ -120,11 +117,8 @@ NewFileResult CreateNewFolderIn(void* folder, const std::wstring& name, UniqueFi
 {
     made.Reset();
     std::optional<RulesDescriptor> descriptor;
-    if (rules != nullptr) {
-        descriptor.emplace(*rules);
-        if (!descriptor->Valid())
-            return NewFileResult::Failed;
-    }
+    if (!DescriptorOf(rules, descriptor))
+        return NewFileResult::Failed;
     const NTSTATUS status =
         OpenRelative(folder, name, kHeldFolderAccess | READ_CONTROL, kHeldFolderShare, FILE_CREATE,
                      FILE_DIRECTORY_FILE,

@@ -174,11 +174,8 @@ NewFileResult CreateNewFolder(const std::wstring& path, UniqueFile& folder,
 {
     folder.Reset();
     std::optional<RulesDescriptor> descriptor;
-    if (rules != nullptr) {
-        descriptor.emplace(*rules);
-        if (!descriptor->Valid())
-            return NewFileResult::Failed;
-    }
+    if (!DescriptorOf(rules, descriptor))
+        return NewFileResult::Failed;
     if (!::CreateDirectoryW(path.c_str(), descriptor ? descriptor->Attributes() : nullptr)) {
         const DWORD error = ::GetLastError();
         return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? NewFileResult::Taken
