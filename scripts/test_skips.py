@@ -86,9 +86,11 @@ GTEST_FAILED = re.compile(r"^\[  FAILED  \] (\S+) \(\d+ ms\)")
 FAILURE_AT = re.compile(r"(^|: )Failure$|^unknown file: Failure$")
 
 
-def failures_in(output, lines_kept=3):
-    """[(case, first lines of its first failure)] of one test program's output; a program that
-    failed without naming a case (it crashed or was stopped) gives ("", its last line)."""
+def failures_in(output, lines_kept=12):
+    """[(case, first lines of its first failure)] of one test program's output, up to the next
+    failure or mark of the test framework, with the trace that tells which row of a table failed;
+    a program that failed without naming a case (it crashed or was stopped) gives ("", its last
+    line)."""
     failures, current, first = [], None, {}
     capture = None
     for line in output.splitlines():
@@ -102,6 +104,8 @@ def failures_in(output, lines_kept=3):
             failures.append((match.group(1), first.get(match.group(1), [])))
             capture = None
             continue
+        if capture is not None and (FAILURE_AT.search(line) or line.startswith("[")):
+            capture = None
         if capture is not None:
             if line.strip() and len(capture) < lines_kept:
                 capture.append(line.strip())
@@ -127,7 +131,7 @@ def report_failures(arguments):
                     continue
                 for name, lines in failures_in(case.findtext("system-out") or ""):
                     found.append(f"{label} {case.get('name')} {name or '(no case named)'}: "
-                                 + " | ".join(lines)[:400])
+                                 + " | ".join(lines)[:1000])
         except (OSError, ET.ParseError):
             continue
     if found:

@@ -168,6 +168,7 @@ class PlanAndResults(unittest.TestCase):
         # epsilon fails two cases, zeta ends without naming one (as a crash does), alpha passes
         # with a line that looks like a failure.
         cases = ("[ RUN      ] A.B\\nx.cpp:3: Failure\\nValue of: y\\n  Actual: false\\n"
+                 "Google Test trace:\\nx.cpp:2: row 7\\n"
                  "x.cpp:4: Failure\\nsecond\\n[  FAILED  ] A.B (5 ms)\\n"
                  "[ RUN      ] A.C\\n[       OK ] A.C (1 ms)\\n"
                  "[ RUN      ] A.D\\nunknown file: Failure\\nC++ exception thrown\\n"
@@ -181,7 +182,8 @@ class PlanAndResults(unittest.TestCase):
         failed = [line.strip() for line in self.listing().stdout.splitlines()
                   if line.strip().startswith("failed")]
         self.assertEqual(failed, [
-            "failed  tree epsilon A.B: x.cpp:3: Failure | Value of: y | Actual: false",
+            "failed  tree epsilon A.B: x.cpp:3: Failure | Value of: y | Actual: false | "
+            "Google Test trace: | x.cpp:2: row 7",
             "failed  tree epsilon A.D: unknown file: Failure | C++ exception thrown",
             "failed  tree zeta (no case named): Segmentation fault",
         ])
