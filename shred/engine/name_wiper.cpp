@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace shred {
 namespace {
@@ -31,6 +32,19 @@ private:
     IShredFile* m_file;
 };
 
+// Whether the system reads the name as one of its devices (an extension does not change that):
+// nothing can be moved to it, and the listing does not show it taken. Only letters are drawn, so
+// only the devices named by letters alone matter.
+bool NamesADevice(std::wstring_view name)
+{
+    const std::wstring_view base = name.substr(0, name.find(L'.'));
+    for (const std::wstring_view device : {L"con", L"prn", L"aux", L"nul"}) {
+        if (base == device)
+            return true;
+    }
+    return false;
+}
+
 bool MoveToRandomName(Mover& mover, CrtRandom& random, const std::wstring& path,
                       std::wstring& current)
 {
@@ -50,6 +64,8 @@ bool MoveToRandomName(Mover& mover, CrtRandom& random, const std::wstring& path,
             if (i != keep)
                 candidate[i] = static_cast<wchar_t>(L'a' + random.Next() % 26);
         }
+        if (NamesADevice(std::wstring_view(candidate).substr(start)))
+            continue;
         // A move never replaces an object, so the move itself tells a free name: only a failed
         // one needs the question whether the name was taken (draw again) or the move is refused.
         if (mover.Move(path, candidate)) {

@@ -95,6 +95,29 @@ TEST(MoveToRandomName, GivesUpWhenEveryNameIsTakenOrTheMoveIsRefused)
     }
 }
 
+// A name the system keeps for a device (with or without an extension) cannot be moved to, and
+// is not listed as taken either: such a draw is drawn again instead of failing the shred. The
+// seconds are those whose first draw gives that name.
+TEST(MoveToRandomName, ANameOfADeviceIsDrawnAgain)
+{
+    const std::pair<std::uint32_t, std::wstring> cases[] = {{5929, L"C:\\work\\tgt"},
+                                                            {60332, L"C:\\work\\abc.txt"}};
+    for (const auto& [seconds, path] : cases) {
+        MemorySystem system;
+        system.seconds = seconds;
+        system.AddFolder(L"C:\\work");
+        system.AddFile(path, {});
+        CrtRandom random;
+        std::wstring current;
+        ASSERT_TRUE(MoveToRandomName(system, random, path, current)) << Narrow(path);
+        const std::wstring name = current.substr(current.find_last_of(L'\\') + 1);
+        const std::wstring base = name.substr(0, name.find(L'.'));
+        EXPECT_THAT(base, ::testing::Not(::testing::AnyOf(L"con", L"prn", L"aux", L"nul")))
+            << Narrow(current);
+        EXPECT_EQ(name.size(), path.size() - 8) << Narrow(current);
+    }
+}
+
 TEST(MoveToRandomName, RefusesAPathWithoutAName)
 {
     MemorySystem system;
