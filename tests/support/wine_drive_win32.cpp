@@ -72,6 +72,12 @@ bool LetterInUse(wchar_t letter)
 WineDrive::WineDrive(wchar_t letter, const std::wstring& folder, unsigned type)
     : m_letter(static_cast<wchar_t>(::towupper(letter))), m_type(type)
 {
+    // Abandoned by a test program that ended with its letter mapped is still this one's turn.
+    m_turn.Reset(::CreateMutexW(nullptr, FALSE, L"TestsMapOneWineDriveAtATime"));
+    if (!m_turn || ::WaitForSingleObject(m_turn.Get(), INFINITE) == WAIT_FAILED) {
+        m_turn.Reset();
+        return;
+    }
     if (LetterInUse(m_letter))
         return;
     Remap(folder);
@@ -81,6 +87,8 @@ WineDrive::~WineDrive()
 {
     if (m_mapped)
         DefineDrive(m_letter, {}, DRIVE_NO_ROOT_DIR);
+    if (m_turn)
+        ::ReleaseMutex(m_turn.Get());
 }
 
 bool WineDrive::Mapped() const
