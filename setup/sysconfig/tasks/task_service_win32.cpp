@@ -25,8 +25,8 @@ void ReleaseCom(T*& pointer)
     }
 }
 
-// The scheduler service reads a job file as soon as it is written; a save or a load that meets
-// that read fails with a sharing violation for a moment. Such a call is tried again for a while.
+// The scheduler service reads a job file as soon as it is written; a save, a load or a deletion
+// that meets that read fails with a sharing violation for a moment. Such a call is tried again for a while.
 template <typename Call>
 HRESULT WhileShared(Call call)
 {
@@ -317,7 +317,7 @@ HResult Win32TaskService::NewWorkItem(const std::wstring& name, std::unique_ptr<
 
 HResult Win32TaskService::Delete(const std::wstring& name)
 {
-    return Scheduler(m_scheduler)->Delete(name.c_str());
+    return WhileShared([&] { return Scheduler(m_scheduler)->Delete(name.c_str()); });
 }
 
 HResult Win32TaskService::GetTargetComputer(std::wstring& computer)
