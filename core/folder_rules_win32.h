@@ -32,7 +32,6 @@ private:
     std::vector<std::vector<unsigned char>> m_sids;
     std::vector<unsigned char> m_acl;
     SECURITY_DESCRIPTOR m_descriptor{};
-
     SECURITY_ATTRIBUTES m_attributes{};
     bool m_valid = false;
 };

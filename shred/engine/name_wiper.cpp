@@ -33,7 +33,7 @@ private:
 };
 
 // Whether the system reads the name as one of its devices (an extension does not change that):
-// nothing can be moved to it, and the listing does not show it taken. Only letters are drawn, so
+// nothing can be moved to it, and a listing need not show it taken. Only letters are drawn, so
 // only the devices named by letters alone matter.
 bool NamesADevice(std::wstring_view name)
 {

@@ -26,7 +26,8 @@ void ReleaseCom(T*& pointer)
 }
 
 // The scheduler service reads a job file as soon as it is written; a save, a load or a deletion
-// that meets that read fails with a sharing violation for a moment. Such a call is tried again for a while.
+// that meets that read fails with a sharing violation for a moment. Such a call is tried again
+// for a while.
 template <typename Call>
 HRESULT WhileShared(Call call)
 {
