@@ -6,6 +6,7 @@
 #include "core/new_file_win32.h"
 #include "core/rename_by_handle_win32.h"
 #include "core/text_convert.h"
+#include "setup/engine/statements/light_setup.h"
 
 namespace setup::engine {
 namespace {
@@ -105,10 +106,14 @@ std::string LightLibrary::Place(const std::string& source, const std::string& ta
 
 void LightLibrary::Restore()
 {
-    core::RemoveIfSame(m_path, m_made);
+    RetryWhileHeld([this] {
+        core::RemoveIfSame(m_path, m_made);
+        const bool copyGone = !core::SameIdentity(core::IdentityAt(m_path), m_made);
+        if (copyGone && m_saved && core::RenameByHandle(m_saved.Get(), m_path, false))
+            m_saved.Reset();
+        return copyGone && !m_saved;
+    });
     m_made = {};
-    if (m_saved)
-        core::RenameByHandle(m_saved.Get(), m_path, false);
     m_saved.Reset();
 }
 

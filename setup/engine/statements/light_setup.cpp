@@ -1,8 +1,11 @@
 #include "setup/engine/statements/light_setup.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "setup/engine/script/image_overlay.h"
@@ -14,6 +17,8 @@ namespace setup::engine {
 namespace {
 
 constexpr std::size_t kHeaderBytes = 4096;
+constexpr int kPutBackTries = 300;
+constexpr std::chrono::milliseconds kPutBackPause{100};
 
 void CopyBytes(rtl::TStream& from, rtl::TStream& to, std::uint64_t count)
 {
@@ -68,11 +73,26 @@ std::string BuildLightSetup(const std::string& program, const std::string& file)
     }
 }
 
+bool RetryWhileHeld(const std::function<bool()>& attempt)
+{
+    for (int tried = 0; tried < kPutBackTries; ++tried) {
+        if (attempt())
+            return true;
+        std::this_thread::sleep_for(kPutBackPause);
+    }
+    return false;
+}
+
 void RemoveLightSetup(const std::string& file, const std::string& saved)
 {
-    std::error_code ignored;
-    std::filesystem::remove(file, ignored);
-    std::filesystem::rename(saved, file, ignored);
+    bool removed = false;
+    RetryWhileHeld([&] {
+        std::error_code failed;
+        if (!removed)
+            removed = std::filesystem::remove(file, failed) || !failed;
+        std::filesystem::rename(saved, file, failed);
+        return !failed;
+    });
 }
 
 }  // namespace setup::engine

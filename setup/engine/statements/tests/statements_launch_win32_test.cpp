@@ -5,13 +5,17 @@
 #include <windows.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/text_convert.h"
 #include "core/unique_handle.h"
 #include "setup/engine/statements/launch_plan.h"
+#include "setup/engine/statements/light_library_win32.h"
+#include "setup/engine/statements/light_setup.h"
 #include "setup/engine/statements/statements_launch_win32.h"
 #include "setup/engine/statements/statements_registry_win32.h"
 #include "setup/engine/statements/system_facts_win32.h"
@@ -267,6 +271,48 @@ TEST_F(LaunchStatementTest, ALightModeSetupRunsThisProgramCarryingTheFileAndPuts
     EXPECT_EQ(GetVariable("CODE"), "-1");
     EXPECT_EQ(ReadFile(file), carried);
     EXPECT_FALSE(Exists(m_record));
+}
+
+// A program's image, and a library it loaded, are still held for a moment after its end: their
+// deletion is refused (a handle that does not share deletion) or waits for the last handle (one
+// that does). What waited aside goes back once they are let go.
+TEST_F(LaunchStatementTest, ALightSetupAndItsLibraryStillHeldArePutBackOnceLetGo)
+{
+    const std::string file = m_folder + "light.exe";
+    const std::string carried = "the script a light setup carries";
+    const std::string library = m_folder + "qbr.lib";
+    const std::string ours = m_folder + "ours.lib";
+    std::ofstream(ours, std::ios::binary) << "this setup's library";
+    // A light setup left in the file's place shows as its first bytes, not the whole image.
+    const auto start = [](const std::string& text) { return text.substr(0, 64); };
+    for (const DWORD share : {DWORD{FILE_SHARE_READ}, DWORD{FILE_SHARE_READ | FILE_SHARE_DELETE}}) {
+        SCOPED_TRACE(share);
+        const auto whileHeld = [share](const std::string& path, const std::function<void()>& act) {
+            core::UniqueFile held(::CreateFileA(path.c_str(), GENERIC_READ, share, nullptr,
+                                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            ASSERT_TRUE(held);
+            std::thread letGo([&held] {
+                ::Sleep(500);
+                held.Reset();
+            });
+            act();
+            letGo.join();
+        };
+        std::ofstream(file, std::ios::binary) << carried;
+        const std::string saved = BuildLightSetup(ProbePath(), file);
+        ASSERT_FALSE(saved.empty());
+        whileHeld(file, [&] { RemoveLightSetup(file, saved); });
+        EXPECT_EQ(start(ReadFile(file)), carried);
+        EXPECT_FALSE(Exists(saved));
+
+        std::ofstream(library, std::ios::binary) << "an older library";
+        LightLibrary placed;
+        ASSERT_EQ(placed.Place(ours, library), "");
+        ASSERT_EQ(ReadFile(library), "this setup's library");
+        whileHeld(library, [&] { placed.Restore(); });
+        EXPECT_EQ(ReadFile(library), "an older library");
+        EXPECT_FALSE(Exists(library + ".nox"));
+    }
 }
 
 // Names another user made first beside the file: the light setup and the file's saved place go
