@@ -59,16 +59,32 @@ std::unique_ptr<TStream> OpenFileStream(const std::string& path, FileStreamMode 
     return std::make_unique<CFileStream>(file);
 }
 
+namespace {
+
+bool NameTaken(const std::string& path)
+{
+    std::error_code failed;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, failed));
+}
+
+}  // namespace
+
+bool MoveWithoutReplacing(const std::string& from, const std::string& to)
+{
+    if (NameTaken(to))
+        return false;
+    std::error_code failed;
+    std::filesystem::rename(from, to, failed);
+    return !failed;
+}
+
 std::string MoveToFreeName(const std::string& from, const std::string& stem,
                            const std::string& extension)
 {
     for (unsigned attempt = 0; attempt < core::kFreeNameTries; ++attempt) {
         const std::string to = core::FreeNameTry(stem, extension, attempt);
-        std::error_code failed;
-        if (std::filesystem::exists(std::filesystem::symlink_status(to, failed)))
-            continue;
-        std::filesystem::rename(from, to, failed);
-        return failed ? std::string() : to;
+        if (!NameTaken(to))
+            return MoveWithoutReplacing(from, to) ? to : std::string();
     }
     return {};
 }

@@ -82,12 +82,17 @@ std::unique_ptr<TStream> OpenFileStream(const std::string& path, FileStreamMode 
     return std::make_unique<Win32FileStream>(std::move(file));
 }
 
+bool MoveWithoutReplacing(const std::string& from, const std::string& to)
+{
+    return ::MoveFileA(from.c_str(), to.c_str()) != FALSE;
+}
+
 std::string MoveToFreeName(const std::string& from, const std::string& stem,
                            const std::string& extension)
 {
     for (unsigned attempt = 0; attempt < core::kFreeNameTries; ++attempt) {
         const std::string to = core::FreeNameTry(stem, extension, attempt);
-        if (::MoveFileA(from.c_str(), to.c_str()))
+        if (MoveWithoutReplacing(from, to))
             return to;
         const DWORD error = ::GetLastError();
         if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS)

@@ -63,6 +63,9 @@ std::unique_ptr<TStream> CreateNewFileStream(const std::string& path);
 std::unique_ptr<TStream> CreateFreeFileStream(const std::string& stem, const std::string& extension,
                                               std::string& path);
 
+// Renames a file to `to` only where nothing holds that name (a link there too); whether it moved.
+bool MoveWithoutReplacing(const std::string& from, const std::string& to);
+
 // Renames a file to the first free name stem[N]extension, never replacing what holds a name; the
 // name it took, empty when it could not be moved.
 std::string MoveToFreeName(const std::string& from, const std::string& stem,

@@ -85,13 +85,14 @@ bool RetryWhileHeld(const std::function<bool()>& attempt)
 
 void RemoveLightSetup(const std::string& file, const std::string& saved)
 {
+    // Back only into a free name: what another put there once the light setup went stays, and
+    // the file keeps waiting where it is.
     bool removed = false;
     RetryWhileHeld([&] {
         std::error_code failed;
         if (!removed)
             removed = std::filesystem::remove(file, failed) || !failed;
-        std::filesystem::rename(saved, file, failed);
-        return !failed;
+        return removed && rtl::MoveWithoutReplacing(saved, file);
     });
 }
 

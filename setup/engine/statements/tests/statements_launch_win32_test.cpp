@@ -315,6 +315,46 @@ TEST_F(LaunchStatementTest, ALightSetupAndItsLibraryStillHeldArePutBackOnceLetGo
     }
 }
 
+// The light setup's name comes free when its last holder lets go; a file another puts there
+// before the put-back stays while it is there, the script file waiting under its own name.
+TEST_F(LaunchStatementTest, AFilePutWhereTheLightSetupWasStays)
+{
+    const std::string file = m_folder + "light.exe";
+    const std::string carried = "the script a light setup carries";
+    std::ofstream(file, std::ios::binary) << carried;
+    const std::string saved = BuildLightSetup(ProbePath(), file);
+    ASSERT_FALSE(saved.empty());
+    core::UniqueFile held(::CreateFileA(file.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(held);
+    bool theirsPut = false;
+    std::string theirsAfterASecond;
+    std::thread letGo([&] {
+        ::Sleep(500);
+        held.Reset();
+        {
+            const core::UniqueFile theirs(::CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr,
+                                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                                        nullptr));
+            DWORD written = 0;
+            theirsPut = theirs && ::WriteFile(theirs.Get(), "theirs", 6, &written, nullptr);
+        }
+        if (!theirsPut)
+            return;
+        ::Sleep(1000);
+        theirsAfterASecond = ReadFile(file);
+        ::DeleteFileA(file.c_str());
+    });
+    RemoveLightSetup(file, saved);
+    letGo.join();
+    // Their file is not there when the put-back came first between the release and it.
+    if (theirsPut)
+        EXPECT_EQ(theirsAfterASecond, "theirs");
+    EXPECT_EQ(ReadFile(file), carried);
+    EXPECT_FALSE(Exists(saved));
+}
+
 // Names another user made first beside the file: the light setup and the file's saved place go
 // under names of their own, theirs stay.
 TEST_F(LaunchStatementTest, ALightModeSetupLeavesNamesOthersHold)
