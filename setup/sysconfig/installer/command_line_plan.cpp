@@ -64,6 +64,35 @@ std::string BuildCommandLine(const CommandLineInputs& in)
     return line + SourceParts(in);
 }
 
+HandedFolder HandedFolderOf(const FolderFacts& facts)
+{
+    if (!facts.shortForm)
+        return {engine::IncludeBackslash(facts.folder), true};
+    return {engine::IncludeBackslash(*facts.shortForm),
+            facts.shortForm->find(' ') != std::string::npos};
+}
+
+SourceFolders PlanSourceFolders(const FolderFacts& package, const FolderFacts& data,
+                                const FolderFacts& patchSource, bool patchPackage,
+                                const rtl::CodePageFacts& codePage)
+{
+    SourceFolders sources;
+    const HandedFolder packageFolder = HandedFolderOf(package);
+    sources.packageFolder = packageFolder.text;
+    sources.quoteList = packageFolder.quote;
+    const HandedFolder dataFolder = HandedFolderOf(data);
+    sources.dataFolder = dataFolder.text;
+    sources.quoteSources = dataFolder.quote;
+    sources.patchSourceFolder = patchSource.folder;
+    if (patchPackage) {
+        const HandedFolder patchFolder = HandedFolderOf(patchSource);
+        sources.patchSourceFolder = patchFolder.text;
+        sources.quoteSources = sources.quoteSources || patchFolder.quote;
+    }
+    sources.mediaPackagePath = MediaPackagePathOf(sources.dataFolder, codePage);
+    return sources;
+}
+
 InstallerCall ChooseInstallerCall(const CommandLineInputs& in)
 {
     return in.patchMode ? InstallerCall::ApplyPatch : InstallerCall::InstallProduct;

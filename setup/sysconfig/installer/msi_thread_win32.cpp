@@ -53,40 +53,27 @@ UINT InstallWithBusyRetry(InstallerBridge& bridge, const std::string& packagePat
     return code;
 }
 
-// The folders Windows Installer takes the product's sources from, short where they exist.
-struct SourceFolders
+// The source folders by their short forms, where they have them: a folder not there has none.
+FolderFacts FolderFactsOf(const std::string& folder, bool exists)
 {
-    std::string packageFolder;
-    bool quoteList = false;  // the package folder needs quotes
-    std::string dataFolder;
-    std::string patchSourceFolder;
-    bool quoteSources = false;  // the data or patch folder needs quotes
-    std::string mediaPackagePath;
-};
+    return {folder, exists ? ShortForm(folder) : std::nullopt};
+}
 
 SourceFolders PrepareSourceFolders(const MsiRunParameters& block)
 {
-    SourceFolders sources;
-    sources.packageFolder = ShortFolder(
-        engine::IncludeBackslash(engine::ExtractFilePath(block.packagePath)), sources.quoteList);
-    sources.dataFolder = block.dataFolder;
-    sources.patchSourceFolder = block.patchSourceFolder;
-    bool quote = false;
-    if (!EndsWithIgnoringCase(block.packagePath, ".msp")) {
-        // A removal reads no sources: it makes no folder (one beside a setup run from a cache
-        // folder the run refused would be made in that folder).
-        if (block.installFlag)
-            engine::ForceDirectoriesAnsi(sources.dataFolder);
-    } else if (engine::DirectoryExistsAnsi(sources.patchSourceFolder)) {
-        sources.patchSourceFolder = ShortFolder(sources.patchSourceFolder, quote);
-        sources.quoteSources = sources.quoteSources || quote;
-    }
-    if (engine::DirectoryExistsAnsi(sources.dataFolder)) {
-        sources.dataFolder = ShortFolder(sources.dataFolder, quote);
-        sources.quoteSources = sources.quoteSources || quote;
-    }
-    sources.mediaPackagePath = MediaPackagePathOf(sources.dataFolder);
-    return sources;
+    const std::string packageFolder =
+        engine::IncludeBackslash(engine::ExtractFilePath(block.packagePath));
+    const bool patchPackage = EndsWithIgnoringCase(block.packagePath, ".msp");
+    // A removal reads no sources: it makes no folder (one beside a setup run from a cache folder
+    // the run refused would be made in that folder).
+    if (!patchPackage && block.installFlag)
+        engine::ForceDirectoriesAnsi(block.dataFolder);
+    return PlanSourceFolders(
+        FolderFactsOf(packageFolder, true),
+        FolderFactsOf(block.dataFolder, engine::DirectoryExistsAnsi(block.dataFolder)),
+        FolderFactsOf(block.patchSourceFolder,
+                      patchPackage && engine::DirectoryExistsAnsi(block.patchSourceFolder)),
+        patchPackage);
 }
 
 // Hands the properties to the package's custom actions and stamps the package's platform.

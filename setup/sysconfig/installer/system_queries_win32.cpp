@@ -11,17 +11,13 @@
 
 namespace setup::sysconfig::installer {
 
-std::string ShortFolder(const std::string& folder, bool& needsQuotes)
+std::optional<std::string> ShortForm(const std::string& path)
 {
     char buffer[MAX_PATH] = {};
-    const DWORD length = ::GetShortPathNameA(folder.c_str(), buffer, sizeof(buffer));
-    if (length == 0 || length >= sizeof(buffer)) {
-        needsQuotes = true;
-        return engine::IncludeBackslash(folder);
-    }
-    const std::string shortForm(buffer, length);
-    needsQuotes = shortForm.find(' ') != std::string::npos;
-    return engine::IncludeBackslash(shortForm);
+    const DWORD length = ::GetShortPathNameA(path.c_str(), buffer, sizeof(buffer));
+    if (length == 0 || length >= sizeof(buffer))
+        return std::nullopt;
+    return std::string(buffer, length);
 }
 
 std::string SystemErrorText(std::uint32_t code)

@@ -3,13 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace setup::sysconfig::installer {
 
-// The folder's short form with a trailing backslash; needsQuotes is set when that form has a
-// blank or there is none (the folder is then given back as it was).
-std::string ShortFolder(const std::string& folder, bool& needsQuotes);
+// The path's short form as the system gives it; none where it is missing or has none.
+std::optional<std::string> ShortForm(const std::string& path);
 // The system's message text of a code, inserts ignored; empty when it has none.
 std::string SystemErrorText(std::uint32_t code);
 std::string LocalDateTimeText();

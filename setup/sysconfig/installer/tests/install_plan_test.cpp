@@ -130,6 +130,98 @@ TEST(ChooseInstallerCall, APatchIsAppliedAndEverythingElseGoesThroughInstallProd
     }
 }
 
+// Every folder value reaches Windows Installer whole: short where the folder has a short form,
+// else quoted, whether or not it has a blank (a removal's data folder is never made, and a cache
+// root may hold a blank).
+TEST(PlanSourceFolders, EachFolderIsShortOrQuoted)
+{
+    const FolderFacts package{"C:\\Temp\\qbr1\\", "C:\\Temp\\qbr1"};
+    const std::string cache =
+        "C:\\Setup Files\\Product cache\\{0C0A0000-0000-0000-0000-000000000001}\\";
+    struct Case
+    {
+        const char* name;
+        FolderFacts data;
+        FolderFacts patch;
+        bool patchPackage;
+        std::string dataFolder, patchFolder, media;
+        bool quoteSources;
+    };
+    const std::vector<Case> cases = {
+        {"an existing data folder by its short form",
+         {cache + "data\\", "C:\\SETUPF~1\\PRODUC~1\\{0C0A0~1\\data"},
+         {"", std::nullopt},
+         false,
+         "C:\\SETUPF~1\\PRODUC~1\\{0C0A0~1\\data\\",
+         "",
+         "\\SETUPF~1\\PRODUC~1\\{0C0A0~1\\",
+         false},
+        {"a removal's data folder, not there, under a root with a blank",
+         {cache + "data\\", std::nullopt},
+         {"", std::nullopt},
+         false,
+         cache + "data\\",
+         "",
+         cache.substr(2),
+         true},
+        {"a missing data folder without a blank is quoted too",
+         {"C:\\Cache\\data\\", std::nullopt},
+         {"", std::nullopt},
+         false,
+         "C:\\Cache\\data\\",
+         "",
+         "\\Cache\\",
+         true},
+        {"a short form that keeps a blank",
+         {"D:\\A B\\data\\", "D:\\A B\\data"},
+         {"", std::nullopt},
+         false,
+         "D:\\A B\\data\\",
+         "",
+         "\\A B\\",
+         true},
+        {"a patch's missing source folder",
+         {"C:\\Cache\\data\\", "C:\\Cache\\data"},
+         {cache, std::nullopt},
+         true,
+         "C:\\Cache\\data\\",
+         cache,
+         "\\Cache\\",
+         true},
+        {"a patch's existing source folder by its short form",
+         {"C:\\Cache\\data\\", "C:\\Cache\\data"},
+         {cache, "C:\\SETUPF~1\\PRODUC~1\\{0C0A0~1"},
+         true,
+         "C:\\Cache\\data\\",
+         "C:\\SETUPF~1\\PRODUC~1\\{0C0A0~1\\",
+         "\\Cache\\",
+         false},
+        {"no patch: its folder goes as given and quotes nothing",
+         {"C:\\Cache\\data\\", "C:\\Cache\\data"},
+         {cache, std::nullopt},
+         false,
+         "C:\\Cache\\data\\",
+         cache,
+         "\\Cache\\",
+         false},
+    };
+    for (const Case& c : cases) {
+        const SourceFolders sources =
+            PlanSourceFolders(package, c.data, c.patch, c.patchPackage, rtl::AsciiCodePage());
+        EXPECT_EQ(sources.packageFolder, "C:\\Temp\\qbr1\\") << c.name;
+        EXPECT_FALSE(sources.quoteList) << c.name;
+        EXPECT_EQ(sources.dataFolder, c.dataFolder) << c.name;
+        EXPECT_EQ(sources.patchSourceFolder, c.patchFolder) << c.name;
+        EXPECT_EQ(sources.mediaPackagePath, c.media) << c.name;
+        EXPECT_EQ(sources.quoteSources, c.quoteSources) << c.name;
+    }
+    // A package folder without a short form quotes the source list alone.
+    const SourceFolders unshortened = PlanSourceFolders(
+        {"C:\\A B\\", std::nullopt}, {"C:\\D\\", "C:\\D"}, {}, false, rtl::AsciiCodePage());
+    EXPECT_TRUE(unshortened.quoteList);
+    EXPECT_FALSE(unshortened.quoteSources);
+}
+
 TEST(BuildSourceList, QuotesTheWholeListWhenAsked)
 {
     EXPECT_EQ(BuildSourceList("C:\\D\\", "C:\\P\\", false), "C:\\D\\;C:\\P\\");

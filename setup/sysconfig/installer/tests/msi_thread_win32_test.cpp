@@ -7,7 +7,9 @@
 
 #include "core/unique_handle.h"
 #include "setup/engine/script/variables.h"
+#include "setup/engine/system/file_utils_win32.h"
 #include "setup/rtl/exceptions.h"
+#include "setup/sysconfig/installer/command_line_plan.h"
 #include "setup/sysconfig/installer/installer_bridge_win32.h"
 #include "setup/sysconfig/installer/msi_api.h"
 #include "setup/sysconfig/installer/package_edits_win32.h"
@@ -240,8 +242,7 @@ protected:
 // The folder as the thread names it: its short form.
 std::string Short(const std::string& folder)
 {
-    bool needsQuotes = false;
-    return ShortFolder(folder, needsQuotes);
+    return HandedFolderOf({folder, ShortForm(folder)}).text;
 }
 
 void RequestCancel(engine::ScriptVariables& variables)
@@ -441,6 +442,29 @@ TEST_F(MsiThreadTest, CommandLineForEachKindOfRun)
     ASSERT_TRUE(m_bridge.handler.publish);
     m_bridge.handler.publish("Copying", 5, 10, 0);
     EXPECT_EQ(m_variables.Get("TARQ_thProgressText"), "Copying");
+}
+
+// A removal started from a cache folder below a root with a blank: its data folder is not
+// there and is not made, so it has no short form; Windows refuses a command line that splits it
+// at the blank (1639), so every folder value is handed over quoted.
+TEST_F(MsiThreadTest, ARemovalFromACachePathWithABlankHandsItsFoldersOverQuoted)
+{
+    const std::string cache =
+        m_folder + "Setup Files\\Product cache\\{0C0A0000-0000-0000-0000-000000000001}\\";
+    ASSERT_TRUE(engine::ForceDirectoriesAnsi(cache));
+    const std::string data = cache + "data\\";
+    m_bridge.settings.dataDir = data;
+    m_msi.productState = INSTALLSTATE_DEFAULT;
+    ASSERT_EQ(RunFake(false, false), 1) << m_error;
+    EXPECT_FALSE(engine::DirectoryExistsAnsi(data));
+    ASSERT_EQ(m_msi.commandLines.size(), 1u);
+    const std::string& line = m_msi.commandLines[0];
+    const std::string package = Short(m_folder);
+    const std::string media = cache.substr(2);
+    EXPECT_NE(line.find(" SRCDIR=\"" + data + "\" SOURCELIST=\"" + data + ";" + package +
+                        "\" MEDIAPACKAGEPATH=\"" + media + "\" REBOOT=R "),
+              std::string::npos)
+        << line;
 }
 
 TEST_F(MsiThreadTest, PatchRunsOnceWithItsSourceRegisteredTwice)
