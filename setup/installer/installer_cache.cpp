@@ -53,69 +53,125 @@ std::string PackageBaseName(const CacheContext& context)
     return ExtractFileBaseName(context.packagePath);
 }
 
-// Loads a state file and its property list the way maintenance and patch runs take them over.
-void LoadRecordedState(const CacheContext& context, const std::string& folder)
+// Where the recorded state of a cache name is: held as the run's own, or only named, with why it
+// is not the run's own (nothing there: neither).
+struct StateFolderHold
 {
-    const std::string base = folder + PackageBaseName(context);
-    LoadComponentState(context.stateFiles, context.components, context.engine.Variables,
-                       base + ".dat", ComponentStateLoad{false, false},
-                       context.engine.TargetPlatform);
-    context.components.InstalledComponentSize = context.components.SelectedComponentSize();
-    const std::string propertyFile = base + ".par";
-    if (!context.stateFiles.Exists(propertyFile))
-        return;
-    rtl::TStringList& properties = context.engine.PackagePropertyList;
-    properties.Clear();
-    const std::string text = context.stateFiles.ReadText(propertyFile);
-    TextLineReader reader(text);
-    while (!reader.AtEnd())
-        properties.Add(reader.Next());
-}
+    std::string held;     // with a trailing backslash, while held
+    std::string named;    // with a trailing backslash
+    std::string refusal;  // why what is there is not the run's own
+};
 
-// The folder of cacheName under the root the state is kept in, judged and held; empty when it is
-// missing or refused: nothing is read from or written to a folder that was not judged.
-std::string HoldStateFolder(const CacheContext& context, const std::string& cacheName, bool make)
+// The folder of cacheName under the root the state is kept in, judged and held.
+StateFolderHold HoldStateFolder(const CacheContext& context, const std::string& cacheName,
+                                bool make)
 {
     const bool allUsers = UseCommonCacheRoot(context);
     const std::string root =
         GetCacheRoot(context.system, context.script, context.engine.Variables, allUsers);
     ICacheFolder& folder = context.system.CacheFolder();
+    StateFolderHold state;
+    state.named = root + cacheName + "\\";
     std::string reason;
     const CacheHold hold = folder.Hold(root, cacheName, allUsers, make, reason);
-    return hold == CacheHold::Found || hold == CacheHold::Made ? folder.Held() : std::string();
+    if (hold == CacheHold::Found || hold == CacheHold::Made)
+        state.held = folder.Held();
+    else if (hold == CacheHold::Refused)
+        state.refusal = reason.empty() ? std::string("it was refused") : reason;
+    return state;
 }
 
-// The state file of the installed product's cache folder: the only one, or the first with a
-// complete set of setup files beside it; empty when there is none.
-std::string ChooseOldStateFile(ICacheSystem& system, const std::string& folder)
+void TraceNotRead(const CacheContext& context, const std::string& what, const std::string& why)
 {
-    std::vector<std::string> candidates;
-    for (const std::string& name : system.FileNames(folder, "*.dat")) {
-        if (!rtl::AnsiSameText(name, kInstanceFileName))
-            candidates.push_back(name);
+    if (context.trace)
+        context.trace("    <NotRead>" + what + ": " + why + "</NotRead>");
+}
+
+// The bytes of a file in a folder that is not the run's own, judged by itself; nothing where it is
+// not there or is refused (traced as what is not read).
+std::optional<std::string> ReadAlone(const CacheContext& context, const std::string& what,
+                                     const std::string& path, const std::string& folderRefusal)
+{
+    if (!context.system.FileExists(path))
+        return std::nullopt;
+    std::string why;
+    std::optional<std::string> text = context.system.ReadFileAlone(path, WhyNotReadAlone, why);
+    if (!text)
+        TraceNotRead(context, what,
+                     "\"" + path + "\" is not read: " + why +
+                         "; its folder is not the run's own: " + folderRefusal);
+    return text;
+}
+
+void LoadPropertyList(const CacheContext& context, const std::string& text)
+{
+    rtl::TStringList& properties = context.engine.PackagePropertyList;
+    properties.Clear();
+    TextLineReader reader(text);
+    while (!reader.AtEnd())
+        properties.Add(reader.Next());
+}
+
+// Loads a state file and its property list the way maintenance and patch runs take them over:
+// from a folder held as the run's own as it reads its own; from one that is not (an earlier build
+// made it, with the rules ProgramData hands down) only as files judged alone, since whatever such
+// a folder holds could be anybody's, put there to set the run's variables.
+void LoadRecordedState(const CacheContext& context, const StateFolderHold& folder)
+{
+    const ComponentStateLoad load{false, false};
+    if (!folder.held.empty()) {
+        const std::string base = folder.held + PackageBaseName(context);
+        LoadComponentState(context.stateFiles, context.components, context.engine.Variables,
+                           base + ".dat", load, context.engine.TargetPlatform);
+        context.components.InstalledComponentSize = context.components.SelectedComponentSize();
+        const std::string propertyFile = base + ".par";
+        if (context.stateFiles.Exists(propertyFile))
+            LoadPropertyList(context, context.stateFiles.ReadText(propertyFile));
+        return;
     }
-    if (candidates.size() == 1)
-        return candidates.front();
-    for (const std::string& name : candidates) {
-        const std::string base = folder + ExtractFileBaseName(name);
-        bool complete = true;
-        for (const char* extension : {".exe", ".res", ".msi", ".par"})
-            complete = complete && system.FileExists(base + extension);
-        if (complete)
-            return name;
+    if (folder.refusal.empty())
+        return;
+    if (context.trace)
+        context.trace("    <Refused>The installer cache folder \"" + folder.named +
+                      "\" is not the run's own: " + folder.refusal +
+                      "; its recorded state is read only as files judged alone</Refused>");
+    const std::string what = "The recorded state of the installed product";
+    const std::string base = folder.named + PackageBaseName(context);
+    if (const auto state = ReadAlone(context, what, base + ".dat", folder.refusal)) {
+        LoadComponentStateText(*state, context.components, context.engine.Variables, load,
+                               context.engine.TargetPlatform);
+        context.components.InstalledComponentSize = context.components.SelectedComponentSize();
+    }
+    if (const auto properties = ReadAlone(context, what, base + ".par", folder.refusal))
+        LoadPropertyList(context, *properties);
+}
+
+// The base name of the installed product's setup program, as its entry by product code starts
+// it: the name its state file in the cache folder has. Empty where there is no such entry.
+std::string InstalledSetupBaseName(const CacheContext& context)
+{
+    for (const bool machineHive : {true, false}) {
+        const std::string program = UninstallCommandPath(
+            context.system.ReadUninstallString(context.script.ProductCode, machineHive));
+        // The cache folder's marker is never a state file.
+        if (!program.empty() &&
+            !rtl::AnsiSameText(ExtractFileBaseName(program) + ".dat", kInstanceFileName))
+            return ExtractFileBaseName(program);
     }
     return {};
 }
 
+constexpr const char* kOldSelections = "The earlier selections of the upgrade";
+
 void TraceOldSelectionsNotRead(const CacheContext& context, const std::string& why)
 {
-    if (context.trace)
-        context.trace("    <NotRead>The earlier selections of the upgrade: " + why + "</NotRead>");
+    TraceNotRead(context, kOldSelections, why);
 }
 
-// An upgrade that keeps the old selections reads the one state file the installed product's
-// cache holds (or the one with a complete set of setup files beside it): from a folder held as
-// the run's own as it reads its own; from one that is not only as a file judged by itself.
+// An upgrade that keeps the old selections reads the installed product's state file, the one
+// named after its own setup program (whatever else lies beside it could be anybody's): from a
+// folder held as the run's own as it reads its own; from one that is not only as a file judged by
+// itself.
 void LoadOldStateFile(const CacheContext& context)
 {
     const std::string registered =
@@ -133,13 +189,15 @@ void LoadOldStateFile(const CacheContext& context)
     }
     const bool own = hold == CacheHold::Found || hold == CacheHold::Made;
     const std::string folder = own ? held.Held() : IncludeBackslash(registered);
-    const std::string chosen = ChooseOldStateFile(context.system, folder);
-    if (chosen.empty()) {
-        TraceOldSelectionsNotRead(context, "the installed product's cache folder \"" + folder +
-                                               "\" holds no state file of its setup");
+    const std::string base = InstalledSetupBaseName(context);
+    const std::string path = folder + base + ".dat";
+    if (base.empty() || !context.system.FileExists(path)) {
+        TraceOldSelectionsNotRead(context,
+                                  "the installed product's cache folder \"" + folder +
+                                      "\" holds no state file of the setup its entry starts" +
+                                      (base.empty() ? std::string() : " (\"" + base + ".dat\")"));
         return;
     }
-    const std::string path = folder + chosen;
     const ComponentStateLoad load{false, true};
     if (own) {
         LoadComponentState(context.stateFiles, context.components, context.engine.Variables, path,
@@ -147,16 +205,9 @@ void LoadOldStateFile(const CacheContext& context)
         return;
     }
     // Whatever such a folder holds could be anybody's, put there to set the run's variables.
-    std::string why;
-    const std::optional<std::string> text =
-        context.system.ReadFileAlone(path, WhyNotReadAlone, why);
-    if (!text) {
-        TraceOldSelectionsNotRead(context, "\"" + path + "\" is not read: " + why +
-                                               "; its folder is not the run's own: " + refusal);
-        return;
-    }
-    LoadComponentStateText(*text, context.components, context.engine.Variables, load,
-                           context.engine.TargetPlatform);
+    if (const auto text = ReadAlone(context, kOldSelections, path, refusal))
+        LoadComponentStateText(*text, context.components, context.engine.Variables, load,
+                               context.engine.TargetPlatform);
 }
 
 // The "OVERRIDECACHE" variable when set, else the registered root, else the system's folder, as
@@ -323,14 +374,14 @@ bool DefaultAllUsers(ICacheSystem& system)
 
 std::string StateFolder(const CacheContext& context)
 {
-    return HoldStateFolder(context, CacheFolderName(context.script, context.state), false);
+    return HoldStateFolder(context, CacheFolderName(context.script, context.state), false).held;
 }
 
 namespace {
 
-std::string TakeCacheFolder(const CacheContext& context, bool allUsers, std::string& refusal,
-                            const std::function<CacheHold(ICacheFolder&, const std::string&,
-                                                          std::string&)>& take)
+std::string TakeCacheFolder(
+    const CacheContext& context, bool allUsers, std::string& refusal,
+    const std::function<CacheHold(ICacheFolder&, const std::string&, std::string&)>& take)
 {
     refusal.clear();
     const std::string root =
@@ -434,11 +485,9 @@ void DetectInstallation(const CacheContext& context)
         context.engine.Variables.Set("ALLUSERS", BoolToText(allUsers), kBootstrapContext);
     }
     try {
-        // A state file is taken only from a folder judged and held: one at a link, or another
-        // user's, could set any of the run's variables.
-        const std::string stateFolder = HoldStateFolder(context, script.CacheId, false);
-        if (!stateFolder.empty())
-            LoadRecordedState(context, stateFolder);
+        // A state file at a link, or another user's, could set any of the run's variables: it is
+        // taken from a folder judged and held, else only as a file judged alone.
+        LoadRecordedState(context, HoldStateFolder(context, script.CacheId, false));
     } catch (const std::exception&) {
         // An unreadable earlier state leaves the fresh defaults in place.
     }
@@ -474,10 +523,8 @@ void TakeOverPatchState(const CacheContext& context)
         } else {
             script.CacheId = name;
             context.state.SecondCacheId = name;
-            const std::string stateFolder =
-                name.empty() ? name : HoldStateFolder(context, name, false);
-            if (!stateFolder.empty())
-                LoadRecordedState(context, stateFolder);
+            if (!name.empty())
+                LoadRecordedState(context, HoldStateFolder(context, name, false));
         }
     } catch (const std::exception&) {
         // A patch without a readable earlier state starts from the script's own state.

@@ -8,6 +8,7 @@
 #include "core/full_path_win32.h"
 #include "core/link_check_win32.h"
 #include "core/own_names_win32.h"
+#include "core/path_way_win32.h"
 #include "core/rename_by_handle_win32.h"
 #include "core/text_convert.h"
 #include "core/unique_handle.h"
@@ -182,6 +183,17 @@ std::optional<std::string> Win32CacheSystem::ReadFileAlone(
     std::string& reason)
 {
     const std::wstring wide = core::AnsiToWide(path);
+    // Nor through a link at its folder or above it (at a folder not the run's own, such as the
+    // cache's name): the file read is the one its path names. The way is held from before its
+    // judgment until the file is read, so that no folder of it is renamed and replaced meanwhile.
+    const std::wstring folder = core::AnsiToWide(engine::ExtractFilePath(path));
+    const std::vector<core::UniqueFile> way = core::HoldWay(folder);
+    core::WalkLinkCheck links;
+    const core::WayJudgment judged = core::JudgeWay(folder, core::WayRule::Links, links);
+    if (!judged.Whole() || way.size() != core::WayLength(folder)) {
+        reason = judged.Sound() ? "its folder cannot be held" : core::WayRefusal(judged);
+        return std::nullopt;
+    }
     // As itself, a link not followed; nobody writes to it while it is judged and read.
     const core::UniqueFile file(::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,

@@ -548,7 +548,8 @@ TEST_F(InstallerCacheTest, UpgradeLoadsOldSelectionsOnlyWhenAskedAtBuildTime)
         script.CompilerVariables.Add(loadOld ? "TRUE" : "FALSE");
         system.folders.insert(oldFolder);
         system.identCache = oldFolder;
-        // Two state files: only the one with its setup files beside it is the product's.
+        system.uninstallStrings["HKLM|" + script.ProductCode] = oldFolder + "setup.exe";
+        // Two state files: only the one of the setup its entry starts is the product's.
         StoreState(oldFolder, 5000);
         store.files[oldFolder + "stray.dat"] = "";
         system.files.insert(oldFolder + "stray.dat");
@@ -626,6 +627,7 @@ TEST_F(InstallerCacheTest, AnUpgradeReadsOldSelectionsFromAFolderNotItsOwnOnlyAs
         script.CompilerVariables.Add("LOADOLDDATA");
         script.CompilerVariables.Add("TRUE");
         system.identCache = oldFolder;
+        system.uninstallStrings["HKLM|" + script.ProductCode] = oldFolder + "setup.exe";
         system.productState = 5;
         system.installedPackageCode = kOtherCacheId;
         StoreState(oldFolder, 5000);
@@ -653,6 +655,139 @@ TEST_F(InstallerCacheTest, AnUpgradeReadsOldSelectionsFromAFolderNotItsOwnOnlyAs
         }
         if (c.folder == Folder::NotOwn && !read) {
             EXPECT_NE(traces[0].find("another user made it"), std::string::npos) << traces[0];
+        }
+    }
+}
+
+// The old selections are those of the installed product's own setup, the state file named after
+// the program its entry by product code starts: another state file beside it, even one with a
+// whole set of setup files of its own name, is anybody's and never read.
+TEST_F(InstallerCacheTest, AnUpgradeChoosesTheOldStateFileByTheInstalledSetupsName)
+{
+    const std::string oldFolder = std::string("C:\\ProgramData\\") + kOtherCacheId + "\\";
+    struct Case
+    {
+        const char* name;
+        bool productsOwn;     // the product's own state file is there
+        const char* entry;    // the program the entry starts; empty: no entry
+        const char* machine;  // "HKLM" or "HKCU"
+        bool read;
+    };
+    const std::vector<Case> cases = {
+        {"a planted state file beside the product's", true, "setup.exe", "HKLM", true},
+        {"the entry of a per-user install", true, "setup.exe", "HKCU", true},
+        {"a planted state file alone", false, "setup.exe", "HKLM", false},
+        {"no entry to name the setup", true, "", "HKLM", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearVariables();
+        ResetComponentModel(components);
+        DefinePredefinedComponent(components);
+        store.files.clear();
+        system.files.clear();
+        system.folders.clear();
+        system.uninstallStrings.clear();
+        traces.clear();
+        script.CompilerVariables.Clear();
+        script.CompilerVariables.Add("LOADOLDDATA");
+        script.CompilerVariables.Add("TRUE");
+        system.identCache = oldFolder;
+        system.productState = 5;
+        system.installedPackageCode = kOtherCacheId;
+        if (std::string(c.entry).size() != 0)
+            system.uninstallStrings[std::string(c.machine) + "|" + script.ProductCode] =
+                "\"" + oldFolder + c.entry + "\"";
+        ComponentModel planted;
+        planted.DefineComponent("Planted", "Put here by anybody", true);
+        SaveComponentState(store, planted, engine.Variables, oldFolder + "a.dat",
+                           ComponentStateSave{});
+        for (const char* extension : {".dat", ".exe", ".res", ".msi", ".par"})
+            system.files.insert(oldFolder + "a" + extension);
+        system.folders.insert(oldFolder);
+        if (c.productsOwn) {
+            StoreState(oldFolder, 5000);
+            for (const char* extension : {".exe", ".res", ".msi", ".par"})
+                system.files.insert(oldFolder + "setup" + extension);
+        }
+        DetectInstallation(Context());
+        EXPECT_FALSE(components.ComponentExists("Planted"));
+        EXPECT_EQ(components.ComponentExists("Core"), c.read);
+        if (c.read) {
+            EXPECT_EQ(traces, std::vector<std::string>{});
+        } else {
+            ASSERT_EQ(traces.size(), 1u);
+            EXPECT_NE(traces[0].find("<NotRead>The earlier selections"), std::string::npos)
+                << traces[0];
+        }
+    }
+}
+
+// A maintenance run (a Change from media) over a folder of its own revision that is not the
+// cache's own (an earlier build made it with the rules ProgramData hands down, or another user
+// did) keeps the recorded selections and properties: it reads its state and property files as
+// files judged alone, each through the handle that judged it, and traces the refusal of the
+// folder and every file it does not read.
+TEST_F(InstallerCacheTest, MaintenanceReadsAFolderNotTheCachesOwnOnlyAsFilesJudgedAlone)
+{
+    const std::string folder = std::string("C:\\ProgramData\\") + kCacheId + "\\";
+    const LoneFile sound{false, true, true, core::Owner::Administrators, false};
+    LoneFile others = sound;
+    others.owner = core::Owner::Other;
+    LoneFile link = sound;
+    link.link = true;
+    struct Case
+    {
+        const char* name;
+        LoneFile state;
+        LoneFile properties;
+        bool stateRead;
+        bool propertiesRead;
+    };
+    const std::vector<Case> cases = {
+        {"sound files", sound, sound, true, true},
+        {"another user's state file", others, sound, false, true},
+        {"a property file at a link", sound, link, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearVariables();
+        ResetComponentModel(components);
+        DefinePredefinedComponent(components);
+        engine.PackagePropertyList.Clear();
+        store.files.clear();
+        system.files.clear();
+        system.folders.clear();
+        system.loneFiles.clear();
+        system.loneReads.clear();
+        system.Release();
+        traces.clear();
+        StoreState(folder, 4096);
+        const std::string properties = "INSTALLLEVEL\r\n3\r\n";
+        system.files.insert(folder + "setup.par");
+        system.loneFiles[folder + "setup.dat"] = {c.state, store.files[folder + "setup.dat"]};
+        system.loneFiles[folder + "setup.par"] = {c.properties, properties};
+        // Only what is read alone is read: not by its name.
+        store.files.clear();
+        system.refusedFolders = {folder};
+        system.productState = 5;
+        system.installedPackageCode = kCacheId;
+        DetectInstallation(Context());
+        EXPECT_EQ(components.ComponentExists("Core"), c.stateRead);
+        EXPECT_EQ(components.InstalledComponentSize, c.stateRead ? 4096 : 0);
+        const std::vector<std::string> recorded = {"INSTALLLEVEL", "3"};
+        EXPECT_EQ(engine.PackagePropertyList.Items(),
+                  c.propertiesRead ? recorded : std::vector<std::string>());
+        ASSERT_FALSE(traces.empty());
+        EXPECT_NE(traces[0].find("<Refused>The installer cache folder \"" + folder + "\""),
+                  std::string::npos)
+            << traces[0];
+        EXPECT_NE(traces[0].find("another user made it"), std::string::npos) << traces[0];
+        const std::size_t notRead = (c.stateRead ? 0 : 1) + (c.propertiesRead ? 0 : 1);
+        ASSERT_EQ(traces.size(), 1 + notRead) << ::testing::PrintToString(traces);
+        if (notRead != 0) {
+            EXPECT_NE(traces[1].find(c.stateRead ? "setup.par" : "setup.dat"), std::string::npos)
+                << traces[1];
         }
     }
 }

@@ -485,7 +485,11 @@ public:
     bool HasAdminRights() override { return m_system.HasAdminRights(); }
     std::string SpecialFolder(int folderId) override { return m_system.SpecialFolder(folderId); }
     std::string ReadIdentCache(const std::string&) override { return m_registered; }
-    std::string ReadUninstallString(const std::string&, bool) override { return {}; }
+    // The entry by product code starts the setup program in the registered folder.
+    std::string ReadUninstallString(const std::string&, bool machineHive) override
+    {
+        return machineHive ? m_registered + "setup.exe" : std::string();
+    }
     int QueryProductState(const std::string&) override { return engine::kProductInstalled; }
     bool InstalledPackageCodeMatches(const std::string&, const std::string&) override
     {
