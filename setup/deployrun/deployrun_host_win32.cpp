@@ -19,7 +19,6 @@
 #include "setup/engine/workers/worker_protocol.h"
 #include "setup/rtl/exceptions.h"
 #include "setup/sysconfig/installer/installer_bridge_win32.h"
-#include "setup/sysconfig/trace_log.h"
 #include "setup/wizard/dialog_pool.h"
 #include "setup/wizard/language_form.h"
 #include "setup/wizard/pool_template.h"
@@ -70,7 +69,7 @@ DeployrunInterpreterHost::DeployrunInterpreterHost(engine::SetupScript& script,
           engine.Variables, engine.Parts.Get<engine::WorkerFlags>(), dialogs.Runtime(),
           m_installThread, IsXPOrLater(engine::GetOsVersionInfo(system))}),
       m_installerDialogs(m_progress),
-      m_removableMedia([this] { engine::WriteRunStateFile(m_cache.Context()); },
+      m_removableMedia([this] { m_cache.WriteRunStateFile(); },
                        [&engine] { return engine.TraceLogPath; },
                        engine.Parts.Get<engine::SupportFolderHold>())
 {
@@ -78,9 +77,7 @@ DeployrunInterpreterHost::DeployrunInterpreterHost(engine::SetupScript& script,
     installer.traceLogPath = engine.TraceLogPath;
     installer.dialogs = &m_installerDialogs;
     wizard::AttachProgress(dialogs.Runtime(), &m_progress);
-    engine::SetLeftEntryReport([&engine](const std::string& line) {
-        sysconfig::WriteTraceLog(engine.TraceLogPath, line);
-    });
+    engine::SetLeftEntryReport([this](const std::string& line) { m_cache.Trace(line); });
 }
 
 DeployrunInterpreterHost::~DeployrunInterpreterHost()
@@ -97,7 +94,7 @@ engine::InterpreterHost DeployrunInterpreterHost::Bundle()
 
 void DeployrunInterpreterHost::Trace(const std::string& line)
 {
-    sysconfig::WriteTraceLog(m_engine.TraceLogPath, line);
+    m_cache.Trace(line);
 }
 
 void DeployrunInterpreterHost::DetectInstallation()

@@ -8,25 +8,20 @@
 #include "setup/sysconfig/trace_log.h"
 
 namespace setup::sysconfig::installer {
-namespace {
-
-// Lines for the run's trace log, written only while one is open.
-std::function<void(const std::string&)> RunTrace(engine::EngineState& engine)
-{
-    return [&engine](const std::string& line) { WriteTraceLog(engine.TraceLogPath, line); };
-}
-
-}  // namespace
 
 InstallerCacheHost::InstallerCacheHost(engine::SetupScript& script, engine::EngineState& engine,
                                        engine::ComponentModel& components,
                                        const std::string& packagePath, const std::string& dataDir,
                                        const std::string& sourceSwitchFolder)
     : m_bridge(engine.Parts.Get<InstallerBridge>()),
-      m_cacheSystem(RunTrace(engine)),
+      // Written only while the run has a log.
+      m_traceLines(
+          [&engine](const std::string& line) { WriteTraceLog(engine.TraceLogPath, line); }),
+      m_cacheSystem([this](const std::string& line) { Trace(line); }),
       m_installerSystem(m_state, m_bridge, engine.process),
-      m_context{script,        engine,  components,  engine::SystemStateFileStore(),
-                m_cacheSystem, m_state, packagePath, RunTrace(engine)},
+      m_context{
+          script,        engine,  components,  engine::SystemStateFileStore(),
+          m_cacheSystem, m_state, packagePath, [this](const std::string& line) { Trace(line); }},
       m_report(engine.Variables.Store())
 {
     m_state.DataDir = dataDir.empty() ? dataDir : engine::IncludeBackslash(dataDir);
@@ -88,7 +83,19 @@ void InstallerCacheHost::RegisterStatements(engine::StatementHandlerTable& table
 
 void InstallerCacheHost::RunScript(const engine::ScriptRun& run)
 {
-    engine::RunScript(run, m_context);
+    try {
+        engine::RunScript(run, m_context);
+    } catch (...) {
+        m_traceLines.End();
+        throw;
+    }
+    m_traceLines.End();
+}
+
+void InstallerCacheHost::WriteRunStateFile()
+{
+    engine::WriteRunStateFile(m_context);
+    m_traceLines.End();
 }
 
 void InstallerCacheHost::PublishToInstallThread()

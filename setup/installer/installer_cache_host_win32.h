@@ -7,6 +7,7 @@
 #include "setup/engine/workers/worker_protocol.h"
 #include "setup/installer/installer_cache.h"
 #include "setup/installer/installer_system_win32.h"
+#include "setup/installer/run_trace_lines.h"
 #include "setup/installer/statements_installer.h"
 #include "setup/sysconfig/installer/installer_bridge_win32.h"
 
@@ -38,6 +39,11 @@ public:
     void RegisterStatements(engine::StatementHandlerTable& table, engine::IPackageMedia* media);
     // Instead of ExecuteScript: the state file is recorded afterwards.
     void RunScript(const engine::ScriptRun& run);
+    // The state file as the end of the run records it, where the run ends early (its media gone).
+    void WriteRunStateFile();
+    // A line of the run's trace log, put where the log's format allows it: the interpreter's
+    // marks, and what the run refused, moved aside or did not read.
+    void Trace(const std::string& line) { m_traceLines.Write(line); }
 
     engine::InstallationState& State() { return m_state; }
     const engine::CacheContext& Context() const { return m_context; }
@@ -49,6 +55,7 @@ private:
     void PublishToInstallThread();
 
     InstallerBridge& m_bridge;
+    engine::RunTraceLines m_traceLines;
     engine::InstallationState m_state;
     Win32CacheSystem m_cacheSystem;
     Win32InstallerSystem m_installerSystem;

@@ -378,6 +378,28 @@ TEST_F(MaintenanceProcessTest, AnInstallMovesAFoundOpenCacheFolderAsideAndMakesI
                             }),
               1)
         << ::testing::PrintToString(trace);
+    // Detection's refusal of the folder, before the script runs, and the move lie where the log's
+    // format allows lines: inside the "<tarq>" element.
+    const auto opening = std::find(trace.begin(), trace.end(), "    <tarq>");
+    const auto closing = std::find(trace.begin(), trace.end(), "    </tarq>");
+    ASSERT_TRUE(opening < closing) << ::testing::PrintToString(trace);
+    for (auto line = trace.begin(); line != trace.end(); ++line) {
+        if (line->find("<Refused>") != std::string::npos ||
+            line->find("<Moved>") != std::string::npos)
+            EXPECT_TRUE(opening < line && line < closing) << *line;
+    }
+    EXPECT_EQ(std::count_if(trace.begin(), opening,
+                            [](const std::string& line) {
+                                return line.find("<Refused>") != std::string::npos;
+                            }),
+              0);
+    EXPECT_NE(std::find_if(opening, closing,
+                           [&](const std::string& line) {
+                               return line.find("<Refused>The installer cache folder") !=
+                                      std::string::npos;
+                           }),
+              closing)
+        << ::testing::PrintToString(trace);
 
     saved = RunSaving(cache + "setup.exe", "REMOVE=TRUE MODIFY=FALSE");
     EXPECT_EQ(saved["RESULT"], "COMPLETE") << saved["LASTERROR"];
@@ -385,6 +407,37 @@ TEST_F(MaintenanceProcessTest, AnInstallMovesAFoundOpenCacheFolderAsideAndMakesI
                   packages::kTwoComponentsProduct),
               INSTALLSTATE_DEFAULT);
     EXPECT_EQ(ReadFile(aside + "setup.exe"), "another's program");
+}
+
+// The product's cache folder loosened after its install so that every user may add to it (as the
+// rules ProgramData hands down let an earlier build's folder be): a removal from the media finds it
+// by its registered root before the script runs, takes it as no folder of its own and says so in
+// the trace log inside the "<tarq>" element (the only place the log's format allows such a line),
+// not among the marks before it; Windows Installer still removes the product.
+TEST_F(MaintenanceProcessTest, ARemovalFromMediaTracesItsRefusalOfTheFoundFolderInsideTheScript)
+{
+    const std::string program = WriteSetup("1");
+    const std::string cache = m_work + "cache\\" + m_cacheId + "\\";
+    auto saved = RunSaving(program, "EXTRAS=TRUE");
+    ASSERT_EQ(saved["RESULT"], "COMPLETE") << saved["LASTERROR"];
+    ASSERT_TRUE(testsupport::OpenToEveryone(core::AnsiToWide(cache)));
+    if (!testsupport::LetsEverybodyAdd(core::AnsiToWide(cache)))
+        GTEST_SKIP() << "the system keeps no rule that lets everybody add to a folder";
+
+    saved = RunSaving(program, "REMOVE=TRUE MODIFY=FALSE");
+    EXPECT_EQ(saved["MAINTENANCE"], "TRUE");
+    EXPECT_NE(setup::sysconfig::installer::MsiApi().MsiQueryProductStateA(
+                  packages::kTwoComponentsProduct),
+              INSTALLSTATE_DEFAULT);
+    const std::vector<std::string> trace = testsupport::ReadUtf16Lines(m_work + "trace.log");
+    const auto opening = std::find(trace.begin(), trace.end(), "    <tarq>");
+    const auto closing = std::find(trace.begin(), trace.end(), "    </tarq>");
+    ASSERT_TRUE(opening < closing) << ::testing::PrintToString(trace);
+    const auto refusal = [&](const std::string& line) {
+        return line.find("<Refused>The installer cache folder \"" + cache) != std::string::npos;
+    };
+    EXPECT_EQ(std::count_if(trace.begin(), opening, refusal), 0) << ::testing::PrintToString(trace);
+    EXPECT_NE(std::find_if(opening, closing, refusal), closing) << ::testing::PrintToString(trace);
 }
 
 // A per-user product, installed by an administrator, changed and removed through its Add/Remove
