@@ -11,6 +11,7 @@
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/script/setup_messages.h"
 #include "setup/engine/script/variables.h"
+#include "setup/engine/statements/program_end_tasks_win32.h"
 #include "setup/engine/statements/statements_text_files.h"
 #include "setup/engine/system/file_utils_win32.h"
 #include "setup/engine/system/listed_name_win32.h"
@@ -82,6 +83,8 @@ DeployrunInterpreterHost::DeployrunInterpreterHost(engine::SetupScript& script,
 
 DeployrunInterpreterHost::~DeployrunInterpreterHost()
 {
+    // A light setup's put-back still to come tells the trace log through this host.
+    m_engine.Parts.Get<engine::ProgramEndTasks>().WaitForAll();
     engine::SetLeftEntryReport(nullptr);
     m_cache.Bridge().settings.dialogs = nullptr;
     wizard::AttachProgress(m_dialogs.Runtime(), nullptr);

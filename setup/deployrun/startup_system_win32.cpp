@@ -168,7 +168,7 @@ void Win32StartupSystem::RemoveSupportDir(const std::string& folder)
 
 void Win32StartupSystem::ReleaseTempDir()
 {
-    engine::ReleaseOwnTempFolder(m_tempFolder);
+    engine::ReleaseOwnTempFolder(m_tempFolder, m_unwaited.started);
 }
 
 void Win32StartupSystem::Trace(const std::string& path, const std::string& line)

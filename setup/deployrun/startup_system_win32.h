@@ -4,6 +4,7 @@
 
 #include "setup/deployrun/startup_services.h"
 #include "setup/engine/system/support_folder.h"
+#include "setup/engine/system/temp_folder.h"
 #include "setup/engine/system/temp_folder_win32.h"
 
 namespace setup::deployrun {
@@ -12,9 +13,11 @@ class Win32StartupSystem final : public IStartupSystem
 {
 public:
     // The support folder claimed is kept in `supportFolder` until RemoveSupportDir, a temporary
-    // folder of the run's own in `tempFolder` until ReleaseTempDir.
-    Win32StartupSystem(engine::SupportFolderHold& supportFolder, engine::TempFolderHold& tempFolder)
-        : m_supportFolder(supportFolder), m_tempFolder(tempFolder)
+    // folder of the run's own in `tempFolder` until ReleaseTempDir, which leaves it in place when
+    // `unwaited` says a program the run started may still use it.
+    Win32StartupSystem(engine::SupportFolderHold& supportFolder, engine::TempFolderHold& tempFolder,
+                       const engine::UnwaitedPrograms& unwaited)
+        : m_supportFolder(supportFolder), m_tempFolder(tempFolder), m_unwaited(unwaited)
     {}
 
     void SetProcessAffinity() override;
@@ -36,6 +39,7 @@ public:
 private:
     engine::SupportFolderHold& m_supportFolder;
     engine::TempFolderHold& m_tempFolder;
+    const engine::UnwaitedPrograms& m_unwaited;
 };
 
 }  // namespace setup::deployrun

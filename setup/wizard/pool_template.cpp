@@ -8,6 +8,7 @@
 #include "setup/engine/components/statements_components.h"
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/script/setup_messages.h"
+#include "setup/engine/system/temp_folder.h"
 #include "setup/forms/class_builder.h"
 #include "setup/rtl/code_page.h"
 #include "setup/rtl/exceptions.h"
@@ -682,7 +683,10 @@ bool TPoolTemplate::HotSpotClick(const std::string& link,
                                  const std::function<std::string(const std::string&)>& expand)
 {
     HotSpotAction action = ClassifyHotSpot(link);
+    // What a link starts is not waited for, and may work in the run's temporary folder after it.
+    auto& unwaited = m_runtime.engine.Parts.Get<engine::UnwaitedPrograms>();
     if (action.kind == HotSpotAction::OpenWithShell) {
+        unwaited.started = true;
         m_runtime.system.OpenWithShell(action.path);
         return true;
     }
@@ -694,6 +698,7 @@ bool TPoolTemplate::HotSpotClick(const std::string& link,
             m_runtime.system.PlaySoundFile(path);
             return true;
         case HotSpotAction::StartProgram:
+            unwaited.started = true;
             m_runtime.system.StartProgram(path, action.parameters);
             return true;
         default:

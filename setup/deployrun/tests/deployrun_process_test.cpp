@@ -531,6 +531,41 @@ TEST_F(DeployrunProcessTest, ATemporaryFolderOthersMayReplaceInIsWorkedInThrough
     EXPECT_TRUE(fs::is_empty(m_work + "open"));
 }
 
+// A program the run starts without waiting keeps its TEMP: the run's own folder in a temporary
+// folder others may replace in stays after the run has ended, empty, and the program still
+// works in it then. A run that started none removes it (above).
+TEST_F(DeployrunProcessTest, AProgramStartedWithoutWaitingFindsItsTemporaryFolderAfterTheRun)
+{
+    const std::string record = m_work + "probe.txt";
+    const std::string go = m_work + "go.txt";
+    const std::string program =
+        Write(Image(SaveStatement() + "Run Program | " + BinDir() +
+                        "setup_launch_probe.exe | TRUE | exit=0 | FALSE | CODE\n",
+                    PluginProject()));
+    fs::create_directories(m_work + "open");
+    ASSERT_TRUE(testsupport::OpenToEveryone(core::AnsiToWide(m_work + "open")));
+    testsupport::ProcessOptions options = Options("/qn");
+    options.environment = {{"TMP", m_work + "open"},
+                           {"TEMP", m_work + "open"},
+                           {"LAUNCH_PROBE_RECORD", record},
+                           {"LAUNCH_PROBE_LATER", go}};
+    const ProcessResult result = testsupport::RunProcess(program, options);
+    EXPECT_EQ(result.exitCode, 0u);
+    ASSERT_FALSE(result.trace.empty());
+    EXPECT_EQ(result.trace.back(), "</Quillbay>");
+    const std::string own = m_work + "open\\qbt";
+    EXPECT_EQ(Saved().at("TEMPDIR"), own + "\\");
+    EXPECT_TRUE(fs::is_directory(own));
+    EXPECT_TRUE(fs::is_empty(own));
+    std::ofstream(go) << "go";
+    std::string later;
+    for (int waited = 0; waited < 600 && later.empty(); ++waited) {
+        ::Sleep(50);
+        later = ReadFile(record + ".later");
+    }
+    EXPECT_EQ(later, "written in " + own + "\\");
+}
+
 TEST_F(DeployrunProcessTest, TwoSetupsAtOnceEachGetTheirOwnSupportFolder)
 {
     // Each setup saves its variables, its support folder claimed, and then waits in a plug-in

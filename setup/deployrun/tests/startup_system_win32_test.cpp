@@ -19,7 +19,8 @@ TEST(Win32StartupSystem, ThePackageCopyIsANewFileNeverOneAlreadyThere)
     ASSERT_TRUE(::SetFileAttributesA(source.c_str(), FILE_ATTRIBUTE_READONLY));
     engine::SupportFolderHold hold;
     engine::TempFolderHold temp;
-    Win32StartupSystem system(hold, temp);
+    const engine::UnwaitedPrograms unwaited;
+    Win32StartupSystem system(hold, temp, unwaited);
 
     const std::string copy = scratch.NarrowPath() + "copy.msi";
     system.CopyPackage(source, copy);
@@ -43,7 +44,8 @@ TEST(Win32StartupSystem, TheSupportFolderIsHeldUntilItIsRemoved)
     testsupport::ScratchFolder scratch;
     engine::SupportFolderHold hold;
     engine::TempFolderHold temp;
-    Win32StartupSystem system(hold, temp);
+    const engine::UnwaitedPrograms unwaited;
+    Win32StartupSystem system(hold, temp, unwaited);
     const std::optional<std::string> folder = system.ClaimSupportDir(scratch.NarrowPath());
     ASSERT_TRUE(folder);
     EXPECT_EQ(*folder, scratch.NarrowPath() + "qbr1\\");

@@ -6,30 +6,9 @@
 #include "core/new_file_win32.h"
 #include "core/rename_by_handle_win32.h"
 #include "core/text_convert.h"
-#include "setup/engine/statements/light_setup.h"
 
 namespace setup::engine {
 namespace {
-
-// Names left by a run that was killed are skipped, never reused.
-constexpr unsigned kMaxNames = 1000;
-
-std::wstring NumberedName(const std::wstring& path, const wchar_t* extension, unsigned number)
-{
-    return path + (number == 0 ? std::wstring() : std::to_wstring(number)) + extension;
-}
-
-// The new copy under a free name beside the library's; its handle can give the copy's identity.
-core::NewFileResult MakeCopy(const std::wstring& path, core::UniqueFile& copy)
-{
-    for (unsigned number = 0; number < kMaxNames; ++number) {
-        const core::NewFileResult made =
-            core::CreateNewFile(NumberedName(path, L".to", number), copy, FILE_READ_ATTRIBUTES);
-        if (made != core::NewFileResult::Taken)
-            return made;
-    }
-    return core::NewFileResult::Failed;
-}
 
 bool CopyInto(const std::string& source, HANDLE target)
 {
@@ -50,28 +29,21 @@ bool CopyInto(const std::string& source, HANDLE target)
     }
 }
 
-bool NameTaken(DWORD error)
-{
-    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
-}
-
 }  // namespace
 
 std::string LightLibrary::Place(const std::string& source, const std::string& target)
 {
-    m_path = core::AnsiToWide(target);
+    const std::wstring path = core::AnsiToWide(target);
     core::UniqueFile copy;
-    if (MakeCopy(m_path, copy) != core::NewFileResult::Created)
+    if (!m_place.Open(path) || m_place.CreateBeside(L".to", copy, core::kNewFileAccess, 0).empty())
         return "\"" + target + "\": no new file beside it could be made";
     if (!CopyInto(source, copy.Get())) {
         core::DeleteByHandle(copy.Get());
         return {};
     }
     // What holds the name is moved aside as itself: a link goes as the link.
-    constexpr DWORD kFlags = FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT;
     constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    core::UniqueFile held(::CreateFileW(m_path.c_str(), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                                        kShareAll, nullptr, OPEN_EXISTING, kFlags, nullptr));
+    core::UniqueFile held = core::OpenInFolder(m_place.Folder(), m_place.Name(), DELETE, kShareAll);
     const DWORD openError = held ? ERROR_SUCCESS : ::GetLastError();
     if (!held && openError != ERROR_FILE_NOT_FOUND) {
         core::DeleteByHandle(copy.Get());
@@ -79,42 +51,36 @@ std::string LightLibrary::Place(const std::string& source, const std::string& ta
     }
     // A link the system does not mark (a host link under Wine) would move what it names: it
     // stays, and so does the copy's place.
-    if (held && core::OpensElsewhere(held.Get(), m_path)) {
+    if (held && core::OpensElsewhere(held.Get(), path)) {
         core::DeleteByHandle(copy.Get());
         return "\"" + target + "\" is a link that cannot be moved aside as itself";
     }
-    for (unsigned number = 0; held && !m_saved && number < kMaxNames; ++number) {
-        if (core::RenameByHandle(held.Get(), NumberedName(m_path, L".nox", number), false))
-            m_saved = std::move(held);
-        else if (!NameTaken(::GetLastError()))
-            break;
-    }
     if (held) {
-        core::DeleteByHandle(copy.Get());
-        return "\"" + target + "\" could not be put aside";
+        m_savedPath = m_place.MoveBeside(held.Get(), L".nox");
+        if (m_savedPath.empty()) {
+            core::DeleteByHandle(copy.Get());
+            return "\"" + target + "\" could not be put aside";
+        }
+        m_saved = std::move(held);
     }
-    // Without its identity the copy could not be told from what is put there later.
-    m_made = core::IdentityOf(copy.Get());
-    if (!m_made.known || !core::RenameByHandle(copy.Get(), m_path, true)) {
+    // Without its identity, as it is once in place, the copy could not be told from what is put
+    // there later.
+    if (core::RenameInFolder(copy.Get(), m_place.Folder(), m_place.Name()))
+        m_made = MadeFileOf(copy.Get());
+    if (!m_made.identity.known) {
         core::DeleteByHandle(copy.Get());
-        m_made = {};
         Restore();
         return "\"" + target + "\" could not be replaced";
     }
     return {};
 }
 
-void LightLibrary::Restore()
+PutBackOutcome LightLibrary::Restore(int tries)
 {
-    RetryWhileHeld([this] {
-        core::RemoveIfSame(m_path, m_made);
-        const bool copyGone = !core::SameIdentity(core::IdentityAt(m_path), m_made);
-        if (copyGone && m_saved && core::RenameByHandle(m_saved.Get(), m_path, false))
-            m_saved.Reset();
-        return copyGone && !m_saved;
-    });
+    PutBackOutcome outcome = m_place.PutBack(m_made, m_saved, m_savedPath, tries);
     m_made = {};
     m_saved.Reset();
+    return outcome;
 }
 
 }  // namespace setup::engine

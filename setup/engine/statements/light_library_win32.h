@@ -1,14 +1,16 @@
 // The archive library beside a light setup: a whole new copy of the run's own, put in place by a
-// rename that replaces the name (a link there is replaced as itself, never written through). What
-// held the name waits under a free name of its own (".nox") and comes back when the copy goes; a
-// link of Windows goes aside as itself, a link the system does not mark (opening as what it names)
-// is left as it is and the copy is not placed.
+// rename once what held the name has gone aside (a link there goes as itself, never written
+// through). What held the name waits under a free name of its own (".nox"), held, and comes back
+// when the copy goes; a link the system does not mark (opening as what it names) is left as it is
+// and the copy is not placed. All of it is done in the library's folder held as itself.
 #pragma once
 
 #include <string>
 
 #include "core/own_names_win32.h"
 #include "core/unique_handle.h"
+#include "setup/engine/statements/held_name_win32.h"
+#include "setup/engine/statements/light_setup.h"
 
 namespace setup::engine {
 
@@ -18,14 +20,15 @@ public:
     // Why the copy is not in place; empty when it is, or when the run's own library cannot be
     // read (the light setup then runs with none, as before), what held the name staying there.
     std::string Place(const std::string& source, const std::string& target);
-    // Removes the copy while it is still the one placed, and moves back what waited.
-    void Restore();
+    // Removes the copy as the file placed, and moves back what waited (HeldName::PutBack).
+    PutBackOutcome Restore(int tries = kPutBackTries);
 
 private:
-    std::wstring m_path;
-    core::FileIdentity m_made;
+    HeldName m_place;
+    MadeFile m_made;
     // What held the name, open as itself under the name it waits under.
     core::UniqueFile m_saved;
+    std::wstring m_savedPath;
 };
 
 }  // namespace setup::engine

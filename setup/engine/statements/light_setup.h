@@ -1,24 +1,49 @@
-// A light setup: a copy of the running setup engine's image that carries a given file as its
-// trailing data, written in that file's place while the file itself waits beside it under a new
-// name of its own (file + ".nox", else the next free one) until the light setup has run.
+// The put-back after a light setup has run: what the run put at a name (the light setup, the
+// archive library beside it) goes, and what waited aside under a name of its own comes back.
+// Decisions only; light_setup_win32 and light_library_win32 act on them through handles.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace setup::engine {
 
-// The name the file waits under; empty, leaving `file` as it was, when the program's image or the
-// file cannot be read or the light setup cannot be written.
-std::string BuildLightSetup(const std::string& program, const std::string& file);
-
 // A program's image, and a library it loaded, are still held for a moment after its end: their
-// deletion is refused, or waits for the last handle with the name still taken. Tries `attempt`
-// until it succeeds, for up to half a minute; whether it did.
-bool RetryWhileHeld(const std::function<bool()>& attempt);
+// deletion is refused, or waits for the last handle with the name still taken. The put-back tries
+// this often, pausing a tenth of a second between tries (half a minute in all).
+inline constexpr int kPutBackTries = 300;
 
-// Deletes the light setup and moves the file back from where it waited, once the light setup is
-// no longer held.
-void RemoveLightSetup(const std::string& file, const std::string& saved);
+// Tries `attempt` until it succeeds, up to `tries` times; whether it did.
+bool RetryWhileHeld(const std::function<bool()>& attempt, int tries = kPutBackTries);
+
+// What holds the name a put-back is to take again.
+enum class AtTheName
+{
+    Nothing,
+    WhatTheRunPut,  // the light setup or library made, still there
+    Another,        // another object, which can be moved as itself
+    AnotherLink,    // another object that opens as what it names (a host link under Wine)
+    Unopened,       // something that cannot be opened to be moved: held, or its deletion pending
+};
+
+enum class PutBackStep
+{
+    MoveBack,         // the name is free: what waited takes it
+    RemoveOurs,       // the run's own object goes, as itself
+    MoveTheirsAside,  // kept under a free name of its own, never lost, never left in the place
+    Wait,             // held: tried again after a pause
+    GiveUp,           // cannot be moved as itself: what waited stays where it waits
+};
+
+PutBackStep NextPutBackStep(AtTheName at);
+
+// How a put-back ended: where others' objects were moved aside, and, when what waited could not
+// go back, why (empty when it did).
+struct PutBackOutcome
+{
+    std::vector<std::string> movedAside;
+    std::string failure;
+};
 
 }  // namespace setup::engine

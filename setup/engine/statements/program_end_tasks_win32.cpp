@@ -20,6 +20,11 @@ void RunTask(const std::function<void()>& task) noexcept
 
 ProgramEndTasks::~ProgramEndTasks()
 {
+    WaitForAll();
+}
+
+void ProgramEndTasks::WaitForAll() noexcept
+{
     std::vector<std::thread> waits;
     {
         const std::lock_guard<std::mutex> hold(m_lock);

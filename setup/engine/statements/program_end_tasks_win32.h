@@ -23,6 +23,9 @@ public:
     // Runs `task` once `process` has ended; at once when it has ended already, or when no thread
     // can wait for it (the task then runs before the program has ended).
     void After(core::UniqueProcess process, std::function<void()> task) noexcept;
+    // Waits for every task still to come; what reports through the run's host calls this before
+    // the host goes.
+    void WaitForAll() noexcept;
 
 private:
     std::mutex m_lock;

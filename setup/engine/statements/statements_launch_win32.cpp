@@ -15,9 +15,10 @@
 #include "setup/engine/statements/launch_plan.h"
 #include "setup/engine/statements/launch_win32.h"
 #include "setup/engine/statements/light_library_win32.h"
-#include "setup/engine/statements/light_setup.h"
+#include "setup/engine/statements/light_setup_win32.h"
 #include "setup/engine/statements/program_end_tasks_win32.h"
 #include "setup/engine/statements/register_server_win32.h"
+#include "setup/engine/system/temp_folder.h"
 #include "setup/engine/workers/worker_wait_win32.h"
 #include "setup/rtl/thread_win32.h"
 
@@ -149,6 +150,27 @@ private:
     std::string m_remembered;
 };
 
+// A program not waited for may work in the run's temporary folder after the run: it stays.
+void NoteUnwaited(StatementContext& statement, bool wait)
+{
+    if (!wait)
+        statement.Engine().Parts.Get<UnwaitedPrograms>().started = true;
+}
+
+// Whether the program started has ended; true when none was started.
+bool HasEnded(const core::UniqueProcess& process)
+{
+    return !process || ::WaitForSingleObject(process.Get(), 0) != WAIT_TIMEOUT;
+}
+
+// A file of the script's that stays under its saved name is the statement's failure too.
+void ReportPutBackFailure(StatementContext& statement, const PutBackOutcome& outcome)
+{
+    if (!outcome.failure.empty())
+        statement.Vars().Set("LASTERROR", "Run Light Mode Setup: " + outcome.failure,
+                             statement.ResultContext());
+}
+
 int RunWorker(ScriptVariables& variables, LaunchWorker& worker, WorkerFlags& flags)
 {
     worker.Start();
@@ -178,6 +200,7 @@ void RunProgramStatement(StatementContext& statement, const LaunchServices& serv
     const std::string arguments = ExpandedParam(statement, 3);
     const bool hide = TextToBool(ExpandedParam(statement, 2));
     const bool wait = TextToBool(ExpandedParam(statement, 4));
+    NoteUnwaited(statement, wait);
     result.Assign(std::to_string(RunAppInItsFolder(statement, program, arguments, hide, wait)));
 }
 
@@ -196,6 +219,7 @@ void RunProgramAsStatement(StatementContext& statement, const LaunchServices& se
     parameters.wait = TextToBool(ExpandedParam(statement, 9));
     parameters.environment = ExpandedParam(statement, 10);
     parameters.vistaOrLater = GetOsVersionInfo(*services.facts).major > 5;
+    NoteUnwaited(statement, parameters.wait);
     int exitCode = 0;
     {
         const CurrentFolderScope folder(workingFolder);
@@ -210,10 +234,34 @@ void RegisterLibraryStatement(StatementContext& statement, const LaunchServices&
     const std::string& platform = statement.Engine().TargetPlatform;
     const FsRedirectionScope redirection(*services.wow64, platform);
     const TargetRegistryViewScope view(*services.wow64, statement.Engine());
-    const bool registered =
-        RegisterServerFile(NormalizedParam(statement, 1), TextToBool(ExpandedParam(statement, 2)));
+    const std::string file = NormalizedParam(statement, 1);
+    // A server program registers itself on its own, not waited for.
+    NoteUnwaited(statement, ServerFileKindOf(file) != ServerFileKind::Program);
+    const bool registered = RegisterServerFile(file, TextToBool(ExpandedParam(statement, 2)));
     ResultVariable(statement, RawParam(statement, 3)).Assign(BoolToText(registered));
 }
+
+namespace {
+
+// The light setup's library and file back in place once it has ended; what others had put at
+// their names meanwhile, and what could not go back, go to the trace log through `run`.
+PutBackOutcome PutBackLightSetup(LightLibrary& library, LightSetup& light, IRunControl& run)
+{
+    PutBackOutcome outcome;
+    for (const PutBackOutcome& part : {library.Restore(), light.PutBack()}) {
+        outcome.movedAside.insert(outcome.movedAside.end(), part.movedAside.begin(),
+                                  part.movedAside.end());
+        if (!part.failure.empty())
+            outcome.failure += (outcome.failure.empty() ? "" : "; ") + part.failure;
+    }
+    for (const std::string& line : outcome.movedAside)
+        run.Trace("    <Kept>Run Light Mode Setup: " + line + "</Kept>");
+    if (!outcome.failure.empty())
+        run.Trace("    <NotPutBack>Run Light Mode Setup: " + outcome.failure + "</NotPutBack>");
+    return outcome;
+}
+
+}  // namespace
 
 void RunLightModeSetupStatement(StatementContext& statement, const LaunchServices& services)
 {
@@ -224,8 +272,9 @@ void RunLightModeSetupStatement(StatementContext& statement, const LaunchService
     const std::string arguments = NormalizedParam(statement, 3);
     const bool wait = TextToBool(ExpandedParam(statement, 4));
     const std::string program = statement.Engine().process.exeFile;
-    const std::string saved = BuildLightSetup(program, file);
-    if (saved.empty()) {
+    IRunControl& run = statement.Host().run;
+    auto light = std::make_shared<LightSetup>();
+    if (!light->Build(program, file)) {
         result.Assign("-1");
         return;
     }
@@ -234,30 +283,40 @@ void RunLightModeSetupStatement(StatementContext& statement, const LaunchService
     const std::string refusal =
         library->Place(FolderOf(program) + "qbr.lib", FolderOf(file) + "qbr.lib");
     if (!refusal.empty()) {
-        RemoveLightSetup(file, saved);
         TraceRefusal(statement, "Run Light Mode Setup: " + refusal);
+        ReportPutBackFailure(statement, PutBackLightSetup(*library, *light, run));
         result.Assign("-1");
         return;
     }
+    NoteUnwaited(statement, wait);
     // Put back once the light setup has ended, as it runs from the file and loads the library:
-    // also when the statement does not wait, or its wait is left by an error.
+    // also when the statement does not wait, or its wait is left by an error. The run's end
+    // waits for a put-back still to come (ProgramEndTasks), which reports to the trace log alone.
     struct PutBack
     {
         ProgramEndTasks& tasks;
         std::function<void()> restore;
         core::UniqueProcess started;
-        ~PutBack() { tasks.After(std::move(started), std::move(restore)); }
+        ~PutBack()
+        {
+            if (restore)
+                tasks.After(std::move(started), std::move(restore));
+        }
     } putBack{statement.Engine().Parts.Get<ProgramEndTasks>(),
               // On another thread, which needs the statement's view of the file system too.
-              [library, file, saved, wow64 = services.wow64,
+              [library, light, &run, wow64 = services.wow64,
                platform = statement.Engine().TargetPlatform] {
                   const FsRedirectionScope redirection(*wow64, platform);
-                  library->Restore();
-                  RemoveLightSetup(file, saved);
+                  PutBackLightSetup(*library, *light, run);
               },
               {}};
-    result.Assign(std::to_string(
-        RunAppInItsFolder(statement, file, arguments, false, wait, &putBack.started)));
+    const int exitCode =
+        RunAppInItsFolder(statement, file, arguments, false, wait, &putBack.started);
+    if (HasEnded(putBack.started)) {
+        putBack.restore = nullptr;
+        ReportPutBackFailure(statement, PutBackLightSetup(*library, *light, run));
+    }
+    result.Assign(std::to_string(exitCode));
 }
 
 void RegisterLaunchStatements(StatementHandlerTable& table, const LaunchServices& services)

@@ -19,4 +19,12 @@ enum class TempFolderUse
 // accepted owners delete, rename or replace what it holds.
 TempFolderUse JudgeTempFolder(core::Owner owner, bool othersMayReplaceEntries);
 
+// Whether the run started a program it did not wait for: that program has the run's temporary
+// folder as its TEMP and may still work there after the run has ended, so a folder of the run's
+// own below the temporary folder stays (empty, its rules the run's). The run's part.
+struct UnwaitedPrograms
+{
+    bool started = false;
+};
+
 }  // namespace setup::engine

@@ -131,10 +131,10 @@ std::optional<std::string> PrepareTempDir(std::string& refusal, TempFolderHold& 
     return IncludeBackslash(*ownAnsi);
 }
 
-void ReleaseOwnTempFolder(TempFolderHold& own)
+void ReleaseOwnTempFolder(TempFolderHold& own, bool inUse)
 {
     own.folder.Reset();
-    if (!own.path.empty())
+    if (!own.path.empty() && !inUse)
         core::RemoveIfSame(own.path, own.identity);
     own = TempFolderHold();
 }

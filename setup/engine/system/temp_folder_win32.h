@@ -47,7 +47,8 @@ std::optional<std::string> PrepareTempDir(
     const core::FolderOnWayMaker& make = core::MakeFolderOnWay);
 
 // Lets go of the run's own temporary folder and removes it as itself, only while empty: what the
-// run left there (a trace log it fell back to) stays with it.
-void ReleaseOwnTempFolder(TempFolderHold& own);
+// run left there (a trace log it fell back to) stays with it. Where a program the run started may
+// still use it (`inUse`), it stays as it is.
+void ReleaseOwnTempFolder(TempFolderHold& own, bool inUse = false);
 
 }  // namespace setup::engine

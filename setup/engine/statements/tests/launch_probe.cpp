@@ -2,7 +2,9 @@
 // environment in the file named by LAUNCH_PROBE_RECORD (with LAUNCH_PROBE_LIBRARY set, also the
 // first line of the archive library in its current folder) and ends with a chosen exit code.
 // Arguments "exit=N" and "sleep=MS" choose the code and a pause before it ends; LAUNCH_PROBE_EXIT
-// does the same for starts that pass no arguments of ours.
+// does the same for starts that pass no arguments of ours. With LAUNCH_PROBE_LATER set it waits
+// for that file to appear (half a minute at most) and then makes a file in its temporary folder,
+// recording how that went in the record's name + ".later".
 #include <windows.h>
 
 #include <cstdlib>
@@ -89,6 +91,23 @@ int main()
     const int sleep = NumberAfter(commandLine, "sleep=", 0);
     if (sleep > 0)
         ::Sleep(static_cast<DWORD>(sleep));
+    const std::string later = EnvironmentValue("LAUNCH_PROBE_LATER");
+    if (!later.empty() && !record.empty()) {
+        for (int waited = 0;
+             waited < 600 && ::GetFileAttributesA(later.c_str()) == INVALID_FILE_ATTRIBUTES;
+             ++waited)
+            ::Sleep(50);
+        char temp[MAX_PATH + 1] = {};
+        ::GetTempPathA(sizeof(temp), temp);
+        const HANDLE made =
+            ::CreateFileA((std::string(temp) + "probe-later.txt").c_str(), GENERIC_WRITE, 0,
+                          nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        const std::string outcome =
+            made != INVALID_HANDLE_VALUE ? "written" : "error " + std::to_string(::GetLastError());
+        if (made != INVALID_HANDLE_VALUE)
+            ::CloseHandle(made);
+        WriteRecord(record + ".later", outcome + " in " + temp);
+    }
     const std::string exitText = EnvironmentValue("LAUNCH_PROBE_EXIT");
     return NumberAfter(commandLine, "exit=", exitText.empty() ? 0 : std::atoi(exitText.c_str()));
 }

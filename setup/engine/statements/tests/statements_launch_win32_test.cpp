@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -15,7 +16,7 @@
 #include "core/unique_handle.h"
 #include "setup/engine/statements/launch_plan.h"
 #include "setup/engine/statements/light_library_win32.h"
-#include "setup/engine/statements/light_setup.h"
+#include "setup/engine/statements/light_setup_win32.h"
 #include "setup/engine/statements/statements_launch_win32.h"
 #include "setup/engine/statements/statements_registry_win32.h"
 #include "setup/engine/statements/system_facts_win32.h"
@@ -299,9 +300,10 @@ TEST_F(LaunchStatementTest, ALightSetupAndItsLibraryStillHeldArePutBackOnceLetGo
             letGo.join();
         };
         std::ofstream(file, std::ios::binary) << carried;
-        const std::string saved = BuildLightSetup(ProbePath(), file);
-        ASSERT_FALSE(saved.empty());
-        whileHeld(file, [&] { RemoveLightSetup(file, saved); });
+        LightSetup light;
+        ASSERT_TRUE(light.Build(ProbePath(), file));
+        const std::string saved = light.SavedPath();
+        whileHeld(file, [&] { EXPECT_EQ(light.PutBack().failure, ""); });
         EXPECT_EQ(start(ReadFile(file)), carried);
         EXPECT_FALSE(Exists(saved));
 
@@ -309,21 +311,22 @@ TEST_F(LaunchStatementTest, ALightSetupAndItsLibraryStillHeldArePutBackOnceLetGo
         LightLibrary placed;
         ASSERT_EQ(placed.Place(ours, library), "");
         ASSERT_EQ(ReadFile(library), "this setup's library");
-        whileHeld(library, [&] { placed.Restore(); });
+        whileHeld(library, [&] { EXPECT_EQ(placed.Restore().failure, ""); });
         EXPECT_EQ(ReadFile(library), "an older library");
         EXPECT_FALSE(Exists(library + ".nox"));
     }
 }
 
 // The light setup's name comes free when its last holder lets go; a file another puts there
-// before the put-back stays while it is there, the script file waiting under its own name.
+// before the put-back stays, kept aside under a name of its own, the script file back at its name.
 TEST_F(LaunchStatementTest, AFilePutWhereTheLightSetupWasStays)
 {
     const std::string file = m_folder + "light.exe";
     const std::string carried = "the script a light setup carries";
     std::ofstream(file, std::ios::binary) << carried;
-    const std::string saved = BuildLightSetup(ProbePath(), file);
-    ASSERT_FALSE(saved.empty());
+    LightSetup light;
+    ASSERT_TRUE(light.Build(ProbePath(), file));
+    const std::string saved = light.SavedPath();
     core::UniqueFile held(::CreateFileA(file.c_str(), GENERIC_READ,
                                         FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -343,16 +346,155 @@ TEST_F(LaunchStatementTest, AFilePutWhereTheLightSetupWasStays)
         if (!theirsPut)
             return;
         ::Sleep(1000);
-        theirsAfterASecond = ReadFile(file);
-        ::DeleteFileA(file.c_str());
+        theirsAfterASecond = ReadFile(file + ".aside");
     });
-    RemoveLightSetup(file, saved);
+    light.PutBack();
     letGo.join();
     // Their file is not there when the put-back came first between the release and it.
     if (theirsPut)
         EXPECT_EQ(theirsAfterASecond, "theirs");
     EXPECT_EQ(ReadFile(file), carried);
     EXPECT_FALSE(Exists(saved));
+}
+
+// The file goes back to its name through the handle it waits under: another program can hold its
+// saved place open only while sharing its deletion, which does not keep it from its name; what
+// another puts at the name as soon as the light setup lets go of it is moved aside, kept and
+// named, never left in the file's place. Whichever of the put-back and the other comes first.
+TEST_F(LaunchStatementTest, TheFileGoesBackThroughItsHandleWhatWasPutAtItsNameGoesAside)
+{
+    const std::string file = m_folder + "light.exe";
+    const std::string carried = "the script a light setup carries";
+    for (const bool savedHeld : {false, true}) {
+        for (const DWORD theirsAfterMs : {DWORD{0}, DWORD{150}}) {
+            SCOPED_TRACE(std::to_string(savedHeld) + " " + std::to_string(theirsAfterMs));
+            std::ofstream(file, std::ios::binary) << carried;
+            LightSetup light;
+            ASSERT_TRUE(light.Build(ProbePath(), file));
+            const std::string saved = light.SavedPath();
+            ASSERT_EQ(ReadFile(saved), carried);
+            EXPECT_FALSE(core::UniqueFile(::CreateFileA(saved.c_str(), GENERIC_READ,
+                                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                        OPEN_EXISTING, 0, nullptr)));
+            core::UniqueFile savedHolder;
+            if (savedHeld) {
+                savedHolder.Reset(::CreateFileA(saved.c_str(), GENERIC_READ,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE |
+                                                    FILE_SHARE_DELETE,
+                                                nullptr, OPEN_EXISTING, 0, nullptr));
+                ASSERT_TRUE(savedHolder);
+            }
+            // The light setup still held a moment after its end, as its image is.
+            core::UniqueFile image(::CreateFileA(file.c_str(), GENERIC_READ,
+                                                 FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                                 OPEN_EXISTING, 0, nullptr));
+            ASSERT_TRUE(image);
+            bool theirsPut = false;
+            std::thread other([&] {
+                ::Sleep(300);
+                image.Reset();
+                ::Sleep(theirsAfterMs);
+                const core::UniqueFile theirs(::CreateFileA(
+                    file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+                DWORD written = 0;
+                theirsPut = theirs && ::WriteFile(theirs.Get(), "theirs", 6, &written, nullptr);
+            });
+            const PutBackOutcome outcome = light.PutBack();
+            other.join();
+            savedHolder.Reset();
+            EXPECT_EQ(outcome.failure, "");
+            EXPECT_EQ(ReadFile(file), carried);
+            EXPECT_FALSE(Exists(saved));
+            // Theirs came after the file was back, or was moved aside before it went back.
+            if (theirsPut) {
+                EXPECT_EQ(ReadFile(file + ".aside"), "theirs");
+                ASSERT_EQ(outcome.movedAside.size(), 1u);
+                EXPECT_NE(outcome.movedAside[0].find(file + ".aside"), std::string::npos)
+                    << outcome.movedAside[0];
+            } else {
+                EXPECT_TRUE(outcome.movedAside.empty());
+                EXPECT_FALSE(Exists(file + ".aside"));
+            }
+            ::DeleteFileA((file + ".aside").c_str());
+        }
+    }
+}
+
+// A file that cannot go back is reported, and waits where it is: its name held by another's file
+// that cannot be moved (open without shared deletion past the wait), or by a link the system does
+// not mark (a host link under Wine, which would move what it names). What holds the name stays.
+TEST_F(LaunchStatementTest, AFileThatCannotGoBackIsReportedAndWaitsUnderItsSavedName)
+{
+    const std::string file = m_folder + "light.exe";
+    const std::string carried = "the script a light setup carries";
+    const std::string victim = m_folder + "victim.txt";
+    std::ofstream(victim, std::ios::binary) << "kept";
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link);
+        if (link && !testsupport::HostLinksPossible())
+            GTEST_SKIP() << testsupport::kNoHostLinks;
+        std::ofstream(file, std::ios::binary) << carried;
+        std::string saved;
+        {
+            LightSetup light;
+            ASSERT_TRUE(light.Build(ProbePath(), file));
+            saved = light.SavedPath();
+            ASSERT_TRUE(::DeleteFileA(file.c_str()));
+            core::UniqueFile theirs;
+            std::unique_ptr<testsupport::HostLink> hostLink;
+            if (link) {
+                hostLink = std::make_unique<testsupport::HostLink>(core::AnsiToWide(file),
+                                                                   core::AnsiToWide(victim));
+                ASSERT_TRUE(hostLink->Made());
+            } else {
+                theirs.Reset(::CreateFileA(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                           CREATE_NEW, 0, nullptr));
+                ASSERT_TRUE(theirs);
+            }
+            const PutBackOutcome outcome = light.PutBack(3);
+            EXPECT_NE(outcome.failure.find("\"" + saved + "\""), std::string::npos)
+                << outcome.failure;
+            EXPECT_TRUE(outcome.movedAside.empty());
+            EXPECT_EQ(ReadFile(saved), carried);
+            EXPECT_EQ(ReadFile(victim), "kept");
+            EXPECT_FALSE(Exists(file + ".aside"));
+        }
+        ::DeleteFileA(file.c_str());
+        ::DeleteFileA(saved.c_str());
+    }
+}
+
+// The light setup is removed, and the file put back, only in the folder they were made in, held:
+// that folder moved away and a link put at its name (by the host, as another account would)
+// leads nothing there, and a same-named file where the link leads stays. The file is back in the
+// folder held, or, where the system no longer reaches into that folder through its handle (Wine,
+// whose handle keeps the folder's old path), waits under its saved name there, said so.
+TEST_F(LaunchStatementTest, APutBackStaysInTheFolderWhereALinkAtItsNameWouldLead)
+{
+    if (!testsupport::HostLinksPossible())
+        GTEST_SKIP() << testsupport::kNoHostLinks;
+    const std::string work = m_folder + "work";
+    const std::string elsewhere = m_folder + "elsewhere";
+    const std::string moved = m_folder + "moved";
+    ::CreateDirectoryA(work.c_str(), nullptr);
+    ::CreateDirectoryA(elsewhere.c_str(), nullptr);
+    const std::string carried = "the script a light setup carries";
+    std::ofstream(work + "\\light.exe", std::ios::binary) << carried;
+    std::ofstream(elsewhere + "\\light.exe", std::ios::binary) << "theirs";
+    LightSetup light;
+    ASSERT_TRUE(light.Build(ProbePath(), work + "\\light.exe"));
+    ASSERT_TRUE(testsupport::HostMove(core::AnsiToWide(work), core::AnsiToWide(moved)));
+    const testsupport::HostLink link(core::AnsiToWide(work), core::AnsiToWide(elsewhere));
+    ASSERT_TRUE(link.Made());
+    const PutBackOutcome outcome = light.PutBack(5);
+    EXPECT_EQ(ReadFile(elsewhere + "\\light.exe"), "theirs");
+    EXPECT_EQ(testsupport::FolderNames(core::AnsiToWide(elsewhere)),
+              std::vector<std::wstring>{L"light.exe"});
+    EXPECT_TRUE(outcome.movedAside.empty());
+    if (outcome.failure.empty())
+        EXPECT_EQ(ReadFile(moved + "\\light.exe"), carried);
+    else
+        EXPECT_EQ(ReadFile(moved + "\\light.exe.nox"), carried) << outcome.failure;
 }
 
 // Names another user made first beside the file: the light setup and the file's saved place go

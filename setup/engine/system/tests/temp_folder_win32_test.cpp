@@ -108,7 +108,7 @@ TEST(TemporaryFolder, OnlyTheAccountsOwnFolderIsMadePrivate)
 // left as it is), made with the run's own rules and held while the run lasts (made all the same
 // where another program has the TEMP open to rename it): the run's calls for the temporary
 // folder, and the programs it starts (TEMP and TMP), all get that folder. At the end it is removed
-// only while empty.
+// only while empty, and only where no program the run started without waiting may still use it.
 TEST(TemporaryFolder, OneAnotherAccountOwnsOrOthersMayReplaceInIsWorkedInThroughAFolderOfTheRunsOwn)
 {
     enum class Owners
@@ -126,6 +126,7 @@ TEST(TemporaryFolder, OneAnotherAccountOwnsOrOthersMayReplaceInIsWorkedInThrough
         bool leftSomething;
         const wchar_t* own;         // none: worked in as found
         bool openToRename = false;  // by another program, so that it cannot be held
+        bool inUse = false;         // by a program the run started without waiting
     };
     const Case cases[] = {
         {"the account's own", false, Owners::System, false, false, nullptr},
@@ -138,6 +139,8 @@ TEST(TemporaryFolder, OneAnotherAccountOwnsOrOthersMayReplaceInIsWorkedInThrough
          L"qbt"},
         {"another account's, open to be renamed", false, Owners::AnotherAccount, false, false,
          L"qbt", true},
+        {"another account's, a program started without waiting", false, Owners::AnotherAccount,
+         false, false, L"qbt", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,9 +194,9 @@ TEST(TemporaryFolder, OneAnotherAccountOwnsOrOthersMayReplaceInIsWorkedInThrough
             EXPECT_EQ(scratch.Read("Temp\\qbt\\theirs.txt"), "theirs");
         if (c.leftSomething)
             testsupport::WriteWholeFile(own + L"\\setup.log", {'l', 'o', 'g'});
-        ReleaseOwnTempFolder(hold);
+        ReleaseOwnTempFolder(hold, c.inUse);
         EXPECT_FALSE(hold.folder);
-        EXPECT_EQ(testsupport::FolderExists(own), c.leftSomething);
+        EXPECT_EQ(testsupport::FolderExists(own), c.leftSomething || c.inUse);
     }
 }
 

@@ -1,0 +1,166 @@
+#include "setup/engine/statements/held_name_win32.h"
+
+#include <windows.h>
+
+#include "core/link_check_win32.h"
+#include "core/new_file_win32.h"
+#include "core/rename_by_handle_win32.h"
+#include "core/text_convert.h"
+
+namespace setup::engine {
+namespace {
+
+// Names left by a run that was killed are skipped, never reused.
+constexpr unsigned kMaxNames = 1000;
+// Steps of one try: the run's object removed, another's moved aside, the name taken; more when
+// others keep putting objects at the name, which then waits for the next try.
+constexpr int kStepsPerTry = 4;
+constexpr unsigned long kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+std::wstring NumberedName(const std::wstring& name, const wchar_t* extension, unsigned number)
+{
+    return name + (number == 0 ? std::wstring() : std::to_wstring(number)) + extension;
+}
+
+bool NameTaken(DWORD error)
+{
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+}
+
+std::string Shown(const std::wstring& path)
+{
+    return "\"" + core::WideToAnsi(path) + "\"";
+}
+
+}  // namespace
+
+MadeFile MadeFileOf(void* file)
+{
+    MadeFile made;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(static_cast<HANDLE>(file), &info))
+        return made;
+    made.identity = core::IdentityOf(file);
+    made.created = (static_cast<unsigned long long>(info.ftCreationTime.dwHighDateTime) << 32) |
+                   info.ftCreationTime.dwLowDateTime;
+    return made;
+}
+
+bool HeldName::Open(const std::wstring& path)
+{
+    const std::size_t slash = path.find_last_of(L"\\/");
+    if (slash == std::wstring::npos || slash + 1 == path.size())
+        return false;
+    // A drive's root keeps its separator: "C:" alone is the drive's current folder.
+    const std::wstring folder = path.substr(0, slash == 2 && path[1] == L':' ? 3 : slash);
+    m_folder.Reset(::CreateFileW(folder.c_str(), core::kHeldFolderAccess, kShareAll, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    m_name = path.substr(slash + 1);
+    m_path = path;
+    return static_cast<bool>(m_folder);
+}
+
+std::wstring HeldName::CreateBeside(const wchar_t* extension, core::UniqueFile& file,
+                                    unsigned long access, unsigned long share) const
+{
+    const std::wstring folder = m_path.substr(0, m_path.size() - m_name.size());
+    for (unsigned number = 0; number < kMaxNames; ++number) {
+        const std::wstring path = folder + NumberedName(m_name, extension, number);
+        switch (core::CreateNewFileOpenedAs(path, file, access, share, nullptr, m_folder.Get())) {
+            case core::NewFileResult::Created:
+                return path;
+            case core::NewFileResult::Taken:
+                continue;
+            case core::NewFileResult::Failed:
+                return {};
+        }
+    }
+    return {};
+}
+
+std::wstring HeldName::MoveBeside(void* object, const wchar_t* extension) const
+{
+    const std::wstring folder = m_path.substr(0, m_path.size() - m_name.size());
+    for (unsigned number = 0; number < kMaxNames; ++number) {
+        const std::wstring name = NumberedName(m_name, extension, number);
+        if (core::RenameInFolder(object, m_folder.Get(), name))
+            return folder + name;
+        if (!NameTaken(::GetLastError()))
+            break;
+    }
+    return {};
+}
+
+AtTheName HeldName::WhatIsThere(const core::UniqueFile& there, const MadeFile& ours) const
+{
+    if (!there)
+        return ::GetLastError() == ERROR_FILE_NOT_FOUND ? AtTheName::Nothing : AtTheName::Unopened;
+    const MadeFile found = MadeFileOf(there.Get());
+    if (core::SameIdentity(found.identity, ours.identity) && found.created == ours.created)
+        return AtTheName::WhatTheRunPut;
+    // A link the system does not mark opens as what it names: moving it would move that.
+    if (core::OpensElsewhere(there.Get(), m_path))
+        return AtTheName::AnotherLink;
+    return AtTheName::Another;
+}
+
+bool HeldName::PutBackOnce(const MadeFile& ours, core::UniqueFile& saved, PutBackOutcome& outcome,
+                           bool& oursGone, bool& stuck) const
+{
+    for (int step = 0; step < kStepsPerTry; ++step) {
+        if (saved && core::RenameInFolder(saved.Get(), m_folder.Get(), m_name)) {
+            saved.Reset();
+            return true;
+        }
+        core::UniqueFile there = core::OpenInFolder(m_folder.Get(), m_name, DELETE, kShareAll);
+        const AtTheName at = WhatIsThere(there, ours);
+        if (at != AtTheName::WhatTheRunPut && at != AtTheName::Unopened)
+            oursGone = true;
+        // With nothing waiting, the name is another's as soon as the run's object is gone.
+        if (!saved && oursGone)
+            return true;
+        switch (NextPutBackStep(at)) {
+            case PutBackStep::MoveBack:
+                continue;
+            case PutBackStep::RemoveOurs:
+                if (!core::DeleteByHandle(there.Get()))
+                    return false;
+                oursGone = true;
+                continue;
+            case PutBackStep::MoveTheirsAside: {
+                const std::wstring aside = MoveBeside(there.Get(), L".aside");
+                if (aside.empty())
+                    return false;
+                outcome.movedAside.push_back("What another put at " + Shown(m_path) +
+                                             " is kept as " + Shown(aside));
+                continue;
+            }
+            case PutBackStep::Wait:
+                return false;
+            case PutBackStep::GiveUp:
+                stuck = true;
+                return true;
+        }
+    }
+    return false;
+}
+
+PutBackOutcome HeldName::PutBack(const MadeFile& ours, core::UniqueFile& saved,
+                                 const std::wstring& savedPath, int tries) const
+{
+    PutBackOutcome outcome;
+    if (!m_folder || (!saved && !ours.identity.known))
+        return outcome;
+    bool oursGone = false;
+    bool stuck = false;
+    RetryWhileHeld([&] { return PutBackOnce(ours, saved, outcome, oursGone, stuck); }, tries);
+    if (saved) {
+        const char* why = stuck ? "a link that cannot be moved aside as itself holds its name"
+                                : "its name was still held at the end of the wait";
+        outcome.failure =
+            Shown(m_path) + " could not be put back (" + why + "): it waits as " + Shown(savedPath);
+    }
+    return outcome;
+}
+
+}  // namespace setup::engine

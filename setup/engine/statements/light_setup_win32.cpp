@@ -1,0 +1,125 @@
+#include "setup/engine/statements/light_setup_win32.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "core/link_check_win32.h"
+#include "core/new_file_win32.h"
+#include "core/rename_by_handle_win32.h"
+#include "core/text_convert.h"
+#include "setup/engine/script/image_overlay.h"
+#include "setup/rtl/stream.h"
+
+namespace setup::engine {
+namespace {
+
+constexpr std::size_t kHeaderBytes = 4096;
+constexpr std::size_t kChunk = 64 * 1024;
+
+bool WriteAll(HANDLE to, const std::uint8_t* bytes, std::size_t count)
+{
+    DWORD written = 0;
+    return ::WriteFile(to, bytes, static_cast<DWORD>(count), &written, nullptr) && written == count;
+}
+
+// The program's image up to its end, then the whole of the carried file.
+bool WriteLightSetup(const std::string& program, HANDLE carried, HANDLE light)
+{
+    try {
+        auto image = rtl::OpenFileStream(program, rtl::FileStreamMode::OpenReadDenyWrite);
+        std::vector<std::uint8_t> buffer(std::max(kChunk, kHeaderBytes));
+        const auto headers = static_cast<std::size_t>(
+            std::min<std::int64_t>(image->Size(), static_cast<std::int64_t>(kHeaderBytes)));
+        image->ReadBuffer(buffer.data(), headers);
+        const auto end = ImageEndFromHeaders(buffer.data(), headers);
+        if (!end || *end > static_cast<std::uint64_t>(image->Size()))
+            return false;
+        image->SetPosition(0);
+        for (std::uint64_t left = *end; left > 0;) {
+            const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunk));
+            image->ReadBuffer(buffer.data(), chunk);
+            if (!WriteAll(light, buffer.data(), chunk))
+                return false;
+            left -= chunk;
+        }
+    } catch (...) {
+        return false;
+    }
+    std::vector<std::uint8_t> buffer(kChunk);
+    for (DWORD read = 0;;) {
+        if (!::ReadFile(carried, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr))
+            return false;
+        if (read == 0)
+            return true;
+        if (!WriteAll(light, buffer.data(), read))
+            return false;
+    }
+}
+
+// A file of its own: no folder, and no link, which would carry what it names.
+bool IsPlainFile(HANDLE file, const std::wstring& path)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    return ::GetFileInformationByHandle(file, &info) &&
+           (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ==
+               0 &&
+           !core::OpensElsewhere(file, path);
+}
+
+}  // namespace
+
+bool LightSetup::Build(const std::string& program, const std::string& file)
+{
+    const std::wstring path = core::AnsiToWide(file);
+    if (!m_place.Open(path))
+        return false;
+    // Held from here on as itself: read, moved aside and back through this handle; nobody else
+    // may write, move or delete it meanwhile.
+    core::UniqueFile carried = core::OpenInFolder(m_place.Folder(), m_place.Name(),
+                                                  GENERIC_READ | DELETE, FILE_SHARE_READ);
+    if (!carried || !IsPlainFile(carried.Get(), path))
+        return false;
+    // The light setup and the file's saved place are new files of the run's own: names others
+    // made first beside the file ("p1.to", "p1.nox") are left as they are.
+    core::UniqueFile light;
+    if (m_place.CreateBeside(L".to", light, core::kNewFileAccess, 0).empty())
+        return false;
+    if (!WriteLightSetup(program, carried.Get(), light.Get())) {
+        core::DeleteByHandle(light.Get());
+        return false;
+    }
+    m_savedPath = m_place.MoveBeside(carried.Get(), L".nox");
+    if (m_savedPath.empty()) {
+        core::DeleteByHandle(light.Get());
+        return false;
+    }
+    m_saved = std::move(carried);
+    // Told from what is put at the name later only as it is once in place (a host's change time
+    // under Wine moves with a rename).
+    if (core::RenameInFolder(light.Get(), m_place.Folder(), m_place.Name()))
+        m_made = MadeFileOf(light.Get());
+    if (!m_made.identity.known) {
+        core::DeleteByHandle(light.Get());
+        light.Reset();
+        PutBack();
+        return false;
+    }
+    return true;
+}
+
+std::string LightSetup::SavedPath() const
+{
+    return core::WideToAnsi(m_savedPath);
+}
+
+PutBackOutcome LightSetup::PutBack(int tries)
+{
+    PutBackOutcome outcome = m_place.PutBack(m_made, m_saved, m_savedPath, tries);
+    m_made = {};
+    return outcome;
+}
+
+}  // namespace setup::engine

@@ -1,0 +1,37 @@
+// A light setup: a copy of the running setup engine's image that carries a given file as its
+// trailing data, written in that file's place while the file itself waits beside it under a new
+// name of its own (file + ".nox", else the next free one) until the light setup has run. The file
+// is held from its move aside until it is back at its name, through that handle: nobody else can
+// rename, replace or delete it meanwhile.
+#pragma once
+
+#include <string>
+
+#include "core/own_names_win32.h"
+#include "core/unique_handle.h"
+#include "setup/engine/statements/held_name_win32.h"
+#include "setup/engine/statements/light_setup.h"
+
+namespace setup::engine {
+
+class LightSetup
+{
+public:
+    // Whether the light setup is in the file's place; false, the file left as it was, when the
+    // program's image or the file (itself, not a link or folder) cannot be read, or the light
+    // setup cannot be written.
+    bool Build(const std::string& program, const std::string& file);
+    // Where the file waits while the light setup runs.
+    std::string SavedPath() const;
+    // Once the light setup has ended: removes it as the file made and moves the file back to its
+    // name, what another put there meanwhile moved aside (HeldName::PutBack).
+    PutBackOutcome PutBack(int tries = kPutBackTries);
+
+private:
+    HeldName m_place;
+    MadeFile m_made;
+    core::UniqueFile m_saved;
+    std::wstring m_savedPath;
+};
+
+}  // namespace setup::engine
