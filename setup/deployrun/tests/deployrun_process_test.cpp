@@ -31,6 +31,7 @@
 #include "tests/support/folder_rules_kept_win32.h"
 #include "tests/support/host_link_win32.h"
 #include "tests/support/loopback_http_server_win32.h"
+#include "tests/support/owners_by_path_win32.h"
 #include "tests/support/planted_libraries_win32.h"
 #include "tests/support/process_runner_win32.h"
 #include "tests/support/program_windows_win32.h"
@@ -564,6 +565,50 @@ TEST_F(DeployrunProcessTest, AProgramStartedWithoutWaitingFindsItsTemporaryFolde
         later = ReadFile(record + ".later");
     }
     EXPECT_EQ(later, "written in " + own + "\\");
+}
+
+// A profile moved to another drive with a link left at its old place (the account's own link):
+// the setup starts, extracts its resources and runs where the link leads, and TEMPDIR, the support
+// folder and the programs it starts are named by that path, never through the link.
+TEST_F(DeployrunProcessTest, ATemporaryFolderReachedThroughTheAccountsOwnLinkIsUsedWhereItLeads)
+{
+    if (!testsupport::HostLinksPossible())
+        GTEST_SKIP() << testsupport::kNoHostLinks;
+    const std::string record = m_work + "probe.txt";
+    const std::string program =
+        Write(Image(SaveStatement() + "Run Program | " + BinDir() +
+                        "setup_launch_probe.exe | TRUE | exit=0 | TRUE | CODE\n",
+                    PluginProject()));
+    fs::create_directories(m_work + "profile");
+    fs::create_directories(m_work + "moved\\Temp");
+    const testsupport::HostLink link(core::AnsiToWide(m_work + "profile\\Temp"),
+                                     core::AnsiToWide(m_work + "moved\\Temp"));
+    ASSERT_TRUE(link.Made());
+    testsupport::ProcessOptions options = Options("/qn");
+    options.environment = {{"TMP", m_work + "profile\\Temp"},
+                           {"TEMP", m_work + "profile\\Temp"},
+                           {"LAUNCH_PROBE_RECORD", record}};
+    const ProcessResult result = testsupport::RunProcess(program, options);
+    EXPECT_EQ(result.exitCode, 0u);
+    ASSERT_FALSE(result.trace.empty());
+    EXPECT_EQ(result.trace.back(), "</Quillbay>");
+    const std::string moved = m_work + "moved\\Temp";
+    const auto saved = Saved();
+    EXPECT_EQ(testsupport::ComparablePath(core::AnsiToWide(saved.at("TEMPDIR"))),
+              testsupport::ComparablePath(core::AnsiToWide(moved + "\\")));
+    EXPECT_EQ(testsupport::ComparablePath(core::AnsiToWide(saved.at("SUPPORTDIR")))
+                  .rfind(testsupport::ComparablePath(core::AnsiToWide(moved + "\\qbr")), 0),
+              0u)
+        << saved.at("SUPPORTDIR");
+    const std::string started = ReadFile(record);
+    const std::size_t at = started.find("\nenv=TEMP=");
+    ASSERT_NE(at, std::string::npos) << started;
+    const std::size_t from = at + 10;
+    EXPECT_EQ(testsupport::ComparablePath(
+                  core::AnsiToWide(started.substr(from, started.find('\n', from) - from))),
+              testsupport::ComparablePath(core::AnsiToWide(moved)))
+        << started;
+    EXPECT_TRUE(fs::is_empty(moved));
 }
 
 TEST_F(DeployrunProcessTest, TwoSetupsAtOnceEachGetTheirOwnSupportFolder)

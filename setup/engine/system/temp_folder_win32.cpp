@@ -7,6 +7,9 @@
 
 #include "core/ansi_path_win32.h"
 #include "core/folder_rules.h"
+#include "core/full_path_win32.h"
+#include "core/link_check_win32.h"
+#include "core/path_way_win32.h"
 #include "core/own_names_win32.h"
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/system/listed_name.h"
@@ -73,6 +76,19 @@ std::optional<std::string> PrepareTempDir(std::string& refusal, TempFolderHold& 
         refusal = "The system names no temporary folder";
         return std::nullopt;
     }
+    // TEMP is one account's own place: a link on its way that the account, an administrator or
+    // the system made and nobody else may change (a profile moved to another drive) is followed,
+    // and the run works where it leads, by that path; one another account made or may change is
+    // refused, since that account could point it elsewhere while the run works.
+    core::WalkLinkCheck links;
+    const core::WayJudgment way =
+        core::JudgeWay(core::FullPathName(folder), core::WayRule::OwnLinks, links, &owners);
+    if (!way.Sound()) {
+        refusal = "The temporary folder \"" + ShownListedName(folder) + "\" is not used: on its way " +
+                  core::WayRefusal(way) + " that another account made or may change";
+        return std::nullopt;
+    }
+    folder = way.judged;
     MakeMissingTempFolder(folder);
     const std::optional<std::string> ansi = core::OwnAnsiPathOrShortForm(folder);
     if (!ansi) {
@@ -97,8 +113,17 @@ std::optional<std::string> PrepareTempDir(std::string& refusal, TempFolderHold& 
     // One that cannot be opened at all is missing still: the support folder fails there.
     if (!held ||
         JudgeTempFolder(owners.OwnerOf(held.Get()), owners.OthersMayReplaceEntries(held.Get())) ==
-            TempFolderUse::AsFound)
+            TempFolderUse::AsFound) {
+        // Every later asking for the temporary folder, in the run and in the programs it starts,
+        // gets the path judged, not one through a link.
+        if (!::SetEnvironmentVariableW(L"TMP", folder.c_str()) ||
+            !::SetEnvironmentVariableW(L"TEMP", folder.c_str())) {
+            refusal = "The temporary folder \"" + ShownListedName(folder) + "\" cannot be named "
+                      "to the programs the run starts";
+            return std::nullopt;
+        }
         return IncludeBackslash(*ansi);
+    }
 
     const core::FolderRules rules = core::RunOwnRules();
     core::UniqueFile made;

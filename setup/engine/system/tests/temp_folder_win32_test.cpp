@@ -200,6 +200,78 @@ TEST(TemporaryFolder, OneAnotherAccountOwnsOrOthersMayReplaceInIsWorkedInThrough
     }
 }
 
+// TEMP reached through a link (a profile moved to another drive, a TEMP moved by a link): the
+// account's own link, or an administrator's, is followed and the run works where it leads, by that
+// path, so that re-pointing the link later steers nothing the run or its programs write; one
+// another account made, or may change, is refused and nothing is made through it.
+TEST(TemporaryFolder, ALinkOnTheWayIsFollowedOnlyWhereNoOtherAccountMayRePointIt)
+{
+    if (!testsupport::HostLinksPossible())
+        GTEST_SKIP() << testsupport::kNoHostLinks;
+    struct Case
+    {
+        const char* name;
+        std::optional<testsupport::OwnersByPath::Answer> link;  // none: the account's own
+        bool followed;
+    };
+    const Case cases[] = {
+        {"the account's own link", std::nullopt, true},
+        {"an administrator's link", testsupport::OwnersByPath::Answer{
+                                        core::Owner::AdministratorAccount, false, false},
+         true},
+        {"another account's link", testsupport::OwnersByPath::Answer{core::Owner::Other, false,
+                                                                     false},
+         false},
+        {"its own link others may change", testsupport::OwnersByPath::Answer{
+                                               core::Owner::RunningUser, true, true},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testsupport::ScratchFolder scratch;
+        scratch.Make("profile");
+        scratch.Make("moved\\Temp");
+        scratch.Make("elsewhere");
+        const std::wstring linked = scratch / L"profile\\Temp";
+        const std::wstring moved = scratch / L"moved\\Temp";
+        auto link = std::make_unique<testsupport::HostLink>(linked, moved);
+        ASSERT_TRUE(link->Made());
+        testsupport::OwnersByPath owners;
+        owners.Set(moved, {core::Owner::RunningUser, false, false});
+        if (c.link)
+            owners.SetLink(linked, *c.link);
+
+        const TemporaryFolderScope scope(linked);
+        TempFolderHold hold;
+        std::string refusal;
+        const std::optional<std::string> prepared = PrepareTempDir(refusal, hold, owners);
+        if (!c.followed) {
+            EXPECT_EQ(prepared, std::nullopt);
+            EXPECT_NE(refusal.find("\"" + core::WideToAnsi(linked) + "\" is a link"),
+                      std::string::npos)
+                << refusal;
+            EXPECT_EQ(testsupport::FolderNames(moved), std::vector<std::wstring>{});
+            continue;
+        }
+        ASSERT_TRUE(prepared) << refusal;
+        EXPECT_EQ(testsupport::ComparablePath(core::AnsiToWide(*prepared)),
+                  testsupport::ComparablePath(moved + L"\\"));
+        EXPECT_EQ(testsupport::ComparablePath(EnvironmentValue(L"TEMP")),
+                  testsupport::ComparablePath(moved));
+        EXPECT_EQ(testsupport::ComparablePath(EnvironmentValue(L"TMP")),
+                  testsupport::ComparablePath(moved));
+        // The link pointed elsewhere while the run works: what it writes by the temporary
+        // folder's name still lands in the folder judged.
+        link.reset();
+        link = std::make_unique<testsupport::HostLink>(linked, scratch / L"elsewhere");
+        ASSERT_TRUE(link->Made());
+        testsupport::WriteWholeFile(SystemTempPath() + L"written.tmp", {'r', 'u', 'n'});
+        EXPECT_EQ(testsupport::FolderNames(scratch / L"elsewhere"), std::vector<std::wstring>{});
+        EXPECT_EQ(testsupport::FolderNames(moved), std::vector<std::wstring>{L"written.tmp"});
+        ReleaseOwnTempFolder(hold);
+    }
+}
+
 // The run's own folder is made through the held TEMP's handle and kept only where its path names
 // it: the TEMP moved away and a link put at its name just before the making (by the host, where
 // Wine's sharing does not reach) leaves nothing made where the link leads, and the run does not
