@@ -1,5 +1,9 @@
 #include "core/path_way.h"
 
+#include <vector>
+
+#include "core/link_rule.h"
+
 namespace core {
 
 WayFault JudgeWayFolder(const WayFolder& folder, WayRule rule)
@@ -24,6 +28,20 @@ bool FollowsLink(const IOwnerSource::LinkFacts& link, WayRule rule)
     if (link.owner == Owner::NotKept)
         return true;
     return JudgeExisting(false, true, link.owner) == ExistingObject::Own && !link.othersMayChange;
+}
+
+WayRule WayRuleForPlace(bool allUsers, const std::wstring& place,
+                        const std::function<bool(const std::wstring&)>& isOwnFolder)
+{
+    if (allUsers || place.empty())
+        return WayRule::LinksAndOwners;
+    std::vector<std::wstring> folders = FoldersBelowRoot(place);
+    folders.insert(folders.begin(), folders.empty() ? place : FolderOf(folders.front()));
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
+        if (isOwnFolder(*folder))
+            return WayRule::OwnLinks;
+    }
+    return WayRule::LinksAndOwners;
 }
 
 WayVerdict JudgeWay(std::size_t count, WayRule rule,

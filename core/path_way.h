@@ -28,6 +28,16 @@ enum class WayRule
     OwnLinks,
 };
 
+// The rule the way to a place of one account (`allUsers` false) or of all users is judged by, by
+// where the place lies, not by whom the run is for: OwnLinks holds only where it lies in the
+// account's own folders (its profile, its application data), where nobody else may add or
+// replace a folder; anywhere else (a named root, a folder below the machine's common data, a
+// drive's root) it is LinksAndOwners, as for all users. `place` is a full folder path with no
+// link on it (where it lies); `isOwnFolder` tells whether a folder is one of the account's own
+// by what it is, not how it is spelled, and is asked for the place and each folder above it.
+WayRule WayRuleForPlace(bool allUsers, const std::wstring& place,
+                        const std::function<bool(const std::wstring&)>& isOwnFolder);
+
 // What the system side read of one folder of the way.
 struct WayFolder
 {

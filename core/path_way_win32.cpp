@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "core/ansi_path_win32.h"
+#include "core/existing_part.h"
 #include "core/link_rule.h"
 #include "core/new_file_win32.h"
 #include "core/own_names_win32.h"
@@ -10,6 +11,7 @@
 #include "core/unique_handle.h"
 
 #include <optional>
+#include <string_view>
 
 namespace core {
 namespace {
@@ -165,6 +167,41 @@ std::vector<UniqueFile> HoldWay(const std::wstring& fullFolder)
         held.push_back(std::move(opened));
     }
     return held;
+}
+
+WayRule WayRuleAt(const std::wstring& fullFolder, bool allUsers,
+                  const std::vector<std::wstring>& ownFolders)
+{
+    if (allUsers)
+        return WayRule::LinksAndOwners;
+    // Where it lies: the final path of the part that is there, the names not there yet below it.
+    const std::wstring path = WithoutTrailingSeparators(fullFolder);
+    const std::size_t there = ExistingPartLength(
+        path, [](std::wstring_view part) { return !Missing(std::wstring(part)); });
+    Win32FinalPaths paths;
+    const std::optional<std::wstring> lies =
+        there == 0 ? std::nullopt : paths.OfFolder(path.substr(0, there));
+    if (!lies)
+        return WayRule::LinksAndOwners;
+    std::wstring place = WithoutTrailingSeparators(WithoutLongPrefix(*lies));
+    const std::wstring rest = path.substr(there);
+    if (!rest.empty() && rest.front() != L'\\')
+        place += L'\\';
+    place += rest;
+    // A drive's root keeps its separator: "C:" alone names the drive's current folder.
+    if (place.size() == 2 && place[1] == L':')
+        place += L'\\';
+    std::vector<FileIdentity> own;
+    for (const std::wstring& folder : ownFolders)
+        own.push_back(IdentityAt(folder));
+    return WayRuleForPlace(false, place, [&](const std::wstring& folder) {
+        const FileIdentity identity = IdentityAt(folder);
+        for (const FileIdentity& ownFolder : own) {
+            if (SameIdentity(identity, ownFolder))
+                return true;
+        }
+        return false;
+    });
 }
 
 std::size_t WayLength(const std::wstring& fullFolder)

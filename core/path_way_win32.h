@@ -40,6 +40,13 @@ WayJudgment JudgeWay(const std::wstring& fullFolder, WayRule rule, WalkLinkCheck
 // folder that does not open (a missing one): the count tells how far it reached.
 std::vector<UniqueFile> HoldWay(const std::wstring& fullFolder);
 
+// The rule the way to a full folder path is judged by for the kind of run, by where it lies
+// (WayRuleForPlace): the folders above it that are there, with every link followed, compared by
+// identity with `ownFolders`, the account's own (as an open follows their links). Where it lies
+// cannot be read: LinksAndOwners.
+WayRule WayRuleAt(const std::wstring& fullFolder, bool allUsers,
+                  const std::vector<std::wstring>& ownFolders);
+
 // How many folders the way to a full folder path has, its volume's root among them.
 std::size_t WayLength(const std::wstring& fullFolder);
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,66 @@ TEST(PathWay, OnlyOneAccountsWayFollowsALinkItsOwnMakerPutThere)
                      (c.othersMayChange ? " open" : "") + " rule " +
                      std::to_string(static_cast<int>(c.rule)));
         EXPECT_EQ(FollowsLink({c.linkOwner, c.othersMayChange}, c.rule), c.followed);
+    }
+}
+
+// One account's relaxed rule holds only where its place lies in the account's own folders, told
+// by what each folder is (here a number standing for its identity), not by its spelling: a short
+// name or another case of the profile is the profile, a sibling whose name begins alike is not,
+// and a named root, the machine's common data or a drive's root are judged as all users' are.
+TEST(PathWay, OneAccountsRuleHoldsOnlyInItsOwnFolders)
+{
+    // The folders there, by spelling, as the system side would identify them; 1 is the profile
+    // and 2 the local application data moved to another drive.
+    const std::map<std::wstring, int> identities = {
+        {L"C:\\", 10},
+        {L"C:\\Users", 11},
+        {L"C:\\Users\\ann", 1},
+        {L"C:\\Users\\ANN~1", 1},
+        {L"C:\\USERS\\ANN", 1},
+        {L"C:\\Users\\ann\\AppData", 12},
+        {L"C:\\Users\\ann2", 13},
+        {L"C:\\Users\\ann2\\AppData", 14},
+        {L"C:\\ProgramData", 15},
+        {L"C:\\ProgramData\\Vendor", 16},
+        {L"D:\\", 20},
+        {L"D:\\Local", 2},
+        {L"E:\\", 30},
+        {L"E:\\Cache", 31},
+    };
+    const auto isOwn = [&](const std::wstring& folder) {
+        const auto found = identities.find(folder);
+        return found != identities.end() && (found->second == 1 || found->second == 2);
+    };
+    struct Case
+    {
+        const char* name;
+        bool allUsers;
+        const wchar_t* place;
+        WayRule rule;
+    };
+    const std::vector<Case> cases = {
+        {"all users, even in the profile", true, L"C:\\Users\\ann\\AppData",
+         WayRule::LinksAndOwners},
+        {"the profile itself", false, L"C:\\Users\\ann", WayRule::OwnLinks},
+        {"below the profile", false, L"C:\\Users\\ann\\AppData", WayRule::OwnLinks},
+        {"below the profile, not there yet", false, L"C:\\Users\\ann\\AppData\\Local\\Quill",
+         WayRule::OwnLinks},
+        {"the profile by its short name", false, L"C:\\Users\\ANN~1\\Cache", WayRule::OwnLinks},
+        {"the profile in another case", false, L"C:\\USERS\\ANN\\Cache", WayRule::OwnLinks},
+        {"its application data on another drive", false, L"D:\\Local\\Quill", WayRule::OwnLinks},
+        {"a sibling spelled alike at the start", false, L"C:\\Users\\ann2\\AppData",
+         WayRule::LinksAndOwners},
+        {"above the profile", false, L"C:\\Users", WayRule::LinksAndOwners},
+        {"below the machine's common data", false, L"C:\\ProgramData\\Vendor",
+         WayRule::LinksAndOwners},
+        {"a named root on another drive", false, L"E:\\Cache", WayRule::LinksAndOwners},
+        {"a drive's root", false, L"D:\\", WayRule::LinksAndOwners},
+        {"nowhere", false, L"", WayRule::LinksAndOwners},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WayRuleForPlace(c.allUsers, c.place, isOwn), c.rule);
     }
 }
 

@@ -99,6 +99,12 @@ CacheHold Win32CacheFolder::Hold(const std::string& root, const std::string& nam
     return Take(root, name, allUsers, make ? Purpose::Make : Purpose::Read, reason);
 }
 
+CacheHold Win32CacheFolder::HoldOrMakeMissing(const std::string& root, const std::string& name,
+                                              bool allUsers, std::string& reason)
+{
+    return Take(root, name, allUsers, Purpose::MakeMissing, reason);
+}
+
 CacheHold Win32CacheFolder::Judge(const std::string& root, const std::string& name, bool allUsers,
                                   std::string& reason)
 {
@@ -118,7 +124,7 @@ CacheHold Win32CacheFolder::Take(const std::string& root, const std::string& nam
         reason = "its path cannot be made whole";
         return CacheHold::Refused;
     }
-    if (WasRefused(spelled, purpose != Purpose::Read, reason)) {
+    if (WasRefused(spelled, MovesAside(purpose), reason)) {
         Release();
         return CacheHold::Refused;
     }
@@ -142,8 +148,9 @@ CacheHold Win32CacheFolder::Take(const std::string& root, const std::string& nam
     if (purpose == Purpose::Read && !Exists(spelled))
         return CacheHold::Missing;
     HeldWay way;
-    const bool taken = TakeRootWay(rootPath, WayRuleFor(allUsers), allUsers,
-                                   purpose == Purpose::Make, way, reason);
+    const bool taken =
+        TakeRootWay(rootPath, WayRuleFor(allUsers, rootPath), allUsers,
+                    purpose == Purpose::Make || purpose == Purpose::MakeMissing, way, reason);
     const std::wstring judgedRoot = way.judged;
     const bool whole = way.Whole();
     void* const rootFolder = whole ? way.folders.back().held.Get() : nullptr;
@@ -213,9 +220,9 @@ CacheHold Win32CacheFolder::TakeFolder(void* root, const std::wstring& path, boo
                 m_held = std::move(found);
                 return made ? CacheHold::Made : CacheHold::Found;
             }
-            // Nothing of it is read; where the folder is to be made, it goes aside as it is.
-            if (purpose == Purpose::Read || movedAside) {
-                notOwn = purpose == Purpose::Read;
+            // Nothing of it is read; where the folder is to be made anew, it goes aside as it is.
+            if (!MovesAside(purpose) || movedAside) {
+                notOwn = !MovesAside(purpose);
                 reason = why;
                 return CacheHold::Refused;
             }
@@ -253,7 +260,7 @@ CacheHold Win32CacheFolder::TakeFolder(void* root, const std::wstring& path, boo
         } else if (!MissingError(error)) {
             reason = "it cannot be opened as itself";
             return CacheHold::Refused;
-        } else if (purpose != Purpose::Make) {
+        } else if (purpose != Purpose::Make && purpose != Purpose::MakeMissing) {
             return CacheHold::Missing;
         }
         const core::FolderRules rules =
@@ -325,11 +332,25 @@ std::wstring Win32CacheFolder::MoveAside(void* found, void* root, const std::wst
     return {};
 }
 
-core::WayRule Win32CacheFolder::WayRuleFor(bool allUsers)
+bool Win32CacheFolder::MovesAside(Purpose purpose)
+{
+    return purpose == Purpose::Check || purpose == Purpose::Make;
+}
+
+core::WayRule Win32CacheFolder::WayRuleFor(bool allUsers, const std::wstring& root)
 {
     // The cache's files are run elevated from an all-users cache: nobody else's hand may be on its
-    // way. One account's cache is that account's: no link on its way but one of its own making.
-    return allUsers ? core::WayRule::LinksAndOwners : core::WayRule::OwnLinks;
+    // way. One account's cache keeps its own links only in the account's own folders: anywhere
+    // else another account may have made a folder on its way, and could rename it and leave a
+    // program of its own for the entries to start.
+    if (!allUsers && m_ownFolders.empty()) {
+        for (const int folder : {CSIDL_PROFILE, CSIDL_LOCAL_APPDATA, CSIDL_APPDATA}) {
+            const auto [found, path] = engine::GetFolderPathFallback(folder);
+            if (found && !path.empty())
+                m_ownFolders.push_back(core::AnsiToWide(path));
+        }
+    }
+    return core::WayRuleAt(root, allUsers, m_ownFolders);
 }
 
 std::string Win32CacheFolder::WayReason(const core::WayJudgment& way, const std::wstring& root)

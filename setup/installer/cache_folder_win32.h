@@ -34,20 +34,25 @@ public:
     explicit Win32CacheFolder(TraceLine trace = {})
         : m_runOwners(*this, m_systemOwners), m_trace(std::move(trace))
     {}
-    // Tests: the owners and access lists from a stand-in, folders made by `make`, and the folder
-    // the running program is taken to run from (empty: the process's own).
+    // Tests: the owners and access lists from a stand-in, folders made by `make`, the folder the
+    // running program is taken to run from (empty: the process's own) and the account's own
+    // folders (empty: its profile and application data folders, as the system names them).
     explicit Win32CacheFolder(core::IOwnerSource& owners, FolderMaker make = core::MakeFolderOnWay,
-                              std::wstring programFolder = {}, TraceLine trace = {})
+                              std::wstring programFolder = {}, TraceLine trace = {},
+                              std::vector<std::wstring> ownFolders = {})
         : m_runOwners(*this, owners),
           m_make(std::move(make)),
           m_programFolder(std::move(programFolder)),
-          m_trace(std::move(trace))
+          m_trace(std::move(trace)),
+          m_ownFolders(std::move(ownFolders))
     {}
     Win32CacheFolder(const Win32CacheFolder&) = delete;
     Win32CacheFolder& operator=(const Win32CacheFolder&) = delete;
 
     engine::CacheHold Hold(const std::string& root, const std::string& name, bool allUsers,
                            bool make, std::string& reason) override;
+    engine::CacheHold HoldOrMakeMissing(const std::string& root, const std::string& name,
+                                        bool allUsers, std::string& reason) override;
     engine::CacheHold Judge(const std::string& root, const std::string& name, bool allUsers,
                             std::string& reason) override;
     std::string Held() const override;
@@ -77,13 +82,18 @@ private:
     };
 
     // What a hold is for: reading what is there, the check before an install (what a hold that
-    // makes the folder will take), or making the folder.
+    // makes the folder will take), making only a missing folder, or making the folder (what is not
+    // the cache's own moved aside first).
     enum class Purpose
     {
         Read,
         Check,
+        MakeMissing,
         Make,
     };
+    // Whether a hold for `purpose` moves aside what is not the cache's own (or asks whether it
+    // could).
+    static bool MovesAside(Purpose purpose);
 
     // One folder of a root's way, held: found there, or made by the run (a path to remove it by
     // and its identity).
@@ -123,7 +133,8 @@ private:
     engine::CacheHold Take(const std::string& root, const std::string& name, bool allUsers,
                            Purpose purpose, std::string& reason);
     bool IsHeld(const std::wstring& path) const;
-    static core::WayRule WayRuleFor(bool allUsers);
+    // The rule the way to a root is judged by, by where it lies.
+    core::WayRule WayRuleFor(bool allUsers, const std::wstring& root);
     static std::string WayReason(const core::WayJudgment& way, const std::wstring& root);
     // The root's way held, then judged (for all users links, owners and others' rights; for one
     // account links but its own, held and judged again where they lead) and, with `make`, its
@@ -157,6 +168,9 @@ private:
     FolderMaker m_make = core::MakeFolderOnWay;
     std::wstring m_programFolder;
     TraceLine m_trace;
+    // The account's own folders, where its cache's way keeps its own links; read from the system
+    // at the first need when none were given.
+    std::vector<std::wstring> m_ownFolders;
     core::UniqueFile m_held;
     std::string m_heldPath;  // with a trailing backslash
     engine::CacheHold m_heldAs = engine::CacheHold::Missing;

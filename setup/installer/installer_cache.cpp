@@ -405,13 +405,16 @@ std::string TakeCacheFolder(
 
 }  // namespace
 
-std::string HoldCacheFolder(const CacheContext& context, bool allUsers, bool make,
+std::string HoldCacheFolder(const CacheContext& context, bool allUsers, CacheMaking making,
                             std::string& refusal)
 {
     return TakeCacheFolder(context, allUsers, refusal,
                            [&](ICacheFolder& folder, const std::string& root, std::string& reason) {
-                               return folder.Hold(root, context.script.CacheId, allUsers, make,
-                                                  reason);
+                               const std::string& name = context.script.CacheId;
+                               return making == CacheMaking::Missing
+                                          ? folder.HoldOrMakeMissing(root, name, allUsers, reason)
+                                          : folder.Hold(root, name, allUsers,
+                                                        making == CacheMaking::Anew, reason);
                            });
 }
 
@@ -557,12 +560,13 @@ void WriteRunStateFile(const CacheContext& context)
     CacheFolderUnder(root, name);
     const bool compress = TextToBool(context.engine.Variables.Get("TARQ_COMPRESS_INSTALLER_CACHE"));
     const bool record = context.components.ComponentNames.Count() != 0;
-    // What stands at the cache's name and is not its own is read by nothing; a state to record
-    // makes the folder, which moves that aside (a link that cannot be, refused, is left as it is).
+    // What stands at the cache's name and is not its own is neither read nor moved: this run did
+    // not write the cache, whose entries may start what is there. A state to record makes only a
+    // missing folder.
     ICacheFolder& cache = context.system.CacheFolder();
     std::string reason;
-    const CacheHold found = cache.Hold(root, name, allUsers, false, reason);
-    const bool held = found == CacheHold::Found || found == CacheHold::Made;
+    CacheHold hold = cache.Hold(root, name, allUsers, false, reason);
+    const bool held = hold == CacheHold::Found || hold == CacheHold::Made;
     if (held) {
         if (cache.Held().empty())
             return;
@@ -572,7 +576,11 @@ void WriteRunStateFile(const CacheContext& context)
     if (!record)
         return;
     if (!held) {
-        cache.Hold(root, name, allUsers, true, reason);
+        if (hold == CacheHold::Missing)
+            hold = cache.HoldOrMakeMissing(root, name, allUsers, reason);
+        if (hold == CacheHold::Refused && context.trace)
+            context.trace("    <NotWritten>The run's state: the installer cache folder \"" + root +
+                          name + "\\\" is left as it is: " + reason + "</NotWritten>");
         if (cache.Held().empty())
             return;
         cache.SetCompression(compress);

@@ -90,6 +90,11 @@ public:
     // way that was.
     virtual CacheHold Hold(const std::string& root, const std::string& name, bool allUsers,
                            bool make, std::string& reason) = 0;
+    // As Hold with `make` set, but what stands at the name and is not the cache's own is left as
+    // it is, refused and never moved: for a run that does not write the cache and its entries,
+    // which may be what they start. Only a missing folder (and its root's) is made.
+    virtual CacheHold HoldOrMakeMissing(const std::string& root, const std::string& name,
+                                        bool allUsers, std::string& reason) = 0;
     // What an install about to make the folder will take, making and moving nothing: its root's
     // way judged also where the folder is missing (Refused, or Missing); what is not the cache's
     // own answers Missing where a hold that makes the folder can move it aside, else Refused.
@@ -217,10 +222,19 @@ bool DefaultAllUsers(ICacheSystem& system);
 // The folder that holds the state, property and language files of this package, judged and held;
 // empty when it is missing or refused.
 std::string StateFolder(const CacheContext& context);
-// The run's cache folder under the cache root of allUsers, judged (made when `make` is set) and
+// What a hold of the run's cache folder may make.
+enum class CacheMaking
+{
+    None,     // nothing: a missing folder stays missing
+    Missing,  // a missing folder; what stands at its name and is not the cache's own stays
+    Anew,     // also in place of what is not the cache's own, moved aside first: only for the run
+              // that writes the cache and its entries
+};
+
+// The run's cache folder under the cache root of allUsers, judged (made as `making` allows) and
 // held: its path, or empty with `refusal` saying why it was refused (empty too when it is missing).
 // Raises when the cache id is not a GUID in braces.
-std::string HoldCacheFolder(const CacheContext& context, bool allUsers, bool make,
+std::string HoldCacheFolder(const CacheContext& context, bool allUsers, CacheMaking making,
                             std::string& refusal);
 // The same without making anything, the root's way judged where the folder is missing: the check
 // before an install or advertisement, which makes the folder afterwards.
@@ -232,8 +246,9 @@ void DetectInstallation(const CacheContext& context);
 // the installed product's cache folder is not named by a GUID.
 void TakeOverPatchState(const CacheContext& context);
 // The state file of the run; nothing when suppressed, the list is empty, no cache folder name is
-// known, the folder is refused (what is not the cache's own is moved aside for it) or, in the
-// all-users root, "Apply Changes" was never reached.
+// known, the folder is refused or, in the all-users root, "Apply Changes" was never reached. Only
+// a missing folder is made for it: what stands at its name and is not the cache's own is left as
+// it is (the entries of an install may start it), and traced.
 void WriteRunStateFile(const CacheContext& context);
 // Runs the script and records the state file afterwards, also when the script raised.
 void RunScript(const ScriptRun& run, const CacheContext& context);

@@ -49,8 +49,11 @@ void InstallerCacheHost::TakeOverPatchState()
 std::string InstallerCacheHost::HoldCacheFolder()
 {
     std::string refusal;
+    // The media driver may reach it in any run, one that never writes the cache and its entries
+    // too: what stands at the name and is not the cache's own is left as it is.
     const std::string folder = engine::HoldCacheFolder(
-        m_context, engine::TextToBool(m_context.engine.Variables.Get("ALLUSERS")), true, refusal);
+        m_context, engine::TextToBool(m_context.engine.Variables.Get("ALLUSERS")),
+        engine::CacheMaking::Missing, refusal);
     if (folder.empty())
         throw rtl::Exception(refusal.empty() ? "The installer cache folder cannot be made"
                                              : refusal);

@@ -26,8 +26,9 @@ public:
     std::string GetCacheRoot(bool allUsers);
     std::string DefaultTargetDir() const { return m_state.DefaultTargetDir; }
     void TakeOverPatchState();
-    // The cache folder of the current ALLUSERS, judged (made when missing) and held, where the web
-    // media blocks go; raises, saying why, when it is refused.
+    // The cache folder of the current ALLUSERS, judged (made when missing, what is not the cache's
+    // own left as it is) and held, where the web media blocks go; raises, saying why, when it is
+    // refused.
     std::string HoldCacheFolder();
     std::string LanguageCacheFolder() { return engine::StateFolder(m_context); }
     // A cache override's root before detection: judged, its missing folders made and held; false,

@@ -126,8 +126,17 @@ struct Installer
         }
         // Web media go into the cache folder, and Windows Installer reads them there: it is judged
         // and held before the media driver or the installer reach it. A removal needs no media.
+        // Only a run that will write the cache and its entries puts a folder of its own in place
+        // of what is not the cache's own, and only where no entries start what is there: a patch,
+        // or a run over this very revision installed, makes only a missing folder.
         if (cache.script.SetupMode == 2 && !remove) {
-            const std::string folder = HeldCacheFolder(true, result);
+            ICacheSystem& installed = cache.system;
+            const std::string& product = cache.script.ProductCode;
+            const bool entriesStartIt =
+                installed.QueryProductState(product) == kProductInstalled &&
+                installed.InstalledPackageCodeMatches(product, cache.script.CacheId);
+            const std::string folder = HeldCacheFolder(
+                patch || entriesStartIt ? CacheMaking::Missing : CacheMaking::Anew, result);
             if (folder.empty())
                 return std::nullopt;
             // The package's sources are there too: the data folder found at the start went by the
@@ -167,9 +176,9 @@ struct Installer
             // too: an install does not start for a cache it could not keep; a removal still runs
             // whatever became of its cache folder (the product and its entries go).
             std::string refusal;
-            const std::string folder = remove
-                                           ? HoldCacheFolder(cache, MachineHive(), false, refusal)
-                                           : JudgeCacheFolder(cache, MachineHive(), refusal);
+            const std::string folder =
+                remove ? HoldCacheFolder(cache, MachineHive(), CacheMaking::None, refusal)
+                       : JudgeCacheFolder(cache, MachineHive(), refusal);
             if (!remove && !refusal.empty()) {
                 Fail(refusal, result);
                 cache.engine.StateFileSuppressed = true;
@@ -214,13 +223,14 @@ struct Installer
             system.RemoveFolder(mark);
     }
 
-    // The run's cache folder, judged (made when `make` is set) and held; empty when it is missing
+    // The run's cache folder, judged (made as `making` allows) and held; empty when it is missing
     // or refused; a refusal, or a folder that could not be made, is reported, the statement's
     // result "ERROR", and nothing of the run is recorded in a folder it could not use.
-    std::string HeldCacheFolder(bool make, const ResultVariable& result)
+    std::string HeldCacheFolder(CacheMaking making, const ResultVariable& result)
     {
         std::string refusal;
-        const std::string folder = HoldCacheFolder(cache, MachineHive(), make, refusal);
+        const std::string folder = HoldCacheFolder(cache, MachineHive(), making, refusal);
+        const bool make = making != CacheMaking::None;
         if (!refusal.empty()) {
             Fail(refusal, result);
             cache.engine.StateFileSuppressed = true;
@@ -243,7 +253,7 @@ struct Installer
 
     void Remove(const ResultVariable& result)
     {
-        const std::string folder = HeldCacheFolder(false, result);
+        const std::string folder = HeldCacheFolder(CacheMaking::None, result);
         if (folder.empty()) {
             // Nothing of the product is recorded after its removal, and nothing is removed from a
             // folder that was refused.
@@ -362,7 +372,7 @@ struct Installer
     std::string WriteCache(const ResultVariable& result)
     {
         const SetupScript& script = cache.script;
-        const std::string folder = HeldCacheFolder(true, result);
+        const std::string folder = HeldCacheFolder(CacheMaking::Anew, result);
         if (folder.empty())
             return {};
         if (script.SetupMode == 2)

@@ -125,7 +125,9 @@ private:
 
 // The override's root below a folder the test names; whatever the way's judgment answers, nothing
 // is made below a folder it refused. Either cache's root named by a script is judged as the
-// all-users one before detection; one account's cache, held later, asks for links only.
+// all-users one before detection; one account's cache, held later, asks for links only where it
+// lies in the account's own folders (here "profile", or where the case says), and anywhere else
+// (an override below ProgramData) is judged as all users' is.
 TEST(InstallerCacheWay, TheRootsWholeWayIsJudgedBeforeAnythingIsMadeThere)
 {
     enum class Call
@@ -141,6 +143,7 @@ TEST(InstallerCacheWay, TheRootsWholeWayIsJudgedBeforeAnythingIsMadeThere)
         Call call;
         const wchar_t* refused;  // the folder named, below the scratch; none: taken
         const char* why;
+        const wchar_t* own = L"profile";  // the account's own folder, below the scratch
     };
     const std::vector<Case> cases = {
         {"the machine's own folders", {}, Call::Prepare, nullptr, ""},
@@ -166,12 +169,24 @@ TEST(InstallerCacheWay, TheRootsWholeWayIsJudgedBeforeAnythingIsMadeThere)
          "a folder on the way to it"},
         // Adding folders is no replacing: a drive's root and ProgramData let users add.
         {"an ancestor others may add to", {{L"company", kUsersMayAdd}}, Call::HoldAll, nullptr, ""},
-        // One account's own cache, as its own folders anywhere: links only.
+        // Judged by where it lies, not by whom the run is for.
         {"one account's cache under another's folder",
          {{L"company", kAnotherUsers}},
          Call::HoldOneUser,
+         L"company",
+         "belongs to another user"},
+        {"one account's cache under a folder others may rename entries of",
+         {{L"company\\root", kOpenToUsers}},
+         Call::HoldOneUser,
+         L"company\\root",
+         "lets other users delete or replace"},
+        // In the account's own folders: links only.
+        {"one account's cache in its own folders",
+         {{L"company", kAnotherUsers}},
+         Call::HoldOneUser,
          nullptr,
-         ""},
+         "",
+         L"company\\root"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,7 +197,8 @@ TEST(InstallerCacheWay, TheRootsWholeWayIsJudgedBeforeAnythingIsMadeThere)
             owners.Set(scratch / relative, answer);
         std::vector<std::wstring> made;
         const Win32CacheFolder::FolderMaker recording = RecordingMaker(made);
-        Win32CacheFolder folder(owners, recording);
+        scratch.Make("profile");
+        Win32CacheFolder folder(owners, recording, {}, {}, {scratch / c.own});
         // Below the existing root, two folders to make.
         const std::string root = scratch.NarrowPath() + "company\\root\\deep\\er\\";
         std::string reason;
@@ -820,6 +836,9 @@ TEST(InstallerCacheWay, OneAccountsWayFollowsOnlyALinkOfItsOwn)
         std::optional<OwnersByPath::Answer> link;    // the link's own facts; none: accepted
         std::optional<OwnersByPath::Answer> target;  // where it leads; none: accepted
         bool taken;
+        // Its local application data is the one moved; else only the profile is its own, and
+        // the link leads out of its own folders.
+        bool movedIsOwn = true;
     };
     const std::vector<Case> cases = {
         {"one account, its own link", false, std::nullopt, std::nullopt, true},
@@ -832,6 +851,10 @@ TEST(InstallerCacheWay, OneAccountsWayFollowsOnlyALinkOfItsOwn)
         {"one account, another's link to its own folder", false, kAnotherUsers,
          OwnersByPath::Answer{core::Owner::RunningUser, false, false}, false},
         {"all users, its own link", true, std::nullopt, std::nullopt, false},
+        // Judged by where it lies: a link of its own out of its own folders leads where others
+        // may have made the folders.
+        {"one account, its own link out of its own folders", false, std::nullopt, std::nullopt,
+         false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -845,7 +868,10 @@ TEST(InstallerCacheWay, OneAccountsWayFollowsOnlyALinkOfItsOwn)
             owners.SetLink(scratch / L"profile\\Local", *c.link);
         if (c.target)
             owners.Set(scratch / L"moved\\Local", *c.target);
-        Win32CacheFolder folder(owners);
+        std::vector<std::wstring> own = {scratch / L"profile"};
+        if (c.movedIsOwn)
+            own.push_back(scratch / L"profile\\Local");
+        Win32CacheFolder folder(owners, core::MakeFolderOnWay, {}, {}, own);
         const std::string root = scratch.NarrowPath() + "profile\\Local\\Quill\\";
         std::string reason;
         const engine::CacheHold hold = folder.Hold(root, kWayCacheId, c.allUsers, true, reason);

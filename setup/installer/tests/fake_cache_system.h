@@ -99,7 +99,8 @@ public:
     }
     // The cache folder, held as the run's one way into it. What stands at the cache's name and is
     // not its own (another user's folder, one others may change, a link) is refused where nothing
-    // is to be made; a hold that makes the folder moves it aside, with what it holds, to the first
+    // or only a missing folder is to be made; a hold that makes the folder anew moves it aside,
+    // with what it holds, to the first
     // free "~N" of its root and makes the folder new, unless it cannot be moved (another program
     // holds it open, the running program's folder). The sets of folders and files may be another
     // fake's (the installer statements').
@@ -123,6 +124,18 @@ public:
     CacheHold Hold(const std::string& root, const std::string& name, bool, bool make,
                    std::string& reason) override
     {
+        return Take(root, name, make, make, reason);
+    }
+    CacheHold HoldOrMakeMissing(const std::string& root, const std::string& name, bool,
+                                std::string& reason) override
+    {
+        return Take(root, name, true, false, reason);
+    }
+    // A hold that makes a missing folder where `make` is set, and moves aside what is not the
+    // cache's own only where `moveAside` is.
+    CacheHold Take(const std::string& root, const std::string& name, bool make, bool moveAside,
+                   std::string& reason)
+    {
         const std::string folder = root + name + "\\";
         holds.push_back(folder);
         // A test that takes the folder away between runs takes the hold with it.
@@ -138,7 +151,7 @@ public:
                 held = folder;
                 return heldAs = CacheHold::Found;
             }
-            if (!make || unmovableFolders.count(folder) != 0) {
+            if (!moveAside || unmovableFolders.count(folder) != 0) {
                 reason = NotOwnRefusal(folder);
                 return CacheHold::Refused;
             }

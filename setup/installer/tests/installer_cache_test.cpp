@@ -433,8 +433,8 @@ TEST(CacheFolderJudgment, OnlyAFolderNobodyElseMayChangeIsTheCachesOwn)
 
 // A state file is taken only from a cache folder judged and held: one at a link, or made by
 // another user, could set any variable of the run (a planted one stays unset), and nothing of the
-// run is recorded there either: the run's state goes into a folder made new, the refused one moved
-// aside whole first.
+// run is recorded there either. Nor is it moved: the run did not write the cache, and the
+// product's entries may start what is there. The state is not written, and the trace says why.
 TEST_F(InstallerCacheTest, StateOfARefusedCacheFolderIsNeverTaken)
 {
     const std::string folder = std::string("C:\\ProgramData\\") + kCacheId + "\\";
@@ -453,15 +453,20 @@ TEST_F(InstallerCacheTest, StateOfARefusedCacheFolderIsNeverTaken)
     EXPECT_EQ(GetVariable("PLANTED"), "");
     EXPECT_FALSE(components.ComponentExists("Core"));
     EXPECT_EQ(StateFolder(Context()), "");
+    const std::string planted = store.files.at(folder + "setup.dat");
+    traces.clear();
     WriteRunStateFile(Context());
-    const std::string aside = "C:\\ProgramData\\~0\\";
-    const std::vector<std::string> recorded = {"move aside " + folder + " to " + aside,
-                                               "create " + folder, "uncompress " + folder};
-    EXPECT_EQ(system.actions, recorded);
-    EXPECT_TRUE(system.files.count(aside + "setup.dat"));
+    EXPECT_EQ(system.actions, std::vector<std::string>{});
+    EXPECT_EQ(system.folders, std::set<std::string>{folder});
+    EXPECT_EQ(store.files.at(folder + "setup.dat"), planted);
+    ASSERT_EQ(traces.size(), 1u);
+    EXPECT_NE(traces[0].find("\"" + folder + "\" is left as it is: another user made it"),
+              std::string::npos)
+        << traces[0];
 
     // The same folder, judged the run's: its state is taken.
     system.Release();
+    system.refusedFolders.clear();
     plant();
     DetectInstallation(Context());
     EXPECT_EQ(GetVariable("PLANTED"), "from the planted state");
@@ -835,7 +840,8 @@ TEST_F(InstallerCacheTest, StateFileIsWrittenOnlyWhenAllowedAndPossible)
         {"suppressed after a removal", true, false, true, false},
         {"no components", false, true, true, false},
         {"folder cannot be made", false, false, false, false},
-        {"folder of another user, moved aside", false, false, true, true, true},
+        // Never moved: the product's entries may start it.
+        {"folder of another user, left as it is", false, false, true, false, true},
         {"folder of another user held open", false, false, true, false, true, true},
         {"folder of another user, nothing to record", false, true, true, false, true},
     };
@@ -862,14 +868,8 @@ TEST_F(InstallerCacheTest, StateFileIsWrittenOnlyWhenAllowedAndPossible)
             DefinePredefinedComponent(components);
         WriteRunStateFile(Context());
         EXPECT_EQ(store.files.count(folder + "setup.dat") != 0, c.written);
-        // Written only into a folder made new, the one found there moved aside first; left as it
-        // is otherwise.
-        if (c.refused && c.written) {
-            const std::vector<std::string> recorded = {
-                "move aside " + folder + " to C:\\ProgramData\\~0\\", "create " + folder,
-                "uncompress " + folder};
-            EXPECT_EQ(system.actions, recorded);
-        } else if (c.refused) {
+        // What is found there and is not the cache's own is left as it is.
+        if (c.refused) {
             EXPECT_TRUE(system.actions.empty());
             EXPECT_EQ(system.folders, std::set<std::string>{folder});
         }

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/own_names_win32.h"
 #include "core/text_convert.h"
 #include "core/unique_handle.h"
 #include "setup/engine/components/components_system.h"
@@ -291,6 +293,94 @@ TEST_F(InstallerStatementsWin32Test, InstallIsDetectedAsMaintenanceAndRemovedAga
     EXPECT_FALSE(KeyExists(uninstallKey));
     EXPECT_FALSE(KeyExists(std::string(engine::kIdentCacheKey) + kTwoComponentsProduct));
     EXPECT_TRUE(m_engine.StateFileSuppressed);
+}
+
+// Installed, then its cache folder's rules loosened so that every user may add to it (the owner
+// stand-in answers so), and the setup run again from its media as a Change that Windows
+// Installer fails (a damaged package): the run, which never wrote the cache, moves nothing. The
+// folder stays where the entries look, whole, its program there for the removal to start, and
+// the state the run would record is not written into it.
+TEST_F(InstallerStatementsWin32Test, AFailedChangeLeavesTheEntriesStartingAWholeCache)
+{
+    engine::DetectInstallation(m_context);
+    // Per user, so the entries land in this prefix's user hive.
+    m_engine.Variables.Set("ALLUSERS", "FALSE", "test");
+    m_engine.Variables.Set("TARGETDIR", m_folder + "target\\", "test");
+    RunStatement(0);
+    ASSERT_EQ(m_engine.Variables.Get("RESULT"), "COMPLETE") << m_engine.Variables.Get("LASTERROR");
+    const std::string cache = CacheFolder();
+    const std::string program = cache + "probe_two_components.exe";
+    const std::string uninstallKey = std::string(engine::kUninstallKey) + kTitle;
+    ASSERT_EQ(ReadRegistryString(false, uninstallKey, "UninstallString"),
+              "\"" + program + "\" REMOVE=TRUE MODIFY=FALSE");
+    const core::FileIdentity installed = core::IdentityAt(core::AnsiToWide(cache));
+    const std::string stateFile = cache + "probe_two_components.dat";
+    std::string recorded;
+    {
+        std::ifstream file(stateFile, std::ios::binary);
+        recorded.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+
+    // The install's run ends: nothing of it holds the folder any more.
+    m_cacheSystem.CacheFolder().Release();
+    testsupport::OwnersByPath owners;
+    owners.Set(core::AnsiToWide(engine::ExcludeBackslash(cache)),
+               {core::Owner::Administrators, true, true});
+    Win32CacheSystem loosened(owners);
+    {
+        std::string reason;
+        ASSERT_EQ(Win32CacheFolder(owners).Hold(m_folder + "cache\\", m_packageCode, false, false,
+                                                reason),
+                  engine::CacheHold::Refused);
+        ASSERT_NE(reason.find("other users may change it"), std::string::npos) << reason;
+    }
+    std::vector<std::string> traced;
+    const engine::CacheContext change{
+        m_script, m_engine, m_components, engine::SystemStateFileStore(),
+        loosened, m_state,  m_package,    [&](const std::string& line) { traced.push_back(line); }};
+    engine::StatementHandlerTable handlers;
+    engine::RegisterInstallerStatements(handlers,
+                                        engine::InstallerStatementServices{&change, &m_system});
+    // The media's package damaged; the good one back for the removal afterwards.
+    const std::string kept = m_folder + "kept.msi";
+    ASSERT_TRUE(::CopyFileA(m_package.c_str(), kept.c_str(), FALSE));
+    std::ofstream(m_package, std::ios::binary | std::ios::trunc) << "no package";
+
+    // The media's marker beside it: a Change from the media finds its sources there.
+    std::ofstream(m_folder + kTwoComponentsProduct) << "";
+    m_engine.Variables.SilentMode = true;
+    engine::DetectInstallation(change);
+    ASSERT_EQ(m_engine.Variables.Get("MAINTENANCE"), "TRUE");
+    m_engine.Variables.Set("ALLUSERS", "FALSE", "test");
+    engine::StatementContext statement(m_script, m_engine, m_host.Statements(), 0, false);
+    (*handlers.Find(statement.Command()))(statement);
+    const std::string result = m_engine.Variables.Get("RESULT");
+    // The end of the run records its state, as a run does after its script.
+    engine::WriteRunStateFile(change);
+    ASSERT_TRUE(::CopyFileA(kept.c_str(), m_package.c_str(), FALSE));
+
+    EXPECT_EQ(result, "ERROR");
+    EXPECT_FALSE(m_engine.StateFileSuppressed) << m_engine.Variables.Get("LASTERROR");
+    EXPECT_EQ(MsiApi().MsiQueryProductStateA(kTwoComponentsProduct), INSTALLSTATE_DEFAULT);
+    EXPECT_EQ(ReadRegistryString(false, uninstallKey, "UninstallString"),
+              "\"" + program + "\" REMOVE=TRUE MODIFY=FALSE");
+    EXPECT_TRUE(core::SameIdentity(core::IdentityAt(core::AnsiToWide(cache)), installed));
+    for (const char* name :
+         {"probe_two_components.exe", "probe_two_components.msi", "probe_two_components.dat",
+          "probe_two_components.par", "instance.dat"})
+        EXPECT_TRUE(FileExists(cache + name)) << name;
+    EXPECT_FALSE(testsupport::FolderExists(core::AnsiToWide(m_folder + "cache\\~0")));
+    std::string now;
+    {
+        std::ifstream file(stateFile, std::ios::binary);
+        now.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    EXPECT_EQ(now, recorded);
+    std::string lines;
+    for (const std::string& line : traced)
+        lines += line + "\n";
+    EXPECT_NE(lines.find("is left as it is: other users may change it"), std::string::npos)
+        << lines;
 }
 
 // The application is asked to close while "Apply Changes" installs on its progress page: the page

@@ -990,6 +990,64 @@ TEST_F(InstallerStatementTest, MediaModeTwoHoldsTheCacheFolderBeforeTheMediaDriv
     EXPECT_EQ(cacheFacts.holds.front(), kCache);
 }
 
+// Web media's hold puts a folder of its own in place of what is not the cache's own only for a
+// run that will write the cache and its entries where no entries start what is there (a first
+// install, an upgrade from another revision). A Change of the revision installed, or a patch, may
+// fail and leave the entries starting what stands there: it is left as it is, and the run ends
+// before Windows Installer.
+TEST_F(InstallerStatementTest, MediaModeTwoMovesNothingTheEntriesMayStart)
+{
+    struct Case
+    {
+        const char* name;
+        const char* statement;
+        std::string installedRevision;  // none: the product is not installed
+        bool movedAside;
+    };
+    const std::vector<Case> cases = {
+        {"first install", "Apply Changes|progress.dlg|RESULT|TRUE|FALSE", "", true},
+        {"upgrade", "Apply Changes|progress.dlg|RESULT|TRUE|FALSE",
+         "{E0E0E0E0-0000-0000-0000-00000000000E}", true},
+        {"Change of the revision installed", "Apply Changes|progress.dlg|RESULT|TRUE|FALSE",
+         kCacheId, false},
+        {"patch", "Apply Patch|RESULT", kCacheId, false},
+    };
+    RecordingMedia media;
+    RegisterInstallerStatements(handlers, InstallerStatementServices{&context, &system, &media});
+    identity.SetupMode = 2;
+    const std::string cache = kCache;
+    const std::set<std::string> sources = system.files;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        system.actions.clear();
+        system.requests.clear();
+        media.blocks.clear();
+        engine.StateFileSuppressed = false;
+        cacheFacts.Release();
+        cacheFacts.productState = c.installedRevision.empty() ? -1 : kProductInstalled;
+        cacheFacts.installedPackageCode = c.installedRevision;
+        system.files = sources;
+        system.files.insert(cache + "setup.exe");
+        system.folders = {kCache};
+        system.refusedFolders = {kCache};
+        Run({c.statement});
+        if (c.movedAside) {
+            EXPECT_EQ(GetVariable("RESULT"), "COMPLETE");
+            EXPECT_TRUE(system.FileExists("C:\\ProgramData\\~0\\setup.exe"));
+            EXPECT_EQ(media.blocks, std::vector<std::string>{"OFFLINE\\"});
+            continue;
+        }
+        EXPECT_EQ(GetVariable("RESULT"), "ERROR");
+        EXPECT_NE(GetVariable("LASTERROR").find("is left as it is: another user made it"),
+                  std::string::npos)
+            << GetVariable("LASTERROR");
+        EXPECT_TRUE(system.FileExists(cache + "setup.exe"));
+        EXPECT_FALSE(system.FolderExists("C:\\ProgramData\\~0\\"));
+        EXPECT_TRUE(media.blocks.empty());
+        EXPECT_TRUE(system.requests.empty());
+    }
+}
+
 // A copy into the cache that fails (a folder where the library goes) leaves no Add/Remove Programs
 // entry that would start a setup which cannot run: "ERROR", the reason in LASTERROR and the trace
 // log. A file the setup does not carry (its splash bitmap) is no failure.
