@@ -316,7 +316,9 @@ TEST_F(LaunchStatementTest, ALightSetupAndItsLibraryStillHeldArePutBackOnceLetGo
 }
 
 // The light setup's name comes free when its last holder lets go; a file another puts there
-// before the put-back stays while it is there, the script file waiting under its own name.
+// before the put-back stays while it is there, the script file waiting under its own name. The
+// waiting file is held (its move refused) until the other's file is at the name, so the put-back
+// meets the name taken every time.
 TEST_F(LaunchStatementTest, AFilePutWhereTheLightSetupWasStays)
 {
     const std::string file = m_folder + "light.exe";
@@ -324,22 +326,22 @@ TEST_F(LaunchStatementTest, AFilePutWhereTheLightSetupWasStays)
     std::ofstream(file, std::ios::binary) << carried;
     const std::string saved = BuildLightSetup(ProbePath(), file);
     ASSERT_FALSE(saved.empty());
-    core::UniqueFile held(::CreateFileA(file.c_str(), GENERIC_READ,
-                                        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    ASSERT_TRUE(held);
+    core::UniqueFile waiting(::CreateFileA(saved.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(waiting);
     bool theirsPut = false;
     std::string theirsAfterASecond;
-    std::thread letGo([&] {
-        ::Sleep(500);
-        held.Reset();
+    std::thread theirs([&] {
+        // Once the light setup is gone, theirs takes the name; then the waiting file is let go.
+        for (int i = 0; i < 300 && Exists(file); ++i)
+            ::Sleep(100);
         {
-            const core::UniqueFile theirs(::CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr,
-                                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                                        nullptr));
+            const core::UniqueFile made(::CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr,
+                                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
             DWORD written = 0;
-            theirsPut = theirs && ::WriteFile(theirs.Get(), "theirs", 6, &written, nullptr);
+            theirsPut = made && ::WriteFile(made.Get(), "theirs", 6, &written, nullptr);
         }
+        waiting.Reset();
         if (!theirsPut)
             return;
         ::Sleep(1000);
@@ -347,10 +349,9 @@ TEST_F(LaunchStatementTest, AFilePutWhereTheLightSetupWasStays)
         ::DeleteFileA(file.c_str());
     });
     RemoveLightSetup(file, saved);
-    letGo.join();
-    // Their file is not there when the put-back came first between the release and it.
-    if (theirsPut)
-        EXPECT_EQ(theirsAfterASecond, "theirs");
+    theirs.join();
+    ASSERT_TRUE(theirsPut);
+    EXPECT_EQ(theirsAfterASecond, "theirs");
     EXPECT_EQ(ReadFile(file), carried);
     EXPECT_FALSE(Exists(saved));
 }
