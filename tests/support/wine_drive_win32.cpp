@@ -13,6 +13,12 @@ namespace testsupport {
 
 namespace {
 
+// Wine keeps each process's view of the drives (each root's device and inode) until its clock's
+// second turns. Within that time a folder made anywhere can get the inode the letter's folder
+// frees when it is removed, and every process that still holds the old view then reads that
+// folder as the drive's root. The build's own drives wait as long before their folder goes.
+constexpr DWORD kDriveViewMilliseconds = 2000;
+
 // Wine's mount manager request that defines (or, with no folder, removes) a drive letter; the
 // layout is Wine's own.
 constexpr DWORD kDefineUnixDrive =
@@ -89,6 +95,9 @@ WineDrive::~WineDrive()
         DefineDrive(m_letter, {}, DRIVE_NO_ROOT_DIR);
     if (m_turn)
         ::ReleaseMutex(m_turn.Get());
+    // Its folder is removed once this object is gone.
+    if (m_mapped)
+        ::Sleep(kDriveViewMilliseconds);
 }
 
 bool WineDrive::Mapped() const

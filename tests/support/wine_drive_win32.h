@@ -1,10 +1,11 @@
 // A drive letter of the Wine prefix the tests run in, pointed at a folder of the test's own for
 // as long as the object lives and given the drive type the test asks for (a removable disc, a CD),
 // through Wine's mount manager, which keeps the letter's link and type in the prefix. The letter
-// goes again with the object. Outside Wine nothing is mapped. One object maps a letter at a
-// time in the Wine session: the mount manager's changes for one letter were seen to disturb a test
-// program that had another letter mapped meanwhile (its setup did not start from the disc, its
-// drive's root changed under a judgment).
+// goes again with the object, which then waits until no process can still take the folder for
+// the drive's root: the folder must outlive the object. Outside Wine nothing is mapped. One
+// object maps a letter at a time in the Wine session: the mount manager's changes for one letter
+// were seen to disturb a test program that had another letter mapped meanwhile (its setup did
+// not start from the disc, its drive's root changed under a judgment).
 #pragma once
 
 #include "core/unique_handle.h"

@@ -278,6 +278,9 @@ TEST_F(MaintenanceProcessTest, ChangeAndRemovalFromTheCacheWithTheFixturesSwitch
         const std::string program = WriteSetup(mode);
         auto saved = RunSaving(program, "EXTRAS=FALSE");
         ASSERT_EQ(saved["RESULT"], "COMPLETE") << saved["LASTERROR"];
+        ASSERT_EQ(setup::sysconfig::installer::MsiApi().MsiQueryProductStateA(
+                      packages::kTwoComponentsProduct),
+                  INSTALLSTATE_DEFAULT);
         const std::string cache = m_work + "cache\\" + m_cacheId + "\\";
         const std::string cached = cache + "setup.exe";
         EXPECT_EQ(UninstallValue("ModifyPath"), cached);
@@ -328,6 +331,9 @@ TEST_F(MaintenanceProcessTest, ARemovalWhoseCacheFolderIsOpenToEveryoneTakesTheP
     ASSERT_TRUE(fs::exists(cached));
     const std::string identKey = std::string(kIdentCacheKey) + packages::kTwoComponentsProduct;
     ASSERT_TRUE(KeyExists(HKEY_CURRENT_USER, identKey));
+    ASSERT_EQ(setup::sysconfig::installer::MsiApi().MsiQueryProductStateA(
+                  packages::kTwoComponentsProduct),
+              INSTALLSTATE_DEFAULT);
 
     ASSERT_TRUE(testsupport::OpenToEveryone(core::AnsiToWide(cache)));
     std::ofstream(cache + "planted.txt", std::ios::binary) << "put here by anybody";
@@ -366,6 +372,9 @@ TEST_F(MaintenanceProcessTest, AnInstallMovesAFoundOpenCacheFolderAsideAndMakesI
 
     auto saved = RunSaving(program, "EXTRAS=FALSE");
     ASSERT_EQ(saved["RESULT"], "COMPLETE") << saved["LASTERROR"];
+    ASSERT_EQ(setup::sysconfig::installer::MsiApi().MsiQueryProductStateA(
+                  packages::kTwoComponentsProduct),
+              INSTALLSTATE_DEFAULT);
     EXPECT_EQ(ReadFile(aside + "setup.exe"), "another's program");
     EXPECT_EQ(ReadFile(cache + "setup.exe"), ReadFile(program));
     EXPECT_TRUE(fs::exists(cache + "instance.dat"));
@@ -517,6 +526,9 @@ TEST_F(MaintenanceProcessTest, APerUserProductInstallsUnderAMovedProfile)
     const std::string program = WriteSetup("2");
     auto saved = RunEntry("\"" + program + "\" /qn EXTRAS=FALSE");
     ASSERT_EQ(saved["RESULT"], "COMPLETE") << saved["LASTERROR"];
+    ASSERT_EQ(setup::sysconfig::installer::MsiApi().MsiQueryProductStateA(
+                  packages::kTwoComponentsProduct),
+              INSTALLSTATE_DEFAULT);
     // Named where it is: the maintenance runs meet no link on their cache's way.
     const std::string modify = UninstallValue("ModifyPath");
     std::error_code error;

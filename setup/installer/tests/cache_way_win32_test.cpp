@@ -512,6 +512,9 @@ TEST(InstallerCacheWay, AFolderOpenToEveryoneIsMovedAsideWholeWhileAnotherKeepsI
         const std::wstring cacheRules = AccessListText(cache);
         const std::wstring secretRules = filled ? AccessListText(cache + L"\\secret.dat") : L"";
         ASSERT_NE(cacheRules, L"");
+        if (filled) {
+            ASSERT_NE(secretRules, L"");
+        }
         const std::vector<std::wstring> names = testsupport::FolderNames(cache);
         {
             OtherProcessKeeping other(cache);

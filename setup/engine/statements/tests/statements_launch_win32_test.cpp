@@ -317,8 +317,9 @@ TEST_F(LaunchStatementTest, ALightSetupAndItsLibraryStillHeldArePutBackOnceLetGo
     }
 }
 
-// The light setup's name comes free when its last holder lets go; a file another puts there
-// before the put-back stays, kept aside under a name of its own, the script file back at its name.
+// A file another puts where the light setup was, once the light setup is gone from its name, is
+// met by the put-back every time: it stays, kept aside under a name of its own, and the script
+// file is back at its name.
 TEST_F(LaunchStatementTest, AFilePutWhereTheLightSetupWasStays)
 {
     const std::string file = m_folder + "light.exe";
@@ -327,32 +328,16 @@ TEST_F(LaunchStatementTest, AFilePutWhereTheLightSetupWasStays)
     LightSetup light;
     ASSERT_TRUE(light.Build(ProbePath(), file));
     const std::string saved = light.SavedPath();
-    core::UniqueFile held(::CreateFileA(file.c_str(), GENERIC_READ,
-                                        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    ASSERT_TRUE(held);
-    bool theirsPut = false;
-    std::string theirsAfterASecond;
-    std::thread letGo([&] {
-        ::Sleep(500);
-        held.Reset();
-        {
-            const core::UniqueFile theirs(::CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr,
-                                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                                        nullptr));
-            DWORD written = 0;
-            theirsPut = theirs && ::WriteFile(theirs.Get(), "theirs", 6, &written, nullptr);
-        }
-        if (!theirsPut)
-            return;
-        ::Sleep(1000);
-        theirsAfterASecond = ReadFile(file + ".aside");
-    });
+    ASSERT_TRUE(::DeleteFileA(file.c_str()));
+    {
+        const core::UniqueFile theirs(::CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr,
+                                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(theirs);
+        DWORD written = 0;
+        ASSERT_TRUE(::WriteFile(theirs.Get(), "theirs", 6, &written, nullptr));
+    }
     light.PutBack();
-    letGo.join();
-    // Their file is not there when the put-back came first between the release and it.
-    if (theirsPut)
-        EXPECT_EQ(theirsAfterASecond, "theirs");
+    EXPECT_EQ(ReadFile(file + ".aside"), "theirs");
     EXPECT_EQ(ReadFile(file), carried);
     EXPECT_FALSE(Exists(saved));
 }
