@@ -89,6 +89,9 @@ std::optional<std::string> PrepareTempDir(std::string& refusal, TempFolderHold& 
         return std::nullopt;
     }
     folder = way.judged;
+    // A drive's root judged comes back as "D:", which names that drive's current folder.
+    if (folder.size() == 2 && folder[1] == L':')
+        folder += L'\\';
     MakeMissingTempFolder(folder);
     const std::optional<std::string> ansi = core::OwnAnsiPathOrShortForm(folder);
     if (!ansi) {

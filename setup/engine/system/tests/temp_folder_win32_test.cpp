@@ -272,6 +272,31 @@ TEST(TemporaryFolder, ALinkOnTheWayIsFollowedOnlyWhereNoOtherAccountMayRePointIt
     }
 }
 
+// TEMP at a drive's root (a TEMP moved to another drive as "O:\"): the run works at that root,
+// not in the drive's current folder, which "O:" alone would name.
+TEST(TemporaryFolder, ADrivesRootIsTheTemporaryFolderAsItself)
+{
+    if (!testsupport::IsFixtureDrive(L'O', L"system-drive-o.marker"))
+        GTEST_SKIP() << "drive O: is not mapped to a scratch folder";
+    ::CreateDirectoryW(L"O:\\Current", nullptr);
+    wchar_t before[MAX_PATH] = {};
+    ::GetCurrentDirectoryW(MAX_PATH, before);
+    ASSERT_TRUE(::SetCurrentDirectoryW(L"O:\\Current"));
+    ::SetCurrentDirectoryW(before);
+    const TemporaryFolderScope scope(L"O:\\");
+    core::Win32OwnerSource owners;
+    TempFolderHold hold;
+    std::string refusal;
+    const std::optional<std::string> prepared = PrepareTempDir(refusal, hold, owners);
+    ASSERT_TRUE(prepared) << refusal;
+    EXPECT_EQ(prepared->rfind("O:\\", 0), 0u) << *prepared;
+    EXPECT_NE(prepared->rfind("O:\\Current", 0), 0u) << *prepared;
+    EXPECT_EQ(EnvironmentValue(L"TEMP").rfind(L"O:\\", 0), 0u);
+    EXPECT_NE(EnvironmentValue(L"TEMP").rfind(L"O:\\Current", 0), 0u);
+    ReleaseOwnTempFolder(hold);
+    ::RemoveDirectoryW(L"O:\\Current");
+}
+
 // The run's own folder is made through the held TEMP's handle and kept only where its path names
 // it: the TEMP moved away and a link put at its name just before the making (by the host, where
 // Wine's sharing does not reach) leaves nothing made where the link leads, and the run does not
