@@ -4,6 +4,7 @@
 
 #include <cwctype>
 #include <optional>
+#include <string_view>
 
 #include "core/ansi_path_win32.h"
 #include "core/folder_rules.h"
@@ -91,24 +92,46 @@ core::UniqueFile OpenFound(void* root, const std::wstring& name)
                               core::kHeldFolderShare);
 }
 
+// Whether the folder open as `folder` (listing allowed) holds no entry but its own two.
+bool HoldsNothing(void* folder)
+{
+    alignas(8) unsigned char buffer[4096];
+    FILE_INFO_BY_HANDLE_CLASS kind = FileIdBothDirectoryRestartInfo;
+    for (;;) {
+        if (!::GetFileInformationByHandleEx(folder, kind, buffer, sizeof buffer))
+            return ::GetLastError() == ERROR_NO_MORE_FILES;
+        kind = FileIdBothDirectoryInfo;
+        for (auto* entry = reinterpret_cast<FILE_ID_BOTH_DIR_INFO*>(buffer);;
+             entry = reinterpret_cast<FILE_ID_BOTH_DIR_INFO*>(
+                 reinterpret_cast<unsigned char*>(entry) + entry->NextEntryOffset)) {
+            const std::wstring_view name(entry->FileName, entry->FileNameLength / sizeof(wchar_t));
+            if (name != L"." && name != L"..")
+                return false;
+            if (entry->NextEntryOffset == 0)
+                break;
+        }
+    }
+}
+
 }  // namespace
 
 CacheHold Win32CacheFolder::Hold(const std::string& root, const std::string& name, bool allUsers,
                                  bool make, std::string& reason)
 {
-    return Take(root, name, allUsers, make ? Purpose::Make : Purpose::Read, reason);
+    if (!make)
+        return Take(root, name, allUsers, Purpose::Read, reason);
+    // What this hold makes and moves aside is kept apart, to be given back.
+    m_making = Making{};
+    m_making.on = true;
+    const CacheHold hold = Take(root, name, allUsers, Purpose::Make, reason);
+    m_making.on = false;
+    return hold;
 }
 
 CacheHold Win32CacheFolder::HoldOrMakeMissing(const std::string& root, const std::string& name,
                                               bool allUsers, std::string& reason)
 {
     return Take(root, name, allUsers, Purpose::MakeMissing, reason);
-}
-
-CacheHold Win32CacheFolder::Judge(const std::string& root, const std::string& name, bool allUsers,
-                                  std::string& reason)
-{
-    return Take(root, name, allUsers, Purpose::Check, reason);
 }
 
 CacheHold Win32CacheFolder::Take(const std::string& root, const std::string& name, bool allUsers,
@@ -124,7 +147,7 @@ CacheHold Win32CacheFolder::Take(const std::string& root, const std::string& nam
         reason = "its path cannot be made whole";
         return CacheHold::Refused;
     }
-    if (WasRefused(spelled, MovesAside(purpose), reason)) {
+    if (WasRefused(spelled, purpose == Purpose::Make, reason)) {
         Release();
         return CacheHold::Refused;
     }
@@ -221,8 +244,8 @@ CacheHold Win32CacheFolder::TakeFolder(void* root, const std::wstring& path, boo
                 return made ? CacheHold::Made : CacheHold::Found;
             }
             // Nothing of it is read; where the folder is to be made anew, it goes aside as it is.
-            if (!MovesAside(purpose) || movedAside) {
-                notOwn = !MovesAside(purpose);
+            if (purpose != Purpose::Make || movedAside) {
+                notOwn = purpose != Purpose::Make;
                 reason = why;
                 return CacheHold::Refused;
             }
@@ -245,18 +268,18 @@ CacheHold Win32CacheFolder::TakeFolder(void* root, const std::wstring& path, boo
                 reason = why + ", and " + stuck;
                 return CacheHold::Refused;
             }
-            if (purpose == Purpose::Check)
-                return CacheHold::Missing;
             const std::wstring aside = MoveAside(mover.Get(), root, path);
             if (aside.empty()) {
                 reason = why + ", and it could not be moved aside";
                 return CacheHold::Refused;
             }
             movedAside = true;
-            if (m_trace)
-                m_trace("    <Moved>" + Shown(path) +
-                        " at the installer cache folder's name, no folder of the run's own (" +
-                        why + "), moved aside whole to " + Shown(aside) + "</Moved>");
+            Trace("    <Moved>" + Shown(path) +
+                  " at the installer cache folder's name, no folder of the run's own (" + why +
+                  "), moved aside whole to " + Shown(aside) + "</Moved>");
+            // Kept by what it is, to be put back as itself where the run does not write the cache.
+            if (m_making.on)
+                m_making.moved.push_back({judged, core::IdentityOf(root), path, aside});
         } else if (!MissingError(error)) {
             reason = "it cannot be opened as itself";
             return CacheHold::Refused;
@@ -268,6 +291,8 @@ CacheHold Win32CacheFolder::TakeFolder(void* root, const std::wstring& path, boo
         switch (m_make(root, path, m_held, &rules)) {
             case core::FolderOnWay::Made:
                 m_made.push_back(core::IdentityOf(m_held.Get()));
+                if (m_making.on)
+                    m_making.made.push_back({core::IdentityOf(root), path, m_made.back()});
                 return CacheHold::Made;
             case core::FolderOnWay::Taken:
                 // Made by another between the look and the making: judged as any found there.
@@ -330,11 +355,6 @@ std::wstring Win32CacheFolder::MoveAside(void* found, void* root, const std::wst
             return {};
     }
     return {};
-}
-
-bool Win32CacheFolder::MovesAside(Purpose purpose)
-{
-    return purpose == Purpose::Check || purpose == Purpose::Make;
 }
 
 core::WayRule Win32CacheFolder::WayRuleFor(bool allUsers, const std::wstring& root)
@@ -460,6 +480,94 @@ void Win32CacheFolder::RemovePreparedRoot()
     m_prepared.clear();
 }
 
+void Win32CacheFolder::GiveBack()
+{
+    Making making = std::move(m_making);
+    m_making = Making{};
+    Release();
+    // The folder first, then its root's folders, deepest first: each holds nothing but the one
+    // below it, once that is gone. One that is left keeps those above it.
+    bool removed = true;
+    for (auto made = making.made.rbegin(); removed && made != making.made.rend(); ++made)
+        removed = RemoveMade(*made);
+    for (const MovedAside& moved : making.moved) {
+        // Opened again through the held root, moved back only while it is the object moved aside.
+        void* const root = HeldWayFolder(moved.parent);
+        const core::UniqueFile object =
+            root == nullptr ? core::UniqueFile()
+                            : core::OpenInFolder(root, core::ObjectNameOf(moved.aside),
+                                                 DELETE | SYNCHRONIZE, core::kHeldFolderShare);
+        if (object && core::SameIdentity(core::IdentityOf(object.Get()), moved.object) &&
+            core::RenameInFolder(object.Get(), root, core::ObjectNameOf(moved.path))) {
+            Trace("    <Moved>" + Shown(moved.aside) + " put back whole at " + Shown(moved.path) +
+                  ": the run did not write the installer cache there</Moved>");
+            continue;
+        }
+        Trace("    <Left>" + Shown(moved.aside) + " (not put back at " + Shown(moved.path) +
+              ": something else stands at either name, or another program holds it open)</Left>");
+    }
+}
+
+bool Win32CacheFolder::RemoveMade(const MadeFolder& made)
+{
+    LetGoOfWayFolder(made.identity);
+    void* const parent = HeldWayFolder(made.parent);
+    core::UniqueFile doomed = parent == nullptr
+                                  ? core::UniqueFile()
+                                  : core::OpenInFolder(parent, core::ObjectNameOf(made.path),
+                                                       DELETE | FILE_LIST_DIRECTORY | SYNCHRONIZE,
+                                                       core::kHeldFolderShare);
+    const bool itself = doomed && core::SameIdentity(core::IdentityOf(doomed.Get()), made.identity);
+    if (itself && HoldsNothing(doomed.Get()) && core::DeleteByHandle(doomed.Get())) {
+        doomed.Reset();
+        // Its identity may be given to another object now: nothing is taken as made by this run
+        // for it.
+        std::erase_if(m_made, [&](const core::FileIdentity& identity) {
+            return core::SameIdentity(identity, made.identity);
+        });
+        Trace("    <Removed>" + Shown(made.path) +
+              ", made for the installer cache by this run, which did not write the cache "
+              "there</Removed>");
+        return true;
+    }
+    Trace("    <Left>" + Shown(made.path) +
+          " (made for the installer cache, not removed: it holds what the run did not put "
+          "there, or it cannot be reached as itself)</Left>");
+    return false;
+}
+
+void* Win32CacheFolder::HeldWayFolder(const core::FileIdentity& identity) const
+{
+    for (const HeldWay& way : m_rootWays) {
+        for (const HeldFolder& folder : way.folders) {
+            if (folder.held && core::SameIdentity(folder.identity, identity))
+                return folder.held.Get();
+        }
+    }
+    return nullptr;
+}
+
+void Win32CacheFolder::LetGoOfWayFolder(const core::FileIdentity& identity)
+{
+    // The folders below it on a way go with it: a way holds its folders from the volume's root
+    // down, without a gap.
+    for (HeldWay& way : m_rootWays) {
+        for (std::size_t i = 0; i < way.folders.size(); ++i) {
+            if (core::SameIdentity(way.folders[i].identity, identity)) {
+                way.folders.erase(way.folders.begin() + static_cast<std::ptrdiff_t>(i),
+                                  way.folders.end());
+                break;
+            }
+        }
+    }
+}
+
+void Win32CacheFolder::Trace(const std::string& line) const
+{
+    if (m_trace)
+        m_trace(line);
+}
+
 // The same folder by its identity, whatever the spelling that names it now.
 bool Win32CacheFolder::IsHeld(const std::wstring& path) const
 {
@@ -527,6 +635,8 @@ bool Win32CacheFolder::TakeRootWay(const std::wstring& root, core::WayRule rule,
                 next.made = true;
                 next.identity = core::IdentityOf(next.held.Get());
                 m_made.push_back(next.identity);
+                if (m_making.on)
+                    m_making.made.push_back({way.folders.back().identity, folder, next.identity});
                 way.folders.push_back(std::move(next));
                 continue;
             }

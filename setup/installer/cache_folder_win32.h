@@ -53,8 +53,7 @@ public:
                            bool make, std::string& reason) override;
     engine::CacheHold HoldOrMakeMissing(const std::string& root, const std::string& name,
                                         bool allUsers, std::string& reason) override;
-    engine::CacheHold Judge(const std::string& root, const std::string& name, bool allUsers,
-                            std::string& reason) override;
+    void GiveBack() override;
     std::string Held() const override;
     void Release() override;
     void SetHidden() override;
@@ -81,19 +80,14 @@ private:
         core::IOwnerSource& m_owners;
     };
 
-    // What a hold is for: reading what is there, the check before an install (what a hold that
-    // makes the folder will take), making only a missing folder, or making the folder (what is not
-    // the cache's own moved aside first).
+    // What a hold is for: reading what is there, making only a missing folder, or making the
+    // folder (what is not the cache's own moved aside first).
     enum class Purpose
     {
         Read,
-        Check,
         MakeMissing,
         Make,
     };
-    // Whether a hold for `purpose` moves aside what is not the cache's own (or asks whether it
-    // could).
-    static bool MovesAside(Purpose purpose);
 
     // One folder of a root's way, held: found there, or made by the run (a path to remove it by
     // and its identity).
@@ -130,6 +124,29 @@ private:
         bool notOwn = false;
     };
 
+    // What the last hold that made the folder anew made (the folders of its root, outermost
+    // first, then the folder) and moved aside, until it is given back or another such hold
+    // begins: each by the folder above it, as itself.
+    struct MadeFolder
+    {
+        core::FileIdentity parent;
+        std::wstring path;
+        core::FileIdentity identity;
+    };
+    struct MovedAside
+    {
+        core::FileIdentity object;
+        core::FileIdentity parent;
+        std::wstring path;   // where it stood
+        std::wstring aside;  // where it went
+    };
+    struct Making
+    {
+        bool on = false;
+        std::vector<MadeFolder> made;
+        std::vector<MovedAside> moved;
+    };
+
     engine::CacheHold Take(const std::string& root, const std::string& name, bool allUsers,
                            Purpose purpose, std::string& reason);
     bool IsHeld(const std::wstring& path) const;
@@ -161,6 +178,15 @@ private:
         const std::wstring& path,
         const std::function<bool(const core::FileIdentity&, const std::wstring&)>& visit);
     bool MadeByThisRun(void* folder) const;
+    // A handle this run holds to the folder `identity` names, on the ways to its roots; null when
+    // none.
+    void* HeldWayFolder(const core::FileIdentity& identity) const;
+    // Lets go of every handle the ways to the roots keep to the folder `identity` names.
+    void LetGoOfWayFolder(const core::FileIdentity& identity);
+    // The folder made as `made` removed as itself through the folder above it, while it holds
+    // nothing; false when it is left.
+    bool RemoveMade(const MadeFolder& made);
+    void Trace(const std::string& line) const;
     void KeepWay(HeldWay way);
 
     core::Win32OwnerSource m_systemOwners;
@@ -183,6 +209,7 @@ private:
     std::vector<HeldWay> m_prepared;
     // Every folder refused in this run, answered as refused again whatever it holds by then.
     std::vector<Refusal> m_refusals;
+    Making m_making;
 };
 
 }  // namespace setup::sysconfig::installer

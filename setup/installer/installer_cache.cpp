@@ -377,11 +377,8 @@ std::string StateFolder(const CacheContext& context)
     return HoldStateFolder(context, CacheFolderName(context.script, context.state), false).held;
 }
 
-namespace {
-
-std::string TakeCacheFolder(
-    const CacheContext& context, bool allUsers, std::string& refusal,
-    const std::function<CacheHold(ICacheFolder&, const std::string&, std::string&)>& take)
+std::string HoldCacheFolder(const CacheContext& context, bool allUsers, CacheMaking making,
+                            std::string& refusal)
 {
     refusal.clear();
     const std::string root =
@@ -389,8 +386,13 @@ std::string TakeCacheFolder(
     // The name is checked first: it must never be the root itself nor lead outside it.
     const std::string named = CacheFolderUnder(root, context.script.CacheId);
     ICacheFolder& folder = context.system.CacheFolder();
+    const std::string& name = context.script.CacheId;
     std::string reason;
-    switch (take(folder, root, reason)) {
+    const CacheHold hold =
+        making == CacheMaking::Missing
+            ? folder.HoldOrMakeMissing(root, name, allUsers, reason)
+            : folder.Hold(root, name, allUsers, making == CacheMaking::Anew, reason);
+    switch (hold) {
         case CacheHold::Found:
         case CacheHold::Made:
             return folder.Held();
@@ -401,29 +403,6 @@ std::string TakeCacheFolder(
     }
     refusal = "The installer cache folder \"" + named + "\" is left as it is: " + reason;
     return {};
-}
-
-}  // namespace
-
-std::string HoldCacheFolder(const CacheContext& context, bool allUsers, CacheMaking making,
-                            std::string& refusal)
-{
-    return TakeCacheFolder(context, allUsers, refusal,
-                           [&](ICacheFolder& folder, const std::string& root, std::string& reason) {
-                               const std::string& name = context.script.CacheId;
-                               return making == CacheMaking::Missing
-                                          ? folder.HoldOrMakeMissing(root, name, allUsers, reason)
-                                          : folder.Hold(root, name, allUsers,
-                                                        making == CacheMaking::Anew, reason);
-                           });
-}
-
-std::string JudgeCacheFolder(const CacheContext& context, bool allUsers, std::string& refusal)
-{
-    return TakeCacheFolder(context, allUsers, refusal,
-                           [&](ICacheFolder& folder, const std::string& root, std::string& reason) {
-                               return folder.Judge(root, context.script.CacheId, allUsers, reason);
-                           });
 }
 
 void DetectInstallation(const CacheContext& context)

@@ -31,8 +31,7 @@ enum class CacheHold
 {
     Found,    // an existing folder a run made the cache's own, judged and held
     Made,     // made new by this run, with access rules of its own, and held
-    Missing,  // nothing at the name, and none was to be made; for Judge also something a hold
-              // that makes the folder will move aside
+    Missing,  // nothing at the name, and none was to be made
     Refused,  // a link on its root's way or one that cannot be acted on as itself, something
               // found at its name that is not the cache's own when nothing is to be made (or
               // that cannot be moved aside when it is), an all-users folder on a way other users
@@ -95,11 +94,13 @@ public:
     // which may be what they start. Only a missing folder (and its root's) is made.
     virtual CacheHold HoldOrMakeMissing(const std::string& root, const std::string& name,
                                         bool allUsers, std::string& reason) = 0;
-    // What an install about to make the folder will take, making and moving nothing: its root's
-    // way judged also where the folder is missing (Refused, or Missing); what is not the cache's
-    // own answers Missing where a hold that makes the folder can move it aside, else Refused.
-    virtual CacheHold Judge(const std::string& root, const std::string& name, bool allUsers,
-                            std::string& reason) = 0;
+    // What the last hold that made the folder anew made and moved aside, given back where the
+    // run does not come to write the cache and its entries after all (Windows Installer failed or
+    // was cancelled, or never ran): the folder and each folder of its root it made removed,
+    // deepest first, each as itself through the folder above it and only while it holds nothing;
+    // what it moved aside put back at its name through its own handle. Each traced; what cannot
+    // be removed or put back is left, and traced. The hold is let go first.
+    virtual void GiveBack() = 0;
     // The held folder with a trailing backslash while that path still names it; empty otherwise
     // and when none is held.
     virtual std::string Held() const = 0;
@@ -236,10 +237,6 @@ enum class CacheMaking
 // Raises when the cache id is not a GUID in braces.
 std::string HoldCacheFolder(const CacheContext& context, bool allUsers, CacheMaking making,
                             std::string& refusal);
-// The same without making anything, the root's way judged where the folder is missing: the check
-// before an install or advertisement, which makes the folder afterwards.
-std::string JudgeCacheFolder(const CacheContext& context, bool allUsers, std::string& refusal);
-
 // Raises, before anything is created or deleted, when the identity is not made of GUIDs.
 void DetectInstallation(const CacheContext& context);
 // A patch run takes the installed product's cache identity and its recorded state; raises when

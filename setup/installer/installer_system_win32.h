@@ -25,9 +25,12 @@ public:
     explicit Win32CacheSystem(Win32CacheFolder::TraceLine trace = {})
         : m_cacheFolder(std::move(trace))
     {}
-    // The owners and access lists of the cache folder and of the files read alone from a stand-in
-    // (tests).
-    explicit Win32CacheSystem(core::IOwnerSource& owners) : m_cacheFolder(owners), m_owners(owners)
+    // The owners and access lists of the cache folder and of the files read alone from a stand-in,
+    // the account's own folders where given and the trace of what the cache folder moves (tests).
+    explicit Win32CacheSystem(core::IOwnerSource& owners, std::vector<std::wstring> ownFolders = {},
+                              Win32CacheFolder::TraceLine trace = {})
+        : m_cacheFolder(owners, core::MakeFolderOnWay, {}, std::move(trace), std::move(ownFolders)),
+          m_owners(owners)
     {}
     Win32CacheSystem(const Win32CacheSystem&) = delete;
     Win32CacheSystem& operator=(const Win32CacheSystem&) = delete;

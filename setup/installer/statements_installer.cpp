@@ -29,6 +29,27 @@ bool NamesUninstallEntry(std::string_view title)
     return title.find_first_not_of("\\/ ") != std::string_view::npos;
 }
 
+// What the hold that made the cache folder anew made and moved aside, given back when the run
+// leaves before Windows Installer completed (failed, cancelled, or never started after the hold).
+struct GiveBackUnlessInstalled
+{
+    ICacheFolder& folder;
+    bool armed = false;
+    explicit GiveBackUnlessInstalled(ICacheFolder& made) : folder(made) {}
+    GiveBackUnlessInstalled(const GiveBackUnlessInstalled&) = delete;
+    GiveBackUnlessInstalled& operator=(const GiveBackUnlessInstalled&) = delete;
+    ~GiveBackUnlessInstalled()
+    {
+        if (!armed)
+            return;
+        try {
+            folder.GiveBack();
+        } catch (...) {
+            // The run's own failure, if any, is the one its caller must see.
+        }
+    }
+};
+
 struct Installer
 {
     StatementContext& statement;
@@ -124,6 +145,12 @@ struct Installer
             result.Assign("CANCEL");
             return std::nullopt;
         }
+        // A run that will write the cache and its entries (an install, advertisement, Change or
+        // Repair) makes its folder and holds it before Windows Installer runs, so that nothing
+        // another account makes, keeps open or moves meanwhile can stop them afterwards; where it
+        // does not come to write them, what the hold made and moved aside is given back.
+        const bool writesCache = !patch && !remove;
+        GiveBackUnlessInstalled giveBack(cache.system.CacheFolder());
         // Web media go into the cache folder, and Windows Installer reads them there: it is judged
         // and held before the media driver or the installer reach it. A removal needs no media.
         // Only a run that will write the cache and its entries puts a folder of its own in place
@@ -135,8 +162,10 @@ struct Installer
             const bool entriesStartIt =
                 installed.QueryProductState(product) == kProductInstalled &&
                 installed.InstalledPackageCodeMatches(product, cache.script.CacheId);
-            const std::string folder = HeldCacheFolder(
-                patch || entriesStartIt ? CacheMaking::Missing : CacheMaking::Anew, result);
+            const CacheMaking making =
+                patch || entriesStartIt ? CacheMaking::Missing : CacheMaking::Anew;
+            giveBack.armed = making == CacheMaking::Anew;
+            const std::string folder = HeldCacheFolder(making, result);
             if (folder.empty())
                 return std::nullopt;
             // The package's sources are there too: the data folder found at the start went by the
@@ -145,6 +174,10 @@ struct Installer
             cache.state.MediaDir = folder;
             if (media != nullptr)
                 media->AcquireMediaBlock("OFFLINE\\");
+        } else if (writesCache) {
+            giveBack.armed = true;
+            if (HeldCacheFolder(CacheMaking::Anew, result).empty())
+                return std::nullopt;
         }
         QueuePackageProperty(statement, "MSINTEMP", system.TempFolder());
 
@@ -172,18 +205,13 @@ struct Installer
             request.dialogFilePath = DialogFilePath();
             request.install = install;
             request.advertise = !install && !remove;
-            // The cache folder is judged before Windows Installer runs, the way to a missing one
-            // too: an install does not start for a cache it could not keep; a removal still runs
-            // whatever became of its cache folder (the product and its entries go).
+            // An install does not start for a cache it could not keep (it holds its folder
+            // already); a removal still runs whatever became of its cache folder (the product and
+            // its entries go).
             std::string refusal;
             const std::string folder =
                 remove ? HoldCacheFolder(cache, MachineHive(), CacheMaking::None, refusal)
-                       : JudgeCacheFolder(cache, MachineHive(), refusal);
-            if (!remove && !refusal.empty()) {
-                Fail(refusal, result);
-                cache.engine.StateFileSuppressed = true;
-                return std::nullopt;
-            }
+                       : cache.system.CacheFolder().Held();
             if (remove && cache.script.SetupMode == 2) {
                 // Windows Installer is handed the held cache folder as the sources' folder, else
                 // the one beside the setup program: never a folder that was refused or missing.
@@ -195,6 +223,8 @@ struct Installer
                 !folder.empty() && system.FolderExists(folder + std::string(kAdvertiseMark));
         }
         const int outcome = system.RunInstall(request, errorText);
+        if (outcome == 1 || outcome == 2)
+            giveBack.armed = false;
         if (!errorText.empty())
             Vars().Set("LASTERROR", errorText, statement.ResultContext());
         result.Assign(InstallResultWord(outcome));

@@ -556,8 +556,8 @@ TEST(InstallerCacheWay, AFolderOpenToEveryoneIsMovedAsideWholeWhileAnotherKeepsI
     }
 }
 
-// What is not the cache's own and cannot be moved aside is refused for an install, by the check
-// before it and by the hold that makes the folder, and left as it is: a folder another program
+// What is not the cache's own and cannot be moved aside is refused for an install by the hold that
+// makes the folder, and by every later one, and left as it is: a folder another program
 // holds open without sharing its deletion, or the folder the running setup program was started
 // from or one above it (Windows moves neither; Wine moves the program's, which is named to the run
 // here).
@@ -595,7 +595,7 @@ TEST(InstallerCacheWay, WhatCannotBeMovedAsideIsRefusedAndLeftAsItIs)
         Win32CacheFolder folder(owners, RecordingMaker(made),
                                 c.program != nullptr ? cache + c.program : std::wstring());
         std::string reason;
-        EXPECT_EQ(folder.Judge(scratch.NarrowPath(), kWayCacheId, true, reason),
+        EXPECT_EQ(folder.Hold(scratch.NarrowPath(), kWayCacheId, true, true, reason),
                   engine::CacheHold::Refused);
         EXPECT_NE(reason.find(c.why), std::string::npos) << reason;
         std::string again;
@@ -711,8 +711,9 @@ TEST(InstallerCacheWay, ARefusalHoldsForTheRun)
         std::string first;
         switch (c.first) {
             case First::RootRefused:
-                // The check before an install: nothing made, the root's way judged all the same.
-                EXPECT_EQ(folder.Judge(root, kWayCacheId, true, first), engine::CacheHold::Refused);
+                // The hold before an install: nothing made, the root's way judged first.
+                EXPECT_EQ(folder.Hold(root, kWayCacheId, true, true, first),
+                          engine::CacheHold::Refused);
                 owners.Set(scratch / L"root", {});
                 scratch.Make("root\\" + std::string(kWayCacheId));
                 break;
@@ -781,9 +782,9 @@ TEST(InstallerCacheWay, AFoundFolderIsHeldAndItsPathHandedOutOnlyWhileItNamesIt)
     folder.Release();
 }
 
-// The check before an install judges what the install will use: where the cache folder is not
-// there yet, its root's way all the same, making nothing; a sound one answers Missing.
-TEST(InstallerCacheWay, TheCheckBeforeAnInstallJudgesTheWayToAMissingFolder)
+// The hold before an install judges the whole way to a cache folder not there yet before it makes
+// anything: a refused one makes nothing; a sound one makes the missing folders and the cache's.
+TEST(InstallerCacheWay, TheHoldBeforeAnInstallJudgesTheWayToAMissingFolderBeforeMaking)
 {
     struct Case
     {
@@ -793,11 +794,11 @@ TEST(InstallerCacheWay, TheCheckBeforeAnInstallJudgesTheWayToAMissingFolder)
         engine::CacheHold expected;
     };
     const std::vector<Case> cases = {
-        {"a sound way", std::nullopt, true, engine::CacheHold::Missing},
+        {"a sound way", std::nullopt, true, engine::CacheHold::Made},
         {"an ancestor others may rename entries of", kOpenToUsers, true,
          engine::CacheHold::Refused},
         {"another's ancestor, all users", kAnotherUsers, true, engine::CacheHold::Refused},
-        {"another's ancestor, one account", kAnotherUsers, false, engine::CacheHold::Missing},
+        {"another's ancestor, one account", kAnotherUsers, false, engine::CacheHold::Made},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -810,16 +811,19 @@ TEST(InstallerCacheWay, TheCheckBeforeAnInstallJudgesTheWayToAMissingFolder)
         const Win32CacheFolder::FolderMaker recording = RecordingMaker(made);
         Win32CacheFolder folder(owners, recording);
         std::string reason;
-        EXPECT_EQ(folder.Judge(scratch.NarrowPath() + "company\\root\\deeper\\", kWayCacheId,
-                               c.allUsers, reason),
-                  c.expected);
-        if (c.expected == engine::CacheHold::Refused) {
+        EXPECT_EQ(folder.Hold(scratch.NarrowPath() + "company\\root\\deeper\\", kWayCacheId,
+                              c.allUsers, true, reason),
+                  c.expected)
+            << reason;
+        const bool refused = c.expected == engine::CacheHold::Refused;
+        if (refused) {
             EXPECT_NE(reason.find("\"" + core::WideToAnsi(scratch / L"company") + "\""),
                       std::string::npos)
                 << reason;
         }
-        EXPECT_EQ(made, std::vector<std::wstring>{});
-        EXPECT_FALSE(testsupport::FolderExists(scratch / L"company\\root\\deeper"));
+        EXPECT_EQ(made.empty(), refused);
+        EXPECT_EQ(testsupport::FolderExists(scratch / L"company\\root\\deeper"), !refused);
+        folder.Release();
     }
 }
 
@@ -919,8 +923,6 @@ TEST(InstallerCacheWay, ADrivesRootIsTheRootJudged)
         Win32CacheFolder folder(owners);
         std::string reason;
         EXPECT_TRUE(folder.PrepareRoot(root, allUsers, reason)) << reason;
-        EXPECT_EQ(folder.Judge(root, kWayCacheId, allUsers, reason), engine::CacheHold::Missing)
-            << reason;
         EXPECT_EQ(folder.Hold(root, kWayCacheId, allUsers, true, reason), engine::CacheHold::Made)
             << reason;
         EXPECT_EQ(folder.Held(), root + kWayCacheId + "\\");

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "setup/installer/installer_cache.h"
@@ -138,8 +139,14 @@ public:
     {
         const std::string folder = root + name + "\\";
         holds.push_back(folder);
+        // A hold that makes the folder anew keeps apart what it makes and moves, to give back.
+        if (moveAside) {
+            madeAnew.clear();
+            movedAnew.clear();
+        }
         // A test that takes the folder away between runs takes the hold with it.
-        if (!held.empty() && folder == held && cacheFolders->count(folder) != 0)
+        if (!held.empty() && folder == held && cacheFolders->count(folder) != 0 &&
+            refused->count(folder) == 0)
             return heldAs;
         held.clear();
         if (refusedRoots.count(root) != 0 && (make || cacheFolders->count(folder) != 0)) {
@@ -165,29 +172,10 @@ public:
             return CacheHold::Refused;
         }
         cacheFolders->insert(folder);
+        if (moveAside)
+            madeAnew = folder;
         held = folder;
         return heldAs = CacheHold::Made;
-    }
-    CacheHold Judge(const std::string& root, const std::string& name, bool allUsers,
-                    std::string& reason) override
-    {
-        const std::string folder = root + name + "\\";
-        if (refusedRoots.count(root) == 0 && cacheFolders->count(folder) != 0 &&
-            refused->count(folder) != 0) {
-            holds.push_back(folder);
-            held.clear();
-            // What a hold that makes the folder will move aside, or refuse.
-            if (unmovableFolders.count(folder) == 0)
-                return CacheHold::Missing;
-            reason = NotOwnRefusal(folder);
-            return CacheHold::Refused;
-        }
-        const CacheHold hold = Hold(root, name, allUsers, false, reason);
-        if (hold == CacheHold::Missing && refusedRoots.count(root) != 0) {
-            reason = RootRefusal(root);
-            return CacheHold::Refused;
-        }
-        return hold;
     }
     std::string NotOwnRefusal(const std::string& folder) const
     {
@@ -203,14 +191,54 @@ public:
         for (int n = 0; aside.empty() || cacheFolders->count(aside) != 0; ++n)
             aside = root + "~" + std::to_string(n) + "\\";
         log->push_back("move aside " + folder + " to " + aside);
+        Rename(folder, aside);
+        refused->erase(folder);
+        movedAnew.emplace_back(folder, aside);
+    }
+    // A folder and what it holds under another name.
+    void Rename(const std::string& from, const std::string& to)
+    {
         for (std::set<std::string>* names : {cacheFolders, cacheFiles}) {
             std::set<std::string> renamed;
             for (const std::string& path : *names)
-                renamed.insert(path.rfind(folder, 0) == 0 ? aside + path.substr(folder.size())
-                                                          : path);
+                renamed.insert(path.rfind(from, 0) == 0 ? to + path.substr(from.size()) : path);
             *names = renamed;
         }
-        refused->erase(folder);
+    }
+    bool HoldsAnything(const std::string& folder) const
+    {
+        for (const std::set<std::string>* names : {cacheFolders, cacheFiles}) {
+            for (const std::string& path : *names)
+                if (path != folder && path.rfind(folder, 0) == 0)
+                    return true;
+        }
+        return false;
+    }
+    // What the last hold that made the folder anew made and moved aside (from, to).
+    std::string madeAnew;
+    std::vector<std::pair<std::string, std::string>> movedAnew;
+    void GiveBack() override
+    {
+        held.clear();
+        if (!madeAnew.empty()) {
+            if (HoldsAnything(madeAnew)) {
+                log->push_back("leave " + madeAnew);
+            } else {
+                cacheFolders->erase(madeAnew);
+                log->push_back("remove " + madeAnew);
+            }
+        }
+        for (const auto& [from, to] : movedAnew) {
+            if (cacheFolders->count(from) != 0) {
+                log->push_back("leave " + to);
+                continue;
+            }
+            log->push_back("put back " + to + " to " + from);
+            Rename(to, from);
+            refused->insert(from);
+        }
+        madeAnew.clear();
+        movedAnew.clear();
     }
     static std::string RootRefusal(const std::string& root)
     {

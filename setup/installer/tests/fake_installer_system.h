@@ -52,9 +52,12 @@ public:
     std::uintptr_t browseOwner = 0;
     int guids = 0;
 
+    // The folders there as each install began.
+    std::vector<std::set<std::string>> foldersAtInstall;
     int RunInstall(const InstallRequest& request, std::string& errorText) override
     {
         requests.push_back(request);
+        foldersAtInstall.push_back(folders);
         errorText = installError;
         return installResult;
     }

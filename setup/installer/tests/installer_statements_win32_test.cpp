@@ -8,6 +8,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "setup/sysconfig/installer/msi_api.h"
 #include "setup/sysconfig/testing/installer_test_packages_win32.h"
 #include "tests/support/compiled_script_builder.h"
+#include "tests/support/folder_rules_kept_win32.h"
 #include "tests/support/host_link_win32.h"
 #include "tests/support/owners_by_path_win32.h"
 #include "tests/support/restart_renames_win32.h"
@@ -297,9 +299,10 @@ TEST_F(InstallerStatementsWin32Test, InstallIsDetectedAsMaintenanceAndRemovedAga
 
 // Installed, then its cache folder's rules loosened so that every user may add to it (the owner
 // stand-in answers so), and the setup run again from its media as a Change that Windows
-// Installer fails (a damaged package): the run, which never wrote the cache, moves nothing. The
-// folder stays where the entries look, whole, its program there for the removal to start, and
-// the state the run would record is not written into it.
+// Installer fails (a damaged package): the folder the Change moved aside before Windows Installer
+// ran is put back as itself once it failed. The folder is where the entries look, whole, its
+// program there for the removal to start, and the state the run would record is not written into
+// it.
 TEST_F(InstallerStatementsWin32Test, AFailedChangeLeavesTheEntriesStartingAWholeCache)
 {
     engine::DetectInstallation(m_context);
@@ -381,6 +384,223 @@ TEST_F(InstallerStatementsWin32Test, AFailedChangeLeavesTheEntriesStartingAWhole
         lines += line + "\n";
     EXPECT_NE(lines.find("is left as it is: other users may change it"), std::string::npos)
         << lines;
+}
+
+// Another account's program that waits until Windows Installer is at work (the product's file has
+// landed, or at the latest until it reports its end, before the statement goes on), then makes a
+// folder itself and keeps it open without sharing its deletion; where the name is taken already,
+// it keeps whatever stands there open so.
+class AnotherAtWork final : public engine::IWorkerReport
+{
+public:
+    AnotherAtWork(engine::IWorkerReport& report, std::string landed, std::wstring folder)
+        : m_report(report),
+          m_landed(std::move(landed)),
+          m_folder(std::move(folder)),
+          m_testThread(::GetCurrentThreadId())
+    {}
+    void Progress(std::string_view text, std::int64_t position, std::int64_t max,
+                  std::int64_t min) override
+    {
+        if (::GetCurrentThreadId() != m_testThread && FileExists(m_landed))
+            Act();
+        m_report.Progress(text, position, max, min);
+    }
+    void SetFinished(bool finished) override
+    {
+        if (finished)
+            Act();
+        m_report.SetFinished(finished);
+    }
+    void ClearCancel() override { m_report.ClearCancel(); }
+    bool Finished() const override { return m_report.Finished(); }
+    bool CancelRequested() const override { return m_report.CancelRequested(); }
+    bool NoCancelRecorded() const override { return m_report.NoCancelRecorded(); }
+
+    bool Acted() const { return m_acted; }
+    bool Made() const { return m_made; }
+    // It ends, letting go of what it kept open.
+    void LetGo() { m_kept.Reset(); }
+
+private:
+    void Act()
+    {
+        if (m_acted.exchange(true))
+            return;
+        m_made = ::CreateDirectoryW(m_folder.c_str(), nullptr) != FALSE &&
+                 testsupport::OpenToEveryone(m_folder);
+        m_kept.Reset(::CreateFileW(m_folder.c_str(), FILE_LIST_DIRECTORY,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    }
+
+    engine::IWorkerReport& m_report;
+    const std::string m_landed;
+    const std::wstring m_folder;
+    const DWORD m_testThread;
+    std::atomic<bool> m_acted{false};
+    std::atomic<bool> m_made{false};
+    core::UniqueFile m_kept;
+};
+
+// A first silent install while another account makes the cache folder's name, or the last
+// folder of a cache root named on the command line that is not there yet, open to every user, and
+// keeps it open without sharing its deletion, as Windows Installer works (the owner stand-in
+// answers for the folder the other makes): the run holds its cache folder, with its root's
+// folders, before Windows Installer starts, so it ends installed with its entry and its cache.
+TEST_F(InstallerStatementsWin32Test, AnotherAtTheCachesNameWhileWindowsInstallerWorksStopsNoEntry)
+{
+    struct Case
+    {
+        const char* name;
+        const char* root;    // below the test's folder
+        const char* theirs;  // the folder the other makes, below the test's folder; none: the
+                             // cache folder
+        bool allUsers;
+    };
+    const std::vector<Case> cases = {
+        {"the cache folder's name, one account", "mine\\", nullptr, false},
+        {"the cache folder's name, all users", "all\\", nullptr, true},
+        {"the root's last folder, one account", "Vendor\\", "Vendor", false},
+        {"the root's last folder, all users", "Company\\", "Company", true},
+    };
+    const std::string uninstallKey = std::string(engine::kUninstallKey) + kTitle;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string root = m_folder + c.root;
+        const std::string cache = root + m_packageCode + "\\";
+        const std::wstring theirs = core::AnsiToWide(
+            c.theirs != nullptr ? m_folder + c.theirs : engine::ExcludeBackslash(cache));
+        testsupport::OwnersByPath owners;
+        owners.Set(theirs, {core::Owner::Administrators, true, true});
+        // The account's own folders lie elsewhere: the root is judged by where it lies.
+        Win32CacheSystem system(owners, {core::AnsiToWide(m_folder + "profile")});
+        const engine::CacheContext context{
+            m_script, m_engine, m_components, engine::SystemStateFileStore(),
+            system,   m_state,  m_package,    {}};
+        engine::StatementHandlerTable handlers;
+        engine::RegisterInstallerStatements(
+            handlers, engine::InstallerStatementServices{&context, &m_system});
+        m_engine.Variables.Set("OVERRIDECACHE", root, "test");
+        engine::DetectInstallation(context);
+        ASSERT_EQ(m_engine.Variables.Get("MAINTENANCE"), "FALSE");
+        const std::string allUsers = c.allUsers ? "TRUE" : "FALSE";
+        m_engine.Variables.Set("ALLUSERS", allUsers, "test");
+        m_engine.Variables.Set("TARGETDIR", m_folder + "target\\", "test");
+        AnotherAtWork other(m_report, m_folder + "target\\alpha.txt", theirs);
+        m_bridge.settings.report = &other;
+        m_bridge.properties.AddMSIProperty("INSTALLDIR", m_folder + "target\\");
+        {
+            engine::StatementContext statement(m_script, m_engine, m_host.Statements(), 0, false);
+            (*handlers.Find(statement.Command()))(statement);
+        }
+        m_bridge.settings.report = &m_report;
+        const std::string result = m_engine.Variables.Get("RESULT");
+        EXPECT_TRUE(other.Acted());
+        const bool installed =
+            MsiApi().MsiQueryProductStateA(kTwoComponentsProduct) == INSTALLSTATE_DEFAULT;
+        // Installed with its entry and its cache, or not installed at all.
+        EXPECT_EQ(result, "COMPLETE") << m_engine.Variables.Get("LASTERROR");
+        EXPECT_TRUE(installed);
+        EXPECT_EQ(
+            ReadRegistryString(c.allUsers, uninstallKey, "UninstallString"),
+            installed ? "\"" + cache + "probe_two_components.exe\" REMOVE=TRUE MODIFY=FALSE" : "");
+        EXPECT_EQ(FileExists(cache + "probe_two_components.exe"), installed);
+        EXPECT_EQ(FileExists(cache + "instance.dat"), installed);
+        // The other found the name taken: the run's folder was there before Windows Installer.
+        EXPECT_FALSE(other.Made());
+        other.LetGo();
+
+        // Removed again, through the run's own cache.
+        if (installed) {
+            engine::StatementContext statement(m_script, m_engine, m_host.Statements(), 1, false);
+            (*handlers.Find(statement.Command()))(statement);
+            EXPECT_EQ(m_engine.Variables.Get("RESULT"), "COMPLETE")
+                << m_engine.Variables.Get("LASTERROR");
+        }
+        system.CacheFolder().Release();
+        m_engine.StateFileSuppressed = false;
+        // What a removal queued for the restart there goes off the session's list with it.
+        std::vector<testsupport::RestartRename> played;
+        testsupport::PlayRestartIn(core::AnsiToWide(root), played);
+    }
+}
+
+// A first install that Windows Installer fails (a damaged package) leaves nothing the run made for
+// its cache, the cache folder and the root's folders it made, and puts a folder it found at the
+// cache's name and moved aside (no folder of the run's own: the owner stand-in answers so) back
+// at its name, whole, as itself; the trace says what was removed and put back.
+TEST_F(InstallerStatementsWin32Test, AFailedFirstInstallGivesBackWhatItsCacheHoldMadeAndMoved)
+{
+    struct Case
+    {
+        const char* name;
+        const char* root;  // below the test's folder
+        bool found;        // a folder not the cache's own at the name, holding a file
+    };
+    const std::vector<Case> cases = {
+        {"the cache folder and two root folders made", "Vendor\\Deeper\\", false},
+        {"a folder not the cache's own at the name", "cache\\", true},
+    };
+    const std::string kept = m_folder + "kept.msi";
+    ASSERT_TRUE(::CopyFileA(m_package.c_str(), kept.c_str(), FALSE));
+    std::ofstream(m_package, std::ios::binary | std::ios::trunc) << "no package";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string root = m_folder + c.root;
+        const std::string cache = root + m_packageCode + "\\";
+        testsupport::OwnersByPath owners;
+        std::optional<core::FileIdentity> found;
+        if (c.found) {
+            ASSERT_TRUE(::CreateDirectoryA(root.c_str(), nullptr));
+            ASSERT_TRUE(::CreateDirectoryA(cache.c_str(), nullptr));
+            std::ofstream(cache + "theirs.txt") << "theirs";
+            owners.Set(core::AnsiToWide(engine::ExcludeBackslash(cache)),
+                       {core::Owner::Administrators, false, true});
+            found = core::IdentityAt(core::AnsiToWide(engine::ExcludeBackslash(cache)));
+        }
+        std::vector<std::string> traced;
+        Win32CacheSystem system(owners, {},
+                                [&](const std::string& line) { traced.push_back(line); });
+        const engine::CacheContext context{
+            m_script,     m_engine,
+            m_components, engine::SystemStateFileStore(),
+            system,       m_state,
+            m_package,    [&](const std::string& line) { traced.push_back(line); }};
+        engine::StatementHandlerTable handlers;
+        engine::RegisterInstallerStatements(
+            handlers, engine::InstallerStatementServices{&context, &m_system});
+        m_engine.Variables.Set("OVERRIDECACHE", root, "test");
+        engine::DetectInstallation(context);
+        m_engine.Variables.Set("ALLUSERS", "FALSE", "test");
+        m_engine.Variables.Set("TARGETDIR", m_folder + "target\\", "test");
+        {
+            engine::StatementContext statement(m_script, m_engine, m_host.Statements(), 0, false);
+            (*handlers.Find(statement.Command()))(statement);
+        }
+        EXPECT_EQ(m_engine.Variables.Get("RESULT"), "ERROR");
+        EXPECT_NE(MsiApi().MsiQueryProductStateA(kTwoComponentsProduct), INSTALLSTATE_DEFAULT);
+        std::string lines;
+        for (const std::string& line : traced)
+            lines += line + "\n";
+        if (c.found) {
+            ASSERT_TRUE(testsupport::FolderExists(core::AnsiToWide(cache)));
+            EXPECT_TRUE(core::SameIdentity(
+                core::IdentityAt(core::AnsiToWide(engine::ExcludeBackslash(cache))), *found));
+            std::ifstream file(cache + "theirs.txt");
+            std::string text;
+            std::getline(file, text);
+            EXPECT_EQ(text, "theirs");
+            EXPECT_FALSE(testsupport::FolderExists(core::AnsiToWide(root + "~0")));
+            EXPECT_NE(lines.find("put back whole"), std::string::npos) << lines;
+        } else {
+            EXPECT_FALSE(testsupport::FolderExists(core::AnsiToWide(m_folder + "Vendor"))) << lines;
+            EXPECT_NE(lines.find("<Removed>"), std::string::npos) << lines;
+        }
+        system.CacheFolder().Release();
+        testsupport::RemoveScratchTree(root);
+    }
+    ASSERT_TRUE(::CopyFileA(kept.c_str(), m_package.c_str(), FALSE));
 }
 
 // The application is asked to close while "Apply Changes" installs on its progress page: the page

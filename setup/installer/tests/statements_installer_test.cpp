@@ -474,6 +474,126 @@ TEST_F(InstallerStatementTest, AFolderNotTheCachesOwnIsMovedAsideAndTheCacheMade
     }
 }
 
+// A run that will write the cache and its entries makes and holds the cache folder before Windows
+// Installer runs (a folder not the cache's own moved aside first), so nothing done meanwhile stops
+// the cache or its entries afterwards. Where Windows Installer fails or is cancelled, or never
+// starts after the hold, the folder made is removed and the one moved aside put back at its name:
+// a failed Change leaves its entries starting the whole cache they started before. Patches and
+// removals make and move nothing.
+TEST_F(InstallerStatementTest,
+       WhatTheHoldMadeBeforeWindowsInstallerIsGivenBackWhenItDoesNotComplete)
+{
+    const std::string cache = kCache;
+    const std::string entry = std::string(kUninstall) + "Quill Suite";
+    const std::string install = "Apply Changes|progress.dlg|RESULT|TRUE|FALSE";
+    struct Case
+    {
+        const char* name;
+        std::string statement;
+        bool found;  // a folder not the cache's own, holding a program, stands at the name
+        int outcome;
+        bool editsRefused;  // the package takes no language edits: Windows Installer never runs
+        bool madeBefore;    // the cache folder was there as Windows Installer began
+        std::vector<std::string> givenBack;
+        const char* result;
+    };
+    const std::vector<Case> cases = {
+        {"first install, failed", install, false, -1, false, true, {"remove " + cache}, "ERROR"},
+        {"first install, cancelled", install, false, 0, false, true, {"remove " + cache}, "CANCEL"},
+        {"advertisement, failed",
+         "Apply Changes|progress.dlg|RESULT|FALSE|FALSE",
+         false,
+         -1,
+         false,
+         true,
+         {"remove " + cache},
+         "ERROR"},
+        {"Change over a folder not the cache's own, failed",
+         install,
+         true,
+         -1,
+         false,
+         true,
+         {"remove " + cache, "put back C:\\ProgramData\\~0\\ to " + cache},
+         "ERROR"},
+        {"first install, never started",
+         install,
+         false,
+         1,
+         true,
+         false,
+         {"remove " + cache},
+         "ERROR"},
+        {"first install, complete", install, false, 1, false, true, {}, "COMPLETE"},
+        {"Change over a folder not the cache's own, complete",
+         install,
+         true,
+         1,
+         false,
+         true,
+         {},
+         "COMPLETE"},
+        {"patch, failed", "Apply Patch|RESULT", true, -1, false, true, {}, "ERROR"},
+        {"removal, failed",
+         "Apply Changes|progress.dlg|RESULT|FALSE|TRUE",
+         true,
+         -1,
+         false,
+         true,
+         {},
+         "ERROR"},
+    };
+    const std::set<std::string> media = system.files;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        system.requests.clear();
+        system.foldersAtInstall.clear();
+        system.registry.clear();
+        cacheFacts.actions.clear();
+        cacheFacts.Release();
+        system.files = media;
+        system.folders.clear();
+        system.refusedFolders.clear();
+        if (c.found) {
+            system.files.insert(cache + "setup.exe");
+            system.folders.insert(kCache);
+            system.refusedFolders.insert(kCache);
+            system.registry["HKLM|" + entry + "|UninstallString"] =
+                "\"" + cache + "setup.exe\" REMOVE=TRUE MODIFY=FALSE";
+        }
+        system.installResult = c.outcome;
+        system.packageHeld = c.editsRefused;
+        engine.SelectedLanguage = c.editsRefused ? "German" : "";
+        engine.StateFileSuppressed = false;
+        SetVariable("MAINTENANCE", BoolToText(c.found), "test");
+        Run({c.statement});
+        EXPECT_EQ(GetVariable("RESULT"), c.result) << GetVariable("LASTERROR");
+        if (!system.foldersAtInstall.empty()) {
+            EXPECT_EQ(system.foldersAtInstall[0].count(kCache) != 0, c.madeBefore);
+        }
+        std::vector<std::string> givenBack;
+        for (const std::string& action : cacheFacts.actions)
+            if (action.rfind("remove ", 0) == 0 || action.rfind("put back ", 0) == 0 ||
+                action.rfind("leave ", 0) == 0)
+                givenBack.push_back(action);
+        EXPECT_EQ(givenBack, c.givenBack);
+        const bool complete = std::string(c.result) == "COMPLETE";
+        if (c.found) {
+            // What the entries start is there, whole, after every run but a complete one.
+            EXPECT_EQ(system.FileExists(cache + "setup.exe"), true);
+            EXPECT_EQ(system.FileExists("C:\\ProgramData\\~0\\setup.exe"), complete);
+        } else {
+            EXPECT_EQ(system.FolderExists(kCache), complete);
+        }
+        EXPECT_EQ(Reg(entry, "DisplayName") != "<none>", complete);
+        if (!givenBack.empty()) {
+            EXPECT_EQ(cacheFacts.Held(), "");
+        }
+    }
+    system.packageHeld = false;
+    engine.SelectedLanguage.clear();
+}
+
 // A cache root whose way is refused, its cache folder not made yet: the check before an install or
 // an advertisement judges the way the install will take, so Windows Installer never runs for a
 // product whose cache and entry could not be written after it.
