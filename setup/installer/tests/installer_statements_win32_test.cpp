@@ -471,6 +471,10 @@ TEST_F(InstallerStatementsWin32Test, AnotherAtTheCachesNameWhileWindowsInstaller
         const std::string cache = root + m_packageCode + "\\";
         const std::wstring theirs = core::AnsiToWide(
             c.theirs != nullptr ? m_folder + c.theirs : engine::ExcludeBackslash(cache));
+        // A root of its own there, as ProgramData is, where the other makes the cache folder.
+        if (c.theirs == nullptr) {
+            ASSERT_TRUE(::CreateDirectoryA(root.c_str(), nullptr));
+        }
         testsupport::OwnersByPath owners;
         owners.Set(theirs, {core::Owner::Administrators, true, true});
         // The account's own folders lie elsewhere: the root is judged by where it lies.
