@@ -471,10 +471,7 @@ void Win32CacheFolder::RemovePreparedRoot()
             if (!folder.made)
                 continue;
             folder.held.Reset();
-            const core::UniqueFile doomed = core::OpenInFolder(
-                way->folders[i - 1].held.Get(), core::ObjectNameOf(folder.path), DELETE, kShareAll);
-            if (doomed && core::SameIdentity(core::IdentityOf(doomed.Get()), folder.identity))
-                core::DeleteByHandle(doomed.Get());
+            RemoveFolderMade(way->folders[i - 1].held.Get(), folder.path, folder.identity);
         }
     }
     m_prepared.clear();
@@ -508,23 +505,30 @@ void Win32CacheFolder::GiveBack()
     }
 }
 
+bool Win32CacheFolder::RemoveFolderMade(void* parent, const std::wstring& path,
+                                        const core::FileIdentity& made)
+{
+    core::UniqueFile doomed = parent == nullptr
+                                  ? core::UniqueFile()
+                                  : core::OpenInFolder(parent, core::ObjectNameOf(path),
+                                                       DELETE | FILE_LIST_DIRECTORY | SYNCHRONIZE,
+                                                       core::kHeldFolderShare);
+    if (!doomed || !core::SameIdentity(core::IdentityOf(doomed.Get()), made) ||
+        !HoldsNothing(doomed.Get()) || !core::DeleteByHandle(doomed.Get()))
+        return false;
+    doomed.Reset();
+    // The system may give its identity to the next folder made, another's too: nothing is taken
+    // as made by this run for it any more.
+    std::erase_if(m_made, [&](const core::FileIdentity& identity) {
+        return core::SameIdentity(identity, made);
+    });
+    return true;
+}
+
 bool Win32CacheFolder::RemoveMade(const MadeFolder& made)
 {
     LetGoOfWayFolder(made.identity);
-    void* const parent = HeldWayFolder(made.parent);
-    core::UniqueFile doomed = parent == nullptr
-                                  ? core::UniqueFile()
-                                  : core::OpenInFolder(parent, core::ObjectNameOf(made.path),
-                                                       DELETE | FILE_LIST_DIRECTORY | SYNCHRONIZE,
-                                                       core::kHeldFolderShare);
-    const bool itself = doomed && core::SameIdentity(core::IdentityOf(doomed.Get()), made.identity);
-    if (itself && HoldsNothing(doomed.Get()) && core::DeleteByHandle(doomed.Get())) {
-        doomed.Reset();
-        // Its identity may be given to another object now: nothing is taken as made by this run
-        // for it.
-        std::erase_if(m_made, [&](const core::FileIdentity& identity) {
-            return core::SameIdentity(identity, made.identity);
-        });
+    if (RemoveFolderMade(HeldWayFolder(made.parent), made.path, made.identity)) {
         Trace("    <Removed>" + Shown(made.path) +
               ", made for the installer cache by this run, which did not write the cache "
               "there</Removed>");

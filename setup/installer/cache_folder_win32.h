@@ -186,6 +186,10 @@ private:
     // The folder made as `made` removed as itself through the folder above it, while it holds
     // nothing; false when it is left.
     bool RemoveMade(const MadeFolder& made);
+    // The folder at `path`, opened through the folder held open as `parent`, removed while it is
+    // the one made as `made` and holds nothing; its identity is no longer taken as made by this
+    // run. False when it is left.
+    bool RemoveFolderMade(void* parent, const std::wstring& path, const core::FileIdentity& made);
     void Trace(const std::string& line) const;
     void KeepWay(HeldWay way);
 

@@ -318,6 +318,36 @@ TEST(InstallerCacheWay, WhatWasMadeBeforeDetectionGoesOnlyWhileEmpty)
     EXPECT_TRUE(testsupport::FolderExists(scratch / L"a"));
 }
 
+// A root made before detection and removed again after it is the run's no longer: a folder
+// another makes at its name later (which the system may give the removed one's identity) is
+// judged as anybody's when the cache folder is held below it, for one account outside its own
+// folders as for all users.
+TEST(InstallerCacheWay, APreparedRootRemovedAgainIsJudgedAnewWhenItsCacheIsHeld)
+{
+    for (const bool allUsers : {true, false}) {
+        SCOPED_TRACE(allUsers ? "all users" : "one account");
+        const testsupport::ScratchFolder scratch;
+        scratch.Make("profile");
+        OwnersByPath owners;
+        owners.Set(scratch / L"Vendor", kOpenToUsers);
+        std::vector<std::wstring> made;
+        Win32CacheFolder folder(owners, RecordingMaker(made), {}, {}, {scratch / L"profile"});
+        const std::string root = scratch.NarrowPath() + "Vendor\\";
+        std::string reason;
+        ASSERT_TRUE(folder.PrepareRoot(root, allUsers, reason)) << reason;
+        folder.RemovePreparedRoot();
+        ASSERT_FALSE(testsupport::FolderExists(scratch / L"Vendor"));
+        // Another's, open to every user, made at once where the run's was.
+        scratch.Make("Vendor");
+        made.clear();
+        EXPECT_EQ(folder.Hold(root, kWayCacheId, allUsers, true, reason),
+                  engine::CacheHold::Refused);
+        EXPECT_NE(reason.find("lets other users delete or replace"), std::string::npos) << reason;
+        EXPECT_EQ(made, std::vector<std::wstring>{});
+        folder.Release();
+    }
+}
+
 // A link on the override's way (`x`, a host link to `a`, as a junction another user made): no
 // folder is made or removed where it leads at any moment, before detection or when the cache is
 // held for either kind of run.
