@@ -157,4 +157,18 @@ FolderOnWay MakeFolderOnWay(void* parent, const std::wstring& path, UniqueFile& 
     return FolderOnWay::Elsewhere;
 }
 
+NewFileResult AsNewFileResult(FolderOnWay made)
+{
+    switch (made) {
+        case FolderOnWay::Made:
+            return NewFileResult::Created;
+        case FolderOnWay::Taken:
+            return NewFileResult::Taken;
+        case FolderOnWay::Elsewhere:
+        case FolderOnWay::Failed:
+            break;
+    }
+    return NewFileResult::Failed;
+}
+
 }  // namespace core

@@ -71,6 +71,10 @@ enum class FolderOnWay
 FolderOnWay MakeFolderOnWay(void* parent, const std::wstring& path, UniqueFile& made,
                             const FolderRules* rules);
 
+// A folder made on a way as a new file's making answers: Elsewhere, made and removed again, is a
+// failure to its caller.
+NewFileResult AsNewFileResult(FolderOnWay made);
+
 // What makes a folder on a way as MakeFolderOnWay does: that, or a test's that acts between two
 // makings.
 using FolderOnWayMaker = std::function<FolderOnWay(void* parent, const std::wstring& path,

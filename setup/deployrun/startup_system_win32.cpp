@@ -141,7 +141,8 @@ std::optional<std::string> Win32StartupSystem::ProgramOverlay()
 
 std::optional<std::string> Win32StartupSystem::ClaimSupportDir(const std::string& tempDir)
 {
-    return engine::ClaimSupportDir(tempDir, &m_supportFolder.folder);
+    // Made in the temporary folder held since TempDir, never again by its path.
+    return engine::ClaimSupportDir(tempDir, m_tempFolder.WorkedIn(), &m_supportFolder.folder);
 }
 
 bool Win32StartupSystem::FileExists(const std::string& path)

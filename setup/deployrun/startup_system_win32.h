@@ -12,9 +12,10 @@ namespace setup::deployrun {
 class Win32StartupSystem final : public IStartupSystem
 {
 public:
-    // The support folder claimed is kept in `supportFolder` until RemoveSupportDir, a temporary
-    // folder of the run's own in `tempFolder` until ReleaseTempDir, which leaves it in place when
-    // `unwaited` says a program the run started may still use it.
+    // The support folder claimed is kept in `supportFolder` until RemoveSupportDir, and made
+    // through the temporary folder held in `tempFolder` (as found, or one of the run's own) until
+    // ReleaseTempDir, which leaves the run's own in place when `unwaited` says a program the run
+    // started may still use it.
     Win32StartupSystem(engine::SupportFolderHold& supportFolder, engine::TempFolderHold& tempFolder,
                        const engine::UnwaitedPrograms& unwaited)
         : m_supportFolder(supportFolder), m_tempFolder(tempFolder), m_unwaited(unwaited)

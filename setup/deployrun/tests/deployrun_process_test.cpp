@@ -611,6 +611,68 @@ TEST_F(DeployrunProcessTest, ATemporaryFolderReachedThroughTheAccountsOwnLinkIsU
     EXPECT_TRUE(fs::is_empty(moved));
 }
 
+// The account's own link to its moved temporary folder pointed elsewhere by the host while the
+// run works (between two statements): the temporary file the script asks for, the support folder,
+// TEMPDIR and the program it starts next all stay in the folder judged at the start, and nothing
+// lands where the link leads now.
+TEST_F(DeployrunProcessTest, ATemporaryFolderLinkPointedElsewhereWhileTheRunWorksSteersNothing)
+{
+    if (!testsupport::HostLinksPossible())
+        GTEST_SKIP() << testsupport::kNoHostLinks;
+    const std::string record = m_work + "probe.txt";
+    const std::string started = m_work + "started.txt";
+    const std::string goOn = m_work + "go on";
+    const std::string program = Write(Image(
+        SaveStatement("started.txt") + "Call DLL Function | wait-for:" + goOn +
+            " | setup_probe_plugin.dll\nGet Temporary File | TEMPFILE\nRun Program | " + BinDir() +
+            "setup_launch_probe.exe | TRUE | exit=0 | TRUE | CODE\n" + SaveStatement(),
+        PluginProject()));
+    fs::create_directories(m_work + "profile");
+    fs::create_directories(m_work + "moved\\Temp");
+    fs::create_directories(m_work + "elsewhere");
+    const std::wstring linked = core::AnsiToWide(m_work + "profile\\Temp");
+    auto link =
+        std::make_unique<testsupport::HostLink>(linked, core::AnsiToWide(m_work + "moved\\Temp"));
+    ASSERT_TRUE(link->Made());
+    testsupport::ProcessOptions options = Options("/qn");
+    options.environment = {{"TMP", m_work + "profile\\Temp"},
+                           {"TEMP", m_work + "profile\\Temp"},
+                           {"LAUNCH_PROBE_RECORD", record}};
+    testsupport::RunningProcess setup(program, options);
+    bool running = false;
+    for (int waited = 0; waited < 600 && !running; ++waited) {
+        ::Sleep(100);
+        running = fs::exists(started);
+    }
+    EXPECT_TRUE(running);
+    link.reset();
+    link = std::make_unique<testsupport::HostLink>(linked, core::AnsiToWide(m_work + "elsewhere"));
+    EXPECT_TRUE(link->Made());
+    std::ofstream(goOn) << "go";
+    const ProcessResult result = setup.Wait();
+    EXPECT_EQ(result.exitCode, 0u);
+    ASSERT_FALSE(result.trace.empty());
+    EXPECT_EQ(result.trace.back(), "</Quillbay>");
+
+    const std::wstring moved =
+        testsupport::ComparablePath(core::AnsiToWide(m_work + "moved\\Temp"));
+    const auto in = [&](const std::string& path) {
+        const std::wstring comparable = testsupport::ComparablePath(core::AnsiToWide(path));
+        return comparable == moved || comparable.rfind(moved + L"\\", 0) == 0;
+    };
+    const auto saved = Saved();
+    EXPECT_TRUE(in(saved.at("TEMPDIR"))) << saved.at("TEMPDIR");
+    EXPECT_TRUE(in(saved.at("SUPPORTDIR"))) << saved.at("SUPPORTDIR");
+    EXPECT_TRUE(in(saved.at("TEMPFILE"))) << saved.at("TEMPFILE");
+    const std::string ran = ReadFile(record);
+    const std::size_t at = ran.find("\nenv=TEMP=");
+    ASSERT_NE(at, std::string::npos) << ran;
+    const std::size_t from = at + 10;
+    EXPECT_TRUE(in(ran.substr(from, ran.find('\n', from) - from))) << ran;
+    EXPECT_EQ(testsupport::FolderNames(core::AnsiToWide(m_work + "elsewhere")),
+              std::vector<std::wstring>{});
+}
+
 TEST_F(DeployrunProcessTest, TwoSetupsAtOnceEachGetTheirOwnSupportFolder)
 {
     // Each setup saves its variables, its support folder claimed, and then waits in a plug-in

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -28,6 +29,7 @@
 #include "tests/support/compiled_script_builder.h"
 #include "tests/support/folder_rules_kept_win32.h"
 #include "tests/support/host_link_win32.h"
+#include "tests/support/owners_by_path_win32.h"
 #include "tests/support/process_start_win32.h"
 #include "tests/support/restart_renames_win32.h"
 #include "tests/support/scratch_folder_win32.h"
@@ -75,13 +77,13 @@ bool KeyExists(HKEY root, const std::string& key)
     return true;
 }
 
-std::string UninstallValue(const std::string& name)
+std::string UninstallValue(const std::string& name, HKEY hive = HKEY_CURRENT_USER)
 {
     char value[1024] = {};
     DWORD size = sizeof value;
     const std::string key = std::string(kUninstallKey) + kTitle;
-    if (::RegGetValueA(HKEY_CURRENT_USER, key.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr, value,
-                       &size) != ERROR_SUCCESS)
+    if (::RegGetValueA(hive, key.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr, value, &size) !=
+        ERROR_SUCCESS)
         return {};
     return value;
 }
@@ -153,8 +155,9 @@ protected:
         DeployrunProcessTest::TearDown();
     }
 
-    // The setup with the real package beside it, media in its cache (mode 2) or beside it.
-    std::string WriteSetup(const std::string& mode)
+    // The setup with the real package beside it, media in its cache (mode 2) or beside it; the
+    // product for all users or, as the script has it, per user.
+    std::string WriteSetup(const std::string& mode, bool allUsers = false)
     {
         fs::create_directories(m_work + "package");
         m_package = packages::CopyPackage("probe_two_components", m_work + "package\\");
@@ -165,7 +168,12 @@ protected:
         // The package's own code: the installed product is this revision's, a maintenance run.
         project.cacheId = packages::SummaryText(m_package, 9);
         m_cacheId = project.cacheId;
-        testsupport::SetupImage image = Image(std::string(kScript) + SaveStatement(), project);
+        std::string script = kScript;
+        if (allUsers) {
+            const std::string perUser = "ALLUSERS | FALSE";
+            script.replace(script.find(perUser), perUser.size(), "ALLUSERS | TRUE");
+        }
+        testsupport::SetupImage image = Image(script + SaveStatement(), project);
         image.packageSource = m_package;
         // The resource archive brings the plug-in and the package's files in its folders' layout,
         // as the support folder beside the package copy holds them for Windows Installer.
@@ -196,13 +204,17 @@ protected:
     }
 
     // One run of a command line as a shell starts it (an Add/Remove Programs entry's command as
-    // it stands), in the account's own temporary folder; the variables it saved.
-    std::map<std::string, std::string> RunEntry(const std::string& command)
+    // it stands), in the account's own temporary folder (the test's "tmp" unless given); the
+    // variables it saved.
+    std::map<std::string, std::string> RunEntry(const std::string& command,
+                                                std::string temp = std::string())
     {
         fs::remove(m_work + "saved.txt");
+        if (temp.empty())
+            temp = m_work + "tmp";
         testsupport::ProcessOptions options;
         options.commandLine = command;
-        options.environment = {{"TMP", m_work + "tmp"}, {"TEMP", m_work + "tmp"}};
+        options.environment = {{"TMP", temp}, {"TEMP", temp}};
         const testsupport::ProcessResult result = RunProcess(std::string(), options);
         EXPECT_EQ(result.messageBoxes.size(), 0u) << result.messageBoxes.front();
         const std::map<std::string, std::string> saved = Saved();
@@ -548,6 +560,76 @@ TEST_F(MaintenanceProcessTest, APerUserProductInstallsUnderAMovedProfile)
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, std::string(kUninstallKey) + kTitle));
     // The folders go back before the link goes.
     m_movedFolders.reset();
+}
+
+// The account's whole profile moved to another drive, a link left at its old place (a host link
+// under Wine, as the account or an administrator makes one), its local application data and its
+// temporary folder reached through that link: the product, per user and for all users, installs
+// from its media and is removed through its Add/Remove Programs entry's own command, each run
+// working where the link leads; nothing is left in the moved temporary folder.
+TEST_F(MaintenanceProcessTest,
+       AProductInstallsAndIsRemovedFromItsEntryUnderAProfileMovedBehindALink)
+{
+    if (!testsupport::HostLinksPossible())
+        GTEST_SKIP() << testsupport::kNoHostLinks;
+    struct Case
+    {
+        const char* name;
+        bool allUsers;
+        HKEY entry;
+    };
+    const Case cases[] = {
+        {"per user", false, HKEY_CURRENT_USER},
+        {"for all users", true, HKEY_LOCAL_MACHINE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.allUsers && !core::RunningAsAdministrator()) {
+            std::printf("not checked: %s (this account is no administrator)\n", c.name);
+            continue;
+        }
+        const std::string profile = m_work + "profile";
+        const std::string moved = m_work + "drive-d\\profile";
+        const std::string common = m_work + "ProgramData";
+        fs::create_directories(moved + "\\AppData\\Local\\Temp");
+        fs::create_directories(common);
+        const testsupport::HostLink link(core::AnsiToWide(profile), core::AnsiToWide(moved));
+        ASSERT_TRUE(link.Made());
+        m_movedFolders.emplace(core::AnsiToWide(profile + "\\AppData\\Local"),
+                               core::AnsiToWide(common));
+        if (!m_movedFolders->Moved())
+            GTEST_SKIP() << testsupport::kAppDataNotMoved;
+        const std::string temp = profile + "\\AppData\\Local\\Temp";
+
+        const std::string program = WriteSetup("2", c.allUsers);
+        auto saved = RunEntry("\"" + program + "\" /qn EXTRAS=FALSE", temp);
+        ASSERT_EQ(saved["RESULT"], "COMPLETE") << saved["LASTERROR"];
+        ASSERT_EQ(setup::sysconfig::installer::MsiApi().MsiQueryProductStateA(
+                      packages::kTwoComponentsProduct),
+                  INSTALLSTATE_DEFAULT);
+        EXPECT_EQ(testsupport::ComparablePath(core::AnsiToWide(saved["TEMPDIR"])),
+                  testsupport::ComparablePath(core::AnsiToWide(moved + "\\AppData\\Local\\Temp")));
+        const std::string removal = UninstallValue("UninstallString", c.entry);
+        ASSERT_NE(removal, "");
+
+        saved = RunEntry(removal, temp);
+        EXPECT_EQ(saved["RESULT"], "COMPLETE") << saved["LASTERROR"];
+        EXPECT_NE(setup::sysconfig::installer::MsiApi().MsiQueryProductStateA(
+                      packages::kTwoComponentsProduct),
+                  INSTALLSTATE_DEFAULT);
+        EXPECT_FALSE(KeyExists(c.entry, std::string(kUninstallKey) + kTitle));
+        std::vector<testsupport::RestartRename> played;
+        EXPECT_TRUE(testsupport::PlayRestartIn(core::AnsiToWide(m_work), played));
+        for (const std::string& cache :
+             {moved + "\\AppData\\Local\\" + m_cacheId, common + "\\" + m_cacheId})
+            EXPECT_FALSE(fs::exists(cache)) << cache;
+        EXPECT_TRUE(fs::is_empty(moved + "\\AppData\\Local\\Temp"));
+        // The folders go back before the link goes.
+        m_movedFolders.reset();
+        ForgetProbeEntries();
+        fs::remove_all(m_work + "drive-d");
+        fs::remove_all(common);
+    }
 }
 
 // The watch a setup's process test keeps over the machine's cache roots, while another process

@@ -9,7 +9,7 @@
 #include "core/folder_rules.h"
 
 #ifdef _WIN32
-#include "core/own_names_win32.h"
+#include "core/new_file_win32.h"
 #endif
 
 namespace setup::engine {
@@ -34,16 +34,14 @@ std::optional<std::string> ClaimSupportDir(
     const std::function<CreateFolderResult(const std::string&)>& create);
 
 #ifdef _WIN32
-// What makes each folder tried, given the rules it is to have; the system's is
-// core::CreateNewFolder, a test's records what it is given.
-using SupportFolderMaker = std::function<core::NewFileResult(
-    const std::wstring& path, core::UniqueFile& folder, const core::FolderRules* rules)>;
-
-// The same with the real file system: the folder is made with access rules of its own (nothing
-// inherited); `held`, when given, keeps the handle that made it.
-std::optional<std::string> ClaimSupportDir(const std::string& tempDir,
-                                           core::UniqueFile* held = nullptr,
-                                           const SupportFolderMaker& make = core::CreateNewFolder);
+// The same with the real file system: each folder tried is made through `above`, the temporary
+// folder held (none: the folder at tempDir is held for the claim), with access rules of its own
+// (nothing inherited), by `make` (core::MakeFolderOnWay, or a test's that records what it is
+// given), and kept only where its path names it; `held`, when given, keeps the handle that made
+// it.
+std::optional<std::string> ClaimSupportDir(
+    const std::string& tempDir, void* above = nullptr, core::UniqueFile* held = nullptr,
+    const core::FolderOnWayMaker& make = core::MakeFolderOnWay);
 
 // The run's support folder held open from its claim until just before it is removed, its deletion
 // not shared: on Windows neither it nor a folder above it can then be renamed, so its path names

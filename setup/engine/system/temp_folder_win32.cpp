@@ -29,27 +29,48 @@ bool FolderThere(const std::wstring& folder)
 
 }  // namespace
 
-void MakeMissingTempFolder(std::wstring folder, const core::NewFolderMaker& make)
+core::UniqueFile HoldFolderAt(const std::wstring& folder)
+{
+    const auto open = [&](DWORD access, DWORD share) {
+        return core::UniqueFile(::CreateFileW(folder.c_str(), access | READ_CONTROL, share, nullptr,
+                                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    };
+    core::UniqueFile held = open(core::kHeldFolderAccess, core::kHeldFolderShare);
+    if (!held)
+        held = open(FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    return held;
+}
+
+core::UniqueFile MakeMissingTempFolder(std::wstring folder, const core::FolderOnWayMaker& make)
 {
     while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/'))
         folder.pop_back();
     std::vector<std::wstring> missing;
     while (!folder.empty() && !FolderThere(folder)) {
-        missing.push_back(folder);
         const std::size_t slash = folder.find_last_of(L"\\/");
-        if (slash == std::wstring::npos || slash < 3)
-            break;  // a drive or share root is not made
-        folder.resize(slash);
+        if (slash == std::wstring::npos || slash < 2)
+            return {};  // nothing above it to make it in
+        missing.push_back(folder);
+        // "C:" alone would name the drive's current folder, not its root.
+        folder.resize(slash == 2 ? 3 : slash);
     }
+    if (missing.empty())
+        return {};
+    core::UniqueFile above = HoldFolderAt(folder);
+    if (!above)
+        return {};
     const core::FolderRules own = core::RunOwnRules();
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         core::UniqueFile made;
         // Only the account's own folder, the last, is private: a parent such as C:\Temp is every
         // account's, whose own folders below it must still be made and used there.
         const core::FolderRules* rules = std::next(it) == missing.rend() ? &own : nullptr;
-        if (make(*it, made, rules) == core::NewFileResult::Failed)
-            return;
+        if (make(above.Get(), *it, made, rules) != core::FolderOnWay::Made)
+            return {};
+        above = std::move(made);
     }
+    return above;
 }
 
 std::wstring SystemTempPath()
@@ -92,7 +113,7 @@ std::optional<std::string> PrepareTempDir(std::string& refusal, TempFolderHold& 
     // A drive's root judged comes back as "D:", which names that drive's current folder.
     if (folder.size() == 2 && folder[1] == L':')
         folder += L'\\';
-    MakeMissingTempFolder(folder);
+    core::UniqueFile held = MakeMissingTempFolder(folder);
     const std::optional<std::string> ansi = core::OwnAnsiPathOrShortForm(folder);
     if (!ansi) {
         refusal = "The temporary folder \"" + ShownListedName(folder) +
@@ -101,18 +122,10 @@ std::optional<std::string> PrepareTempDir(std::string& refusal, TempFolderHold& 
     }
     while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/'))
         folder.pop_back();
-    // Held while it is judged and a folder is made in it: listing it shares no deletion, so it
-    // cannot be renamed meanwhile. Opened where its path leads, as every user of that path goes.
-    // One another program has open to rename is judged and made in all the same, unheld: the
-    // folder made is checked where it landed.
-    const auto open = [&](DWORD access, DWORD share) {
-        return core::UniqueFile(::CreateFileW(folder.c_str(), access | READ_CONTROL, share, nullptr,
-                                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    };
-    core::UniqueFile held = open(core::kHeldFolderAccess, core::kHeldFolderShare);
+    // Held while it is judged and a folder is made in it, and for the whole run where it is worked
+    // in as found. Opened where its path leads, as every user of that path goes.
     if (!held)
-        held = open(FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+        held = HoldFolderAt(folder);
     // One that cannot be opened at all is missing still: the support folder fails there.
     if (!held ||
         JudgeTempFolder(owners.OwnerOf(held.Get()), owners.OthersMayReplaceEntries(held.Get())) ==
@@ -125,6 +138,7 @@ std::optional<std::string> PrepareTempDir(std::string& refusal, TempFolderHold& 
                       "to the programs the run starts";
             return std::nullopt;
         }
+        own.found = std::move(held);
         return IncludeBackslash(*ansi);
     }
 
@@ -132,16 +146,7 @@ std::optional<std::string> PrepareTempDir(std::string& refusal, TempFolderHold& 
     core::UniqueFile made;
     const std::wstring path =
         core::MakeUnderFreeName(folder, kOwnFolderStem, L"", [&](const std::wstring& tried) {
-            switch (make(held.Get(), tried, made, &rules)) {
-                case core::FolderOnWay::Made:
-                    return core::NewFileResult::Created;
-                case core::FolderOnWay::Taken:
-                    return core::NewFileResult::Taken;
-                case core::FolderOnWay::Elsewhere:
-                case core::FolderOnWay::Failed:
-                    break;
-            }
-            return core::NewFileResult::Failed;
+            return core::AsNewFileResult(make(held.Get(), tried, made, &rules));
         });
     const std::optional<std::string> ownAnsi =
         path.empty() ? std::nullopt : core::OwnAnsiPathOrShortForm(path);
@@ -162,6 +167,7 @@ std::optional<std::string> PrepareTempDir(std::string& refusal, TempFolderHold& 
 void ReleaseOwnTempFolder(TempFolderHold& own, bool inUse)
 {
     own.folder.Reset();
+    own.found.Reset();
     if (!own.path.empty() && !inUse)
         core::RemoveIfSame(own.path, own.identity);
     own = TempFolderHold();

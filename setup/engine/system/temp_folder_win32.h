@@ -16,21 +16,38 @@ namespace setup::engine {
 // GetTempPathW's answer; empty when it gives none.
 std::wstring SystemTempPath();
 
-// Makes a missing temporary folder: its missing parents as any folder is made there (they take
-// their parents' rules), the folder itself with rules of the account's own, nothing inherited.
-// Making stops at the first failure.
-void MakeMissingTempFolder(std::wstring folder,
-                           const core::NewFolderMaker& make = core::CreateNewFolder);
+// The folder at a full path (no trailing separator) opened where its path leads, to be held
+// (kHeldFolderAccess, kHeldFolderShare, its rules readable); where it cannot be (another program
+// has it open to rename, or listing it is not granted), opened all the same, only to make in it:
+// what is made through it is checked where it landed. Nothing when it cannot be opened.
+core::UniqueFile HoldFolderAt(const std::wstring& folder);
 
-// A folder of the run's own made below the temporary folder the system names, which the run works
-// in instead (JudgeTempFolder): held from its making until the run ends, its deletion not shared,
-// so that neither it nor the folder above it can be renamed. Empty when the run works in the
-// temporary folder as found. One per run.
+// Makes a missing temporary folder, each missing folder through the held folder above it and
+// checked where it landed: its missing parents as any folder is made there (they take their
+// parents' rules), the folder itself with rules of the account's own, nothing inherited. Making
+// stops at the first failure. The folder made, held; nothing when it was there or not made.
+core::UniqueFile MakeMissingTempFolder(std::wstring folder,
+                                       const core::FolderOnWayMaker& make = core::MakeFolderOnWay);
+
+// The temporary folder the run works in, held from its judgment until the run ends, its deletion
+// not shared where that could be had (so that neither it nor a folder above it can be renamed on
+// Windows): what the run makes in it, its support folder first, is made through that handle. A
+// folder of the run's own made below the temporary folder the system names, which the run works
+// in instead (JudgeTempFolder), is `folder`, with its path and identity; they are empty when the
+// run works in the temporary folder as found, which `found` then holds. One per run.
 struct TempFolderHold
 {
     core::UniqueFile folder;
     std::wstring path;  // no trailing '\'
     core::FileIdentity identity;
+    core::UniqueFile found;
+    // The folder the run works in, as held; null when none is.
+    void* WorkedIn() const
+    {
+        if (folder)
+            return folder.Get();
+        return found ? found.Get() : nullptr;
+    }
 };
 
 // The run's temporary folder with a trailing '\': made when missing (MakeMissingTempFolder), judged
@@ -46,9 +63,9 @@ std::optional<std::string> PrepareTempDir(
     std::string& refusal, TempFolderHold& own, core::IOwnerSource& owners,
     const core::FolderOnWayMaker& make = core::MakeFolderOnWay);
 
-// Lets go of the run's own temporary folder and removes it as itself, only while empty: what the
-// run left there (a trace log it fell back to) stays with it. Where a program the run started may
-// still use it (`inUse`), it stays as it is.
+// Lets go of the temporary folder held, and removes the run's own as itself, only while empty:
+// what the run left there (a trace log it fell back to) stays with it. Where a program the run
+// started may still use it (`inUse`), it stays as it is.
 void ReleaseOwnTempFolder(TempFolderHold& own, bool inUse = false);
 
 }  // namespace setup::engine

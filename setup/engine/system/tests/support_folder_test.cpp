@@ -196,13 +196,13 @@ TEST(ClaimSupportDir, TheFolderHasAccessRulesOfItsOwn)
     testsupport::ScratchFolder scratch;
     scratch.Make("qbr1");
     std::vector<std::optional<core::FolderRules>> asked;
-    const auto recording = [&](const std::wstring& path, core::UniqueFile& folder,
+    const auto recording = [&](void* parent, const std::wstring& path, core::UniqueFile& folder,
                                const core::FolderRules* rules) {
         asked.push_back(rules != nullptr ? std::optional(*rules) : std::nullopt);
-        return core::CreateNewFolder(path, folder, rules);
+        return core::MakeFolderOnWay(parent, path, folder, rules);
     };
     core::UniqueFile opened;
-    const auto folder = ClaimSupportDir(scratch.NarrowPath(), &opened, recording);
+    const auto folder = ClaimSupportDir(scratch.NarrowPath(), nullptr, &opened, recording);
     EXPECT_EQ(folder, scratch.NarrowPath() + "qbr2\\");
     ASSERT_TRUE(opened);
     const core::FolderRules own = SupportFolderRules(core::RunningAsAdministrator(), desktop);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/own_names_win32.h"
+#include "setup/engine/system/support_folder.h"
 #include "core/text_convert.h"
 #include "tests/support/folder_rules_kept_win32.h"
 #include "tests/support/host_link_win32.h"
@@ -64,10 +65,10 @@ TEST(TemporaryFolder, OnlyTheAccountsOwnFolderIsMadePrivate)
     scratch.Make("Temp");
     using Asked = std::vector<std::pair<std::wstring, std::optional<core::FolderRules>>>;
     Asked asked;
-    const auto recording = [&](const std::wstring& path, core::UniqueFile& folder,
+    const auto recording = [&](void* parent, const std::wstring& path, core::UniqueFile& folder,
                                const core::FolderRules* rules) {
         asked.emplace_back(path, rules != nullptr ? std::optional(*rules) : std::nullopt);
-        return core::CreateNewFolder(path, folder, rules);
+        return core::MakeFolderOnWay(parent, path, folder, rules);
     };
     struct Case
     {
@@ -329,6 +330,77 @@ TEST(TemporaryFolder, AFolderOfTheRunsOwnIsKeptOnlyWhereItsPathNamesIt)
         << refusal;
     EXPECT_EQ(EnvironmentValue(L"TEMP"), temp);
     EXPECT_FALSE(hold.folder);
+}
+
+// What the run makes in its temporary folder is made through the folder held above it and kept
+// only where its path names it. A folder moved away by the host (another account's program, where
+// Wine's sharing does not reach) and a link put at its name leaves nothing where the link leads:
+// a missing temporary folder's own folder, once the shared folder made above it is swapped; the
+// support folder, once the temporary folder worked in (as found, or the run's own) is swapped
+// after it was judged. The making fails rather than go on in a folder its path does not name.
+TEST(TemporaryFolder, WhatTheRunMakesInItIsMadeThroughTheFolderHeldAboveIt)
+{
+    if (!testsupport::HostLinksPossible())
+        GTEST_SKIP() << testsupport::kNoHostLinks;
+    enum class Made
+    {
+        MissingTempFolder,
+        SupportFolderAsFound,
+        SupportFolderInTheRunsOwn,
+    };
+    struct Case
+    {
+        const char* name;
+        Made made;
+        const wchar_t* swapped;  // below the scratch folder
+    };
+    const Case cases[] = {
+        {"a missing temporary folder", Made::MissingTempFolder, L"Temp\\shared"},
+        {"the support folder in the temporary folder as found", Made::SupportFolderAsFound,
+         L"Temp"},
+        {"the support folder in the run's own", Made::SupportFolderInTheRunsOwn, L"Temp\\qbt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testsupport::ScratchFolder scratch;
+        scratch.Make("Temp");
+        scratch.Make("elsewhere");
+        const std::wstring temp = scratch / L"Temp";
+        const std::wstring swapped = scratch / c.swapped;
+        std::unique_ptr<testsupport::HostLink> link;
+        const auto swap = [&] {
+            if (!link && testsupport::HostMove(swapped, scratch / L"moved"))
+                link = std::make_unique<testsupport::HostLink>(swapped, scratch / L"elsewhere");
+        };
+        if (c.made == Made::MissingTempFolder) {
+            // The shared folder is swapped once made, before the account's own is made in it.
+            const core::FolderOnWayMaker swapping = [&](void* parent, const std::wstring& path,
+                                                        core::UniqueFile& made,
+                                                        const core::FolderRules* rules) {
+                const core::FolderOnWay answer = core::MakeFolderOnWay(parent, path, made, rules);
+                if (path == swapped)
+                    swap();
+                return answer;
+            };
+            EXPECT_FALSE(MakeMissingTempFolder(temp + L"\\shared\\account", swapping));
+        } else {
+            testsupport::OwnersByPath owners;
+            owners.Set(temp, {c.made == Made::SupportFolderAsFound ? core::Owner::RunningUser
+                                                                   : core::Owner::Other,
+                              false, false});
+            const TemporaryFolderScope scope(temp);
+            TempFolderHold hold;
+            std::string refusal;
+            const std::optional<std::string> prepared = PrepareTempDir(refusal, hold, owners);
+            ASSERT_TRUE(prepared) << refusal;
+            ASSERT_NE(hold.WorkedIn(), nullptr);
+            swap();
+            EXPECT_EQ(ClaimSupportDir(*prepared, hold.WorkedIn()), std::nullopt);
+            ReleaseOwnTempFolder(hold, true);
+        }
+        ASSERT_TRUE(link && link->Made());
+        EXPECT_EQ(testsupport::FolderNames(scratch / L"elsewhere"), std::vector<std::wstring>{});
+    }
 }
 
 }  // namespace
