@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "core/copy_bytes_win32.h"
 #include "core/link_check_win32.h"
 #include "core/new_file_win32.h"
 #include "core/own_names_win32.h"
@@ -14,19 +15,7 @@ bool CopyInto(const std::string& source, HANDLE target)
 {
     const core::UniqueFile from(::CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ,
                                               nullptr, OPEN_EXISTING, 0, nullptr));
-    if (!from)
-        return false;
-    std::string buffer(1 << 16, '\0');
-    for (DWORD read = 0;;) {
-        if (!::ReadFile(from.Get(), buffer.data(), static_cast<DWORD>(buffer.size()), &read,
-                        nullptr))
-            return false;
-        if (read == 0)
-            return ::FlushFileBuffers(target) != FALSE;
-        DWORD written = 0;
-        if (!::WriteFile(target, buffer.data(), read, &written, nullptr) || written != read)
-            return false;
-    }
+    return from && core::CopyBytes(from.Get(), target) && ::FlushFileBuffers(target);
 }
 
 }  // namespace

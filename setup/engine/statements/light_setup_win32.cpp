@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/copy_bytes_win32.h"
 #include "core/link_check_win32.h"
 #include "core/new_file_win32.h"
 #include "core/own_names_win32.h"
@@ -48,15 +49,7 @@ bool WriteLightSetup(const std::string& program, HANDLE carried, HANDLE light)
     } catch (...) {
         return false;
     }
-    std::vector<std::uint8_t> buffer(kChunk);
-    for (DWORD read = 0;;) {
-        if (!::ReadFile(carried, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr))
-            return false;
-        if (read == 0)
-            return true;
-        if (!WriteAll(light, buffer.data(), read))
-            return false;
-    }
+    return core::CopyBytes(carried, light);
 }
 
 // A file of its own: no folder, and no link, which would carry what it names.
