@@ -146,4 +146,20 @@ testsupport::ScriptProject DeployrunProcessTest::PluginProject()
     return project;
 }
 
+std::string DeployrunProcessTest::LaunchProbeSetup(bool wait)
+{
+    return Write(Image(SaveStatement() + "Run Program | " + BinDir() +
+                           "setup_launch_probe.exe | TRUE | exit=0 | " + (wait ? "TRUE" : "FALSE") +
+                           " | CODE\n",
+                       PluginProject()));
+}
+
+testsupport::ProcessOptions DeployrunProcessTest::LaunchProbeOptions(const std::string& temp,
+                                                                     const std::string& record)
+{
+    testsupport::ProcessOptions options = Options("/qn");
+    options.environment = {{"TMP", temp}, {"TEMP", temp}, {"LAUNCH_PROBE_RECORD", record}};
+    return options;
+}
+
 }  // namespace setup::deployrun::testing

@@ -509,16 +509,11 @@ TEST_F(DeployrunProcessTest, TheTemporaryFolderIsTheOneTheSystemNames)
 TEST_F(DeployrunProcessTest, ATemporaryFolderOthersMayReplaceInIsWorkedInThroughOneOfTheRunsOwn)
 {
     const std::string record = m_work + "probe.txt";
-    const std::string program =
-        Write(Image(SaveStatement() + "Run Program | " + BinDir() +
-                        "setup_launch_probe.exe | TRUE | exit=0 | TRUE | CODE\n",
-                    PluginProject()));
+    const std::string program = LaunchProbeSetup(true);
     fs::create_directories(m_work + "open");
     ASSERT_TRUE(testsupport::OpenToEveryone(core::AnsiToWide(m_work + "open")));
-    testsupport::ProcessOptions options = Options("/qn");
-    options.environment = {
-        {"TMP", m_work + "open"}, {"TEMP", m_work + "open"}, {"LAUNCH_PROBE_RECORD", record}};
-    const ProcessResult result = testsupport::RunProcess(program, options);
+    const ProcessResult result =
+        testsupport::RunProcess(program, LaunchProbeOptions(m_work + "open", record));
     EXPECT_EQ(result.exitCode, 0u);
     ASSERT_FALSE(result.trace.empty());
     EXPECT_EQ(result.trace.back(), "</Quillbay>");
@@ -539,17 +534,11 @@ TEST_F(DeployrunProcessTest, AProgramStartedWithoutWaitingFindsItsTemporaryFolde
 {
     const std::string record = m_work + "probe.txt";
     const std::string go = m_work + "go.txt";
-    const std::string program =
-        Write(Image(SaveStatement() + "Run Program | " + BinDir() +
-                        "setup_launch_probe.exe | TRUE | exit=0 | FALSE | CODE\n",
-                    PluginProject()));
+    const std::string program = LaunchProbeSetup(false);
     fs::create_directories(m_work + "open");
     ASSERT_TRUE(testsupport::OpenToEveryone(core::AnsiToWide(m_work + "open")));
-    testsupport::ProcessOptions options = Options("/qn");
-    options.environment = {{"TMP", m_work + "open"},
-                           {"TEMP", m_work + "open"},
-                           {"LAUNCH_PROBE_RECORD", record},
-                           {"LAUNCH_PROBE_LATER", go}};
+    testsupport::ProcessOptions options = LaunchProbeOptions(m_work + "open", record);
+    options.environment.emplace_back("LAUNCH_PROBE_LATER", go);
     const ProcessResult result = testsupport::RunProcess(program, options);
     EXPECT_EQ(result.exitCode, 0u);
     ASSERT_FALSE(result.trace.empty());
@@ -575,20 +564,14 @@ TEST_F(DeployrunProcessTest, ATemporaryFolderReachedThroughTheAccountsOwnLinkIsU
     if (!testsupport::HostLinksPossible())
         GTEST_SKIP() << testsupport::kNoHostLinks;
     const std::string record = m_work + "probe.txt";
-    const std::string program =
-        Write(Image(SaveStatement() + "Run Program | " + BinDir() +
-                        "setup_launch_probe.exe | TRUE | exit=0 | TRUE | CODE\n",
-                    PluginProject()));
+    const std::string program = LaunchProbeSetup(true);
     fs::create_directories(m_work + "profile");
     fs::create_directories(m_work + "moved\\Temp");
     const testsupport::HostLink link(core::AnsiToWide(m_work + "profile\\Temp"),
                                      core::AnsiToWide(m_work + "moved\\Temp"));
     ASSERT_TRUE(link.Made());
-    testsupport::ProcessOptions options = Options("/qn");
-    options.environment = {{"TMP", m_work + "profile\\Temp"},
-                           {"TEMP", m_work + "profile\\Temp"},
-                           {"LAUNCH_PROBE_RECORD", record}};
-    const ProcessResult result = testsupport::RunProcess(program, options);
+    const ProcessResult result =
+        testsupport::RunProcess(program, LaunchProbeOptions(m_work + "profile\\Temp", record));
     EXPECT_EQ(result.exitCode, 0u);
     ASSERT_FALSE(result.trace.empty());
     EXPECT_EQ(result.trace.back(), "</Quillbay>");

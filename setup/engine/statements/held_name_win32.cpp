@@ -91,33 +91,57 @@ std::wstring HeldName::MoveBeside(void* object, const wchar_t* extension) const
     return {};
 }
 
-AtTheName HeldName::WhatIsThere(const core::UniqueFile& there, const MadeFile& ours) const
+bool BorrowedName::SetAside(core::UniqueFile& holder)
+{
+    m_savedPath = m_place.MoveBeside(holder.Get(), L".nox");
+    if (m_savedPath.empty())
+        return false;
+    m_saved = std::move(holder);
+    return true;
+}
+
+bool BorrowedName::PutInPlace(core::UniqueFile& ours)
+{
+    // Told from what is put at the name later only as it is once in place (a host's change time
+    // under Wine moves with a rename).
+    if (core::RenameInFolder(ours.Get(), m_place.Folder(), m_place.Name()))
+        m_made = MadeFileOf(ours.Get());
+    if (m_made.identity.known)
+        return true;
+    // Let go first: a deletion pending at the name would keep what waited from it.
+    core::DeleteByHandle(ours.Get());
+    ours.Reset();
+    PutBack();
+    return false;
+}
+
+AtTheName BorrowedName::WhatIsThere(const core::UniqueFile& there) const
 {
     if (!there)
         return ::GetLastError() == ERROR_FILE_NOT_FOUND ? AtTheName::Nothing : AtTheName::Unopened;
     const MadeFile found = MadeFileOf(there.Get());
-    if (core::SameIdentity(found.identity, ours.identity) && found.created == ours.created)
+    if (core::SameIdentity(found.identity, m_made.identity) && found.created == m_made.created)
         return AtTheName::WhatTheRunPut;
     // A link the system does not mark opens as what it names: moving it would move that.
-    if (core::OpensElsewhere(there.Get(), m_path))
+    if (core::OpensElsewhere(there.Get(), m_place.Path()))
         return AtTheName::AnotherLink;
     return AtTheName::Another;
 }
 
-bool HeldName::PutBackOnce(const MadeFile& ours, core::UniqueFile& saved, PutBackOutcome& outcome,
-                           bool& oursGone, bool& stuck) const
+bool BorrowedName::PutBackOnce(PutBackOutcome& outcome, bool& oursGone, bool& stuck)
 {
     for (int step = 0; step < kStepsPerTry; ++step) {
-        if (saved && core::RenameInFolder(saved.Get(), m_folder.Get(), m_name)) {
-            saved.Reset();
+        if (m_saved && core::RenameInFolder(m_saved.Get(), m_place.Folder(), m_place.Name())) {
+            m_saved.Reset();
             return true;
         }
-        core::UniqueFile there = core::OpenInFolder(m_folder.Get(), m_name, DELETE, kShareAll);
-        const AtTheName at = WhatIsThere(there, ours);
+        core::UniqueFile there =
+            core::OpenInFolder(m_place.Folder(), m_place.Name(), DELETE, kShareAll);
+        const AtTheName at = WhatIsThere(there);
         if (at != AtTheName::WhatTheRunPut && at != AtTheName::Unopened)
             oursGone = true;
         // With nothing waiting, the name is another's as soon as the run's object is gone.
-        if (!saved && oursGone)
+        if (!m_saved && oursGone)
             return true;
         switch (NextPutBackStep(at)) {
             case PutBackStep::MoveBack:
@@ -128,10 +152,10 @@ bool HeldName::PutBackOnce(const MadeFile& ours, core::UniqueFile& saved, PutBac
                 oursGone = true;
                 continue;
             case PutBackStep::MoveTheirsAside: {
-                const std::wstring aside = MoveBeside(there.Get(), L".aside");
+                const std::wstring aside = m_place.MoveBeside(there.Get(), L".aside");
                 if (aside.empty())
                     return false;
-                outcome.movedAside.push_back("What another put at " + Shown(m_path) +
+                outcome.movedAside.push_back("What another put at " + Shown(m_place.Path()) +
                                              " is kept as " + Shown(aside));
                 continue;
             }
@@ -145,21 +169,21 @@ bool HeldName::PutBackOnce(const MadeFile& ours, core::UniqueFile& saved, PutBac
     return false;
 }
 
-PutBackOutcome HeldName::PutBack(const MadeFile& ours, core::UniqueFile& saved,
-                                 const std::wstring& savedPath, int tries) const
+PutBackOutcome BorrowedName::PutBack(int tries)
 {
     PutBackOutcome outcome;
-    if (!m_folder || (!saved && !ours.identity.known))
-        return outcome;
-    bool oursGone = false;
-    bool stuck = false;
-    RetryWhileHeld([&] { return PutBackOnce(ours, saved, outcome, oursGone, stuck); }, tries);
-    if (saved) {
-        const char* why = stuck ? "a link that cannot be moved aside as itself holds its name"
-                                : "its name was still held at the end of the wait";
-        outcome.failure =
-            Shown(m_path) + " could not be put back (" + why + "): it waits as " + Shown(savedPath);
+    if (m_place.IsOpen() && (m_saved || m_made.identity.known)) {
+        bool oursGone = false;
+        bool stuck = false;
+        RetryWhileHeld([&] { return PutBackOnce(outcome, oursGone, stuck); }, tries);
+        if (m_saved) {
+            const char* why = stuck ? "a link that cannot be moved aside as itself holds its name"
+                                    : "its name was still held at the end of the wait";
+            outcome.failure = Shown(m_place.Path()) + " could not be put back (" + why +
+                              "): it waits as " + Shown(m_savedPath);
+        }
     }
+    m_made = {};
     return outcome;
 }
 

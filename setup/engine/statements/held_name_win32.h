@@ -26,6 +26,7 @@ public:
     // Holds the folder of `path` (a full path), not keeping others from renaming it; false when
     // it cannot be opened.
     bool Open(const std::wstring& path);
+    bool IsOpen() const { return static_cast<bool>(m_folder); }
     void* Folder() const { return m_folder.Get(); }
     const std::wstring& Name() const { return m_name; }
     const std::wstring& Path() const { return m_path; }
@@ -38,21 +39,45 @@ public:
     // name, as CreateBeside names them; the path it took, empty when it could not be moved.
     std::wstring MoveBeside(void* object, const wchar_t* extension) const;
 
-    // Takes the name again for `saved` (what waited under `savedPath`; none where nothing did),
-    // once `ours` (what the run put there) is gone: ours is removed as itself, another object at
-    // the name is moved aside as itself, and a held one is waited for, `tries` times.
-    PutBackOutcome PutBack(const MadeFile& ours, core::UniqueFile& saved,
-                           const std::wstring& savedPath, int tries) const;
-
 private:
-    // One try; true when nothing is left to do, `stuck` set when what waits cannot go back.
-    bool PutBackOnce(const MadeFile& ours, core::UniqueFile& saved, PutBackOutcome& outcome,
-                     bool& oursGone, bool& stuck) const;
-    AtTheName WhatIsThere(const core::UniqueFile& there, const MadeFile& ours) const;
-
     core::UniqueFile m_folder;
     std::wstring m_name;
     std::wstring m_path;
+};
+
+// A name the run lends to an object of its own for a while: what held it waits aside under a free
+// name of its own (name + ".nox", else the next free one), held as itself until it goes back
+// through that handle, and the run's object leaves the name only while it is the one made.
+class BorrowedName
+{
+public:
+    // Holds the folder of `path` (HeldName::Open).
+    bool Open(const std::wstring& path) { return m_place.Open(path); }
+    const HeldName& Place() const { return m_place; }
+    // Where what held the name waits; empty while nothing does.
+    const std::wstring& SavedPath() const { return m_savedPath; }
+
+    // Moves `holder` (what holds the name, open with DELETE access) aside and keeps it, held,
+    // until it goes back; false, `holder` left with the caller, when it cannot be moved.
+    bool SetAside(core::UniqueFile& holder);
+    // Puts `ours` (a new file made beside the name) at the name. False when it cannot be put
+    // there, or could not be told later from what another puts there: `ours` is then removed and
+    // let go, and what waited taken back.
+    bool PutInPlace(core::UniqueFile& ours);
+    // Takes the name again for what waited, once the run's object is gone: that object is removed
+    // as itself, another object at the name is moved aside as itself, and a held one is waited
+    // for, `tries` times.
+    PutBackOutcome PutBack(int tries = kPutBackTries);
+
+private:
+    // One try; true when nothing is left to do, `stuck` set when what waits cannot go back.
+    bool PutBackOnce(PutBackOutcome& outcome, bool& oursGone, bool& stuck);
+    AtTheName WhatIsThere(const core::UniqueFile& there) const;
+
+    HeldName m_place;
+    MadeFile m_made;
+    core::UniqueFile m_saved;
+    std::wstring m_savedPath;
 };
 
 }  // namespace setup::engine

@@ -2,9 +2,10 @@
 
 #include <windows.h>
 
+#include "core/copy_bytes_win32.h"
 #include "core/link_check_win32.h"
 #include "core/new_file_win32.h"
-#include "core/rename_by_handle_win32.h"
+#include "core/own_names_win32.h"
 #include "core/text_convert.h"
 
 namespace setup::engine {
@@ -14,19 +15,7 @@ bool CopyInto(const std::string& source, HANDLE target)
 {
     const core::UniqueFile from(::CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ,
                                               nullptr, OPEN_EXISTING, 0, nullptr));
-    if (!from)
-        return false;
-    std::string buffer(1 << 16, '\0');
-    for (DWORD read = 0;;) {
-        if (!::ReadFile(from.Get(), buffer.data(), static_cast<DWORD>(buffer.size()), &read,
-                        nullptr))
-            return false;
-        if (read == 0)
-            return ::FlushFileBuffers(target) != FALSE;
-        DWORD written = 0;
-        if (!::WriteFile(target, buffer.data(), read, &written, nullptr) || written != read)
-            return false;
-    }
+    return from && core::CopyBytes(from.Get(), target) && ::FlushFileBuffers(target);
 }
 
 }  // namespace
@@ -34,8 +23,9 @@ bool CopyInto(const std::string& source, HANDLE target)
 std::string LightLibrary::Place(const std::string& source, const std::string& target)
 {
     const std::wstring path = core::AnsiToWide(target);
+    const HeldName& place = m_name.Place();
     core::UniqueFile copy;
-    if (!m_place.Open(path) || m_place.CreateBeside(L".to", copy, core::kNewFileAccess, 0).empty())
+    if (!m_name.Open(path) || place.CreateBeside(L".to", copy, core::kNewFileAccess, 0).empty())
         return "\"" + target + "\": no new file beside it could be made";
     if (!CopyInto(source, copy.Get())) {
         core::DeleteByHandle(copy.Get());
@@ -43,7 +33,7 @@ std::string LightLibrary::Place(const std::string& source, const std::string& ta
     }
     // What holds the name is moved aside as itself: a link goes as the link.
     constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    core::UniqueFile held = core::OpenInFolder(m_place.Folder(), m_place.Name(), DELETE, kShareAll);
+    core::UniqueFile held = core::OpenInFolder(place.Folder(), place.Name(), DELETE, kShareAll);
     const DWORD openError = held ? ERROR_SUCCESS : ::GetLastError();
     if (!held && openError != ERROR_FILE_NOT_FOUND) {
         core::DeleteByHandle(copy.Get());
@@ -55,32 +45,18 @@ std::string LightLibrary::Place(const std::string& source, const std::string& ta
         core::DeleteByHandle(copy.Get());
         return "\"" + target + "\" is a link that cannot be moved aside as itself";
     }
-    if (held) {
-        m_savedPath = m_place.MoveBeside(held.Get(), L".nox");
-        if (m_savedPath.empty()) {
-            core::DeleteByHandle(copy.Get());
-            return "\"" + target + "\" could not be put aside";
-        }
-        m_saved = std::move(held);
-    }
-    // Without its identity, as it is once in place, the copy could not be told from what is put
-    // there later.
-    if (core::RenameInFolder(copy.Get(), m_place.Folder(), m_place.Name()))
-        m_made = MadeFileOf(copy.Get());
-    if (!m_made.identity.known) {
+    if (held && !m_name.SetAside(held)) {
         core::DeleteByHandle(copy.Get());
-        Restore();
-        return "\"" + target + "\" could not be replaced";
+        return "\"" + target + "\" could not be put aside";
     }
+    if (!m_name.PutInPlace(copy))
+        return "\"" + target + "\" could not be replaced";
     return {};
 }
 
 PutBackOutcome LightLibrary::Restore(int tries)
 {
-    PutBackOutcome outcome = m_place.PutBack(m_made, m_saved, m_savedPath, tries);
-    m_made = {};
-    m_saved.Reset();
-    return outcome;
+    return m_name.PutBack(tries);
 }
 
 }  // namespace setup::engine

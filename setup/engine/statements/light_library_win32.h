@@ -7,8 +7,6 @@
 
 #include <string>
 
-#include "core/own_names_win32.h"
-#include "core/unique_handle.h"
 #include "setup/engine/statements/held_name_win32.h"
 #include "setup/engine/statements/light_setup.h"
 
@@ -20,15 +18,11 @@ public:
     // Why the copy is not in place; empty when it is, or when the run's own library cannot be
     // read (the light setup then runs with none, as before), what held the name staying there.
     std::string Place(const std::string& source, const std::string& target);
-    // Removes the copy as the file placed, and moves back what waited (HeldName::PutBack).
+    // Removes the copy as the file placed, and moves back what waited (BorrowedName::PutBack).
     PutBackOutcome Restore(int tries = kPutBackTries);
 
 private:
-    HeldName m_place;
-    MadeFile m_made;
-    // What held the name, open as itself under the name it waits under.
-    core::UniqueFile m_saved;
-    std::wstring m_savedPath;
+    BorrowedName m_name;
 };
 
 }  // namespace setup::engine

@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/copy_bytes_win32.h"
 #include "core/link_check_win32.h"
 #include "core/new_file_win32.h"
-#include "core/rename_by_handle_win32.h"
+#include "core/own_names_win32.h"
 #include "core/text_convert.h"
 #include "setup/engine/script/image_overlay.h"
 #include "setup/rtl/stream.h"
@@ -48,15 +49,7 @@ bool WriteLightSetup(const std::string& program, HANDLE carried, HANDLE light)
     } catch (...) {
         return false;
     }
-    std::vector<std::uint8_t> buffer(kChunk);
-    for (DWORD read = 0;;) {
-        if (!::ReadFile(carried, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr))
-            return false;
-        if (read == 0)
-            return true;
-        if (!WriteAll(light, buffer.data(), read))
-            return false;
-    }
+    return core::CopyBytes(carried, light);
 }
 
 // A file of its own: no folder, and no link, which would carry what it names.
@@ -74,52 +67,35 @@ bool IsPlainFile(HANDLE file, const std::wstring& path)
 bool LightSetup::Build(const std::string& program, const std::string& file)
 {
     const std::wstring path = core::AnsiToWide(file);
-    if (!m_place.Open(path))
+    if (!m_name.Open(path))
         return false;
+    const HeldName& place = m_name.Place();
     // Held from here on as itself: read, moved aside and back through this handle; nobody else
     // may write, move or delete it meanwhile.
-    core::UniqueFile carried = core::OpenInFolder(m_place.Folder(), m_place.Name(),
-                                                  GENERIC_READ | DELETE, FILE_SHARE_READ);
+    core::UniqueFile carried =
+        core::OpenInFolder(place.Folder(), place.Name(), GENERIC_READ | DELETE, FILE_SHARE_READ);
     if (!carried || !IsPlainFile(carried.Get(), path))
         return false;
     // The light setup and the file's saved place are new files of the run's own: names others
     // made first beside the file ("p1.to", "p1.nox") are left as they are.
     core::UniqueFile light;
-    if (m_place.CreateBeside(L".to", light, core::kNewFileAccess, 0).empty())
+    if (place.CreateBeside(L".to", light, core::kNewFileAccess, 0).empty())
         return false;
-    if (!WriteLightSetup(program, carried.Get(), light.Get())) {
+    if (!WriteLightSetup(program, carried.Get(), light.Get()) || !m_name.SetAside(carried)) {
         core::DeleteByHandle(light.Get());
         return false;
     }
-    m_savedPath = m_place.MoveBeside(carried.Get(), L".nox");
-    if (m_savedPath.empty()) {
-        core::DeleteByHandle(light.Get());
-        return false;
-    }
-    m_saved = std::move(carried);
-    // Told from what is put at the name later only as it is once in place (a host's change time
-    // under Wine moves with a rename).
-    if (core::RenameInFolder(light.Get(), m_place.Folder(), m_place.Name()))
-        m_made = MadeFileOf(light.Get());
-    if (!m_made.identity.known) {
-        core::DeleteByHandle(light.Get());
-        light.Reset();
-        PutBack();
-        return false;
-    }
-    return true;
+    return m_name.PutInPlace(light);
 }
 
 std::string LightSetup::SavedPath() const
 {
-    return core::WideToAnsi(m_savedPath);
+    return core::WideToAnsi(m_name.SavedPath());
 }
 
 PutBackOutcome LightSetup::PutBack(int tries)
 {
-    PutBackOutcome outcome = m_place.PutBack(m_made, m_saved, m_savedPath, tries);
-    m_made = {};
-    return outcome;
+    return m_name.PutBack(tries);
 }
 
 }  // namespace setup::engine

@@ -7,8 +7,6 @@
 
 #include <string>
 
-#include "core/own_names_win32.h"
-#include "core/unique_handle.h"
 #include "setup/engine/statements/held_name_win32.h"
 #include "setup/engine/statements/light_setup.h"
 
@@ -24,14 +22,11 @@ public:
     // Where the file waits while the light setup runs.
     std::string SavedPath() const;
     // Once the light setup has ended: removes it as the file made and moves the file back to its
-    // name, what another put there meanwhile moved aside (HeldName::PutBack).
+    // name, what another put there meanwhile moved aside (BorrowedName::PutBack).
     PutBackOutcome PutBack(int tries = kPutBackTries);
 
 private:
-    HeldName m_place;
-    MadeFile m_made;
-    core::UniqueFile m_saved;
-    std::wstring m_savedPath;
+    BorrowedName m_name;
 };
 
 }  // namespace setup::engine

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "core/copy_bytes_win32.h"
 #include "core/full_path_win32.h"
 #include "core/link_check_win32.h"
 #include "core/new_file_win32.h"
@@ -10,7 +11,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <vector>
 
 namespace setup::engine {
 
@@ -71,19 +71,8 @@ core::UniqueFile HoldTargetFolder(core::WalkLinkCheck& links, const std::wstring
 
 bool CopyContent(HANDLE from, HANDLE to)
 {
-    std::vector<std::uint8_t> buffer(1u << 20);
-    for (;;) {
-        DWORD read = 0;
-        if (!::ReadFile(from, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr))
-            return false;
-        if (read == 0)
-            break;
-        DWORD written = 0;
-        if (!::WriteFile(to, buffer.data(), read, &written, nullptr) || written != read)
-            return false;
-    }
     FILETIME modified{};
-    return ::GetFileTime(from, nullptr, nullptr, &modified) &&
+    return core::CopyBytes(from, to) && ::GetFileTime(from, nullptr, nullptr, &modified) &&
            ::SetFileTime(to, nullptr, nullptr, &modified);
 }
 

@@ -58,6 +58,37 @@ protected:
                             [this](const std::string& line) { traces.push_back(line); }};
     }
 
+    // A case of a table starts as the first did: nothing an earlier case ran, found or traced.
+    void StartCase()
+    {
+        ClearVariables();
+        ResetComponentModel(components);
+        DefinePredefinedComponent(components);
+        engine.PackagePropertyList.Clear();
+        store.files.clear();
+        system.files.clear();
+        system.folders.clear();
+        system.refusedFolders.clear();
+        system.uninstallStrings.clear();
+        system.loneFiles.clear();
+        system.loneReads.clear();
+        system.Release();
+        traces.clear();
+    }
+
+    // A case of an upgrade, built to take the old selections over, of the product installed under
+    // another revision from `oldFolder`.
+    void StartUpgradeCase(const std::string& oldFolder)
+    {
+        StartCase();
+        script.CompilerVariables.Clear();
+        script.CompilerVariables.Add("LOADOLDDATA");
+        script.CompilerVariables.Add("TRUE");
+        system.identCache = oldFolder;
+        system.productState = 5;
+        system.installedPackageCode = kOtherCacheId;
+    }
+
     // A state file for the cache folder under the given root, with one selected component.
     void StoreState(const std::string& folder, std::int64_t size)
     {
@@ -618,23 +649,8 @@ TEST_F(InstallerCacheTest, AnUpgradeReadsOldSelectionsFromAFolderNotItsOwnOnlyAs
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearVariables();
-        ResetComponentModel(components);
-        DefinePredefinedComponent(components);
-        store.files.clear();
-        system.files.clear();
-        system.folders.clear();
-        system.refusedFolders.clear();
-        system.loneFiles.clear();
-        system.loneReads.clear();
-        traces.clear();
-        script.CompilerVariables.Clear();
-        script.CompilerVariables.Add("LOADOLDDATA");
-        script.CompilerVariables.Add("TRUE");
-        system.identCache = oldFolder;
+        StartUpgradeCase(oldFolder);
         system.uninstallStrings["HKLM|" + script.ProductCode] = oldFolder + "setup.exe";
-        system.productState = 5;
-        system.installedPackageCode = kOtherCacheId;
         StoreState(oldFolder, 5000);
         system.loneFiles[oldState] = {c.facts, store.files[oldState]};
         if (c.folder == Folder::NotOwn)
@@ -686,20 +702,7 @@ TEST_F(InstallerCacheTest, AnUpgradeChoosesTheOldStateFileByTheInstalledSetupsNa
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearVariables();
-        ResetComponentModel(components);
-        DefinePredefinedComponent(components);
-        store.files.clear();
-        system.files.clear();
-        system.folders.clear();
-        system.uninstallStrings.clear();
-        traces.clear();
-        script.CompilerVariables.Clear();
-        script.CompilerVariables.Add("LOADOLDDATA");
-        script.CompilerVariables.Add("TRUE");
-        system.identCache = oldFolder;
-        system.productState = 5;
-        system.installedPackageCode = kOtherCacheId;
+        StartUpgradeCase(oldFolder);
         if (std::string(c.entry).size() != 0)
             system.uninstallStrings[std::string(c.machine) + "|" + script.ProductCode] =
                 "\"" + oldFolder + c.entry + "\"";
@@ -756,17 +759,7 @@ TEST_F(InstallerCacheTest, MaintenanceReadsAFolderNotTheCachesOwnOnlyAsFilesJudg
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearVariables();
-        ResetComponentModel(components);
-        DefinePredefinedComponent(components);
-        engine.PackagePropertyList.Clear();
-        store.files.clear();
-        system.files.clear();
-        system.folders.clear();
-        system.loneFiles.clear();
-        system.loneReads.clear();
-        system.Release();
-        traces.clear();
+        StartCase();
         StoreState(folder, 4096);
         const std::string properties = "INSTALLLEVEL\r\n3\r\n";
         system.files.insert(folder + "setup.par");
