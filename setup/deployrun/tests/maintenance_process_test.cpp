@@ -430,6 +430,51 @@ TEST_F(MaintenanceProcessTest, AnInstallMovesAFoundOpenCacheFolderAsideAndMakesI
     EXPECT_EQ(ReadFile(aside + "setup.exe"), "another's program");
 }
 
+// A first silent install while another account's program waits until Windows Installer has
+// installed the product, then makes the cache folder's name itself, open to every user, and keeps
+// it open without sharing its deletion, before the setup has written its cache: the setup holds
+// its cache folder from before Windows Installer starts, so the other finds the name taken, and
+// the product ends installed with its entry and its cache.
+TEST_F(MaintenanceProcessTest, ANameAnotherTakesWhileWindowsInstallerWorksStopsNoEntry)
+{
+    const std::string program = WriteSetup("1");
+    const std::string root = m_work + "cache\\";
+    const std::string cache = root + m_cacheId + "\\";
+    // The root is there already, as ProgramData is.
+    fs::create_directories(root);
+    const std::wstring tag = std::to_wstring(::GetCurrentProcessId());
+    const std::wstring actedName = L"Local\\name-taker-acted-" + tag;
+    const std::wstring releaseName = L"Local\\name-taker-release-" + tag;
+    const core::UniqueEvent acted(::CreateEventW(nullptr, TRUE, FALSE, actedName.c_str()));
+    const core::UniqueEvent release(::CreateEventW(nullptr, TRUE, FALSE, releaseName.c_str()));
+    ASSERT_TRUE(acted && release);
+    const testsupport::StartedProcess other = testsupport::StartProcess(
+        core::AnsiToWide(BinDir()) + L"name_taker.exe",
+        L"name_taker.exe " + core::AnsiToWide(packages::kTwoComponentsProduct) + L" \"" +
+            core::AnsiToWide(cache.substr(0, cache.size() - 1)) + L"\" " + actedName + L" " +
+            releaseName);
+    ASSERT_TRUE(other) << other.failure;
+
+    const auto saved = RunSaving(program, "EXTRAS=FALSE");
+    const bool otherActed = ::WaitForSingleObject(acted.Get(), 10000) == WAIT_OBJECT_0;
+    ::SetEvent(release.Get());
+    DWORD exitCode = 2;
+    ::WaitForSingleObject(other.process.Get(), 60000);
+    ::GetExitCodeProcess(other.process.Get(), &exitCode);
+
+    EXPECT_TRUE(otherActed);
+    EXPECT_EQ(saved.count("RESULT") ? saved.at("RESULT") : "", "COMPLETE")
+        << (saved.count("LASTERROR") ? saved.at("LASTERROR") : "");
+    const bool installed = setup::sysconfig::installer::MsiApi().MsiQueryProductStateA(
+                               packages::kTwoComponentsProduct) == INSTALLSTATE_DEFAULT;
+    EXPECT_TRUE(installed);
+    // Installed with its entry and its cache, or not at all.
+    EXPECT_EQ(UninstallValue("UninstallString"),
+              installed ? "\"" + cache + "setup.exe\" REMOVE=TRUE MODIFY=FALSE" : "");
+    EXPECT_EQ(fs::exists(cache + "setup.exe"), installed);
+    EXPECT_EQ(exitCode, 1u) << "0: the other made the cache folder's name during the install";
+}
+
 // The product's cache folder loosened after its install so that every user may add to it (as the
 // rules ProgramData hands down let an earlier build's folder be): a removal from the media finds it
 // by its registered root before the script runs, takes it as no folder of its own and says so in
