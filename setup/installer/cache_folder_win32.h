@@ -147,9 +147,17 @@ private:
         std::vector<MovedAside> moved;
     };
 
+    // The hold itself (cache_folder_win32.cpp).
     engine::CacheHold Take(const std::string& root, const std::string& name, bool allUsers,
                            Purpose purpose, std::string& reason);
     bool IsHeld(const std::wstring& path) const;
+    // The folder at `path` in the root held as `root`: found and judged, moved aside, or made, as
+    // `purpose` asks. `notOwn` tells a refusal for reading alone.
+    engine::CacheHold TakeFolder(void* root, const std::wstring& path, bool allUsers,
+                                 Purpose purpose, std::string& reason, bool& notOwn);
+    void Trace(const std::string& line) const;
+
+    // The root's way (cache_root_way_win32.cpp).
     // The rule the way to a root is judged by, by where it lies.
     core::WayRule WayRuleFor(bool allUsers, const std::wstring& root);
     static std::string WayReason(const core::WayJudgment& way, const std::wstring& root);
@@ -158,10 +166,15 @@ private:
     // missing folders made, each through the one above. False with `reason` naming the folder.
     bool TakeRootWay(const std::wstring& root, core::WayRule rule, bool allUsers, bool make,
                      HeldWay& way, std::string& reason);
-    // The folder at `path` in the root held as `root`: found and judged, moved aside, or made, as
-    // `purpose` asks. `notOwn` tells a refusal for reading alone.
-    engine::CacheHold TakeFolder(void* root, const std::wstring& path, bool allUsers,
-                                 Purpose purpose, std::string& reason, bool& notOwn);
+    void KeepWay(HeldWay way);
+    // A handle this run holds to the folder `identity` names, on the ways to its roots; null when
+    // none.
+    void* HeldWayFolder(const core::FileIdentity& identity) const;
+    // Lets go of every handle the ways to the roots keep to the folder `identity` names.
+    void LetGoOfWayFolder(const core::FileIdentity& identity);
+
+    // What is found at the name, what the run made there, and moving aside and giving back
+    // (cache_made_and_moved_win32.cpp).
     // Why what is open as `found` is no folder a run made the cache's own; empty when it is.
     std::string NotOwnReason(void* found, bool folder, bool link);
     // Why the object `found` names cannot be moved aside though it opens for that: the running
@@ -170,19 +183,7 @@ private:
     // The object open as `found` moved to a free name in the root held as `root`: the path it
     // went to, empty when it did not move.
     std::wstring MoveAside(void* found, void* root, const std::wstring& path);
-    engine::CacheHold Refuse(const std::wstring& path, const std::string& reason,
-                             bool notOwn = false);
-    bool WasRefused(const std::wstring& path, bool forMaking, std::string& reason) const;
-    static FolderKey KeyOf(const std::wstring& path);
-    static void ForEachLevel(
-        const std::wstring& path,
-        const std::function<bool(const core::FileIdentity&, const std::wstring&)>& visit);
     bool MadeByThisRun(void* folder) const;
-    // A handle this run holds to the folder `identity` names, on the ways to its roots; null when
-    // none.
-    void* HeldWayFolder(const core::FileIdentity& identity) const;
-    // Lets go of every handle the ways to the roots keep to the folder `identity` names.
-    void LetGoOfWayFolder(const core::FileIdentity& identity);
     // The folder made as `made` removed as itself through the folder above it, while it holds
     // nothing; false when it is left.
     bool RemoveMade(const MadeFolder& made);
@@ -190,8 +191,15 @@ private:
     // the one made as `made` and holds nothing; its identity is no longer taken as made by this
     // run. False when it is left.
     bool RemoveFolderMade(void* parent, const std::wstring& path, const core::FileIdentity& made);
-    void Trace(const std::string& line) const;
-    void KeepWay(HeldWay way);
+
+    // Refusals remembered by identity (cache_refusals_win32.cpp).
+    engine::CacheHold Refuse(const std::wstring& path, const std::string& reason,
+                             bool notOwn = false);
+    bool WasRefused(const std::wstring& path, bool forMaking, std::string& reason) const;
+    static FolderKey KeyOf(const std::wstring& path);
+    static void ForEachLevel(
+        const std::wstring& path,
+        const std::function<bool(const core::FileIdentity&, const std::wstring&)>& visit);
 
     core::Win32OwnerSource m_systemOwners;
     RunOwners m_runOwners;

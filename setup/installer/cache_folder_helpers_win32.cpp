@@ -1,0 +1,103 @@
+#include "setup/installer/cache_folder_helpers_win32.h"
+
+#include <string_view>
+#include <vector>
+
+#include "core/ansi_path_win32.h"
+#include "core/full_path_win32.h"
+#include "core/new_file_win32.h"
+#include "core/own_names_win32.h"
+#include "core/path_way_win32.h"
+#include "core/text_convert.h"
+
+namespace setup::sysconfig::installer::cache_folder {
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr DWORD kAsItself = FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT;
+
+}  // namespace
+
+std::wstring FullFolderPath(const std::string& folder)
+{
+    std::wstring path = core::FullPathName(core::AnsiToWide(folder));
+    while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/'))
+        path.pop_back();
+    return path;
+}
+
+std::wstring AsJudged(std::wstring path)
+{
+    while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/'))
+        path.pop_back();
+    return path;
+}
+
+bool SameSpelling(const std::wstring& a, const std::wstring& b)
+{
+    return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                                  static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+bool Exists(const std::wstring& path)
+{
+    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool MissingError(DWORD error)
+{
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+core::UniqueFile OpenAsItself(const std::wstring& path, DWORD access)
+{
+    return core::UniqueFile(
+        ::CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, kAsItself, nullptr));
+}
+
+std::string Quoted(const std::wstring& path)
+{
+    return "\"" + core::WideToAnsi(path) + "\"";
+}
+
+std::string Shown(const std::wstring& path)
+{
+    return "\"" + core::OwnAnsiPathOrShortForm(path).value_or(core::WideToAnsi(path)) + "\"";
+}
+
+std::wstring WayFolderAt(const std::wstring& path, std::size_t index)
+{
+    const std::vector<std::wstring> below = core::FoldersBelowRoot(path);
+    if (index == 0 || index > below.size())
+        return below.empty() ? path : core::FolderOf(below.front());
+    return below[index - 1];
+}
+
+// No deletion access: a held folder must still be listed, which shares no deletion.
+core::UniqueFile OpenFound(void* root, const std::wstring& name)
+{
+    return core::OpenInFolder(root, name, core::kHeldFolderAccess | READ_CONTROL,
+                              core::kHeldFolderShare);
+}
+
+bool HoldsNothing(void* folder)
+{
+    alignas(8) unsigned char buffer[4096];
+    FILE_INFO_BY_HANDLE_CLASS kind = FileIdBothDirectoryRestartInfo;
+    for (;;) {
+        if (!::GetFileInformationByHandleEx(folder, kind, buffer, sizeof buffer))
+            return ::GetLastError() == ERROR_NO_MORE_FILES;
+        kind = FileIdBothDirectoryInfo;
+        for (auto* entry = reinterpret_cast<FILE_ID_BOTH_DIR_INFO*>(buffer);;
+             entry = reinterpret_cast<FILE_ID_BOTH_DIR_INFO*>(
+                 reinterpret_cast<unsigned char*>(entry) + entry->NextEntryOffset)) {
+            const std::wstring_view name(entry->FileName, entry->FileNameLength / sizeof(wchar_t));
+            if (name != L"." && name != L"..")
+                return false;
+            if (entry->NextEntryOffset == 0)
+                break;
+        }
+    }
+}
+
+}  // namespace setup::sysconfig::installer::cache_folder
