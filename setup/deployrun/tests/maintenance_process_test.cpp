@@ -638,8 +638,9 @@ TEST_F(MaintenanceProcessTest,
         const std::string common = m_work + "ProgramData";
         fs::create_directories(moved + "\\AppData\\Local\\Temp");
         fs::create_directories(common);
-        const testsupport::HostLink link(core::AnsiToWide(profile), core::AnsiToWide(moved));
-        ASSERT_TRUE(link.Made());
+        std::optional<testsupport::HostLink> link;
+        link.emplace(core::AnsiToWide(profile), core::AnsiToWide(moved));
+        ASSERT_TRUE(link->Made());
         m_movedFolders.emplace(core::AnsiToWide(profile + "\\AppData\\Local"),
                                core::AnsiToWide(common));
         if (!m_movedFolders->Moved())
@@ -672,6 +673,10 @@ TEST_F(MaintenanceProcessTest,
         // The folders go back before the link goes.
         m_movedFolders.reset();
         ForgetProbeEntries();
+        // The link goes while it still leads somewhere: Wine does not list a dangling link, so
+        // its removal would be taken as done before the host had removed it, and the next case's
+        // link, at the same name, found taken.
+        link.reset();
         fs::remove_all(m_work + "drive-d");
         fs::remove_all(common);
     }

@@ -132,8 +132,9 @@ TEST_F(WizardOnScreen, NextBackAndCancelByPostedClicks)
     EXPECT_FALSE(first.Visible());
 
     // Closing a shown page is refused; the cancel question answered No keeps it, Yes ends it.
-    // The box of this program: programs beside it may show boxes of their own.
-    const auto answer = [&](int button) {
+    // The box of this program: programs beside it may show boxes of their own. It is answered
+    // once it is up, however late a loaded machine shows it.
+    const auto ownBox = [] {
         HWND box = nullptr;
         while ((box = ::FindWindowExA(nullptr, box, "#32770", nullptr)) != nullptr) {
             DWORD process = 0;
@@ -141,19 +142,32 @@ TEST_F(WizardOnScreen, NextBackAndCancelByPostedClicks)
             if (process == ::GetCurrentProcessId())
                 break;
         }
-        ASSERT_NE(box, nullptr);
-        ::PostMessageA(::GetDlgItem(box, button), BM_CLICK, 0, 0);
+        return box;
+    };
+    const auto answerWhenUp = [&](int button, std::function<void()> then) {
+        When([&] { return ownBox() != nullptr; },
+             [&, button, then] {
+                 const HWND box = ownBox();
+                 ASSERT_NE(box, nullptr);
+                 ::PostMessageA(::GetDlgItem(box, button), BM_CLICK, 0, 0);
+                 if (then)
+                     then();
+             },
+             10000);
     };
     After(100, [&] { ::PostMessageA(ui::WindowOf(second), WM_CLOSE, 0, 0); });
-    After(300, [&] { ::PostMessageA(Window(second, "CancelButton"), BM_CLICK, 0, 0); });
-    After(800, [&] { answer(IDNO); });
-    After(1300, [&] {
-        EXPECT_TRUE(::IsWindowVisible(ui::WindowOf(second)));
-        EXPECT_EQ(second.resultCode, -1);
-        EXPECT_FALSE(runtime.CancelFlag());
+    After(300, [&] {
         ::PostMessageA(Window(second, "CancelButton"), BM_CLICK, 0, 0);
+        answerWhenUp(IDNO, [&] {
+            After(500, [&] {
+                EXPECT_TRUE(::IsWindowVisible(ui::WindowOf(second)));
+                EXPECT_EQ(second.resultCode, -1);
+                EXPECT_FALSE(runtime.CancelFlag());
+                ::PostMessageA(Window(second, "CancelButton"), BM_CLICK, 0, 0);
+                answerWhenUp(IDYES, nullptr);
+            });
+        });
     });
-    After(1800, [&] { answer(IDYES); });
     EXPECT_EQ(Show("1"), 2);
     EXPECT_TRUE(runtime.CancelFlag());
 }
