@@ -2,13 +2,11 @@
 
 #include <windows.h>
 
+#include "core/copy_bytes_win32.h"
 #include "core/new_file_win32.h"
 #include "core/own_names_win32.h"
 #include "core/rename_by_handle_win32.h"
 #include "core/text_convert.h"
-
-#include <algorithm>
-#include <functional>
 
 namespace setup::rtl {
 
@@ -18,34 +16,6 @@ NewFileResult Win32WholeFileSystem::CreateNew(const std::string& path)
 }
 
 namespace {
-
-bool WriteAll(HANDLE file, std::string_view bytes)
-{
-    constexpr std::size_t kChunk = 1 << 20;
-    while (!bytes.empty()) {
-        const DWORD part = static_cast<DWORD>(std::min(bytes.size(), kChunk));
-        DWORD written = 0;
-        if (!::WriteFile(file, bytes.data(), part, &written, nullptr) || written == 0)
-            return false;
-        bytes.remove_prefix(written);
-    }
-    return true;
-}
-
-// Every byte of the file open as `from`, handed to `write` a part at a time.
-bool CopyBytes(HANDLE from, const std::function<bool(std::string_view)>& write)
-{
-    std::string buffer(1 << 20, '\0');
-    for (;;) {
-        DWORD read = 0;
-        if (!::ReadFile(from, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr))
-            return false;
-        if (read == 0)
-            return true;
-        if (!write(std::string_view(buffer.data(), read)))
-            return false;
-    }
-}
 
 core::UniqueFile OpenSource(const std::string& source)
 {
@@ -57,7 +27,7 @@ core::UniqueFile OpenSource(const std::string& source)
 
 bool Win32WholeFileSystem::Write(std::string_view bytes)
 {
-    return WriteAll(m_file.Get(), bytes);
+    return core::WriteAll(m_file.Get(), bytes);
 }
 
 bool Win32WholeFileSystem::Flush()
@@ -101,7 +71,8 @@ bool CopyAsWholeFile(const std::string& source, const std::string& target)
         return false;
     Win32WholeFileSystem files;
     return ReplaceWholeFileWith(files, target, [&] {
-        return CopyBytes(from.Get(), [&](std::string_view bytes) { return files.Write(bytes); });
+        return core::ReadEach(from.Get(),
+                              [&](std::string_view bytes) { return files.Write(bytes); });
     });
 }
 
@@ -114,8 +85,7 @@ NewFileResult CopyAsNewFile(const std::string& source, const std::string& target
     const NewFileResult made = core::CreateNewFile(core::AnsiToWide(target), file);
     if (made != NewFileResult::Created)
         return made;
-    if (!CopyBytes(from.Get(),
-                   [&](std::string_view bytes) { return WriteAll(file.Get(), bytes); })) {
+    if (!core::CopyBytes(from.Get(), file.Get())) {
         core::DeleteByHandle(file.Get());
         return NewFileResult::Failed;
     }

@@ -20,12 +20,6 @@ namespace {
 constexpr std::size_t kHeaderBytes = 4096;
 constexpr std::size_t kChunk = 64 * 1024;
 
-bool WriteAll(HANDLE to, const std::uint8_t* bytes, std::size_t count)
-{
-    DWORD written = 0;
-    return ::WriteFile(to, bytes, static_cast<DWORD>(count), &written, nullptr) && written == count;
-}
-
 // The program's image up to its end, then the whole of the carried file.
 bool WriteLightSetup(const std::string& program, HANDLE carried, HANDLE light)
 {
@@ -42,7 +36,7 @@ bool WriteLightSetup(const std::string& program, HANDLE carried, HANDLE light)
         for (std::uint64_t left = *end; left > 0;) {
             const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunk));
             image->ReadBuffer(buffer.data(), chunk);
-            if (!WriteAll(light, buffer.data(), chunk))
+            if (!core::WriteAll(light, {reinterpret_cast<const char*>(buffer.data()), chunk}))
                 return false;
             left -= chunk;
         }

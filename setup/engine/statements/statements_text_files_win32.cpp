@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/copy_bytes_win32.h"
 #include "core/folder_rules.h"
 #include "core/full_path_win32.h"
 #include "core/link_check_win32.h"
@@ -44,20 +45,6 @@ bool MakeWritable(const std::wstring& path)
     basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
     return file &&
            ::SetFileInformationByHandle(file.Get(), FileBasicInfo, &basic, sizeof basic) != FALSE;
-}
-
-bool WriteAll(HANDLE file, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const DWORD part =
-            static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, kChunkSize));
-        DWORD written = 0;
-        if (!::WriteFile(file, bytes.data() + done, part, &written, nullptr) || written == 0)
-            return false;
-        done += written;
-    }
-    return true;
 }
 
 }  // namespace
@@ -149,7 +136,7 @@ AppendOutcome Win32TextFileSystem::AppendFile(const std::string& path, const std
         return AppendOutcome::Failed;
     if (IsOthersFile(file.Get()))
         return AppendOutcome::OthersFile;
-    return WriteAll(file.Get(), bytes) ? AppendOutcome::Appended : AppendOutcome::Failed;
+    return core::WriteAll(file.Get(), bytes) ? AppendOutcome::Appended : AppendOutcome::Failed;
 }
 
 bool Win32TextFileSystem::IsOthersFile(void* file)
