@@ -1,13 +1,11 @@
 #include "setup/installer/cache_folder_helpers_win32.h"
 
 #include <string_view>
-#include <vector>
 
 #include "core/ansi_path_win32.h"
 #include "core/full_path_win32.h"
 #include "core/new_file_win32.h"
 #include "core/own_names_win32.h"
-#include "core/path_way_win32.h"
 #include "core/text_convert.h"
 
 namespace setup::sysconfig::installer::cache_folder {
@@ -26,19 +24,6 @@ std::wstring FullFolderPath(const std::string& folder)
     return path;
 }
 
-std::wstring AsJudged(std::wstring path)
-{
-    while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/'))
-        path.pop_back();
-    return path;
-}
-
-bool SameSpelling(const std::wstring& a, const std::wstring& b)
-{
-    return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
-                                  static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
-}
-
 bool Exists(const std::wstring& path)
 {
     return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -55,22 +40,9 @@ core::UniqueFile OpenAsItself(const std::wstring& path, DWORD access)
         ::CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, kAsItself, nullptr));
 }
 
-std::string Quoted(const std::wstring& path)
-{
-    return "\"" + core::WideToAnsi(path) + "\"";
-}
-
 std::string Shown(const std::wstring& path)
 {
     return "\"" + core::OwnAnsiPathOrShortForm(path).value_or(core::WideToAnsi(path)) + "\"";
-}
-
-std::wstring WayFolderAt(const std::wstring& path, std::size_t index)
-{
-    const std::vector<std::wstring> below = core::FoldersBelowRoot(path);
-    if (index == 0 || index > below.size())
-        return below.empty() ? path : core::FolderOf(below.front());
-    return below[index - 1];
 }
 
 // No deletion access: a held folder must still be listed, which shares no deletion.

@@ -60,7 +60,7 @@ CacheHold Win32CacheFolder::Take(const std::string& root, const std::string& nam
         if (!allUsers || m_heldForAllUsers)
             return m_heldAs;
         // Held for one account, now asked for all users: its root is judged as theirs first.
-        HeldWay way;
+        core::HeldWay way;
         const bool taken =
             TakeRootWay(rootPath, core::WayRule::LinksAndOwners, true, false, way, reason);
         KeepWay(std::move(way));
@@ -75,13 +75,13 @@ CacheHold Win32CacheFolder::Take(const std::string& root, const std::string& nam
     // Where nothing is to be found or made, nothing is judged: a run without a cache pays nothing.
     if (purpose == Purpose::Read && !Exists(spelled))
         return CacheHold::Missing;
-    HeldWay way;
+    core::HeldWay way;
     const bool taken =
         TakeRootWay(rootPath, WayRuleFor(allUsers, rootPath), allUsers,
                     purpose == Purpose::Make || purpose == Purpose::MakeMissing, way, reason);
-    const std::wstring judgedRoot = way.judged;
+    const std::wstring judgedRoot = way.Judged();
     const bool whole = way.Whole();
-    void* const rootFolder = whole ? way.folders.back().held.Get() : nullptr;
+    void* const rootFolder = whole ? way.Top() : nullptr;
     KeepWay(std::move(way));
     if (!taken)
         return Refuse(spelled, reason);
@@ -92,7 +92,7 @@ CacheHold Win32CacheFolder::Take(const std::string& root, const std::string& nam
     // is judged, made and handed out is that folder, not a name through the link.
     std::wstring path = spelled;
     std::string heldPath = engine::IncludeBackslash(engine::ExcludeBackslash(root + name));
-    if (!SameSpelling(judgedRoot, AsJudged(rootPath))) {
+    if (!core::SameSpelling(judgedRoot, core::AsJudged(rootPath))) {
         const bool below = spelled.size() > rootPath.size() &&
                            ::CompareStringOrdinal(
                                spelled.c_str(), static_cast<int>(rootPath.size()), rootPath.c_str(),

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/held_way_win32.h"
 #include "core/new_file_win32.h"
 #include "core/own_names_win32.h"
 #include "core/path_way_win32.h"
@@ -89,25 +90,6 @@ private:
         Make,
     };
 
-    // One folder of a root's way, held: found there, or made by the run (a path to remove it by
-    // and its identity).
-    struct HeldFolder
-    {
-        core::UniqueFile held;
-        bool made = false;
-        std::wstring path;
-        core::FileIdentity identity;
-    };
-    // The folders of a root's way from the volume's root down, as far as they are there (or were
-    // made), held until the run ends; `judged` is the root where the links followed lead.
-    struct HeldWay
-    {
-        std::vector<HeldFolder> folders;
-        std::wstring judged;
-        std::size_t length = 0;  // the folders the whole way has
-        bool Whole() const { return folders.size() == length; }
-    };
-
     // A refused folder: the nearest folder of its path that was there, as itself, and the names
     // below it (upper case).
     struct FolderKey
@@ -160,13 +142,11 @@ private:
     // The root's way (cache_root_way_win32.cpp).
     // The rule the way to a root is judged by, by where it lies.
     core::WayRule WayRuleFor(bool allUsers, const std::wstring& root);
-    static std::string WayReason(const core::WayJudgment& way, const std::wstring& root);
-    // The root's way held, then judged (for all users links, owners and others' rights; for one
-    // account links but its own, held and judged again where they lead) and, with `make`, its
-    // missing folders made, each through the one above. False with `reason` naming the folder.
+    // The root's way held and judged by `rule` and, with `make`, its missing folders made with the
+    // cache's own rules, each through the one above. False with `reason` naming the folder.
     bool TakeRootWay(const std::wstring& root, core::WayRule rule, bool allUsers, bool make,
-                     HeldWay& way, std::string& reason);
-    void KeepWay(HeldWay way);
+                     core::HeldWay& way, std::string& reason);
+    void KeepWay(core::HeldWay way);
     // A handle this run holds to the folder `identity` names, on the ways to its roots; null when
     // none.
     void* HeldWayFolder(const core::FileIdentity& identity) const;
@@ -217,8 +197,8 @@ private:
     std::vector<core::FileIdentity> m_made;
     // The ways to the cache folders' roots, held until the run ends; those to a root named before
     // detection, until what was made there is removed again.
-    std::vector<HeldWay> m_rootWays;
-    std::vector<HeldWay> m_prepared;
+    std::vector<core::HeldWay> m_rootWays;
+    std::vector<core::HeldWay> m_prepared;
     // Every folder refused in this run, answered as refused again whatever it holds by then.
     std::vector<Refusal> m_refusals;
     Making m_making;

@@ -35,8 +35,8 @@ std::string Win32CacheFolder::UnmovableReason(const core::FileIdentity& found) c
     for (int depth = 0; depth < 256 && !folder.empty(); ++depth) {
         if (core::SameIdentity(core::IdentityAt(folder), found))
             return "it cannot be moved aside: the running setup program runs from it";
-        const std::wstring above = core::FolderOf(AsJudged(folder));
-        if (above.empty() || SameSpelling(above, folder))
+        const std::wstring above = core::FolderOf(core::AsJudged(folder));
+        if (above.empty() || core::SameSpelling(above, folder))
             break;
         folder = above;
     }
