@@ -86,14 +86,14 @@ bool HeldWay::Take(const std::wstring& folder, const WayAsk& ask, std::string& r
                      ", cannot be held while the run uses it";
             return false;
         }
-        if (!ask.rules || judgment.missing.empty())
+        if (!ask.makeMissing || judgment.missing.empty())
             return true;
         for (const std::wstring& missing : judgment.missing) {
             HeldFolder next;
             next.path = missing;
             const FolderOnWay result = m_folders.empty()
                                            ? FolderOnWay::Failed
-                                           : ask.make(Top(), missing, next.held, ask.rules);
+                                           : ask.maker(Top(), missing, next.held, ask.rules);
             if (result == FolderOnWay::Made) {
                 next.made = true;
                 next.identity = IdentityOf(next.held.Get());

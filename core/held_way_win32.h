@@ -34,10 +34,11 @@ struct WayAsk
     WayRule rule = WayRule::LinksAndOwners;
     // Who answers for owners, others' rights and links (the system, when none is given).
     IOwnerSource* owners = nullptr;
-    // Missing folders are made, each through the held folder above it, with these rules in the
-    // making call; none given: nothing is made.
+    // Missing folders are made, each through the held folder above it, with `rules` in the making
+    // call (none: each takes its parent's); otherwise nothing is made.
+    bool makeMissing = false;
     const FolderRules* rules = nullptr;
-    FolderOnWayMaker make = MakeFolderOnWay;
+    FolderOnWayMaker maker = MakeFolderOnWay;
     // Whether a folder found on the way is one the caller made earlier (then it counts as made).
     std::function<bool(void* folder)> madeBefore;
     // Told of each folder made, with the held folder above it, before the walk goes on.

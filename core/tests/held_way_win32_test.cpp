@@ -94,9 +94,10 @@ TEST(HeldWayWin32, MissingFoldersAreMadeThroughTheFolderAboveAndAnotherMakingThe
         WayAsk ask;
         ask.rule = WayRule::LinksAndOwners;
         ask.owners = &owners;
-        ask.rules = c.make ? &rules : nullptr;
-        ask.make = [&](void* parent, const std::wstring& path, UniqueFile& made,
-                       const FolderRules* given) {
+        ask.makeMissing = c.make;
+        ask.rules = &rules;
+        ask.maker = [&](void* parent, const std::wstring& path, UniqueFile& made,
+                        const FolderRules* given) {
             if (othersMake > 0) {
                 --othersMake;
                 ::CreateDirectoryW(path.c_str(), nullptr);

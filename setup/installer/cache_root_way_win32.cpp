@@ -41,8 +41,9 @@ bool Win32CacheFolder::TakeRootWay(const std::wstring& root, core::WayRule rule,
     core::WayAsk ask;
     ask.rule = rule;
     ask.owners = &m_runOwners;
-    ask.rules = make ? &rules : nullptr;
-    ask.make = m_make;
+    ask.makeMissing = make;
+    ask.rules = &rules;
+    ask.maker = m_make;
     ask.madeBefore = [this](void* folder) { return MadeByThisRun(folder); };
     ask.onMade = [this](const core::HeldFolder& above, const core::HeldFolder& made) {
         m_made.push_back(made.identity);
