@@ -19,12 +19,19 @@ ScratchFolder::ScratchFolder()
     const DWORD length = ::GetTempPathW(MAX_PATH, temp);
     if (length == 0 || length >= MAX_PATH)
         throw std::runtime_error("no temporary folder for a scratch folder");
-    m_path = std::wstring(temp) + L"scratch_" + std::to_wstring(::GetCurrentProcessId()) + L"_" +
-             std::to_wstring(counter++);
-    RemoveScratchTree(m_path);
-    if (!::CreateDirectoryW(m_path.c_str(), nullptr)) {
-        throw std::runtime_error("cannot create a scratch folder");
+    // Process ids come back: an earlier test program with this one's id may have left a folder
+    // under the name that cannot be removed (under Wine, one holding a host link that leads
+    // nowhere is never listed), so the next free name is taken instead.
+    for (int tries = 0; tries < 100; ++tries) {
+        m_path = std::wstring(temp) + L"scratch_" + std::to_wstring(::GetCurrentProcessId()) +
+                 L"_" + std::to_wstring(counter++);
+        RemoveScratchTree(m_path);
+        if (::CreateDirectoryW(m_path.c_str(), nullptr))
+            return;
+        if (::GetLastError() != ERROR_ALREADY_EXISTS)
+            break;
     }
+    throw std::runtime_error("cannot create a scratch folder");
 }
 
 ScratchFolder::~ScratchFolder()
