@@ -69,6 +69,7 @@ bool HeldWay::Take(const std::wstring& folder, const WayAsk& ask, std::string& r
         WalkLinkCheck links;
         const WayJudgment judgment = JudgeWay(asked, ask.rule, links, ask.owners);
         m_judged = judgment.judged;
+        m_fault = judgment.fault;
         if (!judgment.Sound()) {
             reason = WayReason(judgment);
             return false;
@@ -112,7 +113,8 @@ bool HeldWay::Take(const std::wstring& folder, const WayAsk& ask, std::string& r
         if (raced.empty() || Whole())
             return true;
     }
-    reason = "a folder on the way to it, " + Quoted(asked) + ", " + WayFaultReason(WayFault::Link);
+    m_fault = WayFault::Link;
+    reason = "a folder on the way to it, " + Quoted(asked) + ", " + WayFaultReason(m_fault);
     return false;
 }
 

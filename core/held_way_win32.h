@@ -57,6 +57,9 @@ public:
 
     // The folder judged: the one asked for, or where the links followed lead to it.
     const std::wstring& Judged() const { return m_judged; }
+    // What the judgment refused the way for; None where it was sound (refused, if at all, for
+    // its holding or its making).
+    WayFault Fault() const { return m_fault; }
     // Every folder of the way held, down to the folder itself.
     bool Whole() const { return m_folders.size() == m_length; }
     // The deepest folder held; null when none is.
@@ -73,6 +76,7 @@ public:
 private:
     std::vector<HeldFolder> m_folders;
     std::wstring m_judged;
+    WayFault m_fault = WayFault::None;
     std::size_t m_length = 0;  // the folders the whole way has
 };
 

@@ -6,9 +6,9 @@
 #include <shlwapi.h>
 
 #include "core/full_path_win32.h"
+#include "core/held_way_win32.h"
 #include "core/link_check_win32.h"
 #include "core/own_names_win32.h"
-#include "core/path_way_win32.h"
 #include "core/rename_by_handle_win32.h"
 #include "core/text_convert.h"
 #include "core/unique_handle.h"
@@ -185,19 +185,20 @@ std::optional<std::string> Win32CacheSystem::ReadFileAlone(
     const std::wstring wide = core::AnsiToWide(path);
     // Nor through a link at its folder or above it (at a folder not the run's own, such as the
     // cache's name): the file read is the one its path names. The way is held from before its
-    // judgment until the file is read, so that no folder of it is renamed and replaced meanwhile.
-    const std::wstring folder = core::AnsiToWide(engine::ExtractFilePath(path));
-    const std::vector<core::UniqueFile> way = core::HoldWay(folder);
-    core::WalkLinkCheck links;
-    const core::WayJudgment judged = core::JudgeWay(folder, core::WayRule::Links, links);
-    if (!judged.Whole() || way.size() != core::WayLength(folder)) {
-        reason = judged.Sound() ? "its folder cannot be held" : core::WayRefusal(judged);
+    // judgment until the file is read, so that no folder of it is renamed and replaced meanwhile,
+    // and the file is opened through the held folder's handle.
+    core::HeldWay way;
+    core::WayAsk ask;
+    ask.rule = core::WayRule::Links;
+    if (!way.Take(core::AnsiToWide(engine::ExtractFilePath(path)), ask, reason))
+        return std::nullopt;
+    if (!way.Whole()) {
+        reason = "its folder cannot be held";
         return std::nullopt;
     }
     // As itself, a link not followed; nobody writes to it while it is judged and read.
-    const core::UniqueFile file(::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
-                                              nullptr));
+    const core::UniqueFile file = core::OpenInFolder(
+        way.Top(), wide.substr(wide.find_last_of(L"\\/") + 1), GENERIC_READ, FILE_SHARE_READ);
     if (!file) {
         reason = "it cannot be opened alone (error " + std::to_string(::GetLastError()) + ")";
         return std::nullopt;

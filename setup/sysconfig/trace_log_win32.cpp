@@ -6,8 +6,8 @@
 #include "core/ansi_path_win32.h"
 #include "core/folder_rules.h"
 #include "core/full_path_win32.h"
+#include "core/held_way_win32.h"
 #include "core/link_check_win32.h"
-#include "core/path_way_win32.h"
 #include "core/text_convert.h"
 #include "setup/engine/system/temp_folder_win32.h"
 
@@ -49,6 +49,18 @@ std::pair<std::wstring, std::wstring> StemAndExtension(const std::wstring& full)
     const std::size_t dot = leaf.find_last_of(L'.');
     const std::wstring stem = dot == std::wstring::npos || dot == 0 ? leaf : leaf.substr(0, dot);
     return {stem, leaf.substr(stem.size())};
+}
+
+// The log's folders: no link on their way (whose account's they are is not asked); missing ones
+// made with `make` when given, each taking its parent's rules.
+core::WayAsk LogFolderWay(const core::FolderOnWayMaker* make = nullptr)
+{
+    core::WayAsk ask;
+    ask.rule = core::WayRule::Links;
+    ask.makeMissing = make != nullptr;
+    if (make != nullptr)
+        ask.maker = *make;
+    return ask;
 }
 
 }  // namespace
@@ -135,34 +147,30 @@ std::unique_ptr<Win32TraceLogFiles::HeldFile> Win32TraceLogFiles::Take(const std
     // The way is held from before its judgment until the log is made in it: none of its folders
     // can be renamed or removed meanwhile to put another (a link) at its name, and the log is made
     // through the held folder's handle, never by a path that may lead elsewhere by then.
-    const std::vector<core::UniqueFile> held = core::HoldWay(folder);
-    // A link above the name would take the log, and its emptying, elsewhere: the log goes into the
-    // run's temporary folder, as it does where a folder of the way cannot be held. Missing folders
-    // are judged by the part that is there, below which they are made.
-    core::WalkLinkCheck links;
-    const core::WayJudgment way = core::JudgeWay(folder, core::WayRule::Links, links);
-    // Held up to the first missing folder: a folder there that could not be held may be renamed
-    // away, missing folders below it or not.
-    const bool wholeHeld = held.size() + way.missing.size() == core::WayLength(folder);
-    if (!way.Sound() || !wholeHeld) {
+    core::HeldWay way;
+    std::string refusal;
+    if (!way.Take(folder, LogFolderWay(), refusal)) {
+        // A link above the name would take the log, and its emptying, elsewhere: the log goes into
+        // the run's temporary folder, as it does where a folder of the way cannot be held (it may
+        // be renamed away, missing folders below it or not).
         const std::wstring temporary =
             m_temporaryFolder.empty() ? engine::SystemTempPath() : m_temporaryFolder;
         if (temporary.empty() || !MadeUnderFreeName(*file, temporary, full, 0, nullptr))
             return nullptr;
         notice = "    <Refused>The trace log \"" + Shown(full) + "\" is " +
-                 (way.Sound() ? "in a folder that cannot be held" : "below a link") +
+                 (way.Fault() == core::WayFault::None ? "in a folder that cannot be held"
+                                                      : "below a link") +
                  ", so the log is written to \"" + Shown(file->path) + "\"</Refused>";
-    } else if (!way.missing.empty()) {
+    } else if (!way.Whole()) {
         return nullptr;
-    } else if (const core::NewFileResult made = MakeNew(full, file->holder, held.back().Get());
+    } else if (const core::NewFileResult made = MakeNew(full, file->holder, way.Top());
                made == core::NewFileResult::Failed) {
         return nullptr;
     } else if (made == core::NewFileResult::Taken) {
-        if (const std::string why = TakeExisting(*file, startAnew, held.back().Get());
-            !why.empty()) {
+        if (const std::string why = TakeExisting(*file, startAnew, way.Top()); !why.empty()) {
             // Left as it is: the log goes into a file of the run's own beside it.
             file->holder.Reset();
-            if (!MadeUnderFreeName(*file, folder, full, 1, held.back().Get()))
+            if (!MadeUnderFreeName(*file, folder, full, 1, way.Top()))
                 return nullptr;
             notice = "    <Refused>The trace log \"" + Shown(full) + "\" is " + why +
                      ", so the log is written to \"" + Shown(file->path) + "\"</Refused>";
@@ -249,38 +257,16 @@ void MakeTraceLogFolder(const std::string& path)
 
 void MakeTraceLogFolder(const std::string& path, const core::FolderOnWayMaker& make)
 {
-    // Folders are made below the part that is there only when no link leads that part away. That
-    // part is held before it is judged, and each missing folder is made through its parent's
-    // handle (taking its parent's rules) and held in turn, so none is made through a folder put in
-    // the way meanwhile; one whose path leads elsewhere once made (a folder above it swapped for a
-    // link) ends the making, and the log, judging its way again, goes to the temporary folder.
-    const std::wstring folder = ParentOf(core::FullPathName(core::AnsiToWide(path)));
-    std::vector<core::UniqueFile> held = core::HoldWay(folder);
-    core::WalkLinkCheck links;
-    const core::WayJudgment way = core::JudgeWay(folder, core::WayRule::Links, links);
-    if (!way.Sound() || held.empty() || held.size() + way.missing.size() != core::WayLength(folder))
-        return;
-    for (const std::wstring& missing : way.missing) {
-        core::UniqueFile made;
-        const core::FolderOnWay result = make(held.back().Get(), missing, made, nullptr);
-        if (result == core::FolderOnWay::Taken) {
-            // Made by another run meanwhile: gone on through only as a plain folder, which the log
-            // judges again before it is made there.
-            const std::wstring leaf = missing.substr(missing.find_last_of(L"\\/") + 1);
-            made = core::OpenInFolder(held.back().Get(), leaf, core::kHeldFolderAccess,
-                                      core::kHeldFolderShare);
-            FILE_ATTRIBUTE_TAG_INFO tag{};
-            if (!made ||
-                !::GetFileInformationByHandleEx(made.Get(), FileAttributeTagInfo, &tag,
-                                                sizeof tag) ||
-                (tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
-                (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
-                return;
-        } else if (result != core::FolderOnWay::Made) {
-            return;
-        }
-        held.push_back(std::move(made));
-    }
+    // Folders are made below the part that is there only when no link leads that part away: each
+    // missing one through its parent's held handle (taking its parent's rules), and held in turn,
+    // so none is made through a folder put in the way meanwhile. One whose path leads elsewhere
+    // once made (a folder above it swapped for a link) ends the making. One another run makes
+    // meanwhile is gone on through only as a plain folder, the way held and judged again; a way
+    // raced a second time is not chased further. Wherever the making ends, the log judges its way
+    // again when it is written, and a refused one sends it to the temporary folder.
+    core::HeldWay way;
+    std::string refusal;
+    way.Take(ParentOf(core::FullPathName(core::AnsiToWide(path))), LogFolderWay(&make), refusal);
 }
 
 }  // namespace setup::sysconfig

@@ -405,6 +405,50 @@ TEST(TraceLogFile, ItsMissingFoldersAreMadeEachInTheOneBeforeAndOnlyWhereTheirPa
                   "tmp\\trace.log\"</Refused>\r\n<Quillbay>\r\n");
 }
 
+// Two runs given one log path make its missing folders at once: a folder the other run makes
+// meanwhile is gone on through as it is found, the way held and judged again, and the rest is
+// made, so the log is written at its name. A way whose folders are made by another a second time
+// while the run makes them is not chased: nothing more is made below it.
+TEST(TraceLogFile, AFolderAnotherMakesMeanwhileIsGoneOnThroughOnce)
+{
+    struct Case
+    {
+        const char* name;
+        int othersMake;  // how many of the missing folders another makes just before the run
+        bool made;       // the log's folder, and the log in it
+    };
+    const std::vector<Case> cases = {
+        {"one made by another", 1, true},
+        {"made by another, and again after", 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testsupport::ScratchFolder scratch;
+        scratch.Make("logs");
+        int othersMake = c.othersMake;
+        const core::FolderOnWayMaker racing = [&](void* parent, const std::wstring& path,
+                                                  core::UniqueFile& made,
+                                                  const core::FolderRules* rules) {
+            if (othersMake > 0) {
+                --othersMake;
+                ::CreateDirectoryW(path.c_str(), nullptr);
+            }
+            return core::MakeFolderOnWay(parent, path, made, rules);
+        };
+        const std::string path = scratch.NarrowPath() + "logs\\a\\b\\c\\trace.log";
+        setup::sysconfig::MakeTraceLogFolder(path, racing);
+        EXPECT_EQ(othersMake, 0);
+        EXPECT_EQ(testsupport::FolderExists(scratch / L"logs\\a\\b\\c"), c.made);
+        if (c.made) {
+            testsupport::FixedOwner owners(core::Owner::RunningUser);
+            TraceLog log(TraceLogFormat{false, Widen}, FilesOwnedBy(owners));
+            log.Write(path, "<Quillbay>");
+            EXPECT_EQ(scratch.Read("logs\\a\\b\\c\\trace.log"), "<Quillbay>\r\n");
+            EXPECT_EQ(log.FileFor(path), path);
+        }
+    }
+}
+
 // Held from its first write, the log cannot be moved away and something else put at its name
 // before Windows Installer opens it there. Nobody else writes to it until Windows Installer is
 // given its name; from then on Windows Installer's opening is not refused, and its lines and the
