@@ -282,14 +282,14 @@ TEST(TemporaryFolder, ALinkOnTheWayIsFollowedOnlyWhereNoOtherAccountMayRePointIt
 }
 
 // TEMP as a careless setting or another account leaves it: empty (the profile, as the system falls
-// back), a lone separator or a drive alone (that drive's root or its current folder), a relative
-// name (below the current folder), spelled with fullwidth dots and separators (whose best-fit ANSI
-// spelling "..\\other" names another's folder), with trailing dots and blanks (the folder without
-// them, as every program opens it), a file or a hard link to another's file rather than a folder,
-// and another account's TEMP whose "qbt" is taken by a file or a link, dangling or not. Each run
-// either works in the folder its TEMP opens (or a folder of its own below it) and makes its support
-// folder there, every later asking naming it by a full path that reads back as itself, or it
-// refuses saying so; nothing is ever made in, written to or opened through another's place.
+// back), a relative name or the current drive alone (below the current folder, or that folder),
+// spelled with fullwidth dots and separators (whose best-fit ANSI spelling "..\other" names
+// another's folder), with trailing dots and blanks (the folder without them, as every program
+// opens it), a file or a hard link to another's file rather than a folder, and another account's
+// TEMP whose "qbt" is taken by a file or a link, dangling or not. Each run either works in the
+// folder its TEMP opens (or a folder of its own below it) and makes its support folder there,
+// every later asking naming it by a full path that reads back as itself, or it refuses saying so;
+// nothing is ever made in, written to or opened through another's place.
 TEST(TemporaryFolder, AnOddOrHostileTemporaryFolderIsWorkedInAsItselfOrRefused)
 {
     const bool hostLinks = testsupport::HostLinksPossible();
@@ -332,8 +332,8 @@ TEST(TemporaryFolder, AnOddOrHostileTemporaryFolderIsWorkedInAsItselfOrRefused)
          L"Temp\\qbt1", true, Taken::ByFile},
         {"another account's, its own name taken by a link", Spelled::BelowScratch, L"Temp",
          L"Temp\\qbt1", true, Taken::ByLink},
-        {"another account's, its own name taken by a dangling link", Spelled::BelowScratch,
-         L"Temp", L"Temp\\qbt1", true, Taken::ByDanglingLink},
+        {"another account's, its own name taken by a dangling link", Spelled::BelowScratch, L"Temp",
+         L"Temp\\qbt1", true, Taken::ByDanglingLink},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -344,7 +344,8 @@ TEST(TemporaryFolder, AnOddOrHostileTemporaryFolderIsWorkedInAsItselfOrRefused)
         const testsupport::ScratchFolder scratch;
         for (const char* folder : {"profile", "current", "Temp", "other"})
             scratch.Make(folder);
-        ASSERT_TRUE(::CreateDirectoryW((scratch / L"Temp\\\uFF0E\uFF0E\uFF3Cother").c_str(), nullptr));
+        ASSERT_TRUE(
+            ::CreateDirectoryW((scratch / L"Temp\\\uFF0E\uFF0E\uFF3Cother").c_str(), nullptr));
         scratch.Write("other\\secret.txt", "another's");
         scratch.Write("file.txt", "a file");
         ASSERT_TRUE(::CreateHardLinkW((scratch / L"hard.txt").c_str(),
@@ -390,8 +391,7 @@ TEST(TemporaryFolder, AnOddOrHostileTemporaryFolderIsWorkedInAsItselfOrRefused)
                 << *prepared;
             EXPECT_TRUE(core::SameIdentity(core::IdentityAt(EnvironmentValue(L"TEMP")), worksIn));
             EXPECT_TRUE(core::SameIdentity(core::IdentityAt(SystemTempPath()), worksIn));
-            EXPECT_NE(EnvironmentValue(L"TEMP").find(L":\\"), std::wstring::npos)
-                << "a full path";
+            EXPECT_NE(EnvironmentValue(L"TEMP").find(L":\\"), std::wstring::npos) << "a full path";
             EXPECT_TRUE(testsupport::FolderExists(scratch / c.worksIn + L"\\qbr1"));
             ::RemoveDirectoryW(core::AnsiToWide(*support).c_str());
         }
