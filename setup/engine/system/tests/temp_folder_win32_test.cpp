@@ -283,13 +283,14 @@ TEST(TemporaryFolder, ALinkOnTheWayIsFollowedOnlyWhereNoOtherAccountMayRePointIt
 
 // TEMP as a careless setting or another account leaves it: empty (the profile, as the system falls
 // back), a relative name or the current drive alone (below the current folder, or that folder),
-// spelled with fullwidth dots and separators (whose best-fit ANSI spelling "..\other" names
-// another's folder), with trailing dots and blanks (the folder without them, as every program
-// opens it), a file or a hard link to another's file rather than a folder, and another account's
-// TEMP whose "qbt" is taken by a file or a link, dangling or not. Each run either works in the
-// folder its TEMP opens (or a folder of its own below it) and makes its support folder there,
-// every later asking naming it by a full path that reads back as itself, or it refuses saying so;
-// nothing is ever made in, written to or opened through another's place.
+// spelled with the long or the device prefix, with fullwidth dots and separators (whose best-fit
+// ANSI spelling "..\other" names another's folder), with trailing dots and blanks (the folder
+// without them, as every program opens it), a file or a hard link to another's file rather than a
+// folder, and another account's TEMP whose "qbt" is taken by a file or a link, dangling or not.
+// Each run either works in the folder its TEMP opens (or a folder of its own below it) and makes
+// its support folder there, every later asking naming it by a full path that reads back as
+// itself, or it refuses saying so; nothing is ever made in, written to or opened through
+// another's place.
 TEST(TemporaryFolder, AnOddOrHostileTemporaryFolderIsWorkedInAsItselfOrRefused)
 {
     const bool hostLinks = testsupport::HostLinksPossible();
@@ -305,6 +306,8 @@ TEST(TemporaryFolder, AnOddOrHostileTemporaryFolderIsWorkedInAsItselfOrRefused)
         BelowScratch,
         AsItStands,
         ScratchDriveAlone,
+        LongPrefix,
+        DevicePrefix,
     };
     struct Case
     {
@@ -323,6 +326,8 @@ TEST(TemporaryFolder, AnOddOrHostileTemporaryFolderIsWorkedInAsItselfOrRefused)
          L"Temp\\\uFF0E\uFF0E\uFF3Cother", L"Temp\\\uFF0E\uFF0E\uFF3Cother"},
         {"a missing folder of fullwidth dots", Spelled::BelowScratch, L"Temp\\\uFF0E\uFF0E",
          L"Temp\\\uFF0E\uFF0E"},
+        {"spelled with the long prefix", Spelled::LongPrefix, L"Temp", L"Temp"},
+        {"spelled with the device prefix", Spelled::DevicePrefix, L"Temp", L"Temp"},
         {"a trailing dot", Spelled::BelowScratch, L"Temp.", L"Temp"},
         {"trailing dots and blanks", Spelled::BelowScratch, L"Temp. . ", L"Temp"},
         {"a file", Spelled::BelowScratch, L"file.txt", nullptr},
@@ -360,9 +365,21 @@ TEST(TemporaryFolder, AnOddOrHostileTemporaryFolderIsWorkedInAsItselfOrRefused)
             ASSERT_TRUE(link->Made());
             ASSERT_TRUE(::RemoveDirectoryW((scratch / L"gone").c_str()));
         }
-        const std::wstring temp = c.spelled == Spelled::BelowScratch ? scratch / c.temp
-                                  : c.spelled == Spelled::AsItStands ? std::wstring(c.temp)
-                                                                     : scratch.Path().substr(0, 2);
+        const std::wstring temp = [&]() -> std::wstring {
+            switch (c.spelled) {
+                case Spelled::BelowScratch:
+                    break;
+                case Spelled::AsItStands:
+                    return c.temp;
+                case Spelled::ScratchDriveAlone:
+                    return scratch.Path().substr(0, 2);
+                case Spelled::LongPrefix:
+                    return L"\\\\?\\" + scratch / c.temp;
+                case Spelled::DevicePrefix:
+                    return L"\\\\.\\" + scratch / c.temp;
+            }
+            return scratch / c.temp;
+        }();
         testsupport::OwnersByPath owners;
         if (c.anothers)
             owners.Set(scratch / c.temp, {core::Owner::Other, false, false});
