@@ -678,16 +678,18 @@ TEST_F(MaintenanceProcessTest,
             SCOPED_TRACE(run.name);
             const std::string command = UninstallValue(run.entryValue, c.entry);
             ASSERT_NE(command, "");
-            if (run.installedFileLost)
+            if (run.installedFileLost) {
                 ASSERT_TRUE(fs::remove(installed));
+            }
             saved = RunEntry(command + run.choice, temp);
             EXPECT_EQ(saved["MAINTENANCE"], "TRUE");
             EXPECT_EQ(saved["EXTRASNOW"], "TRUE");
             EXPECT_EQ(saved["RESULT"], "COMPLETE") << saved["LASTERROR"];
             EXPECT_EQ(testsupport::ComparablePath(core::AnsiToWide(saved["TEMPDIR"])),
                       testsupport::ComparablePath(movedTemp));
-            if (run.installedFileLost)
+            if (run.installedFileLost) {
                 EXPECT_TRUE(fs::exists(installed)) << "put back by the repair";
+            }
         }
         EXPECT_NE(setup::sysconfig::installer::MsiApi().MsiQueryProductStateA(
                       packages::kTwoComponentsProduct),
