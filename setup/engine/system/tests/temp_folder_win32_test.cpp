@@ -289,8 +289,8 @@ TEST(TemporaryFolder, ALinkOnTheWayIsFollowedOnlyWhereNoOtherAccountMayRePointIt
 // folder, and another account's TEMP whose "qbt" is taken by a file or a link, dangling or not.
 // Each run either works in the folder its TEMP opens (or a folder of its own below it) and makes
 // its support folder there, every later asking naming it by a full path that reads back as
-// itself, or it refuses saying so; nothing is ever made in, written to or opened through
-// another's place.
+// itself (in the ANSI code page too), or it refuses saying so; nothing is ever made in, written
+// to or opened through another's place.
 TEST(TemporaryFolder, AnOddOrHostileTemporaryFolderIsWorkedInAsItselfOrRefused)
 {
     const bool hostLinks = testsupport::HostLinksPossible();
@@ -407,6 +407,10 @@ TEST(TemporaryFolder, AnOddOrHostileTemporaryFolderIsWorkedInAsItselfOrRefused)
             EXPECT_TRUE(core::SameIdentity(core::IdentityAt(core::AnsiToWide(*prepared)), worksIn))
                 << *prepared;
             EXPECT_TRUE(core::SameIdentity(core::IdentityAt(EnvironmentValue(L"TEMP")), worksIn));
+            // As a program of the ANSI code page reads it.
+            EXPECT_TRUE(core::SameIdentity(
+                core::IdentityAt(core::AnsiToWide(core::WideToAnsi(EnvironmentValue(L"TEMP")))),
+                worksIn));
             EXPECT_TRUE(core::SameIdentity(core::IdentityAt(SystemTempPath()), worksIn));
             EXPECT_NE(EnvironmentValue(L"TEMP").find(L":\\"), std::wstring::npos) << "a full path";
             EXPECT_TRUE(testsupport::FolderExists(scratch / c.worksIn + L"\\qbr1"));
