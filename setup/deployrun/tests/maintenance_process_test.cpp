@@ -610,8 +610,9 @@ TEST_F(MaintenanceProcessTest, APerUserProductInstallsUnderAMovedProfile)
 // The account's whole profile moved to another drive, a link left at its old place (a host link
 // under Wine, as the account or an administrator makes one), its local application data and its
 // temporary folder reached through that link: the product, per user and for all users, installs
-// from its media and is removed through its Add/Remove Programs entry's own command, each run
-// working where the link leads; nothing is left in the moved temporary folder.
+// from its media, and is changed, repaired (an installed file lost is back) and removed through
+// its Add/Remove Programs entry's own commands, each run working where the link leads; nothing is
+// left in the moved temporary folder.
 TEST_F(MaintenanceProcessTest,
        AProductInstallsAndIsRemovedFromItsEntryUnderAProfileMovedBehindALink)
 {
@@ -653,13 +654,43 @@ TEST_F(MaintenanceProcessTest,
         ASSERT_EQ(setup::sysconfig::installer::MsiApi().MsiQueryProductStateA(
                       packages::kTwoComponentsProduct),
                   INSTALLSTATE_DEFAULT);
+        const std::wstring movedTemp = core::AnsiToWide(moved + "\\AppData\\Local\\Temp");
         EXPECT_EQ(testsupport::ComparablePath(core::AnsiToWide(saved["TEMPDIR"])),
-                  testsupport::ComparablePath(core::AnsiToWide(moved + "\\AppData\\Local\\Temp")));
-        const std::string removal = UninstallValue("UninstallString", c.entry);
-        ASSERT_NE(removal, "");
+                  testsupport::ComparablePath(movedTemp));
+        const std::string installed = moved + "\\AppData\\Local\\ProbeProduct\\alpha.txt";
+        ASSERT_TRUE(fs::exists(installed));
 
-        saved = RunEntry(removal, temp);
-        EXPECT_EQ(saved["RESULT"], "COMPLETE") << saved["LASTERROR"];
+        // The entry's commands as they stand, a repair the change's with the choice its
+        // maintenance page makes; the change picks Extras, which the later runs find recorded.
+        struct Maintenance
+        {
+            const char* name;
+            const char* entryValue;
+            const char* choice;
+            bool installedFileLost;
+        };
+        const Maintenance runs[] = {
+            {"change", "ModifyPath", "", false},
+            {"repair", "ModifyPath", " REPAIR=TRUE", true},
+            {"removal", "UninstallString", "", false},
+        };
+        for (const Maintenance& run : runs) {
+            SCOPED_TRACE(run.name);
+            const std::string command = UninstallValue(run.entryValue, c.entry);
+            ASSERT_NE(command, "");
+            if (run.installedFileLost) {
+                ASSERT_TRUE(fs::remove(installed));
+            }
+            saved = RunEntry(command + run.choice, temp);
+            EXPECT_EQ(saved["MAINTENANCE"], "TRUE");
+            EXPECT_EQ(saved["EXTRASNOW"], "TRUE");
+            EXPECT_EQ(saved["RESULT"], "COMPLETE") << saved["LASTERROR"];
+            EXPECT_EQ(testsupport::ComparablePath(core::AnsiToWide(saved["TEMPDIR"])),
+                      testsupport::ComparablePath(movedTemp));
+            if (run.installedFileLost) {
+                EXPECT_TRUE(fs::exists(installed)) << "put back by the repair";
+            }
+        }
         EXPECT_NE(setup::sysconfig::installer::MsiApi().MsiQueryProductStateA(
                       packages::kTwoComponentsProduct),
                   INSTALLSTATE_DEFAULT);

@@ -9,8 +9,9 @@
 #include "core/folder_rules.h"
 #include "core/full_path_win32.h"
 #include "core/link_check_win32.h"
-#include "core/path_way_win32.h"
 #include "core/own_names_win32.h"
+#include "core/path_way_win32.h"
+#include "core/text_convert.h"
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/system/listed_name.h"
 #include "setup/engine/system/temp_folder.h"
@@ -25,6 +26,16 @@ bool FolderThere(const std::wstring& folder)
 {
     const DWORD attributes = ::GetFileAttributesW(folder.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// Names the folder to the rest of the run and the programs it starts (TMP and TEMP) by the form
+// handed to the run's ANSI calls: an ANSI program reads its TEMP in the code page, where the
+// best-fit form of a wide name may be another folder's (two fullwidth dots read as "..").
+bool NameTempFolder(const std::string& ansi)
+{
+    const std::wstring named = core::AnsiToWide(ansi, core::FileApiCodePage());
+    return ::SetEnvironmentVariableW(L"TMP", named.c_str()) &&
+           ::SetEnvironmentVariableW(L"TEMP", named.c_str());
 }
 
 }  // namespace
@@ -132,8 +143,7 @@ std::optional<std::string> PrepareTempDir(std::string& refusal, TempFolderHold& 
             TempFolderUse::AsFound) {
         // Every later asking for the temporary folder, in the run and in the programs it starts,
         // gets the path judged, not one through a link.
-        if (!::SetEnvironmentVariableW(L"TMP", folder.c_str()) ||
-            !::SetEnvironmentVariableW(L"TEMP", folder.c_str())) {
+        if (!NameTempFolder(*ansi)) {
             refusal = "The temporary folder \"" + ShownListedName(folder) + "\" cannot be named "
                       "to the programs the run starts";
             return std::nullopt;
@@ -153,8 +163,7 @@ std::optional<std::string> PrepareTempDir(std::string& refusal, TempFolderHold& 
     own.folder = std::move(made);
     own.path = path;
     own.identity = core::IdentityOf(own.folder.Get());
-    if (!ownAnsi || !::SetEnvironmentVariableW(L"TMP", path.c_str()) ||
-        !::SetEnvironmentVariableW(L"TEMP", path.c_str())) {
+    if (!ownAnsi || !NameTempFolder(*ownAnsi)) {
         ReleaseOwnTempFolder(own);
         refusal = "The temporary folder \"" + ShownListedName(folder) +
                   "\" is another account's, or lets others replace what it holds, and no folder "

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -31,20 +32,26 @@ std::wstring EnvironmentValue(const wchar_t* name)
     return length < MAX_PATH * 2 ? std::wstring(value, length) : std::wstring();
 }
 
-// The process's TEMP and TMP name a folder for a test's length; the names before come back after.
+// The process's TEMP and TMP name a folder for a test's length, and its USERPROFILE, where given,
+// the profile the system falls back to when they name none; the values before come back after.
 class TemporaryFolderScope
 {
 public:
-    explicit TemporaryFolderScope(const std::wstring& folder)
-        : m_temp(EnvironmentValue(L"TEMP")), m_tmp(EnvironmentValue(L"TMP"))
+    explicit TemporaryFolderScope(const std::wstring& folder, const std::wstring& profile = {})
+        : m_temp(EnvironmentValue(L"TEMP")),
+          m_tmp(EnvironmentValue(L"TMP")),
+          m_profile(EnvironmentValue(L"USERPROFILE"))
     {
         ::SetEnvironmentVariableW(L"TEMP", folder.c_str());
         ::SetEnvironmentVariableW(L"TMP", folder.c_str());
+        if (!profile.empty())
+            ::SetEnvironmentVariableW(L"USERPROFILE", profile.c_str());
     }
     ~TemporaryFolderScope()
     {
         ::SetEnvironmentVariableW(L"TEMP", m_temp.c_str());
         ::SetEnvironmentVariableW(L"TMP", m_tmp.c_str());
+        ::SetEnvironmentVariableW(L"USERPROFILE", m_profile.c_str());
     }
     TemporaryFolderScope(const TemporaryFolderScope&) = delete;
     TemporaryFolderScope& operator=(const TemporaryFolderScope&) = delete;
@@ -52,6 +59,7 @@ public:
 private:
     std::wstring m_temp;
     std::wstring m_tmp;
+    std::wstring m_profile;
 };
 
 // TEMP set by policy below a shared folder that is missing (C:\Temp\%USERNAME%): the first run
@@ -273,28 +281,187 @@ TEST(TemporaryFolder, ALinkOnTheWayIsFollowedOnlyWhereNoOtherAccountMayRePointIt
     }
 }
 
-// TEMP at a drive's root (a TEMP moved to another drive as "O:\"): the run works at that root,
-// not in the drive's current folder, which "O:" alone would name.
+// TEMP as a careless setting or another account leaves it: empty (the profile, as the system falls
+// back), a relative name or the current drive alone (below the current folder, or that folder),
+// spelled with the long or the device prefix, with fullwidth dots and separators (whose best-fit
+// ANSI spelling "..\other" names another's folder), with trailing dots and blanks (the folder
+// without them, as every program opens it), a file or a hard link to another's file rather than a
+// folder, and another account's TEMP whose "qbt" is taken by a file or a link, dangling or not.
+// Each run either works in the folder its TEMP opens (or a folder of its own below it) and makes
+// its support folder there, every later asking naming it by a full path that reads back as
+// itself (in the ANSI code page too), or it refuses saying so; nothing is ever made in, written
+// to or opened through another's place.
+TEST(TemporaryFolder, AnOddOrHostileTemporaryFolderIsWorkedInAsItselfOrRefused)
+{
+    const bool hostLinks = testsupport::HostLinksPossible();
+    enum class Taken
+    {
+        Free,
+        ByFile,
+        ByLink,
+        ByDanglingLink,
+    };
+    enum class Spelled
+    {
+        BelowScratch,
+        AsItStands,
+        ScratchDriveAlone,
+        LongPrefix,
+        DevicePrefix,
+    };
+    struct Case
+    {
+        const char* name;
+        Spelled spelled;
+        const wchar_t* temp;
+        const wchar_t* worksIn;  // below the scratch folder; none: the run does not start
+        bool anothers = false;   // the object TEMP names is another account's (the stand-in)
+        Taken ownName = Taken::Free;
+    };
+    const Case cases[] = {
+        {"empty", Spelled::AsItStands, L"", L"profile"},
+        {"a relative name", Spelled::AsItStands, L"tmp", L"current\\tmp"},
+        {"the current drive alone", Spelled::ScratchDriveAlone, L"", L"current"},
+        {"fullwidth dots and separator in a name", Spelled::BelowScratch,
+         L"Temp\\\uFF0E\uFF0E\uFF3Cother", L"Temp\\\uFF0E\uFF0E\uFF3Cother"},
+        {"a missing folder of fullwidth dots", Spelled::BelowScratch, L"Temp\\\uFF0E\uFF0E",
+         L"Temp\\\uFF0E\uFF0E"},
+        {"spelled with the long prefix", Spelled::LongPrefix, L"Temp", L"Temp"},
+        {"spelled with the device prefix", Spelled::DevicePrefix, L"Temp", L"Temp"},
+        {"a trailing dot", Spelled::BelowScratch, L"Temp.", L"Temp"},
+        {"trailing dots and blanks", Spelled::BelowScratch, L"Temp. . ", L"Temp"},
+        {"a file", Spelled::BelowScratch, L"file.txt", nullptr},
+        {"another account's file", Spelled::BelowScratch, L"file.txt", nullptr, true},
+        {"a hard link to another's file", Spelled::BelowScratch, L"hard.txt", nullptr},
+        {"another account's, its own name taken by a file", Spelled::BelowScratch, L"Temp",
+         L"Temp\\qbt1", true, Taken::ByFile},
+        {"another account's, its own name taken by a link", Spelled::BelowScratch, L"Temp",
+         L"Temp\\qbt1", true, Taken::ByLink},
+        {"another account's, its own name taken by a dangling link", Spelled::BelowScratch, L"Temp",
+         L"Temp\\qbt1", true, Taken::ByDanglingLink},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if ((c.ownName == Taken::ByLink || c.ownName == Taken::ByDanglingLink) && !hostLinks) {
+            std::printf("not checked: %s (%s)\n", c.name, testsupport::kNoHostLinks);
+            continue;
+        }
+        const testsupport::ScratchFolder scratch;
+        for (const char* folder : {"profile", "current", "Temp", "other"})
+            scratch.Make(folder);
+        ASSERT_TRUE(
+            ::CreateDirectoryW((scratch / L"Temp\\\uFF0E\uFF0E\uFF3Cother").c_str(), nullptr));
+        scratch.Write("other\\secret.txt", "another's");
+        scratch.Write("file.txt", "a file");
+        ASSERT_TRUE(::CreateHardLinkW((scratch / L"hard.txt").c_str(),
+                                      (scratch / L"other\\secret.txt").c_str(), nullptr));
+        std::optional<testsupport::HostLink> link;
+        if (c.ownName == Taken::ByFile)
+            scratch.Write("Temp\\qbt", "a file");
+        if (c.ownName == Taken::ByLink || c.ownName == Taken::ByDanglingLink) {
+            scratch.Make("gone");
+            link.emplace(scratch / L"Temp\\qbt",
+                         scratch / (c.ownName == Taken::ByLink ? L"other" : L"gone"));
+            ASSERT_TRUE(link->Made());
+            ASSERT_TRUE(::RemoveDirectoryW((scratch / L"gone").c_str()));
+        }
+        const std::wstring temp = [&]() -> std::wstring {
+            switch (c.spelled) {
+                case Spelled::BelowScratch:
+                    break;
+                case Spelled::AsItStands:
+                    return c.temp;
+                case Spelled::ScratchDriveAlone:
+                    return scratch.Path().substr(0, 2);
+                case Spelled::LongPrefix:
+                    return L"\\\\?\\" + scratch / c.temp;
+                case Spelled::DevicePrefix:
+                    return L"\\\\.\\" + scratch / c.temp;
+            }
+            return scratch / c.temp;
+        }();
+        testsupport::OwnersByPath owners;
+        if (c.anothers)
+            owners.Set(scratch / c.temp, {core::Owner::Other, false, false});
+
+        const testsupport::CurrentFolderScope current(scratch / L"current");
+        ASSERT_TRUE(current.Entered());
+        const TemporaryFolderScope scope(temp, scratch / L"profile");
+        TempFolderHold hold;
+        std::string refusal;
+        const std::optional<std::string> prepared = PrepareTempDir(refusal, hold, owners);
+        const std::optional<std::string> support =
+            prepared ? ClaimSupportDir(*prepared, hold.WorkedIn()) : std::nullopt;
+        if (c.worksIn == nullptr) {
+            EXPECT_EQ(support, std::nullopt);
+            if (!prepared) {
+                EXPECT_NE(refusal.find(core::WideToAnsi(temp)), std::string::npos) << refusal;
+            }
+        } else if (!prepared) {
+            // A name without a form of its own in the ANSI code page, where the volume gives no
+            // short names, is refused, saying so.
+            EXPECT_NE(refusal.find("has no name of its own"), std::string::npos) << refusal;
+        } else {
+            ASSERT_TRUE(support) << *prepared;
+            const core::FileIdentity worksIn = core::IdentityAt(scratch / c.worksIn);
+            EXPECT_TRUE(core::SameIdentity(core::IdentityAt(core::AnsiToWide(*prepared)), worksIn))
+                << *prepared;
+            EXPECT_TRUE(core::SameIdentity(core::IdentityAt(EnvironmentValue(L"TEMP")), worksIn));
+            // As a program of the ANSI code page reads it.
+            EXPECT_TRUE(core::SameIdentity(
+                core::IdentityAt(core::AnsiToWide(core::WideToAnsi(EnvironmentValue(L"TEMP")))),
+                worksIn));
+            EXPECT_TRUE(core::SameIdentity(core::IdentityAt(SystemTempPath()), worksIn));
+            EXPECT_NE(EnvironmentValue(L"TEMP").find(L":\\"), std::wstring::npos) << "a full path";
+            EXPECT_TRUE(testsupport::FolderExists(scratch / c.worksIn + L"\\qbr1"));
+            ::RemoveDirectoryW(core::AnsiToWide(*support).c_str());
+        }
+        ReleaseOwnTempFolder(hold);
+        EXPECT_EQ(testsupport::FolderNames(scratch / L"other"),
+                  std::vector<std::wstring>{L"secret.txt"});
+        EXPECT_EQ(scratch.Read("other\\secret.txt"), "another's");
+        EXPECT_EQ(scratch.Read("file.txt"), "a file");
+        EXPECT_FALSE(testsupport::FileExists(scratch / L"gone"));
+        if (c.ownName == Taken::ByFile) {
+            EXPECT_EQ(scratch.Read("Temp\\qbt"), "a file");
+        }
+    }
+}
+
+// TEMP at a drive's root (a TEMP moved to another drive as "O:\\", or a lone separator while that
+// drive is the current one): the run works at that root, not in the drive's current folder. A TEMP
+// of the drive alone ("O:") names that current folder, as every program opening it finds.
 TEST(TemporaryFolder, ADrivesRootIsTheTemporaryFolderAsItself)
 {
     if (!testsupport::IsFixtureDrive(L'O', L"system-drive-o.marker"))
         GTEST_SKIP() << "drive O: is not mapped to a scratch folder";
+    struct Case
+    {
+        const wchar_t* temp;
+        bool inCurrentFolder;
+    };
+    const Case cases[] = {
+        {L"O:\\", false},
+        {L"\\", false},
+        {L"O:", true},
+    };
     ::CreateDirectoryW(L"O:\\Current", nullptr);
-    wchar_t before[MAX_PATH] = {};
-    ::GetCurrentDirectoryW(MAX_PATH, before);
-    ASSERT_TRUE(::SetCurrentDirectoryW(L"O:\\Current"));
-    ::SetCurrentDirectoryW(before);
-    const TemporaryFolderScope scope(L"O:\\");
-    core::Win32OwnerSource owners;
-    TempFolderHold hold;
-    std::string refusal;
-    const std::optional<std::string> prepared = PrepareTempDir(refusal, hold, owners);
-    ASSERT_TRUE(prepared) << refusal;
-    EXPECT_EQ(prepared->rfind("O:\\", 0), 0u) << *prepared;
-    EXPECT_NE(prepared->rfind("O:\\Current", 0), 0u) << *prepared;
-    EXPECT_EQ(EnvironmentValue(L"TEMP").rfind(L"O:\\", 0), 0u);
-    EXPECT_NE(EnvironmentValue(L"TEMP").rfind(L"O:\\Current", 0), 0u);
-    ReleaseOwnTempFolder(hold);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(core::WideToAnsi(c.temp));
+        const testsupport::CurrentFolderScope current(L"O:\\Current");
+        ASSERT_TRUE(current.Entered());
+        const TemporaryFolderScope scope(c.temp);
+        core::Win32OwnerSource owners;
+        TempFolderHold hold;
+        std::string refusal;
+        const std::optional<std::string> prepared = PrepareTempDir(refusal, hold, owners);
+        ASSERT_TRUE(prepared) << refusal;
+        EXPECT_EQ(prepared->rfind("O:\\", 0), 0u) << *prepared;
+        EXPECT_EQ(prepared->rfind("O:\\Current", 0) == 0, c.inCurrentFolder) << *prepared;
+        EXPECT_EQ(EnvironmentValue(L"TEMP").rfind(L"O:\\", 0), 0u);
+        EXPECT_EQ(EnvironmentValue(L"TEMP").rfind(L"O:\\Current", 0) == 0, c.inCurrentFolder);
+        ReleaseOwnTempFolder(hold);
+    }
     ::RemoveDirectoryW(L"O:\\Current");
 }
 
