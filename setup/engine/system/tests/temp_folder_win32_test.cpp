@@ -81,8 +81,14 @@ TEST(TemporaryFolder, OnlyTheAccountsOwnFolderIsMadePrivate)
         {L"Temp\\third\\", {}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(core::WideToAnsi(c.folder));
         asked.clear();
-        MakeMissingTempFolder(scratch / c.folder, recording);
+        const TemporaryFolderScope scope(scratch / c.folder);
+        core::Win32OwnerSource owners;
+        TempFolderHold hold;
+        std::string refusal;
+        EXPECT_TRUE(PrepareTempDir(refusal, hold, owners, recording)) << refusal;
+        ReleaseOwnTempFolder(hold);
         Asked expected;
         for (const wchar_t* shared : c.madeShared)
             expected.emplace_back(scratch / shared, std::nullopt);
@@ -382,7 +388,11 @@ TEST(TemporaryFolder, WhatTheRunMakesInItIsMadeThroughTheFolderHeldAboveIt)
                     swap();
                 return answer;
             };
-            EXPECT_FALSE(MakeMissingTempFolder(temp + L"\\shared\\account", swapping));
+            const TemporaryFolderScope scope(temp + L"\\shared\\account");
+            core::Win32OwnerSource owners;
+            TempFolderHold hold;
+            std::string refusal;
+            EXPECT_EQ(PrepareTempDir(refusal, hold, owners, swapping), std::nullopt);
         } else {
             testsupport::OwnersByPath owners;
             owners.Set(temp, {c.made == Made::SupportFolderAsFound ? core::Owner::RunningUser
