@@ -76,7 +76,8 @@ bool HeldWay::Take(const std::wstring& folder, const WayAsk& ask, std::string& r
         for (UniqueFile& held : way) {
             HeldFolder found;
             found.path = WayFolderAt(asked, m_folders.size());
-            found.identity = IdentityOf(held.Get());
+            if (ask.knowFound)
+                found.identity = IdentityOf(held.Get());
             found.made = ask.madeBefore && ask.madeBefore(held.Get());
             found.held = std::move(held);
             m_folders.push_back(std::move(found));

@@ -47,6 +47,10 @@ struct WayAsk
     // and once held, keeps it from being renamed on Windows.
     bool lastOpenedToMakeIn = false;
     FolderOnWayMaker maker = MakeFolderOnWay;
+    // Each folder found known by its identity, for a caller that finds held folders by it
+    // (Holding, LetGoFrom); reading one asks the volume too, which a caller that only works in the
+    // way's top is spared.
+    bool knowFound = true;
     // Whether a folder found on the way is one the caller made earlier (then it counts as made).
     std::function<bool(void* folder)> madeBefore;
     // Told of each folder made, with the held folder above it, before the walk goes on.

@@ -57,6 +57,8 @@ std::optional<std::string> PrepareTempDir(std::string& refusal, TempFolderHold& 
     // account's, whose own folders below it must still be made and used there.
     ask.lastRules = &ownRules;
     ask.lastOpenedToMakeIn = true;
+    // Nothing is looked up on the way by identity: the run works in its top.
+    ask.knowFound = false;
     ask.maker = make;
     std::string reason;
     if (!own.way.Take(core::FullPathName(folder), ask, reason)) {
