@@ -45,6 +45,18 @@ std::string MakingReason(const std::wstring& folder, FolderOnWay result)
                 : "could not be made");
 }
 
+// The way's last folder, which another program keeps from being held (it has it open to rename),
+// opened as itself, its rules readable, sharing everything: it is there, and can be made in.
+void OpenLastToMakeIn(const std::wstring& folder, std::vector<UniqueFile>& way)
+{
+    UniqueFile opened(::CreateFileW(
+        folder.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (opened)
+        way.push_back(std::move(opened));
+}
+
 }  // namespace
 
 bool HeldWay::Take(const std::wstring& folder, const WayAsk& ask, std::string& reason)
@@ -58,18 +70,21 @@ bool HeldWay::Take(const std::wstring& folder, const WayAsk& ask, std::string& r
     // again as it is now, once.
     for (int pass = 0; pass < 4; ++pass) {
         m_folders.clear();
-        for (UniqueFile& held : HoldWay(asked)) {
+        std::vector<UniqueFile> way = HoldWay(asked);
+        if (ask.lastOpenedToMakeIn && way.size() + 1 == WayLength(asked))
+            OpenLastToMakeIn(asked, way);
+        for (UniqueFile& held : way) {
             HeldFolder found;
             found.path = WayFolderAt(asked, m_folders.size());
-            found.identity = IdentityOf(held.Get());
+            if (ask.knowFound)
+                found.identity = IdentityOf(held.Get());
             found.made = ask.madeBefore && ask.madeBefore(held.Get());
             found.held = std::move(held);
             m_folders.push_back(std::move(found));
         }
         WalkLinkCheck links;
-        const WayJudgment judgment = JudgeWay(asked, ask.rule, links, ask.owners);
-        m_judged = judgment.judged;
-        m_fault = judgment.fault;
+        m_judgment = JudgeWay(asked, ask.rule, links, ask.owners);
+        const WayJudgment& judgment = m_judgment;
         if (!judgment.Sound()) {
             reason = WayReason(judgment);
             return false;
@@ -92,9 +107,11 @@ bool HeldWay::Take(const std::wstring& folder, const WayAsk& ask, std::string& r
         for (const std::wstring& missing : judgment.missing) {
             HeldFolder next;
             next.path = missing;
+            const FolderRules* const rules =
+                &missing == &judgment.missing.back() && ask.lastRules ? ask.lastRules : ask.rules;
             const FolderOnWay result = m_folders.empty()
                                            ? FolderOnWay::Failed
-                                           : ask.maker(Top(), missing, next.held, ask.rules);
+                                           : ask.maker(Top(), missing, next.held, rules);
             if (result == FolderOnWay::Made) {
                 next.made = true;
                 next.identity = IdentityOf(next.held.Get());
@@ -113,8 +130,8 @@ bool HeldWay::Take(const std::wstring& folder, const WayAsk& ask, std::string& r
         if (raced.empty() || Whole())
             return true;
     }
-    m_fault = WayFault::Link;
-    reason = "a folder on the way to it, " + Quoted(asked) + ", " + WayFaultReason(m_fault);
+    m_judgment.fault = WayFault::Link;
+    reason = "a folder on the way to it, " + Quoted(asked) + ", " + WayFaultReason(m_judgment.fault);
     return false;
 }
 

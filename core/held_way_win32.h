@@ -1,8 +1,8 @@
 // A folder's way from its volume's root, every folder of it held as itself (listing allowed,
 // deletion not shared) from before it is judged until it is let go: the way judged is, while
 // held, the way the caller goes on to work in, and whatever is made there is made through the
-// held folder above it. One type for every place the run holds: the installer cache's roots
-// first.
+// held folder above it. One type for every place the run holds: the installer cache's roots and
+// the temporary folder.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +15,7 @@
 #include "core/own_names.h"
 #include "core/own_names_win32.h"
 #include "core/path_way.h"
+#include "core/path_way_win32.h"
 #include "core/unique_handle.h"
 
 namespace core {
@@ -38,7 +39,18 @@ struct WayAsk
     // call (none: each takes its parent's); otherwise nothing is made.
     bool makeMissing = false;
     const FolderRules* rules = nullptr;
+    // The folder itself, when made, with these instead: an account's own folder private below
+    // shared ones (C:\Temp\NAME) whose other accounts' folders must still be made there.
+    const FolderRules* lastRules = nullptr;
+    // The folder itself, where another program has it open to rename so that it cannot be held,
+    // opened all the same, only to make in: what is made through it is checked where it landed,
+    // and once held, keeps it from being renamed on Windows.
+    bool lastOpenedToMakeIn = false;
     FolderOnWayMaker maker = MakeFolderOnWay;
+    // Each folder found known by its identity, for a caller that finds held folders by it
+    // (Holding, LetGoFrom); reading one asks the volume too, which a caller that only works in the
+    // way's top is spared.
+    bool knowFound = true;
     // Whether a folder found on the way is one the caller made earlier (then it counts as made).
     std::function<bool(void* folder)> madeBefore;
     // Told of each folder made, with the held folder above it, before the walk goes on.
@@ -56,10 +68,12 @@ public:
     bool Take(const std::wstring& folder, const WayAsk& ask, std::string& reason);
 
     // The folder judged: the one asked for, or where the links followed lead to it.
-    const std::wstring& Judged() const { return m_judged; }
+    const std::wstring& Judged() const { return m_judgment.judged; }
+    // The way's last judgment: where it was refused and why, or what was missing.
+    const WayJudgment& Judgment() const { return m_judgment; }
     // What the judgment refused the way for; None where it was sound (refused, if at all, for
     // its holding or its making).
-    WayFault Fault() const { return m_fault; }
+    WayFault Fault() const { return m_judgment.fault; }
     // Every folder of the way held, down to the folder itself.
     bool Whole() const { return m_folders.size() == m_length; }
     // The deepest folder held; null when none is.
@@ -75,8 +89,7 @@ public:
 
 private:
     std::vector<HeldFolder> m_folders;
-    std::wstring m_judged;
-    WayFault m_fault = WayFault::None;
+    WayJudgment m_judgment;
     std::size_t m_length = 0;  // the folders the whole way has
 };
 

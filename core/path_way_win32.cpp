@@ -157,7 +157,10 @@ std::vector<UniqueFile> HoldWay(const std::wstring& fullFolder)
                           FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     };
     for (const std::wstring& folder : way) {
-        UniqueFile opened = open(folder, kHeldFolderAccess);
+        // Its rules readable where they may be: whoever holds it judges its owner by the handle.
+        UniqueFile opened = open(folder, kHeldFolderAccess | READ_CONTROL);
+        if (!opened && ::GetLastError() == ERROR_ACCESS_DENIED)
+            opened = open(folder, kHeldFolderAccess);
         // A folder the account may pass through and add to but not list (C:\Windows\Temp for a
         // standard user): passing through counts in the checks of sharing as listing does.
         if (!opened && ::GetLastError() == ERROR_ACCESS_DENIED)

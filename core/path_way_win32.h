@@ -35,9 +35,10 @@ WayJudgment JudgeWay(const std::wstring& fullFolder, WayRule rule, WalkLinkCheck
 
 // The folders of the way to a full folder path, its volume's root first, each opened as itself (a
 // link of Windows is not followed) and held so that it can be neither renamed nor deleted
-// (kHeldFolderAccess, kHeldFolderShare): a way held before it is judged is, until let go, the way
-// judged, and what is made through the last folder's handle is made in it. Stops at the first
-// folder that does not open (a missing one): the count tells how far it reached.
+// (kHeldFolderAccess, kHeldFolderShare, its rules readable where they may be read): a way held
+// before it is judged is, until let go, the way judged, and what is made through the last folder's
+// handle is made in it. Stops at the first folder that does not open (a missing one): the count
+// tells how far it reached.
 std::vector<UniqueFile> HoldWay(const std::wstring& fullFolder);
 
 // The rule the way to a full folder path is judged by for the kind of run, by where it lies

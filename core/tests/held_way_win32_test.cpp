@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,58 @@ TEST(HeldWayWin32, MissingFoldersAreMadeThroughTheFolderAboveAndAnotherMakingThe
             EXPECT_TRUE(SameIdentity(IdentityOf(way.Top()), IdentityAt(target)));
             EXPECT_TRUE(SameSpelling(way.Judged(), target));
         }
+    }
+}
+
+// The folder itself, when made, may take rules of its own while the folders made above it take
+// theirs (or their parents'): each making is asked with the rules meant for it, and none when
+// nothing is missing.
+TEST(HeldWayWin32, TheFolderItselfIsMadeWithItsOwnRulesWhereAsked)
+{
+    const FolderRules shared = OwnFolderRules(RunningAsAdministrator(), UsersRead::Yes);
+    const FolderRules own = OwnFolderRules(RunningAsAdministrator(), UsersRead::No);
+    using Asked = std::vector<std::optional<FolderRules>>;
+    struct Case
+    {
+        const char* name;
+        const wchar_t* target;  // below the scratch folder, which holds "company"
+        const FolderRules* rules;
+        const FolderRules* lastRules;
+        Asked asked;
+    };
+    const std::vector<Case> cases = {
+        {"above as their parents', the last its own",
+         L"company\\m\\n\\o",
+         nullptr,
+         &own,
+         {std::nullopt, std::nullopt, own}},
+        {"above with the rules, the last its own", L"company\\m\\n", &shared, &own, {shared, own}},
+        {"only the last missing", L"company\\m", nullptr, &own, {own}},
+        {"no rules of its own for the last", L"company\\m\\n", &shared, nullptr, {shared, shared}},
+        {"nothing missing", L"company", nullptr, &own, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testsupport::ScratchFolder scratch;
+        scratch.Make("company");
+        OwnersByPath owners;
+        Asked asked;
+        WayAsk ask;
+        ask.rule = WayRule::Links;
+        ask.owners = &owners;
+        ask.makeMissing = true;
+        ask.rules = c.rules;
+        ask.lastRules = c.lastRules;
+        ask.maker = [&](void* parent, const std::wstring& path, UniqueFile& made,
+                        const FolderRules* given) {
+            asked.push_back(given != nullptr ? std::optional(*given) : std::nullopt);
+            return MakeFolderOnWay(parent, path, made, given);
+        };
+        HeldWay way;
+        std::string reason;
+        EXPECT_TRUE(way.Take(scratch / c.target, ask, reason)) << reason;
+        EXPECT_TRUE(way.Whole());
+        EXPECT_EQ(asked, c.asked);
     }
 }
 

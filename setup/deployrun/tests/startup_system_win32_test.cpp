@@ -44,6 +44,10 @@ TEST(Win32StartupSystem, TheSupportFolderIsHeldUntilItIsRemoved)
     testsupport::ScratchFolder scratch;
     engine::SupportFolderHold hold;
     engine::TempFolderHold temp;
+    core::WayAsk ask;
+    ask.rule = core::WayRule::Links;
+    std::string reason;
+    ASSERT_TRUE(temp.way.Take(scratch.Path(), ask, reason)) << reason;
     const engine::UnwaitedPrograms unwaited;
     Win32StartupSystem system(hold, temp, unwaited);
     const std::optional<std::string> folder = system.ClaimSupportDir(scratch.NarrowPath());

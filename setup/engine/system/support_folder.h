@@ -35,12 +35,11 @@ std::optional<std::string> ClaimSupportDir(
 
 #ifdef _WIN32
 // The same with the real file system: each folder tried is made through `above`, the temporary
-// folder held (none: the folder at tempDir is held for the claim), with access rules of its own
-// (nothing inherited), by `make` (core::MakeFolderOnWay, or a test's that records what it is
-// given), and kept only where its path names it; `held`, when given, keeps the handle that made
-// it.
+// folder at tempDir as held (none: nothing is made), with access rules of its own (nothing
+// inherited), by `make` (core::MakeFolderOnWay, or a test's that records what it is given), and
+// kept only where its path names it; `held`, when given, keeps the handle that made it.
 std::optional<std::string> ClaimSupportDir(
-    const std::string& tempDir, void* above = nullptr, core::UniqueFile* held = nullptr,
+    const std::string& tempDir, void* above, core::UniqueFile* held = nullptr,
     const core::FolderOnWayMaker& make = core::MakeFolderOnWay);
 
 // The run's support folder held open from its claim until just before it is removed, its deletion

@@ -7,7 +7,6 @@
 #include "core/own_names_win32.h"
 #include "core/text_convert.h"
 #include "setup/engine/system/support_folder.h"
-#include "setup/engine/system/temp_folder_win32.h"
 
 namespace setup::engine {
 
@@ -15,17 +14,9 @@ std::optional<std::string> ClaimSupportDir(const std::string& tempDir, void* abo
                                            core::UniqueFile* held,
                                            const core::FolderOnWayMaker& make)
 {
-    core::UniqueFile heldHere;
-    if (above == nullptr) {
-        std::wstring folder = core::AnsiToWide(tempDir);
-        // A drive's root keeps its '\': "C:" names the drive's current folder.
-        while (folder.size() > 3 && folder.back() == L'\\')
-            folder.pop_back();
-        heldHere = HoldFolderAt(folder);
-        if (!heldHere)
-            return std::nullopt;
-        above = heldHere.Get();
-    }
+    // Made only through the temporary folder held: opened again by its path, it could be another.
+    if (above == nullptr)
+        return std::nullopt;
     // The temporary folder of a run as SYSTEM lets every user make names, and would pass that on.
     const core::FolderRules rules =
         SupportFolderRules(core::RunningAsAdministrator(), core::DesktopUserOfSession());

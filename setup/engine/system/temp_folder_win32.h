@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/held_way_win32.h"
 #include "core/new_file_win32.h"
 #include "core/own_names_win32.h"
 #include "core/unique_handle.h"
@@ -16,49 +17,41 @@ namespace setup::engine {
 // GetTempPathW's answer; empty when it gives none.
 std::wstring SystemTempPath();
 
-// The folder at a full path (no trailing separator) opened where its path leads, to be held
-// (kHeldFolderAccess, kHeldFolderShare, its rules readable); where it cannot be (another program
-// has it open to rename, or listing it is not granted), opened all the same, only to make in it:
-// what is made through it is checked where it landed. Nothing when it cannot be opened.
-core::UniqueFile HoldFolderAt(const std::wstring& folder);
-
-// Makes a missing temporary folder, each missing folder through the held folder above it and
-// checked where it landed: its missing parents as any folder is made there (they take their
-// parents' rules), the folder itself with rules of the account's own, nothing inherited. Making
-// stops at the first failure. The folder made, held; nothing when it was there or not made.
-core::UniqueFile MakeMissingTempFolder(std::wstring folder,
-                                       const core::FolderOnWayMaker& make = core::MakeFolderOnWay);
-
-// The temporary folder the run works in, held from its judgment until the run ends, its deletion
-// not shared where that could be had (so that neither it nor a folder above it can be renamed on
-// Windows): what the run makes in it, its support folder first, is made through that handle. A
-// folder of the run's own made below the temporary folder the system names, which the run works
-// in instead (JudgeTempFolder), is `folder`, with its path and identity; they are empty when the
-// run works in the temporary folder as found, which `found` then holds. One per run.
+// The temporary folder the run works in, held from before its judgment until the run ends: its
+// whole way from the volume's root (`way`, listing, deletion not shared where that could be had,
+// so that neither it nor a folder above it can be renamed on Windows), and what the run makes in
+// it, its support folder first, is made through that handle. A folder of the run's own made below
+// the temporary folder the system names, which the run works in instead (JudgeTempFolder), is
+// `folder`, with its path and identity; they are empty when the run works in the temporary folder
+// as found, the way's top. One per run.
 struct TempFolderHold
 {
     core::UniqueFile folder;
     std::wstring path;  // no trailing '\'
     core::FileIdentity identity;
-    core::UniqueFile found;
+    core::HeldWay way;
     // The folder the run works in, as held; null when none is.
     void* WorkedIn() const
     {
         if (folder)
             return folder.Get();
-        return found ? found.Get() : nullptr;
+        return way.Whole() ? way.Top() : nullptr;
     }
 };
 
-// The run's temporary folder with a trailing '\': made when missing (MakeMissingTempFolder), judged
-// (JudgeTempFolder, its owner and rules read through `owners`), and given by its own ANSI form or
-// short form. Where it is not to be used as found, a new folder of the run's own (rules of its own
-// in the making call, made through the held temporary folder's handle by `make`, and kept only
-// where its path names it) is made in it under a free name and held in `own`, and the process's
-// TEMP and TMP name it from then on: every later asking of the system for the temporary folder,
-// in the run and in the programs it starts, gets it. Nothing when the folder has neither form,
-// the system names none, or no folder of the run's own can be made; `refusal` then says so,
-// naming it.
+// The run's temporary folder with a trailing '\': its way held and judged by the rule of the
+// account's own folders (a link the account, an administrator or the system made and nobody else
+// may change is followed, the way held again where it leads), its missing folders made through
+// the held folder above by `make` (the folders above it as any folder made there, which take their
+// parents' rules; the folder itself with rules of the account's own, nothing inherited), its own
+// judged (JudgeTempFolder, its owner and rules read through `owners`), and given by its own ANSI
+// form or short form of its final path. Where it is not to be used as found, a new folder of the
+// run's own (rules of its own in the making call, made through the held temporary folder's handle
+// by `make`, and kept only where its path names it) is made in it under a free name and held in
+// `own`, and the process's TEMP and TMP name it from then on: every later asking of the system for
+// the temporary folder, in the run and in the programs it starts, gets it. Nothing when the folder
+// has neither form, the system names none, its way cannot be held, judged sound or made, or no
+// folder of the run's own can be made; `refusal` then says so, naming it.
 std::optional<std::string> PrepareTempDir(
     std::string& refusal, TempFolderHold& own, core::IOwnerSource& owners,
     const core::FolderOnWayMaker& make = core::MakeFolderOnWay);

@@ -80,6 +80,14 @@ TEST(SupportFolderRules, TheDesktopsUserReadsAndNobodyElseWrites)
 }
 
 #ifdef _WIN32
+// A folder held as the run holds its temporary folder, to make the support folder in.
+core::UniqueFile HeldFolder(const std::string& folder)
+{
+    return core::UniqueFile(::CreateFileA(folder.c_str(), core::kHeldFolderAccess,
+                                          core::kHeldFolderShare, nullptr, OPEN_EXISTING,
+                                          FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
 TEST(ClaimSupportDir, ConcurrentSetupsGetFoldersOfTheirOwn)
 {
     char temp[MAX_PATH + 1] = {};
@@ -92,7 +100,8 @@ TEST(ClaimSupportDir, ConcurrentSetupsGetFoldersOfTheirOwn)
     std::vector<std::thread> setups;
     for (int i = 0; i < 8; ++i)
         setups.emplace_back([&] {
-            const auto folder = ClaimSupportDir(root);
+            const core::UniqueFile temp = HeldFolder(root);
+            const auto folder = ClaimSupportDir(root, temp.Get());
             std::lock_guard guard(lock);
             claimed.push_back(folder.value_or(""));
         });
@@ -202,7 +211,8 @@ TEST(ClaimSupportDir, TheFolderHasAccessRulesOfItsOwn)
         return core::MakeFolderOnWay(parent, path, folder, rules);
     };
     core::UniqueFile opened;
-    const auto folder = ClaimSupportDir(scratch.NarrowPath(), nullptr, &opened, recording);
+    const core::UniqueFile temp = HeldFolder(scratch.NarrowPath());
+    const auto folder = ClaimSupportDir(scratch.NarrowPath(), temp.Get(), &opened, recording);
     EXPECT_EQ(folder, scratch.NarrowPath() + "qbr2\\");
     ASSERT_TRUE(opened);
     const core::FolderRules own = SupportFolderRules(core::RunningAsAdministrator(), desktop);

@@ -89,8 +89,14 @@ TEST(TemporaryFolder, OnlyTheAccountsOwnFolderIsMadePrivate)
         {L"Temp\\third\\", {}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(core::WideToAnsi(c.folder));
         asked.clear();
-        MakeMissingTempFolder(scratch / c.folder, recording);
+        const TemporaryFolderScope scope(scratch / c.folder);
+        core::Win32OwnerSource owners;
+        TempFolderHold hold;
+        std::string refusal;
+        EXPECT_TRUE(PrepareTempDir(refusal, hold, owners, recording)) << refusal;
+        ReleaseOwnTempFolder(hold);
         Asked expected;
         for (const wchar_t* shared : c.madeShared)
             expected.emplace_back(scratch / shared, std::nullopt);
@@ -465,6 +471,61 @@ TEST(TemporaryFolder, ADrivesRootIsTheTemporaryFolderAsItself)
     ::RemoveDirectoryW(L"O:\\Current");
 }
 
+// The run works only in a temporary folder whose whole way it holds: one whose way cannot be held
+// (another program has a folder above it open to rename it) or whose missing folders another
+// makes each time the run would is refused, naming the folder and why, and nothing is worked in.
+TEST(TemporaryFolder, OneWhoseWayCannotBeHeldOrMadeIsRefusedNamingWhy)
+{
+    struct Case
+    {
+        const char* name;
+        const wchar_t* renamed;  // below the scratch folder: open to be renamed by another program
+        bool othersMake;         // each missing folder made by another just before the run would
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a folder above it open to be renamed", L"above", false,
+         "cannot be held while the run uses it"},
+        {"its missing folders made by another each time", nullptr, true,
+         "was made by another while the run made it, and again after"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testsupport::ScratchFolder scratch;
+        scratch.Make("above");
+        const std::wstring temp =
+            scratch / (c.othersMake ? L"above\\shared\\account" : L"above\\Temp");
+        if (!c.othersMake)
+            scratch.Make("above\\Temp");
+        core::UniqueFile renaming;
+        if (c.renamed != nullptr) {
+            renaming.Reset(::CreateFileW((scratch / c.renamed).c_str(),
+                                         DELETE | FILE_READ_ATTRIBUTES,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                         FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+            ASSERT_TRUE(renaming);
+        }
+        const core::FolderOnWayMaker othersFirst = [&](void* parent, const std::wstring& path,
+                                                       core::UniqueFile& made,
+                                                       const core::FolderRules* rules) {
+            if (c.othersMake)
+                ::CreateDirectoryW(path.c_str(), nullptr);
+            return core::MakeFolderOnWay(parent, path, made, rules);
+        };
+        const TemporaryFolderScope scope(temp);
+        core::Win32OwnerSource owners;
+        TempFolderHold hold;
+        std::string refusal;
+        EXPECT_EQ(PrepareTempDir(refusal, hold, owners, othersFirst), std::nullopt);
+        // Named as the system names it, with its trailing separator.
+        const std::string named = "The temporary folder \"" + core::WideToAnsi(temp) + "\\\"";
+        EXPECT_EQ(refusal.rfind(named + " is not used: ", 0), 0u) << refusal;
+        EXPECT_NE(refusal.find(c.why), std::string::npos) << refusal;
+        EXPECT_EQ(hold.WorkedIn(), nullptr);
+        EXPECT_EQ(EnvironmentValue(L"TEMP"), temp);
+    }
+}
+
 // The run's own folder is made through the held TEMP's handle and kept only where its path names
 // it: the TEMP moved away and a link put at its name just before the making (by the host, where
 // Wine's sharing does not reach) leaves nothing made where the link leads, and the run does not
@@ -549,7 +610,11 @@ TEST(TemporaryFolder, WhatTheRunMakesInItIsMadeThroughTheFolderHeldAboveIt)
                     swap();
                 return answer;
             };
-            EXPECT_FALSE(MakeMissingTempFolder(temp + L"\\shared\\account", swapping));
+            const TemporaryFolderScope scope(temp + L"\\shared\\account");
+            core::Win32OwnerSource owners;
+            TempFolderHold hold;
+            std::string refusal;
+            EXPECT_EQ(PrepareTempDir(refusal, hold, owners, swapping), std::nullopt);
         } else {
             testsupport::OwnersByPath owners;
             owners.Set(temp, {c.made == Made::SupportFolderAsFound ? core::Owner::RunningUser
