@@ -131,7 +131,8 @@ bool HeldWay::Take(const std::wstring& folder, const WayAsk& ask, std::string& r
             return true;
     }
     m_judgment.fault = WayFault::Link;
-    reason = "a folder on the way to it, " + Quoted(asked) + ", " + WayFaultReason(m_judgment.fault);
+    reason =
+        "a folder on the way to it, " + Quoted(asked) + ", " + WayFaultReason(m_judgment.fault);
     return false;
 }
 

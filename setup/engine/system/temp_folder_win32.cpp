@@ -100,7 +100,8 @@ std::optional<std::string> PrepareTempDir(std::string& refusal, TempFolderHold& 
         // Every later asking for the temporary folder, in the run and in the programs it starts,
         // gets the path judged, not one through a link.
         if (!NameTempFolder(*ansi)) {
-            refusal = "The temporary folder \"" + ShownListedName(folder) + "\" cannot be named "
+            refusal = "The temporary folder \"" + ShownListedName(folder) +
+                      "\" cannot be named "
                       "to the programs the run starts";
             own.way = core::HeldWay();
             return std::nullopt;
@@ -118,6 +119,16 @@ std::optional<std::string> PrepareTempDir(std::string& refusal, TempFolderHold& 
     own.folder = std::move(made);
     own.path = path;
     own.identity = core::IdentityOf(own.folder.Get());
+    // Judged before its first use: on a volume that keeps no rules (FAT) it would be as open to
+    // others as the folder it was made in, and what the run puts there runs elevated.
+    if (own.folder && (owners.OthersMayReplaceEntries(own.folder.Get()) ||
+                       owners.OthersMayChange(own.folder.Get()))) {
+        ReleaseOwnTempFolder(own);
+        refusal = "The temporary folder \"" + ShownListedName(folder) +
+                  "\" is another account's, or lets others replace what it holds, and the folder "
+                  "of the run's own made in it does not keep the rules it was made with";
+        return std::nullopt;
+    }
     if (!ownAnsi || !NameTempFolder(*ownAnsi)) {
         ReleaseOwnTempFolder(own);
         refusal = "The temporary folder \"" + ShownListedName(folder) +

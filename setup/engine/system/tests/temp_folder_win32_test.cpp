@@ -526,6 +526,29 @@ TEST(TemporaryFolder, OneWhoseWayCannotBeHeldOrMadeIsRefusedNamingWhy)
     }
 }
 
+// TEMP on a volume that keeps no rules (a FAT disk): the folder of the run's own made there is as
+// open to others as the TEMP itself, so what the run would put there (libraries run elevated) is
+// not its own. The run does not start, saying so, and leaves nothing there.
+TEST(TemporaryFolder, OneWhereTheRunsOwnFolderKeepsNoRulesIsRefused)
+{
+    const testsupport::ScratchFolder scratch;
+    scratch.Make("Temp");
+    const std::wstring temp = scratch / L"Temp";
+    testsupport::OwnersByPath noRules;
+    const testsupport::OwnersByPath::Answer open{core::Owner::Unknown, true, true};
+    noRules.Set(temp, open);
+    noRules.Set(temp + L"\\qbt", open);
+    const TemporaryFolderScope scope(temp);
+    TempFolderHold hold;
+    std::string refusal;
+    EXPECT_EQ(PrepareTempDir(refusal, hold, noRules), std::nullopt);
+    EXPECT_NE(refusal.find("does not keep the rules it was made with"), std::string::npos)
+        << refusal;
+    EXPECT_EQ(hold.WorkedIn(), nullptr);
+    EXPECT_EQ(testsupport::FolderNames(temp), std::vector<std::wstring>{});
+    EXPECT_EQ(EnvironmentValue(L"TEMP"), temp);
+}
+
 // The run's own folder is made through the held TEMP's handle and kept only where its path names
 // it: the TEMP moved away and a link put at its name just before the making (by the host, where
 // Wine's sharing does not reach) leaves nothing made where the link leads, and the run does not
