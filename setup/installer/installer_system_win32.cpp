@@ -190,6 +190,7 @@ std::optional<std::string> Win32CacheSystem::ReadFileAlone(
     core::HeldWay way;
     core::WayAsk ask;
     ask.rule = core::WayRule::Links;
+    ask.knowFound = false;  // the file is opened in the way's top alone
     if (!way.Take(core::AnsiToWide(engine::ExtractFilePath(path)), ask, reason))
         return std::nullopt;
     if (!way.Whole()) {

@@ -57,6 +57,8 @@ core::WayAsk LogFolderWay(const core::FolderOnWayMaker* make = nullptr)
 {
     core::WayAsk ask;
     ask.rule = core::WayRule::Links;
+    // The log is made in the way's top alone: no folder is looked up by its identity.
+    ask.knowFound = false;
     ask.makeMissing = make != nullptr;
     if (make != nullptr)
         ask.maker = *make;
