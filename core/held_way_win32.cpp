@@ -45,16 +45,35 @@ std::string MakingReason(const std::wstring& folder, FolderOnWay result)
                 : "could not be made");
 }
 
-// The way's last folder, which another program keeps from being held (it has it open to rename),
-// opened as itself, its rules readable, sharing everything: it is there, and can be made in.
-void OpenLastToMakeIn(const std::wstring& folder, std::vector<UniqueFile>& way)
+std::string NotHeldReason(const std::wstring& folder)
 {
-    UniqueFile opened(::CreateFileW(
-        folder.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (opened)
-        way.push_back(std::move(opened));
+    return "a folder on the way to it, " + Quoted(folder) +
+           ", cannot be held while the run uses it";
+}
+
+// The links a held way goes through as given, each held where it leads beside the link itself;
+// the first that cannot be, empty when none.
+std::wstring HoldWhereLinksLead(std::vector<HeldFolder>& folders,
+                                const std::vector<std::wstring>& links, bool knowFound)
+{
+    for (HeldFolder& folder : folders) {
+        bool goneThrough = false;
+        for (const std::wstring& link : links)
+            goneThrough = goneThrough || SameSpelling(link, folder.path);
+        if (!goneThrough)
+            continue;
+        UniqueFile leadsTo = HoldFolder([&](unsigned long access, unsigned long share) {
+            return UniqueFile(::CreateFileW(folder.path.c_str(), access, share, nullptr,
+                                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        });
+        if (!leadsTo)
+            return folder.path;
+        folder.link = std::move(folder.held);
+        folder.held = std::move(leadsTo);
+        if (knowFound)
+            folder.identity = IdentityOf(folder.held.Get());
+    }
+    return {};
 }
 
 }  // namespace
@@ -65,14 +84,12 @@ bool HeldWay::Take(const std::wstring& folder, const WayAsk& ask, std::string& r
     bool followed = false;
     std::wstring raced;
     // Held before it is judged: the folders judged are the ones the caller goes on to make in. A
-    // way the account's own links led elsewhere is held and judged again where they lead; one
+    // way the links the rule follows led elsewhere is held and judged again where they lead; one
     // where another made a missing folder between the judgment and the making is held and judged
     // again as it is now, once.
     for (int pass = 0; pass < 4; ++pass) {
         m_folders.clear();
         std::vector<UniqueFile> way = HoldWay(asked);
-        if (ask.lastOpenedToMakeIn && way.size() + 1 == WayLength(asked))
-            OpenLastToMakeIn(asked, way);
         for (UniqueFile& held : way) {
             HeldFolder found;
             found.path = WayFolderAt(asked, m_folders.size());
@@ -83,7 +100,7 @@ bool HeldWay::Take(const std::wstring& folder, const WayAsk& ask, std::string& r
             m_folders.push_back(std::move(found));
         }
         WalkLinkCheck links;
-        m_judgment = JudgeWay(asked, ask.rule, links, ask.owners);
+        m_judgment = JudgeWay(asked, ask.rule, links, ask.owners, true);
         const WayJudgment& judgment = m_judgment;
         if (!judgment.Sound()) {
             reason = WayReason(judgment);
@@ -98,8 +115,13 @@ bool HeldWay::Take(const std::wstring& folder, const WayAsk& ask, std::string& r
         }
         m_length = WayLength(asked);
         if (m_folders.size() + judgment.missing.size() != m_length) {
-            reason = "a folder on the way to it, " + Quoted(WayFolderAt(asked, m_folders.size())) +
-                     ", cannot be held while the run uses it";
+            reason = NotHeldReason(WayFolderAt(asked, m_folders.size()));
+            return false;
+        }
+        if (const std::wstring unheld =
+                HoldWhereLinksLead(m_folders, judgment.goneThrough, ask.knowFound);
+            !unheld.empty()) {
+            reason = NotHeldReason(unheld);
             return false;
         }
         if (!ask.makeMissing || judgment.missing.empty())
@@ -167,13 +189,6 @@ void HeldWay::LetGoFrom(const FileIdentity& identity)
             return;
         }
     }
-}
-
-std::wstring AsJudged(std::wstring path)
-{
-    while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/'))
-        path.pop_back();
-    return path;
 }
 
 bool SameSpelling(const std::wstring& a, const std::wstring& b)

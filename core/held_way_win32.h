@@ -1,8 +1,10 @@
-// A folder's way from its volume's root, every folder of it held as itself (listing allowed,
-// deletion not shared) from before it is judged until it is let go: the way judged is, while
-// held, the way the caller goes on to work in, and whatever is made there is made through the
-// held folder above it. One type for every place the run holds: the installer cache's roots and
-// the temporary folder.
+// A folder's way from its volume's root, every folder of it held as itself from before it is
+// judged until it is let go (HoldWay: listing allowed, deletion not shared, where nobody else's
+// open refuses that; else with no access to its data, which binds nobody, the handles held below
+// it keeping it from being renamed on Windows): the way judged is, while held, the way the caller
+// goes on to work in, and whatever is made there is made through the held folder above it. One
+// type for every place the run holds: the installer cache's roots, the temporary folder, the trace
+// log's folders and a file read alone.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +26,9 @@ namespace core {
 struct HeldFolder
 {
     UniqueFile held;
+    // A link the way goes through as given (a volume mounted in a folder), held as itself so that
+    // it stays; `held` is then the folder it opens.
+    UniqueFile link;
     bool made = false;
     std::wstring path;
     FileIdentity identity;
@@ -42,10 +47,6 @@ struct WayAsk
     // The folder itself, when made, with these instead: an account's own folder private below
     // shared ones (C:\Temp\NAME) whose other accounts' folders must still be made there.
     const FolderRules* lastRules = nullptr;
-    // The folder itself, where another program has it open to rename so that it cannot be held,
-    // opened all the same, only to make in: what is made through it is checked where it landed,
-    // and once held, keeps it from being renamed on Windows.
-    bool lastOpenedToMakeIn = false;
     FolderOnWayMaker maker = MakeFolderOnWay;
     // Each folder found known by its identity, for a caller that finds held folders by it
     // (Holding, LetGoFrom); reading one asks the volume too, which a caller that only works in the
@@ -60,11 +61,12 @@ struct WayAsk
 class HeldWay
 {
 public:
-    // Holds, then judges, the way to the full folder path `folder` by `ask.rule` (OwnLinks: held
-    // and judged again where the account's own links lead, once) and, when asked, makes its
-    // missing folders. One another made meanwhile has the way held and judged again as it is now,
-    // once. False with `reason` naming the folder and why; what was held and made stays held
-    // either way, for the caller to keep or let go.
+    // Holds, then judges, the way to the full folder path `folder` by `ask.rule` (held and judged
+    // again where the links the rule follows lead, once; a link nobody else may change that leads
+    // nowhere else, gone through as given) and, when asked, makes its missing folders. One another
+    // made meanwhile has the way held and judged again as it is now, once. False with `reason`
+    // naming the folder and why; what was held and made stays held either way, for the caller to
+    // keep or let go.
     bool Take(const std::wstring& folder, const WayAsk& ask, std::string& reason);
 
     // The folder judged: the one asked for, or where the links followed lead to it.
@@ -93,8 +95,6 @@ private:
     std::size_t m_length = 0;  // the folders the whole way has
 };
 
-// A folder as the way's judgment spells it: no trailing separators, a drive's root ("C:") too.
-std::wstring AsJudged(std::wstring path);
 // Whether two paths are spelled alike but for case, as the system compares names.
 bool SameSpelling(const std::wstring& a, const std::wstring& b);
 

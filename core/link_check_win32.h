@@ -44,6 +44,10 @@ public:
     // parent's entry; true when it cannot be told (a folder missing among them). Each folder is
     // judged once and kept, so what lies below it is judged against the final path read then.
     bool LinkOnTheWay(const std::wstring& fullFolder);
+    // The link at a full path counted as a folder of the way from now on (a volume mounted in a
+    // folder, gone through as given): what lies below it is judged against the final path of the
+    // folder it opens.
+    void GoThrough(const std::wstring& link) { m_ownFolders.insert(link); }
 
 private:
     bool IsOwnFolder(const std::wstring& folder);

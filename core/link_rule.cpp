@@ -32,17 +32,6 @@ std::wstring WithoutTrailingSeparators(std::wstring path)
     return path;
 }
 
-// A final path as a caller writes it: "\\?\C:\a" is "C:\a", "\\?\UNC\server\share" is
-// "\\server\share".
-std::wstring WithoutVerbatimPrefix(const std::wstring& finalPath)
-{
-    if (finalPath.starts_with(L"\\\\?\\UNC\\"))
-        return L"\\\\" + finalPath.substr(8);
-    if (finalPath.starts_with(L"\\\\?\\"))
-        return finalPath.substr(4);
-    return finalPath;
-}
-
 bool StartsWithNoCase(const std::wstring& text, std::size_t at, const std::wstring& prefix)
 {
     if (text.size() < at + prefix.size())
@@ -89,6 +78,15 @@ RootShape RootShapeOf(const std::wstring& path)
 }
 
 }  // namespace
+
+std::wstring WithoutVerbatimPrefix(const std::wstring& finalPath)
+{
+    if (finalPath.starts_with(L"\\\\?\\UNC\\"))
+        return L"\\\\" + finalPath.substr(8);
+    if (finalPath.starts_with(L"\\\\?\\"))
+        return finalPath.substr(4);
+    return finalPath;
+}
 
 std::vector<std::wstring> FoldersBelowRoot(const std::wstring& fullPath)
 {

@@ -36,6 +36,9 @@ public:
     virtual std::optional<std::wstring> OfObjectInSystemForm(void*) { return std::nullopt; }
 };
 
+// A final path as a full path names it again: "\\?\C:\a" is "C:\a", "\\?\UNC\server\share" is
+// "\\server\share".
+std::wstring WithoutVerbatimPrefix(const std::wstring& finalPath);
 // The folder part of a full path, a root keeping its separator ("X:\"); empty without one.
 std::wstring FolderOf(const std::wstring& path);
 // The last name of a full path without a stream suffix.

@@ -112,6 +112,28 @@ UniqueFile OpenInFolder(void* folder, const std::wstring& name, unsigned long ac
     return opened;
 }
 
+UniqueFile HoldFolder(const FolderOpener& open)
+{
+    constexpr unsigned long kPassThrough = FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+    for (const unsigned long access :
+         {kHeldFolderAccess | READ_CONTROL, kHeldFolderAccess, kPassThrough}) {
+        UniqueFile opened = open(access, kHeldFolderShare);
+        if (opened)
+            return opened;
+        if (::GetLastError() == ERROR_SHARING_VIOLATION)
+            break;
+        // Missing, or not to be opened at all.
+        if (::GetLastError() != ERROR_ACCESS_DENIED)
+            return opened;
+    }
+    if (::GetLastError() != ERROR_SHARING_VIOLATION)
+        return {};
+    UniqueFile opened = open(kWeakHeldFolderAccess | READ_CONTROL, kShareAllEntries);
+    if (!opened && ::GetLastError() == ERROR_ACCESS_DENIED)
+        opened = open(kWeakHeldFolderAccess, kShareAllEntries);
+    return opened;
+}
+
 NewFileResult CreateNewFolderIn(void* folder, const std::wstring& name, UniqueFile& made,
                                 const FolderRules* rules)
 {

@@ -46,6 +46,23 @@ UniqueFile OpenInFolder(void* folder, const std::wstring& name, unsigned long ac
 inline constexpr unsigned long kHeldFolderAccess =
     FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
 inline constexpr unsigned long kHeldFolderShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
+// A folder held where another's open refuses that hold for sharing (it lists the folder sharing
+// nothing, or has it open to rename): no access to its data, which the system checks against no
+// sharing and which refuses nobody's open. What keeps such a folder from being renamed on Windows
+// is a handle held below it, as for any folder held (Wine renames it all the same).
+inline constexpr unsigned long kWeakHeldFolderAccess = FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+
+// What opens one folder as itself with the access and sharing given (by its path, or through a
+// held folder's handle).
+using FolderOpener = std::function<UniqueFile(unsigned long access, unsigned long share)>;
+
+// A folder opened by `open` to be held, its rules readable where they may be read: listing it
+// without sharing its deletion (kHeldFolderAccess, kHeldFolderShare), or only passing through it
+// where listing is denied (C:\Windows\Temp for a standard user), which counts in the checks of
+// sharing as listing does; where another's open refuses that for sharing, kWeakHeldFolderAccess
+// shared for all, so that nothing another account holds open stops the run. Nothing when it does
+// not open (the last error says why).
+UniqueFile HoldFolder(const FolderOpener& open);
 
 // A new folder `name` made in the folder held open as `folder`, through its handle, and opened as
 // `made` to be held (kHeldFolderAccess, kHeldFolderShare, with its rules readable); Taken when

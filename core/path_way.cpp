@@ -21,13 +21,73 @@ WayFault JudgeWayFolder(const WayFolder& folder, WayRule rule)
     return WayFault::None;
 }
 
-bool FollowsLink(const IOwnerSource::LinkFacts& link, WayRule rule)
+std::wstring AsJudged(std::wstring path)
 {
-    if (rule != WayRule::OwnLinks)
-        return false;
+    while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/'))
+        path.pop_back();
+    return path;
+}
+
+bool NobodyElseMayChange(const IOwnerSource::LinkFacts& link)
+{
     if (link.owner == Owner::NotKept)
         return true;
     return JudgeExisting(false, true, link.owner) == ExistingObject::Own && !link.othersMayChange;
+}
+
+bool FollowsLink(const IOwnerSource::LinkFacts& link, WayRule rule)
+{
+    switch (rule) {
+        case WayRule::OwnLinks:
+            return NobodyElseMayChange(link);
+        case WayRule::LinksFollowed:
+            return true;
+        case WayRule::Links:
+        case WayRule::LinksAndOwners:
+            break;
+    }
+    return false;
+}
+
+namespace {
+
+// Whether the way to `path` passes through the folder `link` (or is it).
+bool PassesThrough(const std::wstring& path, const std::wstring& link, IFinalPaths& paths)
+{
+    for (const std::wstring& folder : FoldersBelowRoot(path)) {
+        if (paths.Same(folder, link))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+LinkStep StepAtLink(const std::wstring& link, const IOwnerSource::LinkFacts& facts, WayRule rule,
+                    IFinalPaths& paths, std::wstring& leadsTo)
+{
+    const std::optional<std::wstring> driveForm = paths.OfFolder(link);
+    if (driveForm) {
+        const std::wstring target = AsJudged(WithoutVerbatimPrefix(*driveForm));
+        if (!PassesThrough(target, AsJudged(link), paths)) {
+            if (!FollowsLink(facts, rule))
+                return LinkStep::Refused;
+            leadsTo = target;
+            return LinkStep::Followed;
+        }
+    } else if (!paths.OfFolderInSystemForm(link)) {
+        return LinkStep::Refused;
+    }
+    return NobodyElseMayChange(facts) ? LinkStep::GoneThrough : LinkStep::Refused;
+}
+
+std::optional<std::wstring> WhereFolderLies(const std::wstring& folder, IFinalPaths& paths)
+{
+    if (const std::optional<std::wstring> driveForm = paths.OfFolder(folder))
+        return AsJudged(WithoutVerbatimPrefix(*driveForm));
+    if (const std::optional<std::wstring> systemForm = paths.OfFolderInSystemForm(folder))
+        return AsJudged(L"\\\\?\\GLOBALROOT" + *systemForm);
+    return std::nullopt;
 }
 
 WayRule WayRuleForPlace(bool allUsers, const std::wstring& place,
@@ -36,7 +96,12 @@ WayRule WayRuleForPlace(bool allUsers, const std::wstring& place,
     if (allUsers || place.empty())
         return WayRule::LinksAndOwners;
     std::vector<std::wstring> folders = FoldersBelowRoot(place);
-    folders.insert(folders.begin(), folders.empty() ? place : FolderOf(folders.front()));
+    // The volume's root with its separator: without, a device's ("\\?\GLOBALROOT\Device\X")
+    // names the volume itself, not its root folder.
+    std::wstring root = folders.empty() ? place : FolderOf(folders.front());
+    if (!root.empty() && root.back() != L'\\')
+        root += L'\\';
+    folders.insert(folders.begin(), root);
     for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
         if (isOwnFolder(*folder))
             return WayRule::OwnLinks;

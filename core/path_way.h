@@ -10,8 +10,10 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "core/link_rule.h"
 #include "core/own_names.h"
 
 namespace core {
@@ -26,6 +28,10 @@ enum class WayRule
     // profile moved to another drive leaves) is followed, the way judged on from where it leads;
     // one another account made is refused. Only they could put a link into the account's folders.
     OwnLinks,
+    // A working place the run holds where it leads and names by that path (the temporary folder):
+    // every link is followed whatever its rules, the way held and judged again where it leads,
+    // since re-pointing the link later steers nothing the run or its programs do there.
+    LinksFollowed,
 };
 
 // The rule the way to a place of one account (`allUsers` false) or of all users is judged by, by
@@ -37,6 +43,9 @@ enum class WayRule
 // by what it is, not how it is spelled, and is asked for the place and each folder above it.
 WayRule WayRuleForPlace(bool allUsers, const std::wstring& place,
                         const std::function<bool(const std::wstring&)>& isOwnFolder);
+
+// A folder as the way's judgment spells it: no trailing separators, a drive's root ("C:") too.
+std::wstring AsJudged(std::wstring path);
 
 // What the system side read of one folder of the way.
 struct WayFolder
@@ -59,11 +68,41 @@ enum class WayFault
 
 WayFault JudgeWayFolder(const WayFolder& folder, WayRule rule);
 
-// Whether a link on the way is followed, by the link's own facts (not its target's): only under
-// OwnLinks, for an accepted owner where no other account may change the link (point it elsewhere,
-// or make it anew). A volume that keeps no owners tells nothing of who made it, and keeps nobody's
-// rules on the account's folders either: its link is followed.
+// Whether a link's own facts (not its target's) keep it as it is: its owner is accepted and no
+// other account may change it (point it elsewhere, or make it anew). A volume that keeps no owners
+// tells nothing of who made it, and keeps nobody's rules on the account's folders either: its link
+// counts as kept.
+bool NobodyElseMayChange(const IOwnerSource::LinkFacts& link);
+
+// Whether a link on the way is followed, by the link's own facts: under OwnLinks where nobody else
+// may change it, under LinksFollowed always, under the other rules never.
 bool FollowsLink(const IOwnerSource::LinkFacts& link, WayRule rule);
+
+// What the judgment of a way does at a link on it.
+enum class LinkStep
+{
+    Refused,
+    // Judged on from where it leads, by that path: the link is no longer on the way.
+    Followed,
+    // Judged on through the link, by the path as given, as a folder of the way: a volume mounted in
+    // a folder (a profile's disk mounted at C:\Users\NAME) that has no drive-letter path of its
+    // own, or only the one through that folder, where following it would lead back to it. Only a
+    // link nobody else may change, held by the run, keeps such a way the one judged.
+    GoneThrough,
+};
+
+// The step at the link at the full path `link`, by its own facts and where it leads, read through
+// `paths` (its final path with every link followed, in the drive-letter form, else in the system's
+// form): Followed, with `leadsTo` that final path as a full path names it, where it leads elsewhere
+// and `rule` follows it; GoneThrough where it has no drive-letter path, or one through the link
+// itself, and nobody else may change it; Refused otherwise, and where it leads cannot be read.
+LinkStep StepAtLink(const std::wstring& link, const IOwnerSource::LinkFacts& facts, WayRule rule,
+                    IFinalPaths& paths, std::wstring& leadsTo);
+
+// Where a folder lies, every link on its way followed, as a full path: its final path in the
+// drive-letter form, or where its volume has none (mounted only in a folder), in the system's form
+// reached through "\\?\GLOBALROOT"; nothing when neither can be read.
+std::optional<std::wstring> WhereFolderLies(const std::wstring& folder, IFinalPaths& paths);
 
 struct WayVerdict
 {

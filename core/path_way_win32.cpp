@@ -16,13 +16,6 @@
 namespace core {
 namespace {
 
-std::wstring WithoutTrailingSeparators(std::wstring path)
-{
-    while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/'))
-        path.pop_back();
-    return path;
-}
-
 // The volume's root of a full path with its separator ("C:\", "\\server\share\"); the folders
 // below it come from FoldersBelowRoot.
 std::wstring RootOf(const std::wstring& path, const std::vector<std::wstring>& below)
@@ -41,14 +34,21 @@ bool Missing(const std::wstring& folder)
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
-// The owner and the access list of a folder opened as itself; an unreadable one is nobody's the
-// rule accepts.
-void ReadOwners(const std::wstring& folder, IOwnerSource& owners, WayFolder& facts)
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// A folder opened to be read, as itself or, for a link gone through, where it leads.
+UniqueFile OpenToRead(const std::wstring& folder, bool asItself)
 {
-    const UniqueFile opened(::CreateFileW(
-        folder.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    return UniqueFile(::CreateFileW(
+        folder.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES | SYNCHRONIZE, kShareAll, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | (asItself ? FILE_FLAG_OPEN_REPARSE_POINT : 0),
+        nullptr));
+}
+
+// The owner and the access list of a folder; an unreadable one is nobody's the rule accepts.
+void ReadOwners(const std::wstring& folder, bool asItself, IOwnerSource& owners, WayFolder& facts)
+{
+    const UniqueFile opened = OpenToRead(folder, asItself);
     if (!opened)
         return;
     facts.owner = owners.OwnerOf(opened.Get());
@@ -57,59 +57,44 @@ void ReadOwners(const std::wstring& folder, IOwnerSource& owners, WayFolder& fac
         facts.othersMayReplace = owners.OthersMayReplaceEntries(opened.Get());
 }
 
-// A final path as a full path names it again: without the "\\?\" it is read with.
-std::wstring WithoutLongPrefix(std::wstring path)
+// The step at the link at `link`, by its own facts (asked by its name and its handle opened as
+// itself) and where it leads; `leadsTo` where it is followed.
+LinkStep StepAt(const std::wstring& link, WayRule rule, IOwnerSource& owners, std::wstring& leadsTo)
 {
-    if (path.rfind(L"\\\\?\\UNC\\", 0) == 0)
-        return L"\\" + path.substr(7);
-    if (path.rfind(L"\\\\?\\", 0) == 0)
-        path.erase(0, 4);
-    return path;
-}
-
-// Where the link at `link` leads, when its own facts (asked by its name and its handle opened as
-// itself) are those `rule` follows it for: the folder it opens, as a full path; nothing otherwise.
-std::optional<std::wstring> FollowedLink(const std::wstring& link, WayRule rule,
-                                         IOwnerSource& owners)
-{
-    const UniqueFile asItself(::CreateFileW(
-        link.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!asItself || !FollowsLink(owners.LinkOf(link, asItself.Get()), rule))
-        return std::nullopt;
+    const UniqueFile asItself = OpenToRead(link, true);
+    if (!asItself)
+        return LinkStep::Refused;
     Win32FinalPaths paths;
-    const std::optional<std::wstring> target = paths.OfFolder(link);
-    if (!target)
-        return std::nullopt;
-    return WithoutLongPrefix(*target);
+    return StepAtLink(link, owners.LinkOf(link, asItself.Get()), rule, paths, leadsTo);
 }
 
 // Links followed on one way at most: a loop of them ends refused.
 constexpr int kMostLinksFollowed = 8;
 
 WayJudgment JudgeWayFrom(const std::wstring& fullFolder, WayRule rule, WalkLinkCheck& links,
-                         IOwnerSource* owners, int followed);
+                         IOwnerSource* owners, bool heldWay, int followed);
 
 }  // namespace
 
 WayJudgment JudgeWay(const std::wstring& fullFolder, WayRule rule, WalkLinkCheck& links,
-                     IOwnerSource* owners)
+                     IOwnerSource* owners, bool heldWay)
 {
-    return JudgeWayFrom(fullFolder, rule, links, owners, 0);
+    return JudgeWayFrom(fullFolder, rule, links, owners, heldWay, 0);
 }
 
 namespace {
 
 WayJudgment JudgeWayFrom(const std::wstring& fullFolder, WayRule rule, WalkLinkCheck& links,
-                         IOwnerSource* owners, int followed)
+                         IOwnerSource* owners, bool heldWay, int followed)
 {
-    const std::wstring path = WithoutTrailingSeparators(fullFolder);
+    const std::wstring path = AsJudged(fullFolder);
     const std::vector<std::wstring> below = FoldersBelowRoot(path);
     std::vector<std::wstring> way{RootOf(path, below)};
     way.insert(way.end(), below.begin(), below.end());
     Win32OwnerSource systemOwners;
     IOwnerSource& judge = owners != nullptr ? *owners : systemOwners;
+    std::wstring leadsTo;
+    std::vector<std::wstring> goneThrough;
     const WayVerdict verdict = JudgeWay(way.size(), rule, [&](std::size_t i) {
         WayFolder facts;
         facts.present = !Missing(way[i]);
@@ -117,28 +102,42 @@ WayJudgment JudgeWayFrom(const std::wstring& fullFolder, WayRule rule, WalkLinkC
             return facts;
         // The walk's check judges each folder once, its parents first (they are by now).
         facts.link = i != 0 && links.LinkOnTheWay(way[i]);
+        bool asItself = true;
+        // Nothing comes of a link on a way neither held nor judged by a rule that follows links.
+        const bool stepsAtLinks =
+            heldWay || rule == WayRule::OwnLinks || rule == WayRule::LinksFollowed;
+        if (facts.link && stepsAtLinks && followed < kMostLinksFollowed) {
+            const LinkStep step = StepAt(way[i], rule, judge, leadsTo);
+            if (step == LinkStep::GoneThrough && heldWay) {
+                // A folder of the way from now on; what counts is the folder it opens.
+                links.GoThrough(way[i]);
+                goneThrough.push_back(way[i]);
+                facts.link = false;
+                asItself = false;
+            } else if (step != LinkStep::Followed) {
+                leadsTo.clear();
+            }
+        }
         if (!facts.link && rule == WayRule::LinksAndOwners)
-            ReadOwners(way[i], judge, facts);
+            ReadOwners(way[i], asItself, judge, facts);
         return facts;
     });
-    if (verdict.fault == WayFault::Link && rule == WayRule::OwnLinks &&
-        followed < kMostLinksFollowed) {
-        const std::optional<std::wstring> target = FollowedLink(way[verdict.at], rule, judge);
-        if (target) {
-            // The rest of the way below where the link leads, judged afresh from that volume's
-            // root: the link's own folders are not the way any more.
-            WalkLinkCheck beyond;
-            return JudgeWayFrom(*target + path.substr(way[verdict.at].size()), rule, beyond,
-                                owners, followed + 1);
-        }
+    if (verdict.fault == WayFault::Link && !leadsTo.empty()) {
+        // The rest of the way below where the link leads, judged afresh from that volume's root:
+        // the link's own folders are not the way any more.
+        WalkLinkCheck beyond;
+        return JudgeWayFrom(leadsTo + path.substr(way[verdict.at].size()), rule, beyond, owners,
+                            heldWay, followed + 1);
     }
     WayJudgment judgment;
     judgment.fault = verdict.fault;
     judgment.judged = path;
-    if (!judgment.Sound())
+    if (!judgment.Sound()) {
         judgment.failed = way[verdict.at];
-    else
+    } else {
         judgment.missing.assign(way.begin() + verdict.missingFrom, way.end());
+        judgment.goneThrough = std::move(goneThrough);
+    }
     return judgment;
 }
 
@@ -146,25 +145,17 @@ WayJudgment JudgeWayFrom(const std::wstring& fullFolder, WayRule rule, WalkLinkC
 
 std::vector<UniqueFile> HoldWay(const std::wstring& fullFolder)
 {
-    const std::wstring path = WithoutTrailingSeparators(fullFolder);
+    const std::wstring path = AsJudged(fullFolder);
     const std::vector<std::wstring> below = FoldersBelowRoot(path);
     std::vector<std::wstring> way{RootOf(path, below)};
     way.insert(way.end(), below.begin(), below.end());
     std::vector<UniqueFile> held;
-    const auto open = [](const std::wstring& folder, DWORD access) {
-        return UniqueFile(
-            ::CreateFileW(folder.c_str(), access, kHeldFolderShare, nullptr, OPEN_EXISTING,
-                          FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    };
     for (const std::wstring& folder : way) {
-        // Its rules readable where they may be: whoever holds it judges its owner by the handle.
-        UniqueFile opened = open(folder, kHeldFolderAccess | READ_CONTROL);
-        if (!opened && ::GetLastError() == ERROR_ACCESS_DENIED)
-            opened = open(folder, kHeldFolderAccess);
-        // A folder the account may pass through and add to but not list (C:\Windows\Temp for a
-        // standard user): passing through counts in the checks of sharing as listing does.
-        if (!opened && ::GetLastError() == ERROR_ACCESS_DENIED)
-            opened = open(folder, FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE);
+        UniqueFile opened = HoldFolder([&](unsigned long access, unsigned long share) {
+            return UniqueFile(
+                ::CreateFileW(folder.c_str(), access, share, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        });
         if (!opened)
             break;
         held.push_back(std::move(opened));
@@ -178,15 +169,15 @@ WayRule WayRuleAt(const std::wstring& fullFolder, bool allUsers,
     if (allUsers)
         return WayRule::LinksAndOwners;
     // Where it lies: the final path of the part that is there, the names not there yet below it.
-    const std::wstring path = WithoutTrailingSeparators(fullFolder);
+    const std::wstring path = AsJudged(fullFolder);
     const std::size_t there = ExistingPartLength(
         path, [](std::wstring_view part) { return !Missing(std::wstring(part)); });
     Win32FinalPaths paths;
     const std::optional<std::wstring> lies =
-        there == 0 ? std::nullopt : paths.OfFolder(path.substr(0, there));
+        there == 0 ? std::nullopt : WhereFolderLies(path.substr(0, there), paths);
     if (!lies)
         return WayRule::LinksAndOwners;
-    std::wstring place = WithoutTrailingSeparators(WithoutLongPrefix(*lies));
+    std::wstring place = *lies;
     const std::wstring rest = path.substr(there);
     if (!rest.empty() && rest.front() != L'\\')
         place += L'\\';
@@ -209,7 +200,7 @@ WayRule WayRuleAt(const std::wstring& fullFolder, bool allUsers,
 
 std::size_t WayLength(const std::wstring& fullFolder)
 {
-    return 1 + FoldersBelowRoot(WithoutTrailingSeparators(fullFolder)).size();
+    return 1 + FoldersBelowRoot(AsJudged(fullFolder)).size();
 }
 
 std::string WayRefusal(const WayJudgment& way)

@@ -20,22 +20,29 @@ struct WayJudgment
     WayFault fault = WayFault::None;
     std::wstring failed;                // the folder refused; empty when the way is sound
     std::vector<std::wstring> missing;  // below a sound part, outermost first
-    // The folder judged: the one asked for, or where the links OwnLinks followed lead to it.
+    // The folder judged: the one asked for, or where the links followed lead to it.
     std::wstring judged;
+    // The links on a sound way judged on through, by the path as given (LinkStep::GoneThrough),
+    // outermost first.
+    std::vector<std::wstring> goneThrough;
     bool Sound() const { return fault == WayFault::None; }
     // Sound, with every folder there.
     bool Whole() const { return Sound() && missing.empty(); }
 };
 
 // The way to a full folder path (its trailing separators aside). Under LinksAndOwners `owners`
-// answers for each folder, under OwnLinks for each link's own owner and rights (the system's when
-// none is given).
+// answers for each folder, and for each link's own owner and rights (the system's when none is
+// given); a link is followed, refused or gone through as StepAtLink decides, gone through only
+// where the caller holds the way (`heldWay`, HoldWay: the link held as itself, so that it stays
+// the one judged), where it counts as a folder and under LinksAndOwners the folder it opens is
+// judged.
 WayJudgment JudgeWay(const std::wstring& fullFolder, WayRule rule, WalkLinkCheck& links,
-                     IOwnerSource* owners = nullptr);
+                     IOwnerSource* owners = nullptr, bool heldWay = false);
 
 // The folders of the way to a full folder path, its volume's root first, each opened as itself (a
-// link of Windows is not followed) and held so that it can be neither renamed nor deleted
-// (kHeldFolderAccess, kHeldFolderShare, its rules readable where they may be read): a way held
+// link of Windows is not followed) and held (HoldFolder: so that even Wine cannot rename it where
+// nobody else holds it open, else so that no one else's open refuses or is refused by it; on
+// Windows the handles held below a folder keep it from being renamed either way): a way held
 // before it is judged is, until let go, the way judged, and what is made through the last folder's
 // handle is made in it. Stops at the first folder that does not open (a missing one): the count
 // tells how far it reached.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/folder_rules_win32.h"
+#include "core/text_convert.h"
 #include "tests/support/owners_by_path_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 
@@ -187,6 +188,71 @@ TEST(HeldWayWin32, TheFolderItselfIsMadeWithItsOwnRulesWhereAsked)
         EXPECT_TRUE(way.Take(scratch / c.target, ask, reason)) << reason;
         EXPECT_TRUE(way.Whole());
         EXPECT_EQ(asked, c.asked);
+    }
+}
+
+// Another program's open that would refuse a hold listing the folder without sharing its
+// deletion (another account that lists a folder sharing nothing, as any user may; a program that
+// has it open to rename) refuses no way: the folder is held all the same, with no access to its
+// data, which binds nobody (once that program lets go, an open sharing nothing is not refused),
+// and what is missing below it is made through that handle. Where nobody else holds a folder open
+// it is held the stronger way, which even Wine keeps from being renamed: an open sharing nothing
+// is refused.
+TEST(HeldWayWin32, AFolderAnotherProgramHoldsOpenIsHeldAllTheSameBindingNobody)
+{
+    struct Case
+    {
+        const char* name;
+        const wchar_t* target;       // below the scratch folder, which holds "company\m"
+        const wchar_t* othersOpen;   // below the scratch folder; none: nobody else's
+        unsigned long othersAccess;  // with no sharing of reading or deleting
+        unsigned long othersShare;
+    };
+    const Case cases[] = {
+        {"a folder above it listed by another sharing nothing", L"company\\m\\n", L"company",
+         FILE_LIST_DIRECTORY, 0},
+        {"the folder above the missing one open to be renamed", L"company\\m\\n", L"company\\m",
+         DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE},
+        {"the folder itself listed by another sharing nothing", L"company\\m", L"company\\m",
+         FILE_LIST_DIRECTORY, 0},
+        {"nobody else's", L"company\\m\\n", nullptr, 0, 0},
+    };
+    const auto openSharingNothing = [](const std::wstring& folder) {
+        return UniqueFile(::CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE, 0,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                        nullptr));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testsupport::ScratchFolder scratch;
+        scratch.Make("company\\m");
+        UniqueFile others;
+        if (c.othersOpen != nullptr) {
+            others.Reset(::CreateFileW((scratch / c.othersOpen).c_str(),
+                                       c.othersAccess | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                       c.othersShare, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+            ASSERT_TRUE(others);
+        }
+        WayAsk ask;
+        ask.rule = WayRule::Links;
+        ask.makeMissing = true;
+        HeldWay way;
+        std::string reason;
+        const std::wstring target = scratch / c.target;
+        ASSERT_TRUE(way.Take(target, ask, reason)) << reason;
+        EXPECT_TRUE(way.Whole());
+        EXPECT_TRUE(SameIdentity(IdentityOf(way.Top()), IdentityAt(target)));
+        others.Reset();
+        for (const std::wstring folder : {L"company", L"company\\m"}) {
+            SCOPED_TRACE(core::WideToAnsi(folder));
+            const bool heldWeakly = c.othersOpen != nullptr && folder == c.othersOpen;
+            const UniqueFile exclusive = openSharingNothing(scratch / folder);
+            EXPECT_EQ(static_cast<bool>(exclusive), heldWeakly);
+            if (!heldWeakly) {
+                EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+            }
+        }
     }
 }
 

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "tests/support/stand_in_final_paths.h"
 
 namespace core {
 namespace {
@@ -142,7 +145,8 @@ TEST(PathWay, TheFirstFolderThatFailsOrIsMissingEndsTheWay)
 
 // A link on one account's way is followed only where its maker could change the account's
 // folders anyway and nobody else may change the link; on the all-users way, and for a link another
-// account made or may change, never.
+// account made or may change, never. On the way of a place the run holds where it leads and works
+// in by that path (the temporary folder), every link is followed, whoever may change it.
 TEST(PathWay, OnlyOneAccountsWayFollowsALinkItsOwnMakerPutThere)
 {
     struct Case
@@ -166,12 +170,169 @@ TEST(PathWay, OnlyOneAccountsWayFollowsALinkItsOwnMakerPutThere)
         {Owner::RunningUser, false, WayRule::Links, false},
         {Owner::Administrators, false, WayRule::LinksAndOwners, false},
         {Owner::NotKept, false, WayRule::LinksAndOwners, false},
+        {Owner::Other, true, WayRule::LinksFollowed, true},
+        {Owner::Unknown, true, WayRule::LinksFollowed, true},
+        {Owner::Administrators, true, WayRule::LinksFollowed, true},
+        {Owner::RunningUser, false, WayRule::LinksFollowed, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.linkOwner)) +
                      (c.othersMayChange ? " open" : "") + " rule " +
                      std::to_string(static_cast<int>(c.rule)));
         EXPECT_EQ(FollowsLink({c.linkOwner, c.othersMayChange}, c.rule), c.followed);
+    }
+}
+
+// At a link on the way the judgment follows it to where it leads, goes on through it by the path
+// as given, or refuses it, by the link's own facts and where it leads as the volume stand-in reads
+// it. A volume mounted in a folder with no drive letter (a profile's disk mounted at
+// C:\Users\ann) has no drive-letter path, or only the one back through that folder: following it
+// would never leave it, so it is gone through, under every rule, where nobody else may change it,
+// and refused where another may (it could be mounted elsewhere while the run works by the path).
+// A link that leads elsewhere is followed as the rule has it: the account's own way follows only
+// links nobody else may change, the temporary folder's every link, the other ways none.
+TEST(PathWay, ALinkIsFollowedGoneThroughOrRefusedByItsFactsAndWhereItLeads)
+{
+    using Facts = IOwnerSource::LinkFacts;
+    const Facts kept{Owner::System, false};
+    const Facts usersMayChange{Owner::Administrators, true};
+    const Facts anothers{Owner::Other, false};
+    const Facts noOwners{Owner::NotKept, true};
+    const std::wstring profile = L"C:\\Users\\ann";
+    const std::wstring volume = L"\\Device\\HarddiskVolume7\\";
+    struct Case
+    {
+        const char* name;
+        std::wstring link;
+        std::optional<std::wstring> driveForm;   // where it leads; none: unreadable
+        std::optional<std::wstring> systemForm;  // the same in the system's form
+        Facts facts;
+        std::vector<WayRule> rules;
+        LinkStep step;
+        std::wstring leadsTo;
+    };
+    const std::vector<WayRule> everyRule = {WayRule::Links, WayRule::LinksAndOwners,
+                                            WayRule::OwnLinks, WayRule::LinksFollowed};
+    const std::vector<Case> cases = {
+        {"a profile's disk mounted in its folder, no drive-letter path", profile, std::nullopt,
+         volume, kept, everyRule, LinkStep::GoneThrough, L""},
+        {"its drive-letter path back through its folder", profile, L"\\\\?\\C:\\Users\\ann\\",
+         volume, kept, everyRule, LinkStep::GoneThrough, L""},
+        {"back through its folder, spelled in another case", profile, L"\\\\?\\C:\\USERS\\ANN\\",
+         volume, kept, everyRule, LinkStep::GoneThrough, L""},
+        {"mounted in its folder on a volume that keeps no owners", profile, std::nullopt, volume,
+         noOwners, everyRule, LinkStep::GoneThrough, L""},
+        {"mounted in its folder, users may change it", profile, std::nullopt, volume,
+         usersMayChange, everyRule, LinkStep::Refused, L""},
+        {"mounted in its folder, another's", profile, L"\\\\?\\C:\\Users\\ann\\", volume, anothers,
+         everyRule, LinkStep::Refused, L""},
+        {"where it leads cannot be read", profile, std::nullopt, std::nullopt, kept, everyRule,
+         LinkStep::Refused, L""},
+        {"the same disk mounted at a drive letter too",
+         profile,
+         L"\\\\?\\X:\\",
+         volume,
+         kept,
+         {WayRule::OwnLinks, WayRule::LinksFollowed},
+         LinkStep::Followed,
+         L"X:"},
+        {"the same disk at a drive letter, no link followed",
+         profile,
+         L"\\\\?\\X:\\",
+         volume,
+         kept,
+         {WayRule::Links, WayRule::LinksAndOwners},
+         LinkStep::Refused,
+         L""},
+        {"a profile moved to another drive",
+         profile,
+         L"\\\\?\\D:\\Users\\ann",
+         std::nullopt,
+         kept,
+         {WayRule::OwnLinks, WayRule::LinksFollowed},
+         LinkStep::Followed,
+         L"D:\\Users\\ann"},
+        {"a sibling whose name begins alike is elsewhere",
+         profile,
+         L"\\\\?\\C:\\Users\\ann2",
+         std::nullopt,
+         kept,
+         {WayRule::OwnLinks},
+         LinkStep::Followed,
+         L"C:\\Users\\ann2"},
+        {"an administrator's junction in C:\\ users may change",
+         L"C:\\Temp",
+         L"\\\\?\\D:\\Temp",
+         std::nullopt,
+         usersMayChange,
+         {WayRule::LinksFollowed},
+         LinkStep::Followed,
+         L"D:\\Temp"},
+        {"that junction, anywhere but the temporary folder's way",
+         L"C:\\Temp",
+         L"\\\\?\\D:\\Temp",
+         std::nullopt,
+         usersMayChange,
+         {WayRule::Links, WayRule::LinksAndOwners, WayRule::OwnLinks},
+         LinkStep::Refused,
+         L""},
+        {"another account's link to a share",
+         L"C:\\Temp",
+         L"\\\\?\\UNC\\server\\share\\t",
+         std::nullopt,
+         anothers,
+         {WayRule::LinksFollowed},
+         LinkStep::Followed,
+         L"\\\\server\\share\\t"},
+    };
+    for (const Case& c : cases) {
+        for (const WayRule rule : c.rules) {
+            SCOPED_TRACE(std::string(c.name) + ", rule " + std::to_string(static_cast<int>(rule)));
+            testsupport::StandInFinalPaths paths;
+            if (c.driveForm)
+                paths.folders[c.link] = *c.driveForm;
+            if (c.systemForm)
+                paths.systemFormFolders[c.link] = *c.systemForm;
+            std::wstring leadsTo;
+            EXPECT_EQ(StepAtLink(c.link, c.facts, rule, paths, leadsTo), c.step);
+            EXPECT_EQ(leadsTo, c.leadsTo);
+        }
+    }
+}
+
+// Where a folder lies, as a full path with its links followed: its final path in the
+// drive-letter form where it has one, else in the system's form as a full path reaches it (a
+// volume mounted only in a folder), else nowhere.
+TEST(PathWay, AFolderLiesWhereItsFinalPathSaysInEitherForm)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<std::wstring> driveForm;
+        std::optional<std::wstring> systemForm;
+        std::optional<std::wstring> lies;
+    };
+    const std::vector<Case> cases = {
+        {"a drive's folder", L"\\\\?\\D:\\Users\\ann\\AppData", L"\\Device\\HarddiskVolume2\\ann",
+         L"D:\\Users\\ann\\AppData"},
+        {"a share's folder", L"\\\\?\\UNC\\server\\share\\ann", std::nullopt,
+         L"\\\\server\\share\\ann"},
+        {"a drive's root", L"\\\\?\\D:\\", std::nullopt, L"D:"},
+        {"a volume without a drive letter", std::nullopt, L"\\Device\\HarddiskVolume7\\AppData",
+         L"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume7\\AppData"},
+        {"that volume's root", std::nullopt, L"\\Device\\HarddiskVolume7\\",
+         L"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume7"},
+        {"unreadable", std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::StandInFinalPaths paths;
+        const std::wstring folder = L"C:\\Users\\ann\\AppData";
+        if (c.driveForm)
+            paths.folders[folder] = *c.driveForm;
+        if (c.systemForm)
+            paths.systemFormFolders[folder] = *c.systemForm;
+        EXPECT_EQ(WhereFolderLies(folder, paths), c.lies);
     }
 }
 
@@ -198,6 +359,10 @@ TEST(PathWay, OneAccountsRuleHoldsOnlyInItsOwnFolders)
         {L"D:\\Local", 2},
         {L"E:\\", 30},
         {L"E:\\Cache", 31},
+        // A profile's disk mounted only in its folder, as where it lies names it.
+        {L"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume7\\", 1},
+        {L"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume7\\AppData", 17},
+        {L"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume8\\", 40},
     };
     const auto isOwn = [&](const std::wstring& folder) {
         const auto found = identities.find(folder);
@@ -227,6 +392,12 @@ TEST(PathWay, OneAccountsRuleHoldsOnlyInItsOwnFolders)
          WayRule::LinksAndOwners},
         {"a named root on another drive", false, L"E:\\Cache", WayRule::LinksAndOwners},
         {"a drive's root", false, L"D:\\", WayRule::LinksAndOwners},
+        {"below a profile mounted with no drive letter", false,
+         L"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume7\\AppData\\Quill", WayRule::OwnLinks},
+        {"that mounted profile itself", false, L"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume7",
+         WayRule::OwnLinks},
+        {"another volume without a drive letter", false,
+         L"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume8\\Cache", WayRule::LinksAndOwners},
         {"nowhere", false, L"", WayRule::LinksAndOwners},
     };
     for (const Case& c : cases) {

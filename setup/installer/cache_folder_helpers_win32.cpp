@@ -45,11 +45,15 @@ std::string Shown(const std::wstring& path)
     return "\"" + core::OwnAnsiPathOrShortForm(path).value_or(core::WideToAnsi(path)) + "\"";
 }
 
-// No deletion access: a held folder must still be listed, which shares no deletion.
+// No deletion access: a held folder must still be listed, which shares no deletion. Where another
+// program's open refuses that (a user lists the cache sharing nothing), with no access to its
+// data: what is found is judged before it is kept, and one kept is the run's own, whose rules and
+// its root's let nobody else rename it.
 core::UniqueFile OpenFound(void* root, const std::wstring& name)
 {
-    return core::OpenInFolder(root, name, core::kHeldFolderAccess | READ_CONTROL,
-                              core::kHeldFolderShare);
+    return core::HoldFolder([&](unsigned long access, unsigned long share) {
+        return core::OpenInFolder(root, name, access, share);
+    });
 }
 
 bool HoldsNothing(void* folder)

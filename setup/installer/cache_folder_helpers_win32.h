@@ -17,7 +17,8 @@ bool MissingError(DWORD error);
 core::UniqueFile OpenAsItself(const std::wstring& path, DWORD access);
 std::string Shown(const std::wstring& path);
 // What stands at the cache folder's name, opened as itself through the held root to be judged and
-// held: listing it takes part in sharing, and its deletion is not shared.
+// held (core::HoldFolder): listing it takes part in sharing, and its deletion is not shared; where
+// another program's open refuses that, with no access to its data, which binds nobody.
 core::UniqueFile OpenFound(void* root, const std::wstring& name);
 // Whether the folder open as `folder` (listing allowed) holds no entry but its own two.
 bool HoldsNothing(void* folder);

@@ -513,6 +513,45 @@ TEST_F(MaintenanceProcessTest,
     }
 }
 
+// Another account lists a folder above the temporary folder and the account's local application
+// data, sharing nothing (as any user may list C:\Users): the per-user product installs all the
+// same, and its Add/Remove Programs entry's removal takes it away, each run holding its ways
+// (the temporary folder's, the cache root's) with no access to that folder's data where its
+// listing refuses the stronger hold.
+TEST_F(MaintenanceProcessTest, AFolderAnotherListsSharingNothingStopsNoInstallNorRemoval)
+{
+    const std::string users = m_work + "users";
+    const std::string local = users + "\\ann\\AppData\\Local";
+    const std::string common = m_work + "ProgramData";
+    fs::create_directories(local + "\\Temp");
+    fs::create_directories(common);
+    m_movedFolders.emplace(core::AnsiToWide(local), core::AnsiToWide(common));
+    if (!m_movedFolders->Moved())
+        GTEST_SKIP() << testsupport::kAppDataNotMoved;
+    const std::string program = WriteSetup("2");
+    const core::UniqueFile listing(::CreateFileA(users.c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE,
+                                                 0, nullptr, OPEN_EXISTING,
+                                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    ASSERT_TRUE(listing);
+    const std::string temp = local + "\\Temp";
+
+    auto saved = RunEntry("\"" + program + "\" /qn EXTRAS=FALSE", temp);
+    ASSERT_EQ(saved["RESULT"], "COMPLETE") << saved["LASTERROR"];
+    EXPECT_EQ(saved["TEMPDIR"], temp + "\\");
+    ASSERT_EQ(setup::sysconfig::installer::MsiApi().MsiQueryProductStateA(
+                  packages::kTwoComponentsProduct),
+              INSTALLSTATE_DEFAULT);
+    EXPECT_TRUE(fs::is_directory(local + "\\" + m_cacheId));
+
+    saved = RunEntry(UninstallValue("UninstallString"), temp);
+    EXPECT_EQ(saved["RESULT"], "COMPLETE") << saved["LASTERROR"];
+    EXPECT_NE(setup::sysconfig::installer::MsiApi().MsiQueryProductStateA(
+                  packages::kTwoComponentsProduct),
+              INSTALLSTATE_DEFAULT);
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, std::string(kUninstallKey) + kTitle));
+    EXPECT_TRUE(fs::is_empty(temp));
+}
+
 // The watch a setup's process test keeps over the machine's cache roots, while another process
 // (a test of another program) has the account's folders moved: a watch that began before the
 // move or during it fails, as its roots were that process's folders for a time; one that ended

@@ -54,20 +54,18 @@ std::optional<std::string> PrepareTempDir(std::string& refusal, TempFolderHold& 
         refusal = "The system names no temporary folder";
         return std::nullopt;
     }
-    // TEMP is one account's own place: a link on its way that the account, an administrator or
-    // the system made and nobody else may change (a profile moved to another drive) is followed,
-    // and the run works where it leads, by that path; one another account made or may change is
-    // refused, since that account could point it elsewhere while the run works. The way is held
-    // before it is judged, so the folder judged is the one worked in.
+    // Every link on TEMP's way is followed, whatever its rules (a profile moved to another drive,
+    // an administrator's junction in C:\ that users may change): the run holds the way where it
+    // leads and works there by that path, so re-pointing the link later steers nothing. The way
+    // is held before it is judged, so the folder judged is the one worked in.
     const core::FolderRules ownRules = core::RunOwnRules();
     core::WayAsk ask;
-    ask.rule = core::WayRule::OwnLinks;
+    ask.rule = core::WayRule::LinksFollowed;
     ask.owners = &owners;
     ask.makeMissing = true;
     // Only the account's own folder, the last, is private: a parent such as C:\Temp is every
     // account's, whose own folders below it must still be made and used there.
     ask.lastRules = &ownRules;
-    ask.lastOpenedToMakeIn = true;
     // Nothing is looked up on the way by identity: the run works in its top.
     ask.knowFound = false;
     ask.maker = make;
@@ -77,7 +75,8 @@ std::optional<std::string> PrepareTempDir(std::string& refusal, TempFolderHold& 
         refusal = "The temporary folder \"" + ShownListedName(folder) + "\" is not used: ";
         refusal += way.Sound() ? reason
                                : "on its way " + core::WayRefusal(way) +
-                                     " that another account made or may change";
+                                     " that leads nowhere the run can hold, or that another "
+                                     "account may change";
         own.way = core::HeldWay();
         return std::nullopt;
     }

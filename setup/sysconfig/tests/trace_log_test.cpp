@@ -318,34 +318,43 @@ TEST(TraceLogFile, AFolderSwappedForALinkAfterItsJudgmentIsNotWrittenThrough)
     }
 }
 
-// A folder of the way that cannot be held (another program has it open to rename or delete it)
-// could be gone by the time the log is made: the log goes into the run's temporary folder, its
-// first line saying why, as below a link, whether the log's folder is that one or one missing
-// below it.
-TEST(TraceLogFile, AFolderThatCannotBeHeldSendsItToTheTemporaryFolder)
+// A folder of the way another program holds open (to rename it, or listing it sharing nothing, as
+// another account may) is held all the same, with no access to its data, so that nobody's open
+// refuses it: the log is made through it at its name, whether the log's folder is that one or one
+// missing below it, and no line says it went elsewhere.
+TEST(TraceLogFile, AFolderAnotherProgramHoldsOpenStillTakesIt)
 {
-    for (const std::string below : {"", "missing\\"}) {
-        SCOPED_TRACE(below);
-        const testsupport::ScratchFolder scratch;
-        scratch.Make("logs");
-        scratch.Make("tmp");
-        const core::UniqueFile renaming(
-            ::CreateFileW((scratch / L"logs").c_str(), DELETE | FILE_READ_ATTRIBUTES,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                          FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-        ASSERT_TRUE(renaming);
-        testsupport::FixedOwner owners(core::Owner::RunningUser);
-        TraceLog log(
-            TraceLogFormat{false, Widen},
-            std::make_unique<setup::sysconfig::Win32TraceLogFiles>(owners, scratch / L"tmp"));
-        const std::string path = scratch.NarrowPath() + "logs\\" + below + "trace.log";
-        log.Write(path, "<Quillbay>");
-        EXPECT_TRUE(testsupport::FolderNames(scratch / L"logs").empty());
-        EXPECT_EQ(testsupport::FolderNames(scratch.Path()).size(), 2u);  // logs and tmp
-        EXPECT_EQ(scratch.Read("tmp\\trace.log"),
-                  "    <Refused>The trace log \"" + path +
-                      "\" is in a folder that cannot be held, so the log is written to \"" +
-                      scratch.NarrowPath() + "tmp\\trace.log\"</Refused>\r\n<Quillbay>\r\n");
+    struct Case
+    {
+        const char* name;
+        DWORD access;
+        DWORD share;
+    };
+    const Case cases[] = {
+        {"open to be renamed", DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE},
+        {"listed sharing nothing", FILE_LIST_DIRECTORY, 0},
+    };
+    for (const Case& c : cases) {
+        for (const std::string below : {"", "missing\\"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + below);
+            const testsupport::ScratchFolder scratch;
+            scratch.Make("logs");
+            scratch.Make("tmp");
+            const core::UniqueFile others(::CreateFileW(
+                (scratch / L"logs").c_str(), c.access | FILE_READ_ATTRIBUTES | SYNCHRONIZE, c.share,
+                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+            ASSERT_TRUE(others);
+            testsupport::FixedOwner owners(core::Owner::RunningUser);
+            TraceLog log(
+                TraceLogFormat{false, Widen},
+                std::make_unique<setup::sysconfig::Win32TraceLogFiles>(owners, scratch / L"tmp"));
+            const std::string path = scratch.NarrowPath() + "logs\\" + below + "trace.log";
+            if (!below.empty())
+                setup::sysconfig::MakeTraceLogFolder(path);
+            log.Write(path, "<Quillbay>");
+            EXPECT_EQ(scratch.Read("logs\\" + below + "trace.log"), "<Quillbay>\r\n");
+            EXPECT_TRUE(testsupport::FolderNames(scratch / L"tmp").empty());
+        }
     }
 }
 

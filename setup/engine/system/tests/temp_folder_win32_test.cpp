@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "core/own_names_win32.h"
-#include "setup/engine/system/support_folder.h"
 #include "core/text_convert.h"
+#include "setup/engine/system/support_folder.h"
 #include "tests/support/folder_rules_kept_win32.h"
 #include "tests/support/host_link_win32.h"
 #include "tests/support/owners_by_path_win32.h"
@@ -215,11 +215,12 @@ TEST(TemporaryFolder, OneAnotherAccountOwnsOrOthersMayReplaceInIsWorkedInThrough
     }
 }
 
-// TEMP reached through a link (a profile moved to another drive, a TEMP moved by a link): the
-// account's own link, or an administrator's, is followed and the run works where it leads, by that
-// path, so that re-pointing the link later steers nothing the run or its programs write; one
-// another account made, or may change, is refused and nothing is made through it.
-TEST(TemporaryFolder, ALinkOnTheWayIsFollowedOnlyWhereNoOtherAccountMayRePointIt)
+// TEMP reached through a link (a profile moved to another drive, a TEMP moved by a link, an
+// administrator's junction in C:\ that inherits the rules users may change it by, another
+// account's link): whoever made it and may change it, the link is followed and the run works where
+// it leads, by that path, so that re-pointing the link later steers nothing the run or its
+// programs write.
+TEST(TemporaryFolder, ALinkOnTheWayIsFollowedWhoeverMayRePointIt)
 {
     if (!testsupport::HostLinksPossible())
         GTEST_SKIP() << testsupport::kNoHostLinks;
@@ -227,19 +228,17 @@ TEST(TemporaryFolder, ALinkOnTheWayIsFollowedOnlyWhereNoOtherAccountMayRePointIt
     {
         const char* name;
         std::optional<testsupport::OwnersByPath::Answer> link;  // none: the account's own
-        bool followed;
     };
     const Case cases[] = {
-        {"the account's own link", std::nullopt, true},
-        {"an administrator's link", testsupport::OwnersByPath::Answer{
-                                        core::Owner::AdministratorAccount, false, false},
-         true},
-        {"another account's link", testsupport::OwnersByPath::Answer{core::Owner::Other, false,
-                                                                     false},
-         false},
-        {"its own link others may change", testsupport::OwnersByPath::Answer{
-                                               core::Owner::RunningUser, true, true},
-         false},
+        {"the account's own link", std::nullopt},
+        {"an administrator's link",
+         testsupport::OwnersByPath::Answer{core::Owner::AdministratorAccount, false, false}},
+        {"an administrator's link users may change",
+         testsupport::OwnersByPath::Answer{core::Owner::Administrators, true, true}},
+        {"another account's link",
+         testsupport::OwnersByPath::Answer{core::Owner::Other, false, false}},
+        {"its own link others may change",
+         testsupport::OwnersByPath::Answer{core::Owner::RunningUser, true, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,14 +259,6 @@ TEST(TemporaryFolder, ALinkOnTheWayIsFollowedOnlyWhereNoOtherAccountMayRePointIt
         TempFolderHold hold;
         std::string refusal;
         const std::optional<std::string> prepared = PrepareTempDir(refusal, hold, owners);
-        if (!c.followed) {
-            EXPECT_EQ(prepared, std::nullopt);
-            EXPECT_NE(refusal.find("\"" + core::WideToAnsi(linked) + "\" is a link"),
-                      std::string::npos)
-                << refusal;
-            EXPECT_EQ(testsupport::FolderNames(moved), std::vector<std::wstring>{});
-            continue;
-        }
         ASSERT_TRUE(prepared) << refusal;
         EXPECT_EQ(testsupport::ComparablePath(core::AnsiToWide(*prepared)),
                   testsupport::ComparablePath(moved + L"\\"));
@@ -471,59 +462,33 @@ TEST(TemporaryFolder, ADrivesRootIsTheTemporaryFolderAsItself)
     ::RemoveDirectoryW(L"O:\\Current");
 }
 
-// The run works only in a temporary folder whose whole way it holds: one whose way cannot be held
-// (another program has a folder above it open to rename it) or whose missing folders another
-// makes each time the run would is refused, naming the folder and why, and nothing is worked in.
-TEST(TemporaryFolder, OneWhoseWayCannotBeHeldOrMadeIsRefusedNamingWhy)
+// The run works only in a temporary folder whose whole way it holds: one whose missing folders
+// another makes each time the run would is refused, naming the folder and why, and nothing is
+// worked in. (A folder of the way another program holds open is held all the same.)
+TEST(TemporaryFolder, OneWhoseWayCannotBeMadeIsRefusedNamingWhy)
 {
-    struct Case
-    {
-        const char* name;
-        const wchar_t* renamed;  // below the scratch folder: open to be renamed by another program
-        bool othersMake;         // each missing folder made by another just before the run would
-        const char* why;
+    const testsupport::ScratchFolder scratch;
+    scratch.Make("above");
+    const std::wstring temp = scratch / L"above\\shared\\account";
+    const core::FolderOnWayMaker othersFirst = [&](void* parent, const std::wstring& path,
+                                                   core::UniqueFile& made,
+                                                   const core::FolderRules* rules) {
+        ::CreateDirectoryW(path.c_str(), nullptr);
+        return core::MakeFolderOnWay(parent, path, made, rules);
     };
-    const Case cases[] = {
-        {"a folder above it open to be renamed", L"above", false,
-         "cannot be held while the run uses it"},
-        {"its missing folders made by another each time", nullptr, true,
-         "was made by another while the run made it, and again after"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const testsupport::ScratchFolder scratch;
-        scratch.Make("above");
-        const std::wstring temp =
-            scratch / (c.othersMake ? L"above\\shared\\account" : L"above\\Temp");
-        if (!c.othersMake)
-            scratch.Make("above\\Temp");
-        core::UniqueFile renaming;
-        if (c.renamed != nullptr) {
-            renaming.Reset(::CreateFileW((scratch / c.renamed).c_str(),
-                                         DELETE | FILE_READ_ATTRIBUTES,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                         FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-            ASSERT_TRUE(renaming);
-        }
-        const core::FolderOnWayMaker othersFirst = [&](void* parent, const std::wstring& path,
-                                                       core::UniqueFile& made,
-                                                       const core::FolderRules* rules) {
-            if (c.othersMake)
-                ::CreateDirectoryW(path.c_str(), nullptr);
-            return core::MakeFolderOnWay(parent, path, made, rules);
-        };
-        const TemporaryFolderScope scope(temp);
-        core::Win32OwnerSource owners;
-        TempFolderHold hold;
-        std::string refusal;
-        EXPECT_EQ(PrepareTempDir(refusal, hold, owners, othersFirst), std::nullopt);
-        // Named as the system names it, with its trailing separator.
-        const std::string named = "The temporary folder \"" + core::WideToAnsi(temp) + "\\\"";
-        EXPECT_EQ(refusal.rfind(named + " is not used: ", 0), 0u) << refusal;
-        EXPECT_NE(refusal.find(c.why), std::string::npos) << refusal;
-        EXPECT_EQ(hold.WorkedIn(), nullptr);
-        EXPECT_EQ(EnvironmentValue(L"TEMP"), temp);
-    }
+    const TemporaryFolderScope scope(temp);
+    core::Win32OwnerSource owners;
+    TempFolderHold hold;
+    std::string refusal;
+    EXPECT_EQ(PrepareTempDir(refusal, hold, owners, othersFirst), std::nullopt);
+    // Named as the system names it, with its trailing separator.
+    const std::string named = "The temporary folder \"" + core::WideToAnsi(temp) + "\\\"";
+    EXPECT_EQ(refusal.rfind(named + " is not used: ", 0), 0u) << refusal;
+    EXPECT_NE(refusal.find("was made by another while the run made it, and again after"),
+              std::string::npos)
+        << refusal;
+    EXPECT_EQ(hold.WorkedIn(), nullptr);
+    EXPECT_EQ(EnvironmentValue(L"TEMP"), temp);
 }
 
 // TEMP on a volume that keeps no rules (a FAT disk): the folder of the run's own made there is as
