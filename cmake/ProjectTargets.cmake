@@ -232,11 +232,24 @@ function(project_claim_drive_letter letter owner)
   set_property(GLOBAL PROPERTY PROJECT_DRIVE_LETTER_${letter} ${owner})
 endfunction()
 
+# project_drive_letters_lock(test ...)
+# One lock for the tests that map or take away a drive letter of the Wine prefix and for those
+# whose programs must not start meanwhile: a run of the suite's setup under load once failed to
+# start (exit code 1 from Wine, no trace log) beside tests that remap letters.
+function(project_drive_letters_lock)
+  foreach(test IN LISTS ARGN)
+    set_property(TEST ${test} APPEND PROPERTY RESOURCE_LOCK drive_letters)
+  endforeach()
+endfunction()
+
 # project_test_drive_letter(test name letter)
 # A letter the test program maps itself (tests/support/wine_drive_win32.h): claimed for it and
-# given to its sources as the wide character constant NAME.
+# given to its sources as the wide character constant NAME; the test takes the drive letters' lock.
 function(project_test_drive_letter test name letter)
   project_claim_drive_letter(${letter} ${test})
+  if(TEST ${test})
+    project_drive_letters_lock(${test})
+  endif()
   if(TARGET ${test})
     string(TOUPPER "${letter}" letter)
     target_compile_definitions(${test} PRIVATE "${name}=L'${letter}'")
@@ -270,6 +283,7 @@ function(project_test_drive test)
   set_tests_properties(${test}_drive_map PROPERTIES FIXTURES_SETUP ${test}_drive)
   set_tests_properties(${test}_drive_unmap PROPERTIES FIXTURES_CLEANUP ${test}_drive)
   set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED ${test}_drive)
+  project_drive_letters_lock(${test}_drive_map ${test}_drive_unmap)
 endfunction()
 
 # project_check_imports(target)

@@ -4,8 +4,12 @@
 # a resource archive holding the licence, and the wixl package of web_media_setup.wxs, whose files
 # only the block brings), packs the documents as the web media block Docs.7zip, serves that on
 # 127.0.0.1 (nginx when installed, else Python's HTTP server) and runs the setup silently under
-# Wine: the first run downloads, extracts and places the block in the setup's cache folder and the
-# package installs its files into the product's folder; the second finds the block complete, asks
+# Wine. A folder open to every user, as another user could make it, stands at the setup's cache
+# folder's name first: a run whose block cannot be had (its address answers 404) moves it aside,
+# makes the cache folder new and, writing no cache, puts it back whole when it ends; the first run
+# moves it aside for good (it stays there, whole), downloads, extracts and places the block in the
+# setup's cache folder made new and the package installs its files into the product's folder; the
+# second finds the block complete, asks
 # the server nothing and repairs; the Add/Remove Programs entry's Change command (the copy in the
 # cache folder) chooses the release notes, asks the server nothing and keeps the cache whole; its
 # removal command finds that choice and removes the product. Every run gets the switches below
@@ -31,12 +35,13 @@ cp "$here/readme.txt" "$here/license.txt" "$work/parts/Docs/"
 (cd "$here" && "$seven_zip" a -t7z -bd -bso0 "$work/parts/web.res" license.txt)
 (cd "$work/parts/Docs" && cp "$here/web_media_setup.wxs" . &&
   wixl -o ../docs.msi web_media_setup.wxs && rm web_media_setup.wxs)
+# The package's revision names the setup's cache folder.
+revision=$(msiinfo suminfo "$work/parts/docs.msi" | sed -n 's/^Revision number (UUID): *//p')
 
 "$build/wine-run" "$build/bin/make_sample_setup.exe" "$(winpath "$work/setup")" \
   "$(winpath "$build/bin/Deployrun.exe")" "$(winpath "$build/bin/qbr.lib")" \
   "$(winpath "$work/parts/web.res")" "$(winpath "$work/parts/docs.msi")" \
-  "$(winpath "$here/web_media_script.txt")" \
-  "$(msiinfo suminfo "$work/parts/docs.msi" | sed -n 's/^Revision number (UUID): *//p')" \
+  "$(winpath "$here/web_media_script.txt")" "$revision" \
   mode=2 "product={8A6B2C1D-0000-4000-8000-000000000002}" "title=Vontar Wipestation Docs" \
   "files=$(winpath "$here/web_media_files.txt")" >/dev/null
 echo "  setup made in $work/setup: $(ls "$work/setup" | tr '\n' ' ')"
@@ -86,13 +91,15 @@ cache_name=web-media-sample-cache
 cache_host=$build/wine-prefix/drive_c/$cache_name
 cache="C:\\$cache_name\\"
 rm -rf "${cache_host:?}"
-# TITLE PROGRAM [ARGUMENTS...]: one silent run with its trace in TITLE.log.
+# TITLE PROGRAM [ARGUMENTS...]: one silent run with its trace in TITLE.log; the block's address is
+# $block_url.
+block_url=$url
 run_setup() {
   local title=$1
   shift
   : >"$work/runs.txt"
   set +e
-  "$build/wine-run" "$@" /qn "RUNLOG=$runlog" "MEDIAURL=$url" "OVERRIDECACHE=$cache" \
+  "$build/wine-run" "$@" /qn "RUNLOG=$runlog" "MEDIAURL=$block_url" "OVERRIDECACHE=$cache" \
     "/l=$(winpath "$work/$title.log")"
   local code=$?
   set -e
@@ -107,7 +114,46 @@ installed() {
   "$build/wine-run" cmd /c dir /b "$product_folder" 2>/dev/null | tr -d '\r' | sort | tr '\n' ' '
 }
 
+# TITLE: the trace log's lines of that run, as text.
+trace_of() {
+  iconv -f UTF-16 -t UTF-8 "$work/$1.log" 2>/dev/null | tr -d '\r' || tr -d '\r\000' <"$work/$1.log"
+}
+
+# Another user's folder at the cache folder's name, open to every user, with a file of theirs.
+planted=$cache_host/$revision
+mkdir -p "$planted"
+echo "theirs" >"$planted/theirs.txt"
+chmod 0777 "$planted"
+echo "  planted at the cache folder's name: $planted (mode 0777)"
+
+# A run whose block is not served: it ends before "Apply Changes", so nothing of the cache stays
+# and the planted folder is back at its name, whole.
+block_url="http://127.0.0.1:$port/media/Missing.7zip"
+if run_setup no-block "$work/setup/setup.exe"; then
+  echo "  the run without its block completed" >&2
+  exit 1
+fi
+block_url=$url
+[ "$(cat "$planted/theirs.txt" 2>/dev/null)" = theirs ] && [ ! -e "$cache_host/~0" ] || {
+  echo "  the planted folder is not back at its name, whole: $(ls -a "$cache_host" | tr '\n' ' ')" >&2
+  exit 1
+}
+trace_of no-block | grep -q 'put back whole' || {
+  echo "  the run without its block did not say it put the planted folder back" >&2
+  exit 1
+}
+echo "  the run without its block moved the planted folder aside and put it back whole"
+
 run_setup first-run "$work/setup/setup.exe"
+[ "$(cat "$cache_host/~0/theirs.txt" 2>/dev/null)" = theirs ] || {
+  echo "  the first run did not leave the planted folder whole at ~0: $(ls -a "$cache_host" | tr '\n' ' ')" >&2
+  exit 1
+}
+trace_of first-run | grep -q '<Moved>.*moved aside whole' || {
+  echo "  the first run did not say it moved the planted folder aside" >&2
+  exit 1
+}
+echo "  the first run moved the planted folder aside whole to ~0 and made its cache folder new"
 placed=$(find "$cache_host" -path '*Docs/*' -type f -printf '%P\n' | sort | tr '\n' ' ')
 echo "  placed in the cache folder: $placed"
 echo "  installed in $product_folder: $(installed)"

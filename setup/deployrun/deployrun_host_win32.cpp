@@ -70,8 +70,7 @@ DeployrunInterpreterHost::DeployrunInterpreterHost(engine::SetupScript& script,
           engine.Variables, engine.Parts.Get<engine::WorkerFlags>(), dialogs.Runtime(),
           m_installThread, IsXPOrLater(engine::GetOsVersionInfo(system))}),
       m_installerDialogs(m_progress),
-      m_removableMedia([this] { m_cache.WriteRunStateFile(); },
-                       [&engine] { return engine.TraceLogPath; },
+      m_removableMedia([this] { m_cache.EndRun(); }, [&engine] { return engine.TraceLogPath; },
                        engine.Parts.Get<engine::SupportFolderHold>())
 {
     sysconfig::installer::InstallerSettings& installer = m_cache.Bridge().settings;
@@ -120,9 +119,9 @@ std::string DeployrunInterpreterHost::GetCacheRoot(bool allUsers)
     return m_cache.GetCacheRoot(allUsers);
 }
 
-std::string DeployrunInterpreterHost::LanguageCacheFolder(const std::string&)
+std::optional<std::string> DeployrunInterpreterHost::InstalledLanguage(const std::string&)
 {
-    return m_cache.LanguageCacheFolder();
+    return m_cache.InstalledLanguage();
 }
 
 std::string DeployrunInterpreterHost::ReadUninstallString(const std::string& title,

@@ -3,6 +3,7 @@
 // and the installation detection and installer cache.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "setup/deployrun/removable_media_win32.h"
@@ -54,7 +55,7 @@ public:
     void AddMSIProperty(const std::string& name, const std::string& value) override;
     std::string UserLanguageName() override;
     std::string GetCacheRoot(bool allUsers) override;
-    std::string LanguageCacheFolder(const std::string& packagePath) override;
+    std::optional<std::string> InstalledLanguage(const std::string& packagePath) override;
     bool PrepareOverrideRoot(const std::string& root, std::string& reason) override
     {
         return m_cache.PrepareOverrideRoot(root, reason);

@@ -1,9 +1,12 @@
 #include "setup/installer/cache_folder_helpers_win32.h"
 
+#include <functional>
 #include <string_view>
+#include <vector>
 
 #include "core/ansi_path_win32.h"
 #include "core/full_path_win32.h"
+#include "core/held_way_win32.h"
 #include "core/new_file_win32.h"
 #include "core/own_names_win32.h"
 #include "core/text_convert.h"
@@ -40,9 +43,20 @@ core::UniqueFile OpenAsItself(const std::wstring& path, DWORD access)
         ::CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, kAsItself, nullptr));
 }
 
+std::string NarrowPath(const std::wstring& path)
+{
+    return core::OwnAnsiPathOrShortForm(path).value_or(core::WideToAnsi(path));
+}
+
 std::string Shown(const std::wstring& path)
 {
-    return "\"" + core::OwnAnsiPathOrShortForm(path).value_or(core::WideToAnsi(path)) + "\"";
+    return "\"" + NarrowPath(path) + "\"";
+}
+
+bool IsBelow(const std::wstring& path, const std::wstring& folder)
+{
+    return path.size() > folder.size() + 1 && path[folder.size()] == L'\\' &&
+           core::SameSpelling(path.substr(0, folder.size()), folder);
 }
 
 // No deletion access: a held folder must still be listed, which shares no deletion. Where another
@@ -56,7 +70,11 @@ core::UniqueFile OpenFound(void* root, const std::wstring& name)
     });
 }
 
-bool HoldsNothing(void* folder)
+namespace {
+
+// Each name the folder open as `folder` lists but its own two, until `visit` answers false; false
+// when the listing failed.
+bool ForEachEntry(void* folder, const std::function<bool(std::wstring_view)>& visit)
 {
     alignas(8) unsigned char buffer[4096];
     FILE_INFO_BY_HANDLE_CLASS kind = FileIdBothDirectoryRestartInfo;
@@ -68,12 +86,63 @@ bool HoldsNothing(void* folder)
              entry = reinterpret_cast<FILE_ID_BOTH_DIR_INFO*>(
                  reinterpret_cast<unsigned char*>(entry) + entry->NextEntryOffset)) {
             const std::wstring_view name(entry->FileName, entry->FileNameLength / sizeof(wchar_t));
-            if (name != L"." && name != L"..")
-                return false;
+            if (name != L"." && name != L".." && !visit(name))
+                return true;
             if (entry->NextEntryOffset == 0)
                 break;
         }
     }
+}
+
+}  // namespace
+
+bool HoldsNothing(void* folder)
+{
+    bool empty = true;
+    return ForEachEntry(folder,
+                        [&](std::wstring_view) {
+                            empty = false;
+                            return false;
+                        }) &&
+           empty;
+}
+
+namespace {
+
+void EmptyToDepth(void* folder, int depth)
+{
+    std::vector<std::wstring> names;
+    ForEachEntry(folder, [&](std::wstring_view name) {
+        names.emplace_back(name);
+        return true;
+    });
+    for (const std::wstring& name : names) {
+        const core::UniqueFile entry = core::OpenInFolder(
+            folder, name, DELETE | FILE_LIST_DIRECTORY | FILE_WRITE_ATTRIBUTES | SYNCHRONIZE,
+            kShareAll);
+        BY_HANDLE_FILE_INFORMATION information{};
+        if (!entry || !::GetFileInformationByHandle(entry.Get(), &information))
+            continue;
+        const DWORD attributes = information.dwFileAttributes;
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 && depth < 64)
+            EmptyToDepth(entry.Get(), depth + 1);
+        // A read-only file is not deleted until it is writable.
+        if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+            FILE_BASIC_INFO basic{};
+            const DWORD writable = attributes & ~FILE_ATTRIBUTE_READONLY;
+            basic.FileAttributes = writable != 0 ? writable : FILE_ATTRIBUTE_NORMAL;
+            ::SetFileInformationByHandle(entry.Get(), FileBasicInfo, &basic, sizeof basic);
+        }
+        core::DeleteByHandle(entry.Get());
+    }
+}
+
+}  // namespace
+
+void EmptyByHandle(void* folder)
+{
+    EmptyToDepth(folder, 0);
 }
 
 }  // namespace setup::sysconfig::installer::cache_folder

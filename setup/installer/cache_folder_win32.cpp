@@ -25,8 +25,9 @@ CacheHold Win32CacheFolder::Hold(const std::string& root, const std::string& nam
 {
     if (!make)
         return Take(root, name, allUsers, Purpose::Read, reason);
-    // What this hold makes and moves aside is kept apart, to be given back.
-    m_making = Making{};
+    // What this hold makes and moves aside joins what earlier ones did, to be kept or given back
+    // together: the hold for web media, then the one of "Apply Changes", which finds the folder
+    // held.
     m_making.on = true;
     const CacheHold hold = Take(root, name, allUsers, Purpose::Make, reason);
     m_making.on = false;

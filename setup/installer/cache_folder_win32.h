@@ -54,7 +54,9 @@ public:
                            bool make, std::string& reason) override;
     engine::CacheHold HoldOrMakeMissing(const std::string& root, const std::string& name,
                                         bool allUsers, std::string& reason) override;
-    void GiveBack() override;
+    std::vector<engine::LeftAside> GiveBack() override;
+    void Keep() override { m_making = Making{}; }
+    bool MovedAsideToGiveBack() const override { return !m_making.moved.empty(); }
     std::string Held() const override;
     void Release() override;
     void SetHidden() override;
@@ -106,9 +108,9 @@ private:
         bool notOwn = false;
     };
 
-    // What the last hold that made the folder anew made (the folders of its root, outermost
-    // first, then the folder) and moved aside, until it is given back or another such hold
-    // begins: each by the folder above it, as itself.
+    // What the holds that made the folder anew made (the folders of its root, outermost first,
+    // then the folder) and moved aside, until it is kept or given back: each by the folder above
+    // it, as itself.
     struct MadeFolder
     {
         core::FileIdentity parent;
@@ -165,12 +167,13 @@ private:
     std::wstring MoveAside(void* found, void* root, const std::wstring& path);
     bool MadeByThisRun(void* folder) const;
     // The folder made as `made` removed as itself through the folder above it, while it holds
-    // nothing; false when it is left.
-    bool RemoveMade(const MadeFolder& made);
+    // nothing (with `emptied`, once what it holds is deleted); false when it is left.
+    bool RemoveMade(const MadeFolder& made, bool emptied);
     // The folder at `path`, opened through the folder held open as `parent`, removed while it is
-    // the one made as `made` and holds nothing; its identity is no longer taken as made by this
-    // run. False when it is left.
-    bool RemoveFolderMade(void* parent, const std::wstring& path, const core::FileIdentity& made);
+    // the one made as `made` and holds nothing (with `emptied`, once what it holds is deleted);
+    // its identity is no longer taken as made by this run. False when it is left.
+    bool RemoveFolderMade(void* parent, const std::wstring& path, const core::FileIdentity& made,
+                          bool emptied = false);
 
     // Refusals remembered by identity (cache_refusals_win32.cpp).
     engine::CacheHold Refuse(const std::wstring& path, const std::string& reason,

@@ -4,10 +4,13 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "core/ansi_path_win32.h"
 #include "core/module_path.h"
 #include "core/rename_by_handle_win32.h"
 #include "core/text_convert.h"
+#include "setup/engine/script/path_text.h"
 #include "setup/engine/system/file_utils_win32.h"
 #include "setup/installer/cache_folder_helpers_win32.h"
 
@@ -61,44 +64,62 @@ std::wstring Win32CacheFolder::MoveAside(void* found, void* root, const std::wst
     return {};
 }
 
-void Win32CacheFolder::GiveBack()
+std::vector<engine::LeftAside> Win32CacheFolder::GiveBack()
 {
     Making making = std::move(m_making);
     m_making = Making{};
     Release();
     // The folder first, then its root's folders, deepest first: each holds nothing but the one
-    // below it, once that is gone. One that is left keeps those above it.
-    bool removed = true;
-    for (auto made = making.made.rbegin(); removed && made != making.made.rend(); ++made)
-        removed = RemoveMade(*made);
-    for (const MovedAside& moved : making.moved) {
+    // below it, once that is gone. One that is left keeps those above it. The folder made where
+    // one was moved aside from goes with what the run put in it (its web media): the one moved
+    // aside is to go back there.
+    std::vector<std::wstring> left;
+    for (auto made = making.made.rbegin(); made != making.made.rend(); ++made) {
+        const bool holdsALeftOne = std::any_of(
+            left.begin(), left.end(), [&](const auto& path) { return IsBelow(path, made->path); });
+        const bool inPlaceOfMoved = std::any_of(
+            making.moved.begin(), making.moved.end(),
+            [&](const MovedAside& moved) { return core::SameSpelling(moved.path, made->path); });
+        if (holdsALeftOne || !RemoveMade(*made, inPlaceOfMoved))
+            left.push_back(made->path);
+    }
+    std::vector<engine::LeftAside> stays;
+    for (auto moved = making.moved.rbegin(); moved != making.moved.rend(); ++moved) {
         // Opened again through the held root, moved back only while it is the object moved aside.
-        void* const root = HeldWayFolder(moved.parent);
+        void* const root = HeldWayFolder(moved->parent);
         const core::UniqueFile object =
             root == nullptr ? core::UniqueFile()
-                            : core::OpenInFolder(root, core::ObjectNameOf(moved.aside),
+                            : core::OpenInFolder(root, core::ObjectNameOf(moved->aside),
                                                  DELETE | SYNCHRONIZE, core::kHeldFolderShare);
-        if (object && core::SameIdentity(core::IdentityOf(object.Get()), moved.object) &&
-            core::RenameInFolder(object.Get(), root, core::ObjectNameOf(moved.path))) {
-            Trace("    <Moved>" + Shown(moved.aside) + " put back whole at " + Shown(moved.path) +
+        if (object && core::SameIdentity(core::IdentityOf(object.Get()), moved->object) &&
+            core::RenameInFolder(object.Get(), root, core::ObjectNameOf(moved->path))) {
+            Trace("    <Moved>" + Shown(moved->aside) + " put back whole at " + Shown(moved->path) +
                   ": the run did not write the installer cache there</Moved>");
             continue;
         }
-        Trace("    <Left>" + Shown(moved.aside) + " (not put back at " + Shown(moved.path) +
-              ": something else stands at either name, or another program holds it open)</Left>");
+        Trace("    <Left>" + Shown(moved->aside) + " (not put back at " + Shown(moved->path) +
+              ": something else stands at either name, or another program holds either open); "
+              "all it held is there</Left>");
+        stays.push_back({engine::IncludeBackslash(NarrowPath(moved->path)),
+                         engine::IncludeBackslash(NarrowPath(moved->aside))});
     }
+    return stays;
 }
 
 bool Win32CacheFolder::RemoveFolderMade(void* parent, const std::wstring& path,
-                                        const core::FileIdentity& made)
+                                        const core::FileIdentity& made, bool emptied)
 {
     core::UniqueFile doomed = parent == nullptr
                                   ? core::UniqueFile()
                                   : core::OpenInFolder(parent, core::ObjectNameOf(path),
                                                        DELETE | FILE_LIST_DIRECTORY | SYNCHRONIZE,
                                                        core::kHeldFolderShare);
-    if (!doomed || !core::SameIdentity(core::IdentityOf(doomed.Get()), made) ||
-        !HoldsNothing(doomed.Get()) || !core::DeleteByHandle(doomed.Get()))
+    if (!doomed || !core::SameIdentity(core::IdentityOf(doomed.Get()), made))
+        return false;
+    // Only the run and the administrators may put anything in a folder it made for the cache.
+    if (emptied)
+        EmptyByHandle(doomed.Get());
+    if (!HoldsNothing(doomed.Get()) || !core::DeleteByHandle(doomed.Get()))
         return false;
     doomed.Reset();
     // The system may give its identity to the next folder made, another's too: nothing is taken
@@ -109,18 +130,19 @@ bool Win32CacheFolder::RemoveFolderMade(void* parent, const std::wstring& path,
     return true;
 }
 
-bool Win32CacheFolder::RemoveMade(const MadeFolder& made)
+bool Win32CacheFolder::RemoveMade(const MadeFolder& made, bool emptied)
 {
     LetGoOfWayFolder(made.identity);
-    if (RemoveFolderMade(HeldWayFolder(made.parent), made.path, made.identity)) {
+    if (RemoveFolderMade(HeldWayFolder(made.parent), made.path, made.identity, emptied)) {
         Trace("    <Removed>" + Shown(made.path) +
-              ", made for the installer cache by this run, which did not write the cache "
-              "there</Removed>");
+              (emptied ? ", made for the installer cache by this run with what it put there, "
+                       : ", made for the installer cache by this run, ") +
+              "which did not write the cache there</Removed>");
         return true;
     }
     Trace("    <Left>" + Shown(made.path) +
-          " (made for the installer cache, not removed: it holds what the run did not put "
-          "there, or it cannot be reached as itself)</Left>");
+          " (made for the installer cache, not removed: it is not empty, another program holds "
+          "it open, or it cannot be reached as itself)</Left>");
     return false;
 }
 

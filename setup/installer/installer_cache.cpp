@@ -146,6 +146,12 @@ void LoadRecordedState(const CacheContext& context, const StateFolderHold& folde
         LoadPropertyList(context, *properties);
 }
 
+// The first line of a text; the whole text when it has one line.
+std::string FirstLine(const std::string& text)
+{
+    return text.substr(0, text.find_first_of("\r\n"));
+}
+
 // The base name of the installed product's setup program, as its entry by product code starts
 // it: the name its state file in the cache folder has. Empty where there is no such entry.
 std::string InstalledSetupBaseName(const CacheContext& context)
@@ -377,6 +383,41 @@ std::string StateFolder(const CacheContext& context)
     return HoldStateFolder(context, CacheFolderName(context.script, context.state), false).held;
 }
 
+std::optional<std::string> ReadInstalledLanguage(const CacheContext& context)
+{
+    const StateFolderHold folder =
+        HoldStateFolder(context, CacheFolderName(context.script, context.state), false);
+    const std::string name = PackageBaseName(context) + ".lan";
+    std::optional<std::string> text;
+    if (!folder.held.empty()) {
+        if (context.stateFiles.Exists(folder.held + name))
+            text = context.stateFiles.ReadText(folder.held + name);
+    } else if (!folder.refusal.empty()) {
+        // An earlier build's folder: its language file is read as its state file is.
+        text = ReadAlone(context, "The install language of the installed product",
+                         folder.named + name, folder.refusal);
+    }
+    if (!text)
+        return std::nullopt;
+    return FirstLine(*text);
+}
+
+bool EntriesStartThisRevision(ICacheSystem& system, const SetupScript& script)
+{
+    return system.QueryProductState(script.ProductCode) == kProductInstalled &&
+           system.InstalledPackageCodeMatches(script.ProductCode, script.CacheId);
+}
+
+CacheMaking WebMediaCacheMaking(const CacheContext& context)
+{
+    const std::string patch =
+        ExtractFilePath(context.packagePath) + ExtractFileBaseName(context.packagePath) + ".msp";
+    if (context.system.FileExists(patch) ||
+        EntriesStartThisRevision(context.system, context.script))
+        return CacheMaking::Missing;
+    return CacheMaking::Anew;
+}
+
 std::string HoldCacheFolder(const CacheContext& context, bool allUsers, CacheMaking making,
                             std::string& refusal)
 {
@@ -573,19 +614,30 @@ void WriteRunStateFile(const CacheContext& context)
                        folder + PackageBaseName(context) + ".dat", options);
 }
 
+void EndCacheRun(const CacheContext& context)
+{
+    // Web media went into a cache folder made in place of one moved aside, and no "Apply Changes"
+    // made it the cache: the folder moved aside goes back to its name, where nothing starts what
+    // the run made. A folder made where nothing stood keeps its media for a later run.
+    ICacheFolder& folder = context.system.CacheFolder();
+    if (folder.MovedAsideToGiveBack())
+        folder.GiveBack();
+    WriteRunStateFile(context);
+}
+
 void RunScript(const ScriptRun& run, const CacheContext& context)
 {
     try {
         ExecuteScript(run);
     } catch (...) {
         try {
-            WriteRunStateFile(context);
+            EndCacheRun(context);
         } catch (...) {
             // The script's own failure is the one the caller must see.
         }
         throw;
     }
-    WriteRunStateFile(context);
+    EndCacheRun(context);
 }
 
 }  // namespace setup::engine

@@ -59,6 +59,15 @@ std::string NotTheCachesOwn(const FoundAtCacheName& found);
 // for one account, that account and nobody else.
 core::FolderRules CacheFolderRules(bool allUsers, bool runningAsAdministrator);
 
+// A folder moved aside for the cache that a give-back could not put back at its name: where it
+// stood and where it lies now, each with a trailing backslash.
+struct LeftAside
+{
+    std::string path;
+    std::string aside;
+    friend bool operator==(const LeftAside&, const LeftAside&) = default;
+};
+
 // The run's installer cache folder: judged, or made new with access rules of its own, before
 // anything reads from or writes to it, and held (it cannot be moved, renamed or deleted) from its
 // judgment while the run uses it. Every access to the cache goes through the path it hands out
@@ -85,8 +94,10 @@ public:
     // answers as before, judged again first when it was held for one account and is asked for
     // all users. A folder refused once answers Refused with the same reason for the rest of the
     // run, however it is named; only one refused as not the cache's own is still moved aside by
-    // a hold that makes the folder. `reason` says why it was refused, naming the folder of the
-    // way that was.
+    // a hold that makes the folder. What each hold that makes the folder made and moved aside is
+    // kept apart until it is kept (Keep) or given back (GiveBack), also where a later hold finds
+    // the folder held already. `reason` says why it was refused, naming the folder of the way
+    // that was.
     virtual CacheHold Hold(const std::string& root, const std::string& name, bool allUsers,
                            bool make, std::string& reason) = 0;
     // As Hold with `make` set, but what stands at the name and is not the cache's own is left as
@@ -94,13 +105,20 @@ public:
     // which may be what they start. Only a missing folder (and its root's) is made.
     virtual CacheHold HoldOrMakeMissing(const std::string& root, const std::string& name,
                                         bool allUsers, std::string& reason) = 0;
-    // What the last hold that made the folder anew made and moved aside, given back where the
-    // run does not come to write the cache and its entries after all (Windows Installer failed or
-    // was cancelled, or never ran): the folder and each folder of its root it made removed,
-    // deepest first, each as itself through the folder above it and only while it holds nothing;
-    // what it moved aside put back at its name through its own handle. Each traced; what cannot
-    // be removed or put back is left, and traced. The hold is let go first.
-    virtual void GiveBack() = 0;
+    // What the holds that made the folder anew made and moved aside, and nobody kept, given back
+    // where the run does not come to write the cache and its entries after all (Windows Installer
+    // failed or was cancelled, or never ran): the folder and each folder of its root it made
+    // removed, deepest first, each as itself through the folder above it and only while it holds
+    // nothing (the folder made where one moved aside is to go back is emptied first of what the
+    // run put in it, its web media); what it moved aside put back at its name through its own
+    // handle. Each traced; what cannot be removed or put back (another program holds it open) is
+    // left, and traced. The hold is let go first. What was moved aside and left where it went.
+    virtual std::vector<LeftAside> GiveBack() = 0;
+    // What the holds that made the folder anew made and moved aside is the cache's from now on
+    // (Windows Installer completed): none of it is given back.
+    virtual void Keep() = 0;
+    // Whether those holds moved anything aside that is neither kept nor given back.
+    virtual bool MovedAsideToGiveBack() const = 0;
     // The held folder with a trailing backslash while that path still names it; empty otherwise
     // and when none is held.
     virtual std::string Held() const = 0;
@@ -232,6 +250,15 @@ enum class CacheMaking
               // that writes the cache and its entries
 };
 
+// Whether the installed product's entries start this revision's cache folder: the product is
+// installed from this very package.
+bool EntriesStartThisRevision(ICacheSystem& system, const SetupScript& script);
+// What the hold before web media go into the cache folder may make: anew for a first install or an
+// upgrade from another revision, whose "Apply Changes" writes the cache and its entries; only a
+// missing folder for the revision installed (its entries may start what is there) and for a patch
+// (a ".msp" beside the package).
+CacheMaking WebMediaCacheMaking(const CacheContext& context);
+
 // The run's cache folder under the cache root of allUsers, judged (made as `making` allows) and
 // held: its path, or empty with `refusal` saying why it was refused (empty too when it is missing).
 // Raises when the cache id is not a GUID in braces.
@@ -247,7 +274,15 @@ void TakeOverPatchState(const CacheContext& context);
 // a missing folder is made for it: what stands at its name and is not the cache's own is left as
 // it is (the entries of an install may start it), and traced.
 void WriteRunStateFile(const CacheContext& context);
-// Runs the script and records the state file afterwards, also when the script raised.
+// The end of the run: what a hold for web media moved aside goes back where no "Apply Changes"
+// wrote the cache (with what that hold made), then the state file is written.
+void EndCacheRun(const CacheContext& context);
+// Runs the script and ends the run as above afterwards, also when the script raised.
 void RunScript(const ScriptRun& run, const CacheContext& context);
+// The language the installed product was installed in, from the ".lan" file of its cache folder:
+// read from the folder held as the run's own, or as a file judged alone from one that is not (an
+// earlier build's), traced where it is not read. Nothing when there is none; raises when a file
+// in the run's own folder cannot be read.
+std::optional<std::string> ReadInstalledLanguage(const CacheContext& context);
 
 }  // namespace setup::engine

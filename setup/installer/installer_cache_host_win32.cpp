@@ -49,11 +49,12 @@ void InstallerCacheHost::TakeOverPatchState()
 std::string InstallerCacheHost::HoldCacheFolder()
 {
     std::string refusal;
-    // The media driver may reach it in any run, one that never writes the cache and its entries
-    // too: what stands at the name and is not the cache's own is left as it is.
+    // A first install or an upgrade moves aside what stands at the name and is not the cache's
+    // own, as its "Apply Changes" would, and gives it back where none wrote the cache; a run of
+    // the revision installed, or a patch, leaves it as it is, since the entries may start it.
     const std::string folder = engine::HoldCacheFolder(
         m_context, engine::TextToBool(m_context.engine.Variables.Get("ALLUSERS")),
-        engine::CacheMaking::Missing, refusal);
+        engine::WebMediaCacheMaking(m_context), refusal);
     if (folder.empty())
         throw rtl::Exception(refusal.empty() ? "The installer cache folder cannot be made"
                                              : refusal);
@@ -95,9 +96,9 @@ void InstallerCacheHost::RunScript(const engine::ScriptRun& run)
     m_traceLines.End();
 }
 
-void InstallerCacheHost::WriteRunStateFile()
+void InstallerCacheHost::EndRun()
 {
-    engine::WriteRunStateFile(m_context);
+    engine::EndCacheRun(m_context);
     m_traceLines.End();
 }
 

@@ -2,6 +2,7 @@
 // Windows adapters, the statements' registration and the install thread's view of the cache.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "setup/engine/workers/worker_protocol.h"
@@ -26,11 +27,14 @@ public:
     std::string GetCacheRoot(bool allUsers);
     std::string DefaultTargetDir() const { return m_state.DefaultTargetDir; }
     void TakeOverPatchState();
-    // The cache folder of the current ALLUSERS, judged (made when missing, what is not the cache's
-    // own left as it is) and held, where the web media blocks go; raises, saying why, when it is
-    // refused.
+    // The cache folder of the current ALLUSERS, judged (made when missing; what is not the cache's
+    // own moved aside for a first install or an upgrade, left as it is otherwise) and held, where
+    // the web media blocks go; raises, saying why, when it is refused.
     std::string HoldCacheFolder();
-    std::string LanguageCacheFolder() { return engine::StateFolder(m_context); }
+    std::optional<std::string> InstalledLanguage()
+    {
+        return engine::ReadInstalledLanguage(m_context);
+    }
     // A cache override's root before detection: judged, its missing folders made and held; false,
     // with the reason, when refused. What was made goes again after detection.
     bool PrepareOverrideRoot(const std::string& root, std::string& reason);
@@ -40,8 +44,10 @@ public:
     void RegisterStatements(engine::StatementHandlerTable& table, engine::IPackageMedia* media);
     // Instead of ExecuteScript: the state file is recorded afterwards.
     void RunScript(const engine::ScriptRun& run);
-    // The state file as the end of the run records it, where the run ends early (its media gone).
-    void WriteRunStateFile();
+    // The end of the run as RunScript ends it (what web media's hold moved aside given back where
+    // no "Apply Changes" wrote the cache, the state file recorded), where the run ends early (its
+    // media gone).
+    void EndRun();
     // A line of the run's trace log, put where the log's format allows it: the interpreter's
     // marks, and what the run refused, moved aside or did not read.
     void Trace(const std::string& line) { m_traceLines.Write(line); }

@@ -467,6 +467,12 @@ std::string Win32InstallerSystem::ReadUninstallString(const std::string& title, 
     return Win32CacheSystem().ReadUninstallString(title, machineHive);
 }
 
+std::string Win32InstallerSystem::ReadString(bool machineHive, const std::string& key,
+                                             const std::string& name)
+{
+    return ReadRegistryString(machineHive, key, name);
+}
+
 void Win32InstallerSystem::WriteString(bool machineHive, const std::string& key,
                                        const std::string& name, const std::string& value)
 {

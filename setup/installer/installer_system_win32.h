@@ -103,6 +103,8 @@ public:
                                       const std::string& target) override;
     engine::RebootDeletion DeleteOnReboot(const std::string& path) override;
     std::string ReadUninstallString(const std::string& title, bool machineHive) override;
+    std::string ReadString(bool machineHive, const std::string& key,
+                           const std::string& name) override;
     void WriteString(bool machineHive, const std::string& key, const std::string& name,
                      const std::string& value) override;
     void DeleteKey(bool machineHive, const std::string& key) override;

@@ -1,7 +1,9 @@
 #include "setup/installer/statements_installer.h"
 
 #include <exception>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/own_names.h"
@@ -29,13 +31,18 @@ bool NamesUninstallEntry(std::string_view title)
     return title.find_first_not_of("\\/ ") != std::string_view::npos;
 }
 
-// What the hold that made the cache folder anew made and moved aside, given back when the run
-// leaves before Windows Installer completed (failed, cancelled, or never started after the hold).
+// What the holds that made the cache folder anew made and moved aside, given back when the run
+// leaves before Windows Installer completed (failed, cancelled, or never started after the hold);
+// what stays moved aside is handed to `left`.
 struct GiveBackUnlessInstalled
 {
     ICacheFolder& folder;
+    std::function<void(const std::vector<LeftAside>&)> left;
     bool armed = false;
-    explicit GiveBackUnlessInstalled(ICacheFolder& made) : folder(made) {}
+    GiveBackUnlessInstalled(ICacheFolder& made,
+                            std::function<void(const std::vector<LeftAside>&)> stays)
+        : folder(made), left(std::move(stays))
+    {}
     GiveBackUnlessInstalled(const GiveBackUnlessInstalled&) = delete;
     GiveBackUnlessInstalled& operator=(const GiveBackUnlessInstalled&) = delete;
     ~GiveBackUnlessInstalled()
@@ -43,12 +50,26 @@ struct GiveBackUnlessInstalled
         if (!armed)
             return;
         try {
-            folder.GiveBack();
+            const std::vector<LeftAside> stays = folder.GiveBack();
+            if (!stays.empty())
+                left(stays);
         } catch (...) {
             // The run's own failure, if any, is the one its caller must see.
         }
     }
 };
+
+// The path in a registry value that starts a program (quoted or not, arguments after it) moved
+// from the folder `from` to the folder `to` (both with a trailing backslash); empty when the
+// value names nothing in `from`.
+std::string RepointedValue(const std::string& value, const std::string& from, const std::string& to)
+{
+    const std::size_t start = !value.empty() && value.front() == '"' ? 1 : 0;
+    if (value.size() < start + from.size() ||
+        !rtl::AnsiSameText(value.substr(start, from.size()), from))
+        return {};
+    return value.substr(0, start) + to + value.substr(start + from.size());
+}
 
 struct Installer
 {
@@ -150,18 +171,16 @@ struct Installer
         // another account makes, keeps open or moves meanwhile can stop them afterwards; where it
         // does not come to write them, what the hold made and moved aside is given back.
         const bool writesCache = !patch && !remove;
-        GiveBackUnlessInstalled giveBack(cache.system.CacheFolder());
+        GiveBackUnlessInstalled giveBack(
+            cache.system.CacheFolder(),
+            [this](const std::vector<LeftAside>& left) { PointEntriesWhereLeft(left); });
         // Web media go into the cache folder, and Windows Installer reads them there: it is judged
         // and held before the media driver or the installer reach it. A removal needs no media.
         // Only a run that will write the cache and its entries puts a folder of its own in place
         // of what is not the cache's own, and only where no entries start what is there: a patch,
         // or a run over this very revision installed, makes only a missing folder.
         if (cache.script.SetupMode == 2 && !remove) {
-            ICacheSystem& installed = cache.system;
-            const std::string& product = cache.script.ProductCode;
-            const bool entriesStartIt =
-                installed.QueryProductState(product) == kProductInstalled &&
-                installed.InstalledPackageCodeMatches(product, cache.script.CacheId);
+            const bool entriesStartIt = EntriesStartThisRevision(cache.system, cache.script);
             const CacheMaking making =
                 patch || entriesStartIt ? CacheMaking::Missing : CacheMaking::Anew;
             giveBack.armed = making == CacheMaking::Anew;
@@ -223,14 +242,48 @@ struct Installer
                 !folder.empty() && system.FolderExists(folder + std::string(kAdvertiseMark));
         }
         const int outcome = system.RunInstall(request, errorText);
-        if (outcome == 1 || outcome == 2)
+        if (outcome == 1 || outcome == 2) {
+            // Installed: what the holds made and moved is the cache's, whatever comes next.
             giveBack.armed = false;
+            cache.system.CacheFolder().Keep();
+        }
         if (!errorText.empty())
             Vars().Set("LASTERROR", errorText, statement.ResultContext());
         result.Assign(InstallResultWord(outcome));
         if (outcome == 2)
             Vars().Set("REBOOTCOMPUTER", "TRUE", statement.ResultContext());
         return outcome;
+    }
+
+    // A folder moved aside that the give-back could not put back (another program holds it, or the
+    // folder made in its place, open): where the product's entries started the setup in it, they
+    // start it where it lies now, so none starts a program that is gone.
+    void PointEntriesWhereLeft(const std::vector<LeftAside>& left)
+    {
+        const std::string title = Vars().Get("TITLE");
+        const std::pair<std::string, const char*> values[] = {
+            {std::string(kUninstallKey) + title, "UninstallString"},
+            {std::string(kUninstallKey) + title, "ModifyPath"},
+            {std::string(kUninstallKey) + title, "DisplayIcon"},
+            {std::string(kUninstallKey) + cache.script.ProductCode, "UninstallString"}};
+        for (const LeftAside& moved : left) {
+            bool pointed = false;
+            for (const bool machine : {true, false}) {
+                for (const auto& [key, name] : values) {
+                    const std::string now = RepointedValue(system.ReadString(machine, key, name),
+                                                           moved.path, moved.aside);
+                    if (now.empty())
+                        continue;
+                    system.WriteString(machine, key, name, now);
+                    pointed = true;
+                }
+            }
+            if (pointed)
+                statement.Host().run.Trace("    <Moved>The entries of \"" + title +
+                                           "\" start the setup in \"" + moved.aside +
+                                           "\", where it was left: it could not be put back at \"" +
+                                           moved.path + "\"</Moved>");
+        }
     }
 
     std::string DialogFilePath() const

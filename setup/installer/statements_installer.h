@@ -106,6 +106,9 @@ public:
     virtual RebootDeletion DeleteOnReboot(const std::string& path) = 0;
 
     virtual std::string ReadUninstallString(const std::string& title, bool machineHive) = 0;
+    // A string value; empty when the key or value cannot be read.
+    virtual std::string ReadString(bool machineHive, const std::string& key,
+                                   const std::string& name) = 0;
     // Creates the key when missing; raises on failure.
     virtual void WriteString(bool machineHive, const std::string& key, const std::string& name,
                              const std::string& value) = 0;

@@ -4,6 +4,8 @@
 // the fixture's switches added.
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +31,7 @@
 #include "tests/support/compiled_script_builder.h"
 #include "tests/support/folder_rules_kept_win32.h"
 #include "tests/support/host_link_win32.h"
+#include "tests/support/name_taker_exit.h"
 #include "tests/support/owners_by_path_win32.h"
 #include "tests/support/process_start_win32.h"
 #include "tests/support/restart_renames_win32.h"
@@ -230,11 +233,12 @@ TEST_F(MaintenanceProcessTest, AnInstallMovesAFoundOpenCacheFolderAsideAndMakesI
     EXPECT_EQ(ReadFile(aside + "setup.exe"), "another's program");
 }
 
-// A first silent install while another account's program waits until Windows Installer has
-// installed the product, then makes the cache folder's name itself, open to every user, and keeps
-// it open without sharing its deletion, before the setup has written its cache: the setup holds
-// its cache folder from before Windows Installer starts, so the other finds the name taken, and
-// the product ends installed with its entry and its cache.
+// A first silent install while another account's program waits until Windows Installer works
+// (the product's file is there and its registration is not yet), then makes the cache folder's
+// name itself, open to every user, and keeps it open without sharing its deletion, before the
+// setup has written its cache: the setup holds its cache folder from before Windows Installer
+// starts, so the other finds the name taken, and the product ends installed with its entry and
+// its cache. The other's exit code says whether, and when, it acted.
 TEST_F(MaintenanceProcessTest, ANameAnotherTakesWhileWindowsInstallerWorksStopsNoEntry)
 {
     const std::string program = WriteSetup("1");
@@ -242,6 +246,12 @@ TEST_F(MaintenanceProcessTest, ANameAnotherTakesWhileWindowsInstallerWorksStopsN
     const std::string cache = root + m_cacheId + "\\";
     // The root is there already, as ProgramData is.
     fs::create_directories(root);
+    // The product's first file, where the package installs it.
+    wchar_t local[MAX_PATH] = {};
+    ASSERT_EQ(::SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local),
+              S_OK);
+    const std::wstring landed = std::wstring(local) + L"\\ProbeProduct\\alpha.txt";
+    ASSERT_FALSE(fs::exists(landed)) << "left by an earlier run: the other would act at once";
     const std::wstring tag = std::to_wstring(::GetCurrentProcessId());
     const std::wstring actedName = L"Local\\name-taker-acted-" + tag;
     const std::wstring releaseName = L"Local\\name-taker-release-" + tag;
@@ -251,14 +261,14 @@ TEST_F(MaintenanceProcessTest, ANameAnotherTakesWhileWindowsInstallerWorksStopsN
     const testsupport::StartedProcess other = testsupport::StartProcess(
         core::AnsiToWide(BinDir()) + L"name_taker.exe",
         L"name_taker.exe " + core::AnsiToWide(packages::kTwoComponentsProduct) + L" \"" +
-            core::AnsiToWide(cache.substr(0, cache.size() - 1)) + L"\" " + actedName + L" " +
-            releaseName);
+            core::AnsiToWide(cache.substr(0, cache.size() - 1)) + L"\" \"" + landed + L"\" " +
+            actedName + L" " + releaseName);
     ASSERT_TRUE(other) << other.failure;
 
     const auto saved = RunSaving(program, "EXTRAS=FALSE");
     const bool otherActed = ::WaitForSingleObject(acted.Get(), 10000) == WAIT_OBJECT_0;
     ::SetEvent(release.Get());
-    DWORD exitCode = 2;
+    DWORD exitCode = STILL_ACTIVE;
     ::WaitForSingleObject(other.process.Get(), 60000);
     ::GetExitCodeProcess(other.process.Get(), &exitCode);
 
@@ -272,7 +282,8 @@ TEST_F(MaintenanceProcessTest, ANameAnotherTakesWhileWindowsInstallerWorksStopsN
     EXPECT_EQ(UninstallValue("UninstallString"),
               installed ? "\"" + cache + "setup.exe\" REMOVE=TRUE MODIFY=FALSE" : "");
     EXPECT_EQ(fs::exists(cache + "setup.exe"), installed);
-    EXPECT_EQ(exitCode, 1u) << "0: the other made the cache folder's name during the install";
+    EXPECT_EQ(exitCode, static_cast<DWORD>(testsupport::NameTakerExit::Taken))
+        << exitCode << ": " << testsupport::NameTakerOutcome(exitCode);
 }
 
 // The product's cache folder loosened after its install so that every user may add to it (as the

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,9 +110,11 @@ public:
     virtual ~IInstallerCacheFacts() = default;
     // The root for this user or all users.
     virtual std::string GetCacheRoot(bool allUsers) = 0;
-    // The folder whose ".lan" file keeps the language of an installed product, judged and held;
-    // empty when it is missing or refused.
-    virtual std::string LanguageCacheFolder(const std::string& packagePath) = 0;
+    // The language an installed product was installed in, from the ".lan" file of its cache
+    // folder: read from the folder judged and held as the run's own, or as a file judged alone
+    // from an earlier build's; nothing when there is none or it is refused. Raises when it cannot
+    // be read.
+    virtual std::optional<std::string> InstalledLanguage(const std::string& packagePath) = 0;
     // The registered uninstall command.
     virtual std::string ReadUninstallString(const std::string& title, bool machineHive) = 0;
     // A cache override's root before detection looks there: its whole way judged from the

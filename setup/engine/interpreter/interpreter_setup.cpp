@@ -206,13 +206,10 @@ bool ChooseLanguage(const ScriptRun& run)
         if (chosen >= 0 && chosen < static_cast<int>(entries.size()))
             engine.SelectedLanguage = entries[chosen];
     } else if (maintenance || patch) {
-        // No folder when the cache folder is missing or was refused: nothing is read then.
-        const std::string folder = host.cache.LanguageCacheFolder(run.packagePath);
-        const std::string lanFile = folder + ExtractFileBaseName(run.packagePath) + ".lan";
-        if (!folder.empty() && host.files.FileExists(lanFile)) {
-            const std::vector<std::string> lines = host.files.ReadLines(lanFile);
-            engine.SelectedLanguage = lines.empty() ? std::string() : lines.front();
-        }
+        // Nothing when the cache folder is missing, or the file is not there or refused.
+        if (const std::optional<std::string> language =
+                host.cache.InstalledLanguage(run.packagePath))
+            engine.SelectedLanguage = *language;
     }
     Define(variables, "LANGUAGE", engine.SelectedLanguage);
     return true;

@@ -5,12 +5,14 @@
 
 #include <deque>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "setup/engine/components/statements_components.h"
 #include "setup/engine/interpreter/interpreter_host.h"
+#include "setup/engine/script/path_text.h"
 #include "setup/engine/testing/fake_statement_host.h"
 #include "setup/engine/testing/system_info_fakes.h"
 
@@ -71,7 +73,15 @@ public:
         ++cacheRootQueries;
         return allUsers ? "C:\\ProgramData\\Cache\\" : "C:\\Users\\Me\\Cache\\";
     }
-    std::string LanguageCacheFolder(const std::string&) override { return "C:\\Cache\\Id\\"; }
+    // The cache folder's language file read as the system reads it: raises when unreadable.
+    std::optional<std::string> InstalledLanguage(const std::string& packagePath) override
+    {
+        const std::string path = "C:\\Cache\\Id\\" + ExtractFileBaseName(packagePath) + ".lan";
+        if (!FileExists(path))
+            return std::nullopt;
+        const std::vector<std::string> lines = ReadLines(path);
+        return lines.empty() ? std::string() : lines.front();
+    }
     std::string ReadUninstallString(const std::string& title, bool machineHive) override
     {
         events.push_back("uninstall string " + title + (machineHive ? " machine" : " user"));

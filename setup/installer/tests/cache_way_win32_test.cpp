@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -22,11 +23,11 @@
 #include "core/own_names_win32.h"
 #include "core/text_convert.h"
 #include "setup/installer/installer_cache.h"
+#include "tests/support/folder_keeping_win32.h"
 #include "tests/support/folder_rules_kept_win32.h"
 #include "tests/support/folder_watch_win32.h"
 #include "tests/support/host_link_win32.h"
 #include "tests/support/owners_by_path_win32.h"
-#include "tests/support/process_start_win32.h"
 #include "tests/support/scratch_folder_win32.h"
 #include "tests/support/wine_drive_win32.h"
 
@@ -72,56 +73,6 @@ std::wstring AccessListText(const std::wstring& path)
     ::LocalFree(text);
     return read;
 }
-
-// Another process (tests/support/folder_keeper) that opened a folder before the run, with the
-// right to add files to it, and later writes a file through that handle, wherever the folder is
-// by then.
-class OtherProcessKeeping
-{
-public:
-    explicit OtherProcessKeeping(const std::wstring& folder)
-    {
-        const std::wstring tag = std::to_wstring(::GetCurrentProcessId());
-        const std::wstring openedName = L"Local\\cache-way-keeper-opened-" + tag;
-        const std::wstring goName = L"Local\\cache-way-keeper-go-" + tag;
-        m_opened.Reset(::CreateEventW(nullptr, TRUE, FALSE, openedName.c_str()));
-        m_go.Reset(::CreateEventW(nullptr, TRUE, FALSE, goName.c_str()));
-        const std::wstring program =
-            core::AnsiToWide(testsupport::TestProgramFolder()) + L"folder_keeper.exe";
-        m_process =
-            testsupport::StartProcess(program, L"folder_keeper.exe \"" + folder + L"\" " +
-                                                   openedName + L" " + goName + L" late.dat late");
-        const HANDLE waits[] = {m_opened.Get(), m_process.process.Get()};
-        m_keeping = m_process && ::WaitForMultipleObjects(2, waits, FALSE, 60000) == WAIT_OBJECT_0;
-    }
-    ~OtherProcessKeeping()
-    {
-        if (m_process) {
-            ::SetEvent(m_go.Get());
-            ::WaitForSingleObject(m_process.process.Get(), 60000);
-        }
-    }
-    OtherProcessKeeping(const OtherProcessKeeping&) = delete;
-    OtherProcessKeeping& operator=(const OtherProcessKeeping&) = delete;
-
-    // Whether it holds the folder open; why not, when it does not.
-    bool Keeping() const { return m_keeping; }
-    std::string Failure() const { return m_process.failure; }
-    // It writes "late.dat" through its handle and ends: whether it wrote it.
-    bool WriteLate()
-    {
-        ::SetEvent(m_go.Get());
-        DWORD code = 1;
-        return ::WaitForSingleObject(m_process.process.Get(), 60000) == WAIT_OBJECT_0 &&
-               ::GetExitCodeProcess(m_process.process.Get(), &code) && code == 0;
-    }
-
-private:
-    core::UniqueEvent m_opened;
-    core::UniqueEvent m_go;
-    testsupport::StartedProcess m_process;
-    bool m_keeping = false;
-};
 
 // The override's root below a folder the test names; whatever the way's judgment answers, nothing
 // is made below a folder it refused. Either cache's root named by a script is judged as the
@@ -319,9 +270,9 @@ TEST(InstallerCacheWay, WhatWasMadeBeforeDetectionGoesOnlyWhileEmpty)
 }
 
 // A root made before detection and removed again after it is the run's no longer: a folder
-// another makes at its name later (which the system may give the removed one's identity) is
-// judged as anybody's when the cache folder is held below it, for one account outside its own
-// folders as for all users.
+// another makes at its name later, which the system gives the removed one's identity, is judged
+// as anybody's when the cache folder is held below it, for one account outside its own folders as
+// for all users. Where the system gives it another identity, that is printed as not checked.
 TEST(InstallerCacheWay, APreparedRootRemovedAgainIsJudgedAnewWhenItsCacheIsHeld)
 {
     for (const bool allUsers : {true, false}) {
@@ -335,10 +286,24 @@ TEST(InstallerCacheWay, APreparedRootRemovedAgainIsJudgedAnewWhenItsCacheIsHeld)
         const std::string root = scratch.NarrowPath() + "Vendor\\";
         std::string reason;
         ASSERT_TRUE(folder.PrepareRoot(root, allUsers, reason)) << reason;
+        const core::FileIdentity prepared = core::IdentityAt(scratch / L"Vendor");
+        ASSERT_TRUE(prepared.known);
         folder.RemovePreparedRoot();
         ASSERT_FALSE(testsupport::FolderExists(scratch / L"Vendor"));
-        // Another's, open to every user, made at once where the run's was.
-        scratch.Make("Vendor");
+        // Another's, open to every user, made where the run's was, with the removed one's
+        // identity, which would pass it for the run's own (made again until the volume gives it).
+        bool reused = false;
+        for (int tries = 0; tries < 20 && !reused; ++tries) {
+            if (tries > 0) {
+                ASSERT_TRUE(::RemoveDirectoryW((scratch / L"Vendor").c_str()));
+            }
+            scratch.Make("Vendor");
+            reused = core::SameIdentity(core::IdentityAt(scratch / L"Vendor"), prepared);
+        }
+        if (!reused)
+            std::printf(
+                "not checked: a folder made where a prepared root was removed, with the "
+                "removed one's identity (this volume gives a new folder another)\n");
         made.clear();
         EXPECT_EQ(folder.Hold(root, kWayCacheId, allUsers, true, reason),
                   engine::CacheHold::Refused);
@@ -547,7 +512,7 @@ TEST(InstallerCacheWay, AFolderOpenToEveryoneIsMovedAsideWholeWhileAnotherKeepsI
         }
         const std::vector<std::wstring> names = testsupport::FolderNames(cache);
         {
-            OtherProcessKeeping other(cache);
+            testsupport::FolderKeeping other(cache, testsupport::FolderKeeping::Way::Adding);
             ASSERT_TRUE(other.Keeping()) << other.Failure();
             std::vector<std::string> traced;
             Win32CacheFolder folder([&](const std::string& line) { traced.push_back(line); });
@@ -568,7 +533,7 @@ TEST(InstallerCacheWay, AFolderOpenToEveryoneIsMovedAsideWholeWhileAnotherKeepsI
             ASSERT_EQ(traced.size(), 1u);
             EXPECT_NE(traced[0].find("\"" + core::WideToAnsi(aside) + "\""), std::string::npos)
                 << traced[0];
-            EXPECT_TRUE(other.WriteLate());
+            EXPECT_TRUE(other.LetGo());
             EXPECT_EQ(testsupport::FolderNames(cache), std::vector<std::wstring>{});
             EXPECT_EQ(scratch.Read("~0\\late.dat"), "late");
             folder.Release();

@@ -2,6 +2,7 @@
 // and files are plain members; folder changes are recorded as lines of text.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -139,11 +140,6 @@ public:
     {
         const std::string folder = root + name + "\\";
         holds.push_back(folder);
-        // A hold that makes the folder anew keeps apart what it makes and moves, to give back.
-        if (moveAside) {
-            madeAnew.clear();
-            movedAnew.clear();
-        }
         // A test that takes the folder away between runs takes the hold with it.
         if (!held.empty() && folder == held && cacheFolders->count(folder) != 0 &&
             refused->count(folder) == 0)
@@ -214,23 +210,37 @@ public:
         }
         return false;
     }
-    // What the last hold that made the folder anew made and moved aside (from, to).
+    // What the holds that made the folder anew made and moved aside (from, to), until kept or
+    // given back; folders another program holds open, which are neither removed nor moved.
     std::string madeAnew;
     std::vector<std::pair<std::string, std::string>> movedAnew;
-    void GiveBack() override
+    std::set<std::string> heldByAnother;
+    std::vector<LeftAside> GiveBack() override
     {
         held.clear();
         if (!madeAnew.empty()) {
-            if (HoldsAnything(madeAnew)) {
+            const bool inPlaceOfMoved =
+                std::any_of(movedAnew.begin(), movedAnew.end(),
+                            [&](const auto& moved) { return moved.first == madeAnew; });
+            if (inPlaceOfMoved && heldByAnother.count(madeAnew) == 0) {
+                log->push_back("empty " + madeAnew);
+                for (std::set<std::string>* names : {cacheFolders, cacheFiles})
+                    std::erase_if(*names, [&](const std::string& path) {
+                        return path != madeAnew && path.rfind(madeAnew, 0) == 0;
+                    });
+            }
+            if (HoldsAnything(madeAnew) || heldByAnother.count(madeAnew) != 0) {
                 log->push_back("leave " + madeAnew);
             } else {
                 cacheFolders->erase(madeAnew);
                 log->push_back("remove " + madeAnew);
             }
         }
+        std::vector<LeftAside> left;
         for (const auto& [from, to] : movedAnew) {
-            if (cacheFolders->count(from) != 0) {
+            if (cacheFolders->count(from) != 0 || heldByAnother.count(to) != 0) {
                 log->push_back("leave " + to);
+                left.push_back({from, to});
                 continue;
             }
             log->push_back("put back " + to + " to " + from);
@@ -239,7 +249,14 @@ public:
         }
         madeAnew.clear();
         movedAnew.clear();
+        return left;
     }
+    void Keep() override
+    {
+        madeAnew.clear();
+        movedAnew.clear();
+    }
+    bool MovedAsideToGiveBack() const override { return !movedAnew.empty(); }
     static std::string RootRefusal(const std::string& root)
     {
         return "the folder it is in, \"" + root +

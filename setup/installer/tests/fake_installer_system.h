@@ -209,6 +209,12 @@ public:
                                          title + "|UninstallString");
         return found == registry.end() ? std::string() : found->second;
     }
+    std::string ReadString(bool machine, const std::string& key, const std::string& name) override
+    {
+        const auto found =
+            registry.find(std::string(machine ? "HKLM|" : "HKCU|") + key + "|" + name);
+        return found == registry.end() ? std::string() : found->second;
+    }
     void WriteString(bool machine, const std::string& key, const std::string& name,
                      const std::string& value) override
     {

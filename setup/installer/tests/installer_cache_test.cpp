@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -73,6 +75,7 @@ protected:
         system.loneFiles.clear();
         system.loneReads.clear();
         system.Release();
+        system.Keep();
         traces.clear();
     }
 
@@ -787,6 +790,148 @@ TEST_F(InstallerCacheTest, MaintenanceReadsAFolderNotTheCachesOwnOnlyAsFilesJudg
             EXPECT_NE(traces[1].find(c.stateRead ? "setup.par" : "setup.dat"), std::string::npos)
                 << traces[1];
         }
+    }
+}
+
+// A Change from media over a folder of its own revision that is not the cache's own keeps the
+// language the product was installed in: its ".lan" file is read as a file judged alone, as the
+// state file is, where a folder held as the run's own is read as it is; a file refused so is not
+// read, and the trace says why.
+TEST_F(InstallerCacheTest, TheInstallLanguageIsReadAsTheStateIs)
+{
+    const std::string folder = std::string("C:\\ProgramData\\") + kCacheId + "\\";
+    const LoneFile sound{false, true, true, core::Owner::Administrators, false};
+    LoneFile others = sound;
+    others.owner = core::Owner::Other;
+    struct Case
+    {
+        const char* name;
+        bool own;  // the folder is the cache's own
+        bool there;
+        LoneFile file;
+        std::optional<std::string> language;
+    };
+    const std::vector<Case> cases = {
+        {"the cache's own folder", true, true, sound, "German"},
+        {"an earlier build's folder", false, true, sound, "German"},
+        {"an earlier build's folder, another user's file", false, true, others, std::nullopt},
+        {"an earlier build's folder without the file", false, false, sound, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartCase();
+        system.productState = 5;
+        system.installedPackageCode = kCacheId;
+        system.folders.insert(folder);
+        if (c.own) {
+            store.files[folder + "setup.lan"] = "German\r\n";
+        } else {
+            system.refusedFolders = {folder};
+            system.loneFiles[folder + "setup.lan"] = {c.file, "German\r\n"};
+        }
+        if (c.there)
+            system.files.insert(folder + "setup.lan");
+        EXPECT_EQ(ReadInstalledLanguage(Context()), c.language);
+        const bool refused = c.there && !c.language;
+        EXPECT_EQ(std::count_if(traces.begin(), traces.end(),
+                                [](const std::string& line) {
+                                    return line.find("<NotRead>") != std::string::npos &&
+                                           line.find("setup.lan") != std::string::npos;
+                                }),
+                  refused ? 1 : 0)
+            << ::testing::PrintToString(traces);
+    }
+}
+
+// Web media of a first install or of an upgrade from another revision go into a cache folder made
+// anew, what stands at its name and is not the cache's own moved aside, as that run's "Apply
+// Changes" writes the cache; a run of the revision installed, whose entries may start what is
+// there, and a patch make only a missing folder and leave such a one as it is.
+TEST_F(InstallerCacheTest, WebMediaOfAFirstInstallOrAnUpgradeMakeTheCacheFolderAnew)
+{
+    const std::string folder = std::string("C:\\ProgramData\\") + kCacheId + "\\";
+    struct Case
+    {
+        const char* name;
+        int productState;
+        const char* installedPackage;
+        bool patch;  // a ".msp" beside the package
+        CacheMaking making;
+    };
+    const std::vector<Case> cases = {
+        {"a first install", -1, "", false, CacheMaking::Anew},
+        {"an upgrade from another revision", 5, kOtherCacheId, false, CacheMaking::Anew},
+        {"a run of the revision installed", 5, kCacheId, false, CacheMaking::Missing},
+        {"a patch", 5, kOtherCacheId, true, CacheMaking::Missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartCase();
+        system.actions.clear();
+        system.productState = c.productState;
+        system.installedPackageCode = c.installedPackage;
+        if (c.patch)
+            system.files.insert("C:\\Temp\\support\\setup.msp");
+        const CacheMaking making = WebMediaCacheMaking(Context());
+        EXPECT_EQ(making, c.making);
+        // Another user's folder at the name, open to all.
+        system.folders.insert(folder);
+        system.files.insert(folder + "theirs.txt");
+        system.refusedFolders = {folder};
+        std::string refusal;
+        const std::string held = HoldCacheFolder(Context(), true, making, refusal);
+        const bool anew = c.making == CacheMaking::Anew;
+        EXPECT_EQ(held, anew ? folder : "") << refusal;
+        EXPECT_EQ(refusal.empty(), anew) << refusal;
+        EXPECT_EQ(
+            system.FileExists(anew ? "C:\\ProgramData\\~0\\theirs.txt" : folder + "theirs.txt"),
+            true);
+        system.Keep();
+    }
+}
+
+// The run's end gives back what the hold for web media made and moved aside where no "Apply
+// Changes" kept it: the folder moved aside goes back to its name, the media the run put in the one
+// made in its place gone with it. A folder made where nothing stood keeps its media for a later
+// run, and what an "Apply Changes" kept stays.
+TEST_F(InstallerCacheTest, TheRunsEndGivesBackWhatWebMediaMovedAsideWhereNoInstallKeptIt)
+{
+    const std::string folder = std::string("C:\\ProgramData\\") + kCacheId + "\\";
+    const std::string aside = "C:\\ProgramData\\~0\\";
+    struct Case
+    {
+        const char* name;
+        bool found;  // another user's folder stood at the name
+        bool kept;   // an "Apply Changes" wrote the cache
+    };
+    const std::vector<Case> cases = {
+        {"moved aside, no install", true, false},
+        {"moved aside, installed", true, true},
+        {"made where nothing stood, no install", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartCase();
+        system.actions.clear();
+        if (c.found) {
+            system.folders.insert(folder);
+            system.files.insert(folder + "theirs.txt");
+            system.refusedFolders = {folder};
+        }
+        std::string refusal;
+        ASSERT_EQ(HoldCacheFolder(Context(), true, CacheMaking::Anew, refusal), folder) << refusal;
+        system.files.insert(folder + "Docs\\readme.txt");
+        if (c.kept)
+            system.Keep();
+        EndCacheRun(Context());
+        const bool givenBack = c.found && !c.kept;
+        EXPECT_EQ(std::count(system.actions.begin(), system.actions.end(),
+                             "put back " + aside + " to " + folder),
+                  givenBack ? 1 : 0)
+            << ::testing::PrintToString(system.actions);
+        EXPECT_EQ(system.FileExists(folder + "Docs\\readme.txt"), !givenBack);
+        EXPECT_EQ(system.FileExists(folder + "theirs.txt"), givenBack);
+        EXPECT_EQ(system.FileExists(aside + "theirs.txt"), c.found && c.kept);
     }
 }
 

@@ -478,8 +478,9 @@ TEST_F(InstallerStatementTest, AFolderNotTheCachesOwnIsMovedAsideAndTheCacheMade
 // Installer runs (a folder not the cache's own moved aside first), so nothing done meanwhile stops
 // the cache or its entries afterwards. Where Windows Installer fails or is cancelled, or never
 // starts after the hold, the folder made is removed and the one moved aside put back at its name:
-// a failed Change leaves its entries starting the whole cache they started before. Patches and
-// removals make and move nothing.
+// a failed Change leaves its entries starting the whole cache they started before. Where another
+// program holds either folder open, so the one moved aside cannot go back, the entries start the
+// setup where it was left, and the trace says so. Patches and removals make and move nothing.
 TEST_F(InstallerStatementTest,
        WhatTheHoldMadeBeforeWindowsInstallerIsGivenBackWhenItDoesNotComplete)
 {
@@ -496,7 +497,9 @@ TEST_F(InstallerStatementTest,
         bool madeBefore;    // the cache folder was there as Windows Installer began
         std::vector<std::string> givenBack;
         const char* result;
+        std::set<std::string> heldByAnother = {};  // folders another program holds open
     };
+    const std::string aside = "C:\\ProgramData\\~0\\";
     const std::vector<Case> cases = {
         {"first install, failed", install, false, -1, false, true, {"remove " + cache}, "ERROR"},
         {"first install, cancelled", install, false, 0, false, true, {"remove " + cache}, "CANCEL"},
@@ -516,6 +519,24 @@ TEST_F(InstallerStatementTest,
          true,
          {"remove " + cache, "put back C:\\ProgramData\\~0\\ to " + cache},
          "ERROR"},
+        {"Change over a folder not the cache's own, failed, the folder made held by another",
+         install,
+         true,
+         -1,
+         false,
+         true,
+         {"leave " + cache, "leave " + aside},
+         "ERROR",
+         {cache}},
+        {"Change over a folder not the cache's own, failed, the folder moved held by another",
+         install,
+         true,
+         -1,
+         false,
+         true,
+         {"remove " + cache, "leave " + aside},
+         "ERROR",
+         {aside}},
         {"first install, never started",
          install,
          false,
@@ -554,6 +575,8 @@ TEST_F(InstallerStatementTest,
         system.files = media;
         system.folders.clear();
         system.refusedFolders.clear();
+        cacheFacts.heldByAnother = c.heldByAnother;
+        host.traces.clear();
         if (c.found) {
             system.files.insert(cache + "setup.exe");
             system.folders.insert(kCache);
@@ -579,9 +602,20 @@ TEST_F(InstallerStatementTest,
         EXPECT_EQ(givenBack, c.givenBack);
         const bool complete = std::string(c.result) == "COMPLETE";
         if (c.found) {
-            // What the entries start is there, whole, after every run but a complete one.
-            EXPECT_EQ(system.FileExists(cache + "setup.exe"), true);
-            EXPECT_EQ(system.FileExists("C:\\ProgramData\\~0\\setup.exe"), complete);
+            // What the entries start is there, whole, after every run: at the cache's name, or
+            // where it was left.
+            const bool left = !c.heldByAnother.empty();
+            const std::string program = (left ? aside : cache) + "setup.exe";
+            EXPECT_EQ(Reg(entry, "UninstallString"),
+                      "\"" + program + "\" REMOVE=TRUE MODIFY=FALSE");
+            EXPECT_TRUE(system.FileExists(program));
+            EXPECT_EQ(system.FileExists(aside + "setup.exe"), complete || left);
+            const bool traced =
+                std::any_of(host.traces.begin(), host.traces.end(), [&](const std::string& line) {
+                    return line.find("<Moved>The entries of \"Quill Suite\" start the setup in \"" +
+                                     aside + "\"") != std::string::npos;
+                });
+            EXPECT_EQ(traced, left) << ::testing::PrintToString(host.traces);
         } else {
             EXPECT_EQ(system.FolderExists(kCache), complete);
         }

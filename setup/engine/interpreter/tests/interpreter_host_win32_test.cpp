@@ -20,7 +20,7 @@ public:
     void AddMSIProperty(const std::string&, const std::string&) override {}
     std::string UserLanguageName() override { return {}; }
     std::string GetCacheRoot(bool) override { return {}; }
-    std::string LanguageCacheFolder(const std::string&) override { return {}; }
+    std::optional<std::string> InstalledLanguage(const std::string&) override { return {}; }
     std::string ReadUninstallString(const std::string&, bool) override { return {}; }
     bool PrepareOverrideRoot(const std::string&, std::string&) override { return false; }
     void RemoveOverrideFolders() override {}
