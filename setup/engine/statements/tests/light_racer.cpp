@@ -1,9 +1,9 @@
 // Another account's program beside a light setup, racing the run for what it writes there. Two
 // ways, each ending with an exit code for what came of it:
 //   replace <target> <theirs> <trigger> <stop>: once <trigger> and <target> exist, tries again and
-//     again, until <stop> exists (half a minute at most), to put <theirs> in <target>'s place: a
-//     move over it, a write into it, its deletion and a copy at its name. 0: it tried and every
-//     try was refused; 1: a try went through; 2: the trigger never came.
+//     again, while both do and until <stop> exists (half a minute at most), to put <theirs> in
+//     <target>'s place: a move over it, a write into it, its deletion and a copy at its name. 0:
+//     it tried and every try was refused; 1: a try went through; 2: the trigger never came.
 //   take <target> <holdMs> <ready>: opens <target> as the system's loader holds a program it
 //     started (reading, sharing reading and deletion), says so by making <ready>, and keeps it
 //     open until its deletion is pending or <holdMs> have passed; then tries for <holdMs> more to
@@ -73,7 +73,7 @@ int Replace(const std::wstring& target, const std::wstring& theirs, const std::w
             return 2;
         ::Sleep(0);
     }
-    while (!Exists(stop) && ::GetTickCount64() < until) {
+    while (Exists(trigger) && Exists(target) && !Exists(stop) && ::GetTickCount64() < until) {
         if (TryToReplace(target, theirs, bytes))
             return 1;
         ::Sleep(1);

@@ -354,12 +354,12 @@ TEST_F(LaunchStatementTest, ALightModeSetupRunsWithThisSetupsLibraryAndPutsBackW
 
 // Another account's programs race the run for what it writes beside the file: once the light
 // setup, and then the library, are at their names, each tries again and again, until the light
-// setup has started and loaded its library, to put its own in their place (a move over them, a
-// write into them, their deletion and a copy). What starts is the light setup the run wrote, and
-// it loads the run's library (the library says which was loaded): both are held from their
-// writing until the light setup has ended, made with the run's own rules. A racer that meets the
-// moment between a file's placing and its holding finds it changed-proof: the run then starts
-// nothing, says why, and keeps theirs aside.
+// setup has started and loaded its library or the file is back, to put its own in their place (a
+// move over them, a write into them, their deletion and a copy). What starts is the light setup the
+// run wrote, and it loads the run's library (the library says which was loaded): both are held from
+// their writing until the light setup has ended, made with the run's own rules. A racer that meets
+// the moment between a file's placing and its holding is caught by its reading back: the run then
+// starts nothing, says why, and keeps theirs aside.
 TEST_F(LaunchStatementTest, WhatStartsIsTheLightSetupTheRunWroteWithItsLibrary)
 {
     const std::string program = CopyIntoFolder("setup_launch_probe.exe", "program");
@@ -387,14 +387,17 @@ TEST_F(LaunchStatementTest, WhatStartsIsTheLightSetupTheRunWroteWithItsLibrary)
     bool started = false;
     for (int attempt = 0; attempt < 5 && !started; ++attempt) {
         SCOPED_TRACE(attempt);
+        // What a racer of a try before put at a name the run had let go is theirs to keep; a new
+        // try starts without it.
         for (const std::string& left :
-             {m_record, loaded, m_folder + "qbr.lib.aside", file + ".aside"})
+             {m_record, loaded, m_folder + "qbr.lib", m_folder + "qbr.lib.aside",
+              m_folder + "qbr.lib.theirs", file + ".aside", file + ".theirs"})
             ::DeleteFileA(left.c_str());
         host.traces.clear();
         std::ofstream(file, std::ios::binary) << "\n" << carried;
         const testsupport::StartedProcess lightRacer = race(file, theirsProgram, file + ".nox");
         const testsupport::StartedProcess libraryRacer =
-            race(m_folder + "qbr.lib", theirsLibrary, m_folder + "qbr.lib");
+            race(m_folder + "qbr.lib", theirsLibrary, file + ".nox");
         ASSERT_TRUE(lightRacer) << lightRacer.failure;
         ASSERT_TRUE(libraryRacer) << libraryRacer.failure;
         // The light setup runs on a while after its record: the racers stop before it ends.
