@@ -44,4 +44,25 @@ bool CopyBytes(void* from, void* to)
     return ReadEach(from, [to](std::string_view bytes) { return WriteAll(to, bytes); });
 }
 
+bool SameBytesCheck::Next(std::string_view expected)
+{
+    while (!expected.empty()) {
+        m_buffer.resize(std::min(expected.size(), kPart));
+        DWORD read = 0;
+        if (!::ReadFile(m_file, m_buffer.data(), static_cast<DWORD>(m_buffer.size()), &read,
+                        nullptr) ||
+            read == 0 || expected.compare(0, read, m_buffer.data(), read) != 0)
+            return false;
+        expected.remove_prefix(read);
+    }
+    return true;
+}
+
+bool SameBytesCheck::AtEnd()
+{
+    char byte = 0;
+    DWORD read = 0;
+    return ::ReadFile(m_file, &byte, 1, &read, nullptr) && read == 0;
+}
+
 }  // namespace core

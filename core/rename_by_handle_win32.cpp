@@ -42,7 +42,7 @@ using StatusToErrorCall = ULONG(NTAPI*)(NTSTATUS);
 
 }  // namespace
 
-bool RenameInFolder(void* object, void* folder, const std::wstring& name)
+bool RenameInFolder(void* object, void* folder, const std::wstring& name, bool replace)
 {
     // ntdll is in every process: binding its calls loads nothing. The system's own rename call
     // would make a bare name a path below the current folder.
@@ -60,7 +60,7 @@ bool RenameInFolder(void* object, void* folder, const std::wstring& name)
     std::vector<std::byte> buffer(offsetof(FILE_RENAME_INFO, FileName) + nameBytes +
                                   sizeof(wchar_t));
     auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    info->ReplaceIfExists = FALSE;
+    info->ReplaceIfExists = replace ? TRUE : FALSE;
     info->RootDirectory = static_cast<HANDLE>(folder);
     info->FileNameLength = static_cast<DWORD>(nameBytes);
     std::memcpy(info->FileName, name.c_str(), nameBytes + sizeof(wchar_t));

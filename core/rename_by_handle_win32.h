@@ -11,9 +11,11 @@ namespace core {
 bool RenameByHandle(void* object, const std::wstring& path, bool replace);
 
 // Renames the object open as `object` (opened with DELETE access) to `name` in the folder held
-// open as `folder`, never replacing what is there: the name is resolved from that folder's
-// handle, whatever its path leads to by now. False, with the last error set (ERROR_ALREADY_EXISTS
-// where the name is taken), when it was not renamed.
-bool RenameInFolder(void* object, void* folder, const std::wstring& name);
+// open as `folder`: the name is resolved from that folder's handle, whatever its path leads to by
+// now. Without `replace` what is at the name stays; with it a file there is replaced in the same
+// step, so the name is never free between (refused while anybody holds that file open, or runs
+// or has loaded it). False, with the last error set (ERROR_ALREADY_EXISTS where the name is taken
+// and not to be replaced), when it was not renamed.
+bool RenameInFolder(void* object, void* folder, const std::wstring& name, bool replace = false);
 
 }  // namespace core

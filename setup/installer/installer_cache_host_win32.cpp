@@ -3,6 +3,7 @@
 #include "setup/engine/components/components_system.h"
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/script/variables.h"
+#include "setup/engine/statements/program_end_tasks_win32.h"
 #include "setup/engine/system/removal_target.h"
 #include "setup/rtl/exceptions.h"
 #include "setup/sysconfig/trace_log.h"
@@ -87,13 +88,20 @@ void InstallerCacheHost::RegisterStatements(engine::StatementHandlerTable& table
 
 void InstallerCacheHost::RunScript(const engine::ScriptRun& run)
 {
+    const auto end = [this] {
+        // A light setup started without waiting that ends a while after the script still puts
+        // back, and says so, inside the script's element.
+        m_context.engine.Parts.Get<engine::ProgramEndTasks>().WaitAtScriptEnd(
+            engine::kScriptEndWait);
+        m_traceLines.End();
+    };
     try {
         engine::RunScript(run, m_context);
     } catch (...) {
-        m_traceLines.End();
+        end();
         throw;
     }
-    m_traceLines.End();
+    end();
 }
 
 void InstallerCacheHost::EndRun()

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "core/folder_rules.h"
 #include "core/link_check_win32.h"
 #include "core/new_file_win32.h"
 #include "core/rename_by_handle_win32.h"
@@ -60,13 +61,14 @@ bool HeldName::Open(const std::wstring& path)
     return static_cast<bool>(m_folder);
 }
 
-std::wstring HeldName::CreateBeside(const wchar_t* extension, core::UniqueFile& file,
-                                    unsigned long access, unsigned long share) const
+std::wstring HeldName::CreateBeside(const wchar_t* extension, core::UniqueFile& file) const
 {
     const std::wstring folder = m_path.substr(0, m_path.size() - m_name.size());
+    const core::FolderRules rules = core::RunOwnRules();
     for (unsigned number = 0; number < kMaxNames; ++number) {
         const std::wstring path = folder + NumberedName(m_name, extension, number);
-        switch (core::CreateNewFileOpenedAs(path, file, access, share, nullptr, m_folder.Get())) {
+        switch (core::CreateNewFileOpenedAs(path, file, core::kNewFileAccess, 0, &rules,
+                                            m_folder.Get())) {
             case core::NewFileResult::Created:
                 return path;
             case core::NewFileResult::Taken:
@@ -104,23 +106,44 @@ bool BorrowedName::PutInPlace(core::UniqueFile& ours)
 {
     // Told from what is put at the name later only as it is once in place (a host's change time
     // under Wine moves with a rename).
-    if (core::RenameInFolder(ours.Get(), m_place.Folder(), m_place.Name()))
+    const bool placed = core::RenameInFolder(ours.Get(), m_place.Folder(), m_place.Name());
+    if (placed)
         m_made = MadeFileOf(ours.Get());
-    if (m_made.identity.known)
-        return true;
-    // Let go first: a deletion pending at the name would keep what waited from it.
-    core::DeleteByHandle(ours.Get());
+    if (!m_made.identity.known) {
+        // Let go at once: a deletion pending at the name would keep what waits from it.
+        core::DeleteByHandle(ours.Get());
+        ours.Reset();
+        return false;
+    }
+    // A handle that may write keeps a program from starting from the file: it is let go, and
+    // the file held for reading at once, as the file placed.
     ours.Reset();
-    PutBack();
+    m_held = core::OpenInFolder(m_place.Folder(), m_place.Name(), GENERIC_READ, FILE_SHARE_READ);
+    if (m_held && IsTheOneMade(m_held.Get()))
+        return true;
+    m_held.Reset();
     return false;
+}
+
+bool BorrowedName::IsTheOneMade(void* file) const
+{
+    const MadeFile found = MadeFileOf(file);
+    return core::SameIdentity(found.identity, m_made.identity) && found.created == m_made.created;
+}
+
+bool BorrowedName::TakeNameBack(bool replace)
+{
+    if (!core::RenameInFolder(m_saved.Get(), m_place.Folder(), m_place.Name(), replace))
+        return false;
+    m_saved.Reset();
+    return true;
 }
 
 AtTheName BorrowedName::WhatIsThere(const core::UniqueFile& there) const
 {
     if (!there)
         return ::GetLastError() == ERROR_FILE_NOT_FOUND ? AtTheName::Nothing : AtTheName::Unopened;
-    const MadeFile found = MadeFileOf(there.Get());
-    if (core::SameIdentity(found.identity, m_made.identity) && found.created == m_made.created)
+    if (IsTheOneMade(there.Get()))
         return AtTheName::WhatTheRunPut;
     // A link the system does not mark opens as what it names: moving it would move that.
     if (core::OpensElsewhere(there.Get(), m_place.Path()))
@@ -131,10 +154,6 @@ AtTheName BorrowedName::WhatIsThere(const core::UniqueFile& there) const
 bool BorrowedName::PutBackOnce(PutBackOutcome& outcome, bool& oursGone, bool& stuck)
 {
     for (int step = 0; step < kStepsPerTry; ++step) {
-        if (m_saved && core::RenameInFolder(m_saved.Get(), m_place.Folder(), m_place.Name())) {
-            m_saved.Reset();
-            return true;
-        }
         core::UniqueFile there =
             core::OpenInFolder(m_place.Folder(), m_place.Name(), DELETE, kShareAll);
         const AtTheName at = WhatIsThere(there);
@@ -143,9 +162,16 @@ bool BorrowedName::PutBackOnce(PutBackOutcome& outcome, bool& oursGone, bool& st
         // With nothing waiting, the name is another's as soon as the run's object is gone.
         if (!m_saved && oursGone)
             return true;
-        switch (NextPutBackStep(at)) {
+        switch (NextPutBackStep(at, static_cast<bool>(m_saved))) {
             case PutBackStep::MoveBack:
-                continue;
+                if (TakeNameBack(false))
+                    return true;
+                continue;  // taken again meanwhile
+            case PutBackStep::ReplaceOurs:
+                // A file open is not replaced, not even by the handle's own holder.
+                there.Reset();
+                // Refused while the program that ran from it, or loaded it, still holds it.
+                return TakeNameBack(true);
             case PutBackStep::RemoveOurs:
                 if (!core::DeleteByHandle(there.Get()))
                     return false;
@@ -172,6 +198,8 @@ bool BorrowedName::PutBackOnce(PutBackOutcome& outcome, bool& oursGone, bool& st
 PutBackOutcome BorrowedName::PutBack(int tries)
 {
     PutBackOutcome outcome;
+    // What ran from the run's object, or loaded it, has ended: it is held no longer.
+    m_held.Reset();
     if (m_place.IsOpen() && (m_saved || m_made.identity.known)) {
         bool oursGone = false;
         bool stuck = false;

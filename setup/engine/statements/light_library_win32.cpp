@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string_view>
+
 #include "core/copy_bytes_win32.h"
 #include "core/link_check_win32.h"
 #include "core/new_file_win32.h"
@@ -9,25 +11,18 @@
 #include "core/text_convert.h"
 
 namespace setup::engine {
-namespace {
-
-bool CopyInto(const std::string& source, HANDLE target)
-{
-    const core::UniqueFile from(::CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                              nullptr, OPEN_EXISTING, 0, nullptr));
-    return from && core::CopyBytes(from.Get(), target) && ::FlushFileBuffers(target);
-}
-
-}  // namespace
 
 std::string LightLibrary::Place(const std::string& source, const std::string& target)
 {
     const std::wstring path = core::AnsiToWide(target);
     const HeldName& place = m_name.Place();
     core::UniqueFile copy;
-    if (!m_name.Open(path) || place.CreateBeside(L".to", copy, core::kNewFileAccess, 0).empty())
+    if (!m_name.Open(path) || place.CreateBeside(L".to", copy).empty())
         return "\"" + target + "\": no new file beside it could be made";
-    if (!CopyInto(source, copy.Get())) {
+    // Nobody writes the run's own library while it is copied and read back.
+    const core::UniqueFile from(::CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                              nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!from || !core::CopyBytes(from.Get(), copy.Get()) || !::FlushFileBuffers(copy.Get())) {
         core::DeleteByHandle(copy.Get());
         return {};
     }
@@ -50,7 +45,15 @@ std::string LightLibrary::Place(const std::string& source, const std::string& ta
         return "\"" + target + "\" could not be put aside";
     }
     if (!m_name.PutInPlace(copy))
-        return "\"" + target + "\" could not be replaced";
+        return "\"" + target + "\" could not be replaced by a copy held as it was written";
+    // Whoever may write the copy (on a volume without access rules, anybody) could have changed it
+    // before it was held: what the light setup loads must be what was written.
+    core::SameBytesCheck check(m_name.Held());
+    const LARGE_INTEGER start{};
+    if (!::SetFilePointerEx(from.Get(), start, nullptr, FILE_BEGIN) ||
+        !core::ReadEach(from.Get(), [&check](std::string_view part) { return check.Next(part); }) ||
+        !check.AtEnd())
+        return "\"" + target + "\": the copy written there was changed before it was held";
     return {};
 }
 

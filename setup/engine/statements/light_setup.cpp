@@ -21,13 +21,14 @@ bool RetryWhileHeld(const std::function<bool()>& attempt, int tries)
     return false;
 }
 
-PutBackStep NextPutBackStep(AtTheName at)
+PutBackStep NextPutBackStep(AtTheName at, bool somethingWaits)
 {
     switch (at) {
         case AtTheName::Nothing:
             return PutBackStep::MoveBack;
         case AtTheName::WhatTheRunPut:
-            return PutBackStep::RemoveOurs;
+            // Never removed first where something waits: the name would be free for another.
+            return somethingWaits ? PutBackStep::ReplaceOurs : PutBackStep::RemoveOurs;
         case AtTheName::Another:
             return PutBackStep::MoveTheirsAside;
         case AtTheName::AnotherLink:

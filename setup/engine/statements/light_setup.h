@@ -30,13 +30,15 @@ enum class AtTheName
 enum class PutBackStep
 {
     MoveBack,         // the name is free: what waited takes it
-    RemoveOurs,       // the run's own object goes, as itself
+    ReplaceOurs,      // what waited takes the name from the run's own object in one step
+    RemoveOurs,       // nothing waits: the run's own object goes, as itself
     MoveTheirsAside,  // kept under a free name of its own, never lost, never left in the place
     Wait,             // held: tried again after a pause
     GiveUp,           // cannot be moved as itself: what waited stays where it waits
 };
 
-PutBackStep NextPutBackStep(AtTheName at);
+// `somethingWaits`: what held the name before the run's object still waits to go back.
+PutBackStep NextPutBackStep(AtTheName at, bool somethingWaits);
 
 // How a put-back ended: where others' objects were moved aside, and, when what waited could not
 // go back, why (empty when it did).

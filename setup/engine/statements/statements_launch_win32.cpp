@@ -243,6 +243,11 @@ void RegisterLibraryStatement(StatementContext& statement, const LaunchServices&
 
 namespace {
 
+std::string Shown(const std::string& path)
+{
+    return "\"" + path + "\"";
+}
+
 // The light setup's library and file back in place once it has ended; what others had put at
 // their names meanwhile, and what could not go back, go to the trace log through `run`.
 PutBackOutcome PutBackLightSetup(LightLibrary& library, LightSetup& light, IRunControl& run)
@@ -261,6 +266,23 @@ PutBackOutcome PutBackLightSetup(LightLibrary& library, LightSetup& light, IRunC
     return outcome;
 }
 
+// The put-back after the statement (a light setup not waited for, or a wait left by an error):
+// the statement's result cannot tell how the light setup ended and that the file is back, so the
+// trace log does (what could not go back it tells as any put-back does).
+void PutBackAfterTheStatement(LightLibrary& library, LightSetup& light, IRunControl& run,
+                              void* process)
+{
+    if (!PutBackLightSetup(library, light, run).failure.empty())
+        return;
+    DWORD exitCode = 0;
+    run.Trace("    <PutBack>Run Light Mode Setup: " + Shown(light.Path()) +
+              " is back at its name: the light setup " +
+              (process != nullptr && ::GetExitCodeProcess(static_cast<HANDLE>(process), &exitCode)
+                   ? "ended with exit code " + std::to_string(exitCode)
+                   : std::string("has ended")) +
+              "</PutBack>");
+}
+
 }  // namespace
 
 void RunLightModeSetupStatement(StatementContext& statement, const LaunchServices& services)
@@ -274,14 +296,15 @@ void RunLightModeSetupStatement(StatementContext& statement, const LaunchService
     const std::string program = statement.Engine().process.exeFile;
     IRunControl& run = statement.Host().run;
     auto light = std::make_shared<LightSetup>();
-    if (!light->Build(program, file)) {
+    // The light setup opens its archives with the library beside it.
+    auto library = std::make_shared<LightLibrary>();
+    std::string refusal;
+    if (light->Build(program, file, refusal))
+        refusal = library->Place(FolderOf(program) + "qbr.lib", FolderOf(file) + "qbr.lib");
+    else if (refusal.empty()) {
         result.Assign("-1");
         return;
     }
-    // The light setup opens its archives with the library beside it.
-    auto library = std::make_shared<LightLibrary>();
-    const std::string refusal =
-        library->Place(FolderOf(program) + "qbr.lib", FolderOf(file) + "qbr.lib");
     if (!refusal.empty()) {
         TraceRefusal(statement, "Run Light Mode Setup: " + refusal);
         ReportPutBackFailure(statement, PutBackLightSetup(*library, *light, run));
@@ -290,24 +313,31 @@ void RunLightModeSetupStatement(StatementContext& statement, const LaunchService
     }
     NoteUnwaited(statement, wait);
     // Put back once the light setup has ended, as it runs from the file and loads the library:
-    // also when the statement does not wait, or its wait is left by an error. The run's end
-    // waits for a put-back still to come (ProgramEndTasks), which reports to the trace log alone.
+    // also when the statement does not wait, or its wait is left by an error. The script's end
+    // waits a while for a put-back still to come, and the run's end for every one
+    // (ProgramEndTasks); it reports to the trace log alone.
     struct PutBack
     {
         ProgramEndTasks& tasks;
-        std::function<void()> restore;
+        ProgramEndTasks::Task restore;
+        std::function<void()> stillRunning;
         core::UniqueProcess started;
         ~PutBack()
         {
             if (restore)
-                tasks.After(std::move(started), std::move(restore));
+                tasks.After(std::move(started), std::move(restore), std::move(stillRunning));
         }
     } putBack{statement.Engine().Parts.Get<ProgramEndTasks>(),
               // On another thread, which needs the statement's view of the file system too.
               [library, light, &run, wow64 = services.wow64,
-               platform = statement.Engine().TargetPlatform] {
+               platform = statement.Engine().TargetPlatform](void* process) {
                   const FsRedirectionScope redirection(*wow64, platform);
-                  PutBackLightSetup(*library, *light, run);
+                  PutBackAfterTheStatement(*library, *light, run, process);
+              },
+              [light, &run] {
+                  run.Trace("    <NotPutBack>Run Light Mode Setup: " + Shown(light->Path()) +
+                            ": the light setup still runs at the script's end; the file waits as " +
+                            Shown(light->SavedPath()) + " until it has ended</NotPutBack>");
               },
               {}};
     const int exitCode =

@@ -1,6 +1,8 @@
-// A program of the launch tests' own: records its command line, current folder, process id and
-// environment in the file named by LAUNCH_PROBE_RECORD (with LAUNCH_PROBE_LIBRARY set, also the
-// first line of the archive library in its current folder) and ends with a chosen exit code.
+// A program of the launch tests' own: records its command line, current folder, process id, the
+// last line of its own image (what a light setup carries) and environment in the file named by
+// LAUNCH_PROBE_RECORD (with LAUNCH_PROBE_LIBRARY set, also the first line of the archive library in
+// its current folder; with LAUNCH_PROBE_LOAD set, it loads that library first, as a light setup
+// does) and ends with a chosen exit code.
 // Arguments "exit=N" and "sleep=MS" choose the code and a pause before it ends; LAUNCH_PROBE_EXIT
 // does the same for starts that pass no arguments of ours. With LAUNCH_PROBE_LATER set it waits
 // for that file to appear (half a minute at most) and then makes a file in its temporary folder,
@@ -58,6 +60,26 @@ std::string FirstLine(const std::string& path)
     return text.substr(0, text.find_first_of("\r\n"));
 }
 
+// The text after the last line break among the last bytes of the program's own image.
+std::string OwnImageTail()
+{
+    char path[MAX_PATH + 1] = {};
+    ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    const HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return "(none)";
+    char buffer[256] = {};
+    DWORD read = 0;
+    LARGE_INTEGER back{};
+    back.QuadPart = -static_cast<LONGLONG>(sizeof(buffer));
+    ::SetFilePointerEx(file, back, nullptr, FILE_END);
+    ::ReadFile(file, buffer, sizeof(buffer), &read, nullptr);
+    ::CloseHandle(file);
+    const std::string text(buffer, read);
+    return text.substr(text.find_last_of('\n') + 1);
+}
+
 void WriteRecord(const std::string& path, const std::string& text)
 {
     // Written beside and renamed, so a test polling for the file never reads half of it.
@@ -79,11 +101,14 @@ int main()
     const std::string commandLine = ::GetCommandLineA();
     char folder[MAX_PATH + 1] = {};
     ::GetCurrentDirectoryA(sizeof(folder), folder);
+    if (!EnvironmentValue("LAUNCH_PROBE_LOAD").empty())
+        ::LoadLibraryA((std::string(folder) + "\\qbr.lib").c_str());
     const std::string record = EnvironmentValue("LAUNCH_PROBE_RECORD");
     if (!record.empty())
         WriteRecord(record,
                     "cmd=" + commandLine + "\ncwd=" + folder +
-                        "\npid=" + std::to_string(::GetCurrentProcessId()) + "\n" +
+                        "\npid=" + std::to_string(::GetCurrentProcessId()) +
+                        "\ntail=" + OwnImageTail() + "\n" +
                         (EnvironmentValue("LAUNCH_PROBE_LIBRARY").empty()
                              ? std::string()
                              : "lib=" + FirstLine(std::string(folder) + "\\qbr.lib") + "\n") +
