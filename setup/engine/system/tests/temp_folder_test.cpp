@@ -13,6 +13,7 @@ namespace {
 TEST(TempFolderUse, ATemporaryFolderServesOnlyWhereNobodyElseMayChangeWhatIsMadeThere)
 {
     using core::Owner;
+    using enum PlaceFault;
     constexpr core::HandedDown kNothing{false, false};
     constexpr core::HandedDown kToFiles{true, false};
     constexpr core::HandedDown kToFolders{false, true};
@@ -24,59 +25,44 @@ TEST(TempFolderUse, ATemporaryFolderServesOnlyWhereNobodyElseMayChangeWhatIsMade
         PlaceFault forOwnFolder;
     };
     const Case cases[] = {
-        {"the account's own, in its profile",
-         {Owner::RunningUser, false, kNothing},
-         PlaceFault::None,
-         PlaceFault::None},
-        {"the administrators' C:\\Temp",
-         {Owner::Administrators, false, kNothing},
-         PlaceFault::None,
-         PlaceFault::None},
-        {"an administrator's C:\\Temp",
-         {Owner::AdministratorAccount, false, kNothing},
-         PlaceFault::None,
-         PlaceFault::None},
-        {"TrustedInstaller's",
-         {Owner::TrustedInstaller, false, kNothing},
-         PlaceFault::None,
-         PlaceFault::None},
+        {"the account's own, in its profile", {Owner::RunningUser, false, kNothing}, None, None},
+        {"the administrators' C:\\Temp", {Owner::Administrators, false, kNothing}, None, None},
+        {"an administrator's C:\\Temp", {Owner::AdministratorAccount, false, kNothing}, None, None},
+        {"TrustedInstaller's", {Owner::TrustedInstaller, false, kNothing}, None, None},
         {"the Windows folder's Temp: users' folders may be added to",
          {Owner::System, false, kToFolders},
-         PlaceFault::HandsDownToFolders,
-         PlaceFault::None},
+         HandsDownToFolders,
+         None},
         {"a drive's root: Modify for Authenticated Users, inherit-only",
          {Owner::TrustedInstaller, false, {true, true}},
-         PlaceFault::HandsDownToFiles,
-         PlaceFault::None},
+         HandsDownToFiles,
+         None},
         {"a folder whose files others may write",
          {Owner::Administrators, false, kToFiles},
-         PlaceFault::HandsDownToFiles,
-         PlaceFault::None},
-        {"a C:\\Temp a user made",
-         {Owner::Other, false, kNothing},
-         PlaceFault::ForeignOwner,
-         PlaceFault::ForeignOwner},
+         HandsDownToFiles,
+         None},
+        {"a C:\\Temp a user made", {Owner::Other, false, kNothing}, ForeignOwner, ForeignOwner},
         {"an owner that cannot be read",
          {Owner::Unknown, false, kNothing},
-         PlaceFault::ForeignOwner,
-         PlaceFault::ForeignOwner},
+         ForeignOwner,
+         ForeignOwner},
         {"the administrators' C:\\Temp open to users",
          {Owner::Administrators, true, kNothing},
-         PlaceFault::OthersMayReplace,
-         PlaceFault::OthersMayReplace},
+         OthersMayReplace,
+         OthersMayReplace},
         {"the account's own, open to others",
          {Owner::RunningUser, true, {true, true}},
-         PlaceFault::OthersMayReplace,
-         PlaceFault::OthersMayReplace},
+         OthersMayReplace,
+         OthersMayReplace},
         {"a volume that keeps no rules (FAT)",
          {Owner::NotKept, false, kNothing},
-         PlaceFault::KeepsNoRules,
-         PlaceFault::KeepsNoRules},
+         KeepsNoRules,
+         KeepsNoRules},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(JudgeTempFolder(c.facts), c.asFound) << c.place;
         EXPECT_EQ(JudgeOwnFolderPlace(c.facts), c.forOwnFolder) << c.place;
-        EXPECT_EQ(PlaceFaultReason(c.asFound).empty(), c.asFound == PlaceFault::None) << c.place;
+        EXPECT_EQ(PlaceFaultReason(c.asFound).empty(), c.asFound == None) << c.place;
     }
 }
 
