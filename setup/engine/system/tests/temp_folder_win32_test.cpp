@@ -624,6 +624,44 @@ TEST(TemporaryFolder, OneWhoseWayCannotBeHeldOrMadeIsWorkedInThroughAFolderOfThe
     }
 }
 
+// A temporary folder worked in as found where another user took every name of the support folder
+// first ("qbr1" .. "qbr999", in a TEMP every user may add to): the run leaves it for a folder of
+// its own, saying why, and claims its support folder there; what the others made stays as it is.
+TEST(TemporaryFolder, OneWithNoFreeNameLeftIsLeftForAFolderOfTheRunsOwn)
+{
+    const testsupport::ScratchFolder scratch;
+    scratch.Make("Temp");
+    scratch.Make("local");
+    const std::wstring temp = scratch / L"Temp";
+    testsupport::OwnersByPath owners;
+    const TemporaryFolderScope scope(temp);
+    TempFolderHold hold;
+    std::string refusal;
+    std::optional<std::string> prepared =
+        PrepareTempDir(refusal, hold, owners, ScratchPlaces(scratch));
+    ASSERT_TRUE(prepared) << refusal;
+    ASSERT_EQ(core::AnsiToWide(*prepared), temp + L"\\");
+
+    prepared = MoveToOwnTempFolder("the support folder cannot be made in it", refusal, hold, owners,
+                                   ScratchPlaces(scratch));
+    ASSERT_TRUE(prepared) << refusal;
+    EXPECT_EQ(core::AnsiToWide(*prepared), scratch / L"local\\qbt\\");
+    EXPECT_EQ(EnvironmentValue(L"TEMP"), scratch / L"local\\qbt");
+    EXPECT_EQ(hold.why.rfind("The temporary folder \"" + core::WideToAnsi(temp) +
+                                 "\" is not worked in as found: the support folder cannot be made "
+                                 "in it",
+                             0),
+              0u)
+        << hold.why;
+    const std::optional<std::string> support = ClaimSupportDir(*prepared, hold.WorkedIn());
+    ASSERT_TRUE(support);
+    EXPECT_EQ(core::AnsiToWide(*support), scratch / L"local\\qbt\\qbr1\\");
+    ::RemoveDirectoryW(core::AnsiToWide(*support).c_str());
+    ReleaseOwnTempFolder(hold, {}, owners);
+    EXPECT_EQ(testsupport::FolderNames(temp), std::vector<std::wstring>{});
+    EXPECT_EQ(testsupport::FolderNames(scratch / L"local"), std::vector<std::wstring>{});
+}
+
 // TEMP on a volume that keeps no rules (a FAT disk, told by the owner stand-in): what the run made
 // there would be as open to others as the TEMP itself, and what the run puts there runs elevated.
 // The run works in a folder of its own in its account's local application data; where that lies on
