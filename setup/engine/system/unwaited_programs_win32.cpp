@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <cwctype>
-
 #include "core/ansi_path_win32.h"
 #include "core/copy_bytes_win32.h"
 #include "core/link_check_win32.h"
