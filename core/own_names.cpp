@@ -47,22 +47,45 @@ bool GivesChangingRights(std::uint32_t rights)
            GivesReplacingRights(rights);
 }
 
+bool GivesFileChangingRights(std::uint32_t rights)
+{
+    // FILE_DELETE_CHILD means nothing on a file.
+    constexpr std::uint32_t kDeleteChild = 0x00000040;
+    return GivesChangingRights(rights & ~kDeleteChild);
+}
+
 namespace {
 
-// Whether a grant the given rights count in is for someone an object found in a place every user
-// writes to is not accepted from.
+bool Trusted(const FolderGrant& grant)
+{
+    return JudgeExisting(false, true, grant.grantee) == ExistingObject::Own;
+}
+
+// Whether a grant on the folder itself that the given rights count in is for someone an object
+// found in a place every user writes to is not accepted from.
 template <typename Counts>
 bool OthersHold(const std::vector<FolderGrant>& grants, Counts counts)
 {
     for (const FolderGrant& grant : grants) {
-        const bool trusted = JudgeExisting(false, true, grant.grantee) == ExistingObject::Own;
-        if (!trusted && counts(grant.rights))
+        if (grant.onFolder && !Trusted(grant) && counts(grant.rights))
             return true;
     }
     return false;
 }
 
 }  // namespace
+
+HandedDown OthersGetOnNewEntries(const std::vector<FolderGrant>& grants)
+{
+    HandedDown handed;
+    for (const FolderGrant& grant : grants) {
+        if (Trusted(grant))
+            continue;
+        handed.files = handed.files || (grant.toFiles && GivesFileChangingRights(grant.rights));
+        handed.folders = handed.folders || (grant.toFolders && GivesChangingRights(grant.rights));
+    }
+    return handed;
+}
 
 bool OthersMayReplaceEntries(const std::vector<FolderGrant>& grants)
 {

@@ -25,6 +25,16 @@ enum class Owner
     NotKept,  // the volume keeps no owners nor access rules (FAT, exFAT): only links are judged
 };
 
+// Whether anyone but the accounts an owner is accepted from gets, on what is made in a folder,
+// the rights to change it: on a new file to write it, delete it or change its rules; on a new
+// sub-folder also to add to it. A drive's root hands Modify down to Authenticated Users by
+// inherit-only entries alone, which give nothing on the root itself.
+struct HandedDown
+{
+    bool files = false;
+    bool folders = false;
+};
+
 class IOwnerSource
 {
 public:
@@ -38,6 +48,14 @@ public:
     // it: add entries to it, write its data or attributes (a folder made a mount point), delete or
     // rename it, or change its rules (OthersMayChange).
     virtual bool OthersMayChange(void* object) = 0;
+    // What the access list of the folder open as `folder` hands down to the files and the
+    // sub-folders made in it, inherit-only entries included (OthersGetOnNewEntries). A source that
+    // reads no lists answers that everything is handed down: nothing is known to be closed.
+    virtual HandedDown OthersGetOnNewEntries(void* folder)
+    {
+        (void)folder;
+        return {true, true};
+    }
 
     // The link at the full path `path`, open as itself as `link`: its own owner, and whether anyone
     // but those accounts may change it. The system's answer is the handle's; a stand-in that
@@ -66,22 +84,33 @@ enum class ExistingObject
 // folder); elsewhere the folder's owner alone could have made the object.
 ExistingObject JudgeExisting(bool link, bool allUsersPlace, Owner owner);
 
-// An entry of a folder's access list that allows its rights on the folder itself (not one only
-// handed on to what it holds): whom it is for, told apart as owners are, and the rights' mask.
+// An entry of a folder's access list that allows rights: whom it is for, told apart as owners
+// are, the rights' mask, and where it applies: to the folder itself (not where it is inherit-only)
+// and to the files and the sub-folders made in it (where it is inheritable by them).
 struct FolderGrant
 {
     Owner grantee = Owner::Other;
     std::uint32_t rights = 0;
+    bool onFolder = true;
+    bool toFiles = false;
+    bool toFolders = false;
 };
+
+// The grants of a folder's access list that reach what is made in it, and with which rights.
+HandedDown OthersGetOnNewEntries(const std::vector<FolderGrant>& grants);
+
+// Whether rights on a file let their holder write it, delete it, or change its rules or owner.
+bool GivesFileChangingRights(std::uint32_t rights);
 
 // Whether rights on a folder let their holder delete, rename or replace what it holds, or give
 // themselves that right.
 bool GivesReplacingRights(std::uint32_t rights);
 
-// Whether the grants let someone other than SYSTEM, TrustedInstaller, the administrators or the
-// running account delete, rename or replace what the folder holds (deleting its entries, or the
-// folder itself), or give themselves that right (its access list, its owner). Creating names in
-// it is no such right: ProgramData lets every user make folders, none take another's.
+// Whether the grants on the folder itself let someone other than SYSTEM, TrustedInstaller, the
+// administrators or the running account delete, rename or replace what the folder holds (deleting
+// its entries, or the folder itself), or give themselves that right (its access list, its owner).
+// Creating names in it is no such right: ProgramData lets every user make folders, none take
+// another's.
 bool OthersMayReplaceEntries(const std::vector<FolderGrant>& grants);
 
 // The same for a volume's root, which nobody deletes or renames: the right to delete the folder

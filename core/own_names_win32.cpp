@@ -84,15 +84,50 @@ Owner AccountKind(PSID account)
     return IsAdministratorsMember(account) ? Owner::AdministratorAccount : Owner::Other;
 }
 
-// CREATOR OWNER and CREATOR GROUP stand for whoever makes an object inside; on the folder itself
-// they give nobody anything.
-bool IsCreatorPlaceholder(PSID account)
+// CREATOR OWNER stands for whoever makes an object inside, which for what the run makes is its own
+// account; on the folder itself it gives nobody anything. CREATOR GROUP stands for that maker's
+// primary group, which others share: it counts where it is handed down.
+bool IsCreatorOwner(PSID account)
 {
-    return ::IsWellKnownSid(account, WinCreatorOwnerSid) ||
-           ::IsWellKnownSid(account, WinCreatorGroupSid);
+    return ::IsWellKnownSid(account, WinCreatorOwnerSid);
+}
+
+bool IsCreatorGroup(PSID account)
+{
+    return ::IsWellKnownSid(account, WinCreatorGroupSid);
 }
 
 }  // namespace
+
+bool GrantsOfAccessList(void* accessList, bool (*counts)(const FolderGrant&),
+                        std::vector<FolderGrant>& grants)
+{
+    const auto list = static_cast<PACL>(accessList);
+    for (DWORD i = 0; i < list->AceCount; ++i) {
+        ACE_HEADER* header = nullptr;
+        if (!::GetAce(list, i, reinterpret_cast<void**>(&header)))
+            return false;
+        // Both share the plain entry's layout; a denial only takes rights away.
+        if (header->AceType != ACCESS_ALLOWED_ACE_TYPE &&
+            header->AceType != ACCESS_ALLOWED_CALLBACK_ACE_TYPE)
+            continue;
+        const auto* allowed = reinterpret_cast<const ACCESS_ALLOWED_ACE*>(header);
+        const PSID account = const_cast<DWORD*>(&allowed->SidStart);
+        if (IsCreatorOwner(account))
+            continue;
+        FolderGrant grant;
+        grant.rights = allowed->Mask;
+        // CREATOR GROUP gives nothing on the folder itself.
+        grant.onFolder = (header->AceFlags & INHERIT_ONLY_ACE) == 0 && !IsCreatorGroup(account);
+        grant.toFiles = (header->AceFlags & OBJECT_INHERIT_ACE) != 0;
+        grant.toFolders = (header->AceFlags & CONTAINER_INHERIT_ACE) != 0;
+        if (!counts(grant))
+            continue;
+        grant.grantee = IsCreatorGroup(account) ? Owner::Other : AccountKind(account);
+        grants.push_back(grant);
+    }
+    return true;
+}
 
 Owner Win32OwnerSource::OwnerOf(void* object)
 {
@@ -109,9 +144,11 @@ Owner Win32OwnerSource::OwnerOf(void* object)
 
 namespace {
 
-// The grants of the folder's access list that give rights `counts` takes for the decision; false
-// when the list cannot be read or there is none (which lets everybody do everything).
-bool ReadGrants(HANDLE folder, bool (*counts)(std::uint32_t), std::vector<FolderGrant>& grants)
+// The grants of the folder's access list that `counts` takes for the decision (asked of each
+// entry's rights and where it applies, before whom it is for, since that lookup may ask a
+// domain); false when the list cannot be read or there is none (which lets everybody do
+// everything).
+bool ReadGrants(HANDLE folder, bool (*counts)(const FolderGrant&), std::vector<FolderGrant>& grants)
 {
     PACL list = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
@@ -119,26 +156,23 @@ bool ReadGrants(HANDLE folder, bool (*counts)(std::uint32_t), std::vector<Folder
                           &list, nullptr, &descriptor) != ERROR_SUCCESS)
         return false;
     const UniqueHeapMemory kept(descriptor);
-    if (list == nullptr)
-        return false;
-    for (DWORD i = 0; i < list->AceCount; ++i) {
-        ACE_HEADER* header = nullptr;
-        if (!::GetAce(list, i, reinterpret_cast<void**>(&header)))
-            return false;
-        if ((header->AceFlags & INHERIT_ONLY_ACE) != 0)
-            continue;
-        // Both share the plain entry's layout; a denial only takes rights away.
-        if (header->AceType != ACCESS_ALLOWED_ACE_TYPE &&
-            header->AceType != ACCESS_ALLOWED_CALLBACK_ACE_TYPE)
-            continue;
-        const auto* allowed = reinterpret_cast<const ACCESS_ALLOWED_ACE*>(header);
-        const PSID account = const_cast<DWORD*>(&allowed->SidStart);
-        // Whom an entry is for is asked only where it matters (the lookup may ask a domain).
-        if (IsCreatorPlaceholder(account) || !counts(allowed->Mask))
-            continue;
-        grants.push_back({AccountKind(account), allowed->Mask});
-    }
-    return true;
+    return list != nullptr && GrantsOfAccessList(list, counts, grants);
+}
+
+bool OnFolderReplacing(const FolderGrant& grant)
+{
+    return grant.onFolder && GivesReplacingRights(grant.rights);
+}
+
+bool OnFolderChanging(const FolderGrant& grant)
+{
+    return grant.onFolder && GivesChangingRights(grant.rights);
+}
+
+bool HandedDownChanging(const FolderGrant& grant)
+{
+    return (grant.toFiles && GivesFileChangingRights(grant.rights)) ||
+           (grant.toFolders && GivesChangingRights(grant.rights));
 }
 
 // The path of a volume's root, without its volume, is its separator alone.
@@ -156,7 +190,7 @@ bool Win32OwnerSource::OthersMayReplaceEntries(void* folder)
 {
     std::vector<FolderGrant> grants;
     // What cannot be read cannot be trusted.
-    if (!ReadGrants(static_cast<HANDLE>(folder), GivesReplacingRights, grants))
+    if (!ReadGrants(static_cast<HANDLE>(folder), OnFolderReplacing, grants))
         return true;
     return IsVolumeRoot(static_cast<HANDLE>(folder)) ? core::OthersMayReplaceRootEntries(grants)
                                                      : core::OthersMayReplaceEntries(grants);
@@ -165,8 +199,16 @@ bool Win32OwnerSource::OthersMayReplaceEntries(void* folder)
 bool Win32OwnerSource::OthersMayChange(void* object)
 {
     std::vector<FolderGrant> grants;
-    return !ReadGrants(static_cast<HANDLE>(object), GivesChangingRights, grants) ||
+    return !ReadGrants(static_cast<HANDLE>(object), OnFolderChanging, grants) ||
            core::OthersMayChange(grants);
+}
+
+HandedDown Win32OwnerSource::OthersGetOnNewEntries(void* folder)
+{
+    std::vector<FolderGrant> grants;
+    if (!ReadGrants(static_cast<HANDLE>(folder), HandedDownChanging, grants))
+        return {true, true};
+    return core::OthersGetOnNewEntries(grants);
 }
 
 NewFileResult CreateNewFolder(const std::wstring& path, UniqueFile& folder,

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace core {
 
@@ -23,7 +24,14 @@ public:
     Owner OwnerOf(void* object) override;
     bool OthersMayReplaceEntries(void* folder) override;
     bool OthersMayChange(void* object) override;
+    HandedDown OthersGetOnNewEntries(void* folder) override;
 };
+
+// The allowing entries of an access list (an ACL) that `counts` takes, asked of each grant's
+// rights and where it applies before whom it is for is read; CREATOR OWNER is left out (it stands
+// for the maker of what is made inside). False when the list cannot be read.
+bool GrantsOfAccessList(void* accessList, bool (*counts)(const FolderGrant&),
+                        std::vector<FolderGrant>& grants);
 
 // What makes a new folder, given the rules it is to have: core::CreateNewFolder, or a test's that
 // records what it is given.

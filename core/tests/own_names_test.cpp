@@ -101,6 +101,83 @@ TEST(OwnNames, OthersMayReplaceEntriesOnlyWithARightToDeleteOrToChangeTheRules)
     }
 }
 
+// What a folder hands down to what is made in it: an entry inherited by files (object inherit) and
+// one inherited by sub-folders (container inherit) are told apart, inherit-only entries count
+// there though they give nothing on the folder itself, and only rights to change count (writing a
+// file, deleting it, its rules; on a folder also adding to it or deleting its entries).
+TEST(OwnNames, WhatAFolderHandsDownToFilesAndSubFoldersMadeInItIsToldApart)
+{
+    constexpr std::uint32_t kReadAndRun = 0x001200a9;
+    constexpr std::uint32_t kModify = 0x001301bf;
+    constexpr std::uint32_t kAddFilesAndFolders = 0x00000006;
+    constexpr std::uint32_t kDeleteChild = 0x00000040;
+    constexpr std::uint32_t kGenericAll = 0x10000000;
+    // Where a grant applies: the folder itself, files made in it, sub-folders made in it.
+    const auto grant = [](Owner grantee, std::uint32_t rights, bool onFolder, bool toFiles,
+                          bool toFolders) {
+        return FolderGrant{grantee, rights, onFolder, toFiles, toFolders};
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<FolderGrant> grants;
+        bool files;
+        bool folders;
+        bool replace = false;  // OthersMayReplaceRootEntries: nothing on a root itself
+    };
+    const std::vector<Case> cases = {
+        {"a drive's root: Modify for Authenticated Users, inherit-only",
+         {grant(Owner::Other, kModify, false, true, true),
+          grant(Owner::Other, 0x00000004, true, false, false),
+          grant(Owner::Other, kReadAndRun, true, true, true)},
+         true,
+         true},
+        {"the Windows folder's Temp: users add to the sub-folders",
+         {grant(Owner::System, 0x001f01ff, true, true, true),
+          grant(Owner::Other, kAddFilesAndFolders | 0x00100020, true, false, true),
+          grant(Owner::Other, 0x00120089, true, true, true)},
+         false,
+         true},
+        {"Modify handed to files only",
+         {grant(Owner::Other, kModify, false, true, false)},
+         true,
+         false},
+        {"deleting entries is nothing on a file",
+         {grant(Owner::Other, kDeleteChild, false, true, true)},
+         false,
+         true},
+        {"all, generically, to sub-folders only",
+         {grant(Owner::Other, kGenericAll, false, false, true)},
+         false,
+         true},
+        {"read and run for everybody",
+         {grant(Owner::Other, kReadAndRun, false, true, true)},
+         false,
+         false},
+        {"all on the folder alone, inherited by nothing",
+         {grant(Owner::Other, kGenericAll, true, false, false)},
+         false,
+         false,
+         true},
+        {"the account's own profile",
+         {grant(Owner::RunningUser, kModify, true, true, true),
+          grant(Owner::Administrators, kModify, true, true, true)},
+         false,
+         false},
+        {"an owner that cannot be read, handed down",
+         {grant(Owner::Unknown, kModify, false, true, true)},
+         true,
+         true},
+    };
+    for (const Case& c : cases) {
+        const HandedDown handed = OthersGetOnNewEntries(c.grants);
+        EXPECT_EQ(handed.files, c.files) << c.name;
+        EXPECT_EQ(handed.folders, c.folders) << c.name;
+        // Inherit-only entries give nothing on the folder itself.
+        EXPECT_EQ(OthersMayReplaceRootEntries(c.grants), c.replace) << c.name;
+    }
+}
+
 TEST(OwnNames, FreeNameTriesTheNameThenNumberedOnes)
 {
     EXPECT_EQ(FreeNameTry(L"tarq", L"", 0), L"tarq");

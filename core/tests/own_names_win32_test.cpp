@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "tests/support/fixed_owner.h"
 #include "tests/support/folder_rules_kept_win32.h"
@@ -134,6 +135,86 @@ TEST(OwnNamesWin32, ObjectsThisProcessMadeHaveAnAcceptedOwner)
                 (owner == Owner::NotKept && !ownersKept))
         << static_cast<int>(owner) << (ownersKept ? " on a volume that keeps owners" : "");
     EXPECT_EQ(JudgeExistingAt(scratch / L"made", true, owners), ExistingObject::Own);
+}
+
+// An access list as Windows gives a drive's root, and one as it gives the Windows folder's Temp:
+// its entries are read with where they apply, inherit-only ones too (they give nothing on the
+// folder, but everything made in it takes them), and told apart for files and sub-folders.
+TEST(OwnNamesWin32, AnAccessListsInheritOnlyEntriesAreReadForWhatTheyHandDown)
+{
+    const auto sid = [](WELL_KNOWN_SID_TYPE type) {
+        std::vector<unsigned char> made(SECURITY_MAX_SID_SIZE);
+        DWORD size = static_cast<DWORD>(made.size());
+        EXPECT_TRUE(::CreateWellKnownSid(type, nullptr, made.data(), &size));
+        return made;
+    };
+    struct Entry
+    {
+        WELL_KNOWN_SID_TYPE account;
+        DWORD flags;
+        DWORD rights;
+    };
+    constexpr DWORD kModify = 0x001301bf;
+    struct Case
+    {
+        const char* name;
+        std::vector<Entry> entries;
+        bool files;
+        bool folders;
+        bool replacesOnRoot;
+    };
+    const Case cases[] = {
+        {"a drive's root",
+         {{WinLocalSystemSid, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE, FILE_ALL_ACCESS},
+          {WinAuthenticatedUserSid, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE | INHERIT_ONLY_ACE,
+           kModify},
+          {WinAuthenticatedUserSid, 0, FILE_APPEND_DATA | SYNCHRONIZE},
+          {WinBuiltinUsersSid, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE,
+           FILE_GENERIC_READ | FILE_GENERIC_EXECUTE}},
+         true,
+         true,
+         false},
+        {"the Windows folder's Temp",
+         {{WinLocalSystemSid, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE, FILE_ALL_ACCESS},
+          {WinBuiltinUsersSid, CONTAINER_INHERIT_ACE,
+           SYNCHRONIZE | FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_TRAVERSE},
+          {WinCreatorOwnerSid, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE | INHERIT_ONLY_ACE,
+           GENERIC_ALL}},
+         false,
+         true,
+         false},
+        {"a primary group of the maker's, handed to files",
+         {{WinCreatorGroupSid, OBJECT_INHERIT_ACE | INHERIT_ONLY_ACE, kModify}},
+         true,
+         false,
+         false},
+        {"everybody's in full, on the root itself only",
+         {{WinWorldSid, 0, FILE_ALL_ACCESS}},
+         false,
+         false,
+         true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::vector<unsigned char>> sids;
+        DWORD size = sizeof(ACL);
+        for (const Entry& entry : c.entries) {
+            sids.push_back(sid(entry.account));
+            size += sizeof(ACCESS_ALLOWED_ACE) + ::GetLengthSid(sids.back().data());
+        }
+        std::vector<unsigned char> list((size + 3) & ~3u);
+        auto* acl = reinterpret_cast<ACL*>(list.data());
+        ASSERT_TRUE(::InitializeAcl(acl, static_cast<DWORD>(list.size()), ACL_REVISION));
+        for (std::size_t i = 0; i < c.entries.size(); ++i)
+            ASSERT_TRUE(::AddAccessAllowedAceEx(acl, ACL_REVISION, c.entries[i].flags,
+                                                c.entries[i].rights, sids[i].data()));
+        std::vector<FolderGrant> grants;
+        ASSERT_TRUE(GrantsOfAccessList(
+            acl, [](const FolderGrant&) { return true; }, grants));
+        const HandedDown handed = OthersGetOnNewEntries(grants);
+        EXPECT_EQ(handed.files, c.files) << c.name;
+        EXPECT_EQ(handed.folders, c.folders) << c.name;
+        EXPECT_EQ(OthersMayReplaceRootEntries(grants), c.replacesOnRoot) << c.name;
+    }
 }
 
 // The descriptor a folder is made with holds the rules and nothing of its parent's, read back

@@ -16,6 +16,7 @@
 #include "setup/engine/system/file_utils_win32.h"
 #include "setup/engine/system/listed_name_win32.h"
 #include "setup/engine/system/setup_messages_win32.h"
+#include "setup/engine/system/temp_folder_win32.h"
 #include "setup/engine/workers/plugin_call_win32.h"
 #include "setup/engine/workers/worker_protocol.h"
 #include "setup/rtl/exceptions.h"
@@ -78,6 +79,11 @@ DeployrunInterpreterHost::DeployrunInterpreterHost(engine::SetupScript& script,
     installer.dialogs = &m_installerDialogs;
     wizard::AttachProgress(dialogs.Runtime(), &m_progress);
     engine::SetLeftEntryReport([this](const std::string& line) { m_cache.Trace(line); });
+    // Why the run works in a folder of its own, where it does: the trace log's reader finds its
+    // files there, not in the temporary folder.
+    const std::string& ownFolder = engine.Parts.Get<engine::TempFolderHold>().why;
+    if (!ownFolder.empty())
+        m_cache.Trace("    <WorksIn>" + ownFolder + "</WorksIn>");
 }
 
 DeployrunInterpreterHost::~DeployrunInterpreterHost()

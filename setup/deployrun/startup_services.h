@@ -24,8 +24,8 @@ public:
     // saying why.
     virtual std::optional<std::string> ProgramFile(std::string& refusal) = 0;
     // The temporary folder with a trailing '\', created with its missing parents, or a folder of
-    // the run's own made in it where it is not to be used as found; nothing when it cannot be
-    // named in the ANSI code page, `refusal` then saying why.
+    // the run's own where it does not serve (temp_folder); nothing only when no place serves,
+    // `refusal` then saying why.
     virtual std::optional<std::string> TempDir(std::string& refusal) = 0;
     // The Windows folder with a trailing '\'.
     virtual std::string WindowsDir() = 0;
@@ -38,8 +38,9 @@ public:
     // the file is shorter than its image). Raises when the file cannot be read.
     virtual std::optional<std::string> ProgramOverlay() = 0;
     // A fresh support folder of this run's own, with a trailing '\', held until it is removed;
-    // nothing when none can be created.
-    virtual std::optional<std::string> ClaimSupportDir(const std::string& tempDir) = 0;
+    // nothing when none can be created. Where the temporary folder worked in as found has no free
+    // name left for it, the run works in a folder of its own from then on: `tempDir` names it.
+    virtual std::optional<std::string> ClaimSupportDir(std::string& tempDir) = 0;
     virtual bool FileExists(const std::string& path) = 0;
     virtual bool DirectoryExists(const std::string& path) = 0;
     // Copies as a new file with normal attributes, never over a file already at the target;

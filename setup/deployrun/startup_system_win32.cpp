@@ -97,7 +97,7 @@ std::optional<std::string> Win32StartupSystem::ProgramFile(std::string& refusal)
 std::optional<std::string> Win32StartupSystem::TempDir(std::string& refusal)
 {
     core::Win32OwnerSource owners;
-    return engine::PrepareTempDir(refusal, m_tempFolder, owners);
+    return engine::PrepareTempDir(refusal, m_tempFolder, owners, engine::SystemTempPlaces());
 }
 
 std::string Win32StartupSystem::WindowsDir()
@@ -139,9 +139,22 @@ std::optional<std::string> Win32StartupSystem::ProgramOverlay()
     return ReadFileTail(ProgramFileName(), *imageEnd);
 }
 
-std::optional<std::string> Win32StartupSystem::ClaimSupportDir(const std::string& tempDir)
+std::optional<std::string> Win32StartupSystem::ClaimSupportDir(std::string& tempDir)
 {
-    // Made in the temporary folder held since TempDir, never again by its path.
+    // Made in the folder held since TempDir, never again by its path.
+    std::optional<std::string> claimed =
+        engine::ClaimSupportDir(tempDir, m_tempFolder.WorkedIn(), &m_supportFolder.folder);
+    if (claimed || m_tempFolder.folder)
+        return claimed;
+    // Another account may have taken every name in a temporary folder it may add to.
+    core::Win32OwnerSource owners;
+    std::string refusal;
+    const std::optional<std::string> own =
+        engine::MoveToOwnTempFolder("the support folder cannot be made in it", refusal,
+                                    m_tempFolder, owners, engine::SystemTempPlaces());
+    if (!own)
+        return std::nullopt;
+    tempDir = *own;
     return engine::ClaimSupportDir(tempDir, m_tempFolder.WorkedIn(), &m_supportFolder.folder);
 }
 
@@ -169,7 +182,8 @@ void Win32StartupSystem::RemoveSupportDir(const std::string& folder)
 
 void Win32StartupSystem::ReleaseTempDir()
 {
-    engine::ReleaseOwnTempFolder(m_tempFolder, m_unwaited.started);
+    core::Win32OwnerSource owners;
+    engine::ReleaseOwnTempFolder(m_tempFolder, m_unwaited, owners);
 }
 
 void Win32StartupSystem::Trace(const std::string& path, const std::string& line)

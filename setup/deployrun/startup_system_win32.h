@@ -13,9 +13,9 @@ class Win32StartupSystem final : public IStartupSystem
 {
 public:
     // The support folder claimed is kept in `supportFolder` until RemoveSupportDir, and made
-    // through the temporary folder held in `tempFolder` (as found, or one of the run's own) until
-    // ReleaseTempDir, which leaves the run's own in place when `unwaited` says a program the run
-    // started may still use it.
+    // through the folder held in `tempFolder` (the temporary folder as found, or one of the run's
+    // own) until ReleaseTempDir, which leaves the run's own in place, noting them, when `unwaited`
+    // says programs the run started may still use it.
     Win32StartupSystem(engine::SupportFolderHold& supportFolder, engine::TempFolderHold& tempFolder,
                        const engine::UnwaitedPrograms& unwaited)
         : m_supportFolder(supportFolder), m_tempFolder(tempFolder), m_unwaited(unwaited)
@@ -29,7 +29,7 @@ public:
     std::optional<std::string> LibraryOverlay(const std::string& libraryPath) override;
     std::string UserLanguageName() override;
     std::optional<std::string> ProgramOverlay() override;
-    std::optional<std::string> ClaimSupportDir(const std::string& tempDir) override;
+    std::optional<std::string> ClaimSupportDir(std::string& tempDir) override;
     bool FileExists(const std::string& path) override;
     bool DirectoryExists(const std::string& path) override;
     void CopyPackage(const std::string& source, const std::string& target) override;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "setup/engine/interpreter/interpreter_state.h"
+#include "setup/engine/system/unwaited_programs.h"
 #include "setup/forms/class_info.h"
 #include "setup/ui/controls/common_controls.h"
 #include "setup/ui/controls/std_controls.h"
@@ -52,12 +53,16 @@ public:
     // The folder picker owned by the page (file-system folders only); none when cancelled.
     virtual std::optional<std::string> BrowseForFolder(TPoolTemplate& page) = 0;
     virtual void PlaySoundFile(const std::string& path) = 0;
-    // Starts the program by its explicit path, never by a search of the command line.
-    virtual void StartProgram(const std::string& program, const std::string& parameters) = 0;
-    virtual void OpenWithShell(const std::string& target) = 0;
+    // Starts the program by its explicit path, never by a search of the command line. Both give
+    // the process started, where the system gives one (not for a document a viewer that was
+    // running already opens), since it may work in the run's temporary folder after the run.
+    virtual std::optional<engine::StartedProgram> StartProgram(const std::string& program,
+                                                               const std::string& parameters) = 0;
+    virtual std::optional<engine::StartedProgram> OpenWithShell(const std::string& target) = 0;
     // Calls `handled` after the memo's window has handled each message; nothing while the memo has
     // no window. A second watch of one memo replaces the first.
-    virtual void WatchMemo(ui::TCustomMemo& memo, std::function<void(unsigned message)> handled) = 0;
+    virtual void WatchMemo(ui::TCustomMemo& memo,
+                           std::function<void(unsigned message)> handled) = 0;
     virtual void UnwatchMemo(ui::TCustomMemo& memo) = 0;
     // None while the memo has no window.
     virtual std::optional<ScrollState> VerticalScroll(ui::TCustomMemo& memo) = 0;
@@ -86,8 +91,7 @@ public:
 // The pool as the progress display sees it: the active page and the pages by key.
 struct DialogRuntime final : IProgressPages
 {
-    DialogRuntime(engine::EngineState& engine, ui::TApplication& application,
-                  IPageSystem& system);
+    DialogRuntime(engine::EngineState& engine, ui::TApplication& application, IPageSystem& system);
     ~DialogRuntime() override;
     DialogRuntime(const DialogRuntime&) = delete;
     DialogRuntime& operator=(const DialogRuntime&) = delete;

@@ -12,6 +12,7 @@
 #include "core/library_function_win32.h"
 #include "core/unique_handle.h"
 #include "setup/engine/system/file_utils_win32.h"
+#include "setup/engine/system/unwaited_programs_win32.h"
 #include "setup/rtl/exceptions.h"
 #include "setup/ui/controls/tree_view_window_win32.h"
 #include "setup/ui/framework/window_peer_win32.h"
@@ -124,7 +125,8 @@ void Win32PageSystem::PlaySoundFile(const std::string& path)
         play(path.c_str(), SND_ASYNC);
 }
 
-void Win32PageSystem::StartProgram(const std::string& program, const std::string& parameters)
+std::optional<engine::StartedProgram> Win32PageSystem::StartProgram(const std::string& program,
+                                                                    const std::string& parameters)
 {
     std::string commandLine = QuotedCommandLine(program, parameters);
     STARTUPINFOA startup{};
@@ -132,16 +134,25 @@ void Win32PageSystem::StartProgram(const std::string& program, const std::string
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_SHOW;
     PROCESS_INFORMATION process{};
-    if (::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                         nullptr, &startup, &process)) {
-        core::UniqueThread thread(process.hThread);
-        core::UniqueProcess owned(process.hProcess);
-    }
+    if (!::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          nullptr, &startup, &process))
+        return std::nullopt;
+    const core::UniqueThread thread(process.hThread);
+    const core::UniqueProcess owned(process.hProcess);
+    return engine::StartedProgramOf(owned.Get());
 }
 
-void Win32PageSystem::OpenWithShell(const std::string& target)
+std::optional<engine::StartedProgram> Win32PageSystem::OpenWithShell(const std::string& target)
 {
-    ::ShellExecuteA(nullptr, nullptr, target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    SHELLEXECUTEINFOA info = {};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS;
+    info.lpFile = target.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    if (!::ShellExecuteExA(&info))
+        return std::nullopt;
+    const core::UniqueProcess owned(info.hProcess);
+    return engine::StartedProgramOf(owned.Get());
 }
 
 void Win32PageSystem::WatchMemo(ui::TCustomMemo& memo,

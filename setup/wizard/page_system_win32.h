@@ -30,8 +30,9 @@ public:
                   const std::string& caption) override;
     std::optional<std::string> BrowseForFolder(TPoolTemplate& page) override;
     void PlaySoundFile(const std::string& path) override;
-    void StartProgram(const std::string& program, const std::string& parameters) override;
-    void OpenWithShell(const std::string& target) override;
+    std::optional<engine::StartedProgram> StartProgram(const std::string& program,
+                                                       const std::string& parameters) override;
+    std::optional<engine::StartedProgram> OpenWithShell(const std::string& target) override;
     void WatchMemo(ui::TCustomMemo& memo, std::function<void(unsigned message)> handled) override;
     void UnwatchMemo(ui::TCustomMemo& memo) override;
     std::optional<ScrollState> VerticalScroll(ui::TCustomMemo& memo) override;

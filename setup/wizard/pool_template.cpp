@@ -8,7 +8,7 @@
 #include "setup/engine/components/statements_components.h"
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/script/setup_messages.h"
-#include "setup/engine/system/temp_folder.h"
+#include "setup/engine/system/unwaited_programs.h"
 #include "setup/forms/class_builder.h"
 #include "setup/rtl/code_page.h"
 #include "setup/rtl/exceptions.h"
@@ -225,8 +225,7 @@ void TPoolTemplate::ResultClick(forms::TObject* sender)
     ApplyRules();
 }
 
-void TPoolTemplate::WriteHint(forms::TObject* sender, const std::string& value,
-                              const char* context)
+void TPoolTemplate::WriteHint(forms::TObject* sender, const std::string& value, const char* context)
 {
     const auto* control = dynamic_cast<const ui::TControl*>(sender);
     if (!control || control->Hint().empty())
@@ -444,7 +443,8 @@ void TPoolTemplate::FolderChosen(forms::TObject* sender, const std::string& valu
 {
     WriteHint(sender, value, context);
     RefreshBoundControls();
-    if (const auto* control = dynamic_cast<const ui::TControl*>(sender); control && control->Tag() == 1)
+    if (const auto* control = dynamic_cast<const ui::TControl*>(sender);
+        control && control->Tag() == 1)
         ApplyBrowsedFolder(folder);
     ApplyRules();
 }
@@ -686,8 +686,7 @@ bool TPoolTemplate::HotSpotClick(const std::string& link,
     // What a link starts is not waited for, and may work in the run's temporary folder after it.
     auto& unwaited = m_runtime.engine.Parts.Get<engine::UnwaitedPrograms>();
     if (action.kind == HotSpotAction::OpenWithShell) {
-        unwaited.started = true;
-        m_runtime.system.OpenWithShell(action.path);
+        unwaited.Note(m_runtime.system.OpenWithShell(action.path));
         return true;
     }
     if (action.path.empty())
@@ -698,8 +697,7 @@ bool TPoolTemplate::HotSpotClick(const std::string& link,
             m_runtime.system.PlaySoundFile(path);
             return true;
         case HotSpotAction::StartProgram:
-            unwaited.started = true;
-            m_runtime.system.StartProgram(path, action.parameters);
+            unwaited.Note(m_runtime.system.StartProgram(path, action.parameters));
             return true;
         default:
             return false;

@@ -17,6 +17,11 @@ public:
     core::Owner OwnerOf(void*) override { return m_owner; }
     bool OthersMayReplaceEntries(void*) override { return m_othersMayReplace; }
     bool OthersMayChange(void*) override { return m_othersMayChange; }
+    // What is made inside is open to others where the folder itself is.
+    core::HandedDown OthersGetOnNewEntries(void*) override
+    {
+        return {m_othersMayChange, m_othersMayChange};
+    }
 
 private:
     core::Owner m_owner;

@@ -25,6 +25,8 @@ public:
         core::Owner owner = core::Owner::Administrators;
         bool othersMayReplace = false;
         bool othersMayChange = false;
+        // What its access list hands down to new files and sub-folders.
+        core::HandedDown handedDown = {};
     };
 
     // The object at a full path (no trailing separator) answers so, whatever spelling reaches it.
@@ -38,6 +40,7 @@ public:
     core::Owner OwnerOf(void* object) override { return Of(object).owner; }
     bool OthersMayReplaceEntries(void* folder) override { return Of(folder).othersMayReplace; }
     bool OthersMayChange(void* object) override { return Of(object).othersMayChange; }
+    core::HandedDown OthersGetOnNewEntries(void* folder) override { return Of(folder).handedDown; }
     LinkFacts LinkOf(const std::wstring& path, void* link) override;
 
 private:

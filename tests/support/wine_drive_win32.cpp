@@ -38,12 +38,14 @@ struct UnixDriveRequest
 };
 
 // The letter behind the host's folder with the type; an empty folder removes the letter.
-bool DefineDrive(wchar_t letter, const std::string& unixFolder, unsigned type)
+bool DefineDrive(wchar_t letter, const std::string& unixFolder, unsigned type,
+                 WineFileSystem fileSystem = WineFileSystem::Ntfs)
 {
     std::vector<char> buffer(sizeof(UnixDriveRequest) + unixFolder.size() + 1, 0);
     UnixDriveRequest request{};
     request.size = static_cast<ULONG>(sizeof request);
     request.type = unixFolder.empty() ? DRIVE_NO_ROOT_DIR : type;
+    request.fsType = static_cast<ULONG>(fileSystem);
     request.letter = static_cast<WCHAR>(::towlower(letter));
     if (!unixFolder.empty()) {
         request.mountPointOffset = static_cast<USHORT>(sizeof request);
@@ -75,8 +77,9 @@ bool LetterInUse(wchar_t letter)
 
 }  // namespace
 
-WineDrive::WineDrive(wchar_t letter, const std::wstring& folder, unsigned type)
-    : m_letter(static_cast<wchar_t>(::towupper(letter))), m_type(type)
+WineDrive::WineDrive(wchar_t letter, const std::wstring& folder, unsigned type,
+                     WineFileSystem fileSystem)
+    : m_letter(static_cast<wchar_t>(::towupper(letter))), m_type(type), m_fileSystem(fileSystem)
 {
     // Abandoned by a test program that ended with its letter mapped is still this one's turn.
     m_turn.Reset(::CreateMutexW(nullptr, FALSE, L"TestsMapOneWineDriveAtATime"));
@@ -108,7 +111,7 @@ bool WineDrive::Mapped() const
 bool WineDrive::Remap(const std::wstring& folder)
 {
     const std::string unixFolder = UnixPathOf(folder);
-    if (unixFolder.empty() || !DefineDrive(m_letter, unixFolder, m_type))
+    if (unixFolder.empty() || !DefineDrive(m_letter, unixFolder, m_type, m_fileSystem))
         return false;
     // Defined: it goes again with this object, whatever the system now makes of it.
     m_mapped = true;

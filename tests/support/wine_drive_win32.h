@@ -14,11 +14,20 @@
 
 namespace testsupport {
 
+// The file systems Wine's mount manager gives a drive, by its own numbers: what the volume then
+// reports (a FAT drive keeps no access rules).
+enum class WineFileSystem : unsigned
+{
+    Ntfs = 0,
+    Fat32 = 4,
+};
+
 class WineDrive
 {
 public:
     // type: DRIVE_REMOVABLE, DRIVE_CDROM, ... A letter already in use is left alone.
-    WineDrive(wchar_t letter, const std::wstring& folder, unsigned type);
+    WineDrive(wchar_t letter, const std::wstring& folder, unsigned type,
+              WineFileSystem fileSystem = WineFileSystem::Ntfs);
     ~WineDrive();
     WineDrive(const WineDrive&) = delete;
     WineDrive& operator=(const WineDrive&) = delete;
@@ -34,6 +43,7 @@ public:
 private:
     wchar_t m_letter;
     unsigned m_type;
+    WineFileSystem m_fileSystem;
     bool m_mapped = false;
     core::UniqueKernelHandle m_turn;  // the session's mutex, owned while the letter is mapped
 };

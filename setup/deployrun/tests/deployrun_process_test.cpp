@@ -502,60 +502,6 @@ TEST_F(DeployrunProcessTest, TheTemporaryFolderIsTheOneTheSystemNames)
     EXPECT_TRUE(testsupport::FolderNames(own + L"\\Temp").empty());
 }
 
-// A temporary folder open for everybody to replace what it holds (a TEMP set by policy to a
-// C:\Temp its users may change; mode 777 under Wine) is worked in only through a folder of the
-// run's own made in it: TEMPDIR, the support folder and the programs the run starts all get that
-// folder, and it is gone again at the end, left empty.
-TEST_F(DeployrunProcessTest, ATemporaryFolderOthersMayReplaceInIsWorkedInThroughOneOfTheRunsOwn)
-{
-    const std::string record = m_work + "probe.txt";
-    const std::string program = LaunchProbeSetup(true);
-    fs::create_directories(m_work + "open");
-    ASSERT_TRUE(testsupport::OpenToEveryone(core::AnsiToWide(m_work + "open")));
-    const ProcessResult result =
-        testsupport::RunProcess(program, LaunchProbeOptions(m_work + "open", record));
-    EXPECT_EQ(result.exitCode, 0u);
-    ASSERT_FALSE(result.trace.empty());
-    EXPECT_EQ(result.trace.back(), "</Quillbay>");
-    const std::string own = m_work + "open\\qbt";
-    const auto saved = Saved();
-    EXPECT_EQ(saved.at("TEMPDIR"), own + "\\");
-    EXPECT_EQ(saved.at("SUPPORTDIR").rfind(own + "\\qbr", 0), 0u) << saved.at("SUPPORTDIR");
-    const std::string started = ReadFile(record);
-    EXPECT_NE(started.find("\nenv=TEMP=" + own + "\n"), std::string::npos) << started;
-    EXPECT_NE(started.find("\nenv=TMP=" + own + "\n"), std::string::npos) << started;
-    EXPECT_TRUE(fs::is_empty(m_work + "open"));
-}
-
-// A program the run starts without waiting keeps its TEMP: the run's own folder in a temporary
-// folder others may replace in stays after the run has ended, empty, and the program still
-// works in it then. A run that started none removes it (above).
-TEST_F(DeployrunProcessTest, AProgramStartedWithoutWaitingFindsItsTemporaryFolderAfterTheRun)
-{
-    const std::string record = m_work + "probe.txt";
-    const std::string go = m_work + "go.txt";
-    const std::string program = LaunchProbeSetup(false);
-    fs::create_directories(m_work + "open");
-    ASSERT_TRUE(testsupport::OpenToEveryone(core::AnsiToWide(m_work + "open")));
-    testsupport::ProcessOptions options = LaunchProbeOptions(m_work + "open", record);
-    options.environment.emplace_back("LAUNCH_PROBE_LATER", go);
-    const ProcessResult result = testsupport::RunProcess(program, options);
-    EXPECT_EQ(result.exitCode, 0u);
-    ASSERT_FALSE(result.trace.empty());
-    EXPECT_EQ(result.trace.back(), "</Quillbay>");
-    const std::string own = m_work + "open\\qbt";
-    EXPECT_EQ(Saved().at("TEMPDIR"), own + "\\");
-    EXPECT_TRUE(fs::is_directory(own));
-    EXPECT_TRUE(fs::is_empty(own));
-    std::ofstream(go) << "go";
-    std::string later;
-    for (int waited = 0; waited < 600 && later.empty(); ++waited) {
-        ::Sleep(50);
-        later = ReadFile(record + ".later");
-    }
-    EXPECT_EQ(later, "written in " + own + "\\");
-}
-
 // A profile moved to another drive with a link left at its old place (the account's own link):
 // the setup starts, extracts its resources and runs where the link leads, and TEMPDIR, the support
 // folder and the programs it starts are named by that path, never through the link.

@@ -21,6 +21,7 @@ struct FakeSystem : IStartupSystem
     std::vector<std::string> unreadable;
     std::optional<std::string> tempDir = "C:\\Temp\\";
     std::string tempRefusal;
+    std::optional<std::string> movedTempDir;
     std::optional<std::string> libraryOverlay;
     std::string userLanguage = "English";
     std::optional<std::string> programOverlay;
@@ -51,8 +52,11 @@ struct FakeSystem : IStartupSystem
     }
     std::string UserLanguageName() override { return userLanguage; }
     std::optional<std::string> ProgramOverlay() override { return programOverlay; }
-    std::optional<std::string> ClaimSupportDir(const std::string& tempDir) override
+    std::optional<std::string> ClaimSupportDir(std::string& tempDir) override
     {
+        // No free name left where the run worked as found: it goes on in a folder of its own.
+        if (movedTempDir)
+            tempDir = *movedTempDir;
         folders.insert(tempDir + "qbr1\\");
         return tempDir + "qbr1\\";
     }
@@ -353,6 +357,19 @@ TEST_F(SetupMainTest, ACleanRunTracesEveryStageAndRemovesTheSupportFolder)
               (std::vector<std::string>{"show C:\\Setups\\setup.bmp | Quillbay Wizard", "range 2",
                                         "step", "step", "close"}));
     EXPECT_TRUE(prompt.shown.empty());
+}
+
+// The temporary folder worked in as found has no free name left for the support folder (another
+// user took them all): the run goes on in a folder of its own, and the script's TEMPDIR, the
+// support folder and the package copy all name that folder, not the one left.
+TEST_F(SetupMainTest, ARunWhoseTemporaryFolderHasNoFreeNameLeftGoesOnInAFolderOfItsOwn)
+{
+    system.movedTempDir = "C:\\Users\\Jan\\AppData\\Local\\qbt\\";
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(runner.facts.tempDir, *system.movedTempDir);
+    EXPECT_EQ(runner.facts.supportDir, *system.movedTempDir + "qbr1\\");
+    EXPECT_EQ(runner.packagePath, *system.movedTempDir + "qbr1\\setup.msi");
+    EXPECT_EQ(archive.extracted, "C:\\Setups\\setup.res -> " + *system.movedTempDir + "qbr1\\");
 }
 
 TEST_F(SetupMainTest, AFailureAfterTheSupportFolderGivesElevenAndStillCleansUp)

@@ -50,7 +50,8 @@ TEST(Win32StartupSystem, TheSupportFolderIsHeldUntilItIsRemoved)
     ASSERT_TRUE(temp.way.Take(scratch.Path(), ask, reason)) << reason;
     const engine::UnwaitedPrograms unwaited;
     Win32StartupSystem system(hold, temp, unwaited);
-    const std::optional<std::string> folder = system.ClaimSupportDir(scratch.NarrowPath());
+    std::string tempDir = scratch.NarrowPath();
+    const std::optional<std::string> folder = system.ClaimSupportDir(tempDir);
     ASSERT_TRUE(folder);
     EXPECT_EQ(*folder, scratch.NarrowPath() + "qbr1\\");
     const std::wstring path = scratch / L"qbr1";

@@ -1,24 +1,68 @@
-// The whole setup run under a temporary folder spelled oddly: it starts, extracts its resources,
-// runs its script and the program it starts in the folder that TEMP names, or it does not start.
+// The whole setup run under a temporary folder spelled oddly, open to others, or left for a
+// program started without waiting: it starts, extracts its resources, runs its script and the
+// program it starts in the folder TEMP names, or, where that does not serve, in a folder of its
+// own in the place of its kind of run (moved into the test's folder for the test).
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/own_names_win32.h"
 #include "core/text_convert.h"
+#include "core/unique_handle.h"
 #include "setup/deployrun/setup_main.h"
 #include "setup/deployrun/tests/deployrun_fixture.h"
+#include "tests/support/account_folders_win32.h"
+#include "tests/support/folder_rules_kept_win32.h"
 #include "tests/support/process_runner_win32.h"
 #include "tests/support/scratch_folder_win32.h"
+#include "tests/support/system_temp_win32.h"
+
+namespace setup::deployrun::testing {
+
+// The runs of a setup with the places a run whose TEMP does not serve works in moved into the
+// test's folder for the test's length: the account's local application data ("local") and the
+// system's temporary folder ("systemp").
+class OwnTempFolderProcessTest : public DeployrunProcessTest
+{
+protected:
+    void SetUp() override
+    {
+        DeployrunProcessTest::SetUp();
+        for (const char* folder : {"local", "ProgramData", "systemp"})
+            std::filesystem::create_directories(m_work + folder);
+        m_moved.emplace(core::AnsiToWide(m_work + "local"),
+                        core::AnsiToWide(m_work + "ProgramData"));
+        if (!m_moved->Moved())
+            GTEST_SKIP() << testsupport::kAppDataNotMoved;
+        m_systemTemp.emplace(core::AnsiToWide(m_work + "systemp"));
+        ASSERT_TRUE(m_systemTemp->Moved());
+    }
+    void TearDown() override
+    {
+        m_systemTemp.reset();
+        m_moved.reset();
+        DeployrunProcessTest::TearDown();
+    }
+
+    // Where a run of the setup makes its own folder: an elevated one's below the system's
+    // temporary folder, any other's below the account's local application data.
+    std::string OwnPlace() const
+    {
+        return m_work + (testsupport::TokenElevated() ? "systemp" : "local");
+    }
+
+    std::optional<testsupport::MovedAppDataFolders> m_moved;
+    std::optional<testsupport::MovedSystemTemp> m_systemTemp;
+};
 
 namespace {
 
-using namespace setup::deployrun::testing;
 namespace fs = std::filesystem;
 
 // What the launch probe was started with as its TEMP; empty when it did not record one.
@@ -35,11 +79,11 @@ std::string StartedWithTemp(const std::string& record)
 // TEMP relative to the folder the setup is started in, spelled with the long or the device
 // prefix, with fullwidth dots and a fullwidth separator in a folder's name (whose best-fit ANSI
 // spelling "..\other" names another folder), with a trailing dot, or naming a file: the setup
-// either runs whole in the folder TEMP opens, every name it gives (TEMPDIR, the support folder,
-// the TEMP of the program it starts) reading back as that folder and nothing left there at its
-// end, or it does not start at all, ending with its start-up failure; never a crash, and nothing
-// lands in the other folder.
-TEST_F(DeployrunProcessTest, AnOddlySpelledTemporaryFolderIsRunInAsItselfOrTheSetupDoesNotStart)
+// runs whole in the folder TEMP opens or, where that is no folder (a file), in a folder of its own,
+// every name it gives (TEMPDIR, the support folder, the TEMP of the program it starts) reading
+// back as that folder and nothing left there at its end; never a crash, never a refusal, and
+// nothing lands in the other folder.
+TEST_F(OwnTempFolderProcessTest, AnOddlySpelledTemporaryFolderIsRunInAsItselfOrInOneOfTheRunsOwn)
 {
     enum class Spelled
     {
@@ -53,7 +97,7 @@ TEST_F(DeployrunProcessTest, AnOddlySpelledTemporaryFolderIsRunInAsItselfOrTheSe
         const char* name;
         Spelled spelled;
         const wchar_t* temp;
-        const wchar_t* worksIn;  // below the test's folder; none: the setup does not start
+        const wchar_t* worksIn;  // below the test's folder; none: a folder of the run's own
     };
     const Case cases[] = {
         {"a relative name", Spelled::AsItStands, L"tmp", L"current\\tmp"},
@@ -88,22 +132,25 @@ TEST_F(DeployrunProcessTest, AnOddlySpelledTemporaryFolderIsRunInAsItselfOrTheSe
             ASSERT_TRUE(current.Entered());
             result = testsupport::RunProcess(program, options);
         }
+        EXPECT_EQ(result.exitCode, 0u);
+        ASSERT_FALSE(result.trace.empty());
+        EXPECT_EQ(result.trace.back(), "</Quillbay>");
+        const auto saved = Saved();
+        const std::string support = saved.at("SUPPORTDIR");
         if (c.worksIn == nullptr) {
-            EXPECT_EQ(result.exitCode,
-                      static_cast<std::uint32_t>(setup::deployrun::kStartupFailureExitCode));
-            EXPECT_FALSE(fs::exists(m_work + "saved.txt"));
+            // The run's own folder is gone again by now: its names are compared.
+            const std::string own = OwnPlace() + "\\qbt";
+            EXPECT_EQ(saved.at("TEMPDIR"), own + "\\");
+            EXPECT_EQ(support.rfind(own + "\\qbr", 0), 0u) << support;
+            EXPECT_EQ(StartedWithTemp(record), own);
+            EXPECT_FALSE(fs::exists(own));
         } else {
-            EXPECT_EQ(result.exitCode, 0u);
-            ASSERT_FALSE(result.trace.empty());
-            EXPECT_EQ(result.trace.back(), "</Quillbay>");
             const std::wstring worksIn = work + c.worksIn;
             const core::FileIdentity folder = core::IdentityAt(worksIn);
-            const auto saved = Saved();
             const auto names = [&](const std::string& path) {
                 return core::SameIdentity(core::IdentityAt(core::AnsiToWide(path)), folder);
             };
             EXPECT_TRUE(names(saved.at("TEMPDIR"))) << saved.at("TEMPDIR");
-            const std::string support = saved.at("SUPPORTDIR");
             EXPECT_TRUE(names(support.substr(0, support.rfind('\\', support.size() - 2))))
                 << support;
             EXPECT_TRUE(names(StartedWithTemp(record))) << ReadFile(record);
@@ -114,6 +161,83 @@ TEST_F(DeployrunProcessTest, AnOddlySpelledTemporaryFolderIsRunInAsItselfOrTheSe
         for (const char* folder : {"current", "Temp", "other", "wide"})
             fs::remove_all(m_work + folder);
     }
+    EXPECT_EQ(testsupport::FolderNames(core::AnsiToWide(OwnPlace())), std::vector<std::wstring>{});
+}
+
+// A temporary folder open for everybody to replace what it holds (a TEMP set by policy to a
+// C:\Temp its users may change; mode 777 under Wine) is not worked in: the run works in a folder of
+// its own in the place of its kind of run, and TEMPDIR, the support folder and the
+// programs the run starts all get that folder; it is gone again at the end, and nothing was made
+// in the TEMP.
+TEST_F(OwnTempFolderProcessTest, ATemporaryFolderOthersMayReplaceInIsLeftForOneOfTheRunsOwn)
+{
+    const std::string record = m_work + "probe.txt";
+    const std::string program = LaunchProbeSetup(true);
+    fs::create_directories(m_work + "open");
+    ASSERT_TRUE(testsupport::OpenToEveryone(core::AnsiToWide(m_work + "open")));
+    const testsupport::ProcessResult result =
+        testsupport::RunProcess(program, LaunchProbeOptions(m_work + "open", record));
+    EXPECT_EQ(result.exitCode, 0u);
+    ASSERT_FALSE(result.trace.empty());
+    EXPECT_EQ(result.trace.back(), "</Quillbay>");
+    const std::string own = OwnPlace() + "\\qbt";
+    const auto saved = Saved();
+    EXPECT_EQ(saved.at("TEMPDIR"), own + "\\");
+    EXPECT_EQ(saved.at("SUPPORTDIR").rfind(own + "\\qbr", 0), 0u) << saved.at("SUPPORTDIR");
+    const std::string started = ReadFile(record);
+    EXPECT_NE(started.find("\nenv=TEMP=" + own + "\n"), std::string::npos) << started;
+    EXPECT_NE(started.find("\nenv=TMP=" + own + "\n"), std::string::npos) << started;
+    EXPECT_TRUE(fs::is_empty(m_work + "open"));
+    EXPECT_FALSE(fs::exists(own));
+}
+
+// A program the run starts without waiting keeps its TEMP: the run's own folder stays after the run
+// has ended, noting the program, and the program still works in it then. Once it has ended, the
+// next run (which works in a folder of its own beside it) removes it; a run that started none
+// removes its own at its end.
+TEST_F(OwnTempFolderProcessTest, AProgramStartedWithoutWaitingFindsItsTemporaryFolderAfterTheRun)
+{
+    const std::string record = m_work + "probe.txt";
+    const std::string go = m_work + "go.txt";
+    const std::string program = LaunchProbeSetup(false);
+    fs::create_directories(m_work + "open");
+    ASSERT_TRUE(testsupport::OpenToEveryone(core::AnsiToWide(m_work + "open")));
+    testsupport::ProcessOptions options = LaunchProbeOptions(m_work + "open", record);
+    options.environment.emplace_back("LAUNCH_PROBE_LATER", go);
+    const testsupport::ProcessResult result = testsupport::RunProcess(program, options);
+    EXPECT_EQ(result.exitCode, 0u);
+    ASSERT_FALSE(result.trace.empty());
+    EXPECT_EQ(result.trace.back(), "</Quillbay>");
+    const std::string own = OwnPlace() + "\\qbt";
+    EXPECT_EQ(Saved().at("TEMPDIR"), own + "\\");
+    EXPECT_TRUE(fs::is_directory(own));
+    EXPECT_EQ(testsupport::FolderNames(core::AnsiToWide(own)),
+              std::vector<std::wstring>{L"qbt.started"});
+    std::ofstream(go) << "go";
+    std::string later;
+    for (int waited = 0; waited < 600 && later.empty(); ++waited) {
+        ::Sleep(50);
+        later = ReadFile(record + ".later");
+    }
+    EXPECT_EQ(later, "written in " + own + "\\");
+    // Its process ends a moment after it recorded that.
+    const std::string started = ReadFile(record);
+    const std::size_t pid = started.find("\npid=");
+    ASSERT_NE(pid, std::string::npos) << started;
+    const core::UniqueProcess probe(
+        ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(std::stoul(started.substr(pid + 5)))));
+    if (probe) {
+        EXPECT_EQ(::WaitForSingleObject(probe.Get(), 30000), WAIT_OBJECT_0);
+    }
+
+    fs::remove(record);
+    fs::remove(record + ".later");
+    const testsupport::ProcessResult next = testsupport::RunProcess(
+        LaunchProbeSetup(true), LaunchProbeOptions(m_work + "open", record));
+    EXPECT_EQ(next.exitCode, 0u);
+    EXPECT_EQ(Saved().at("TEMPDIR"), own + "1\\");
+    EXPECT_EQ(testsupport::FolderNames(core::AnsiToWide(OwnPlace())), std::vector<std::wstring>{});
 }
 
 }  // namespace
+}  // namespace setup::deployrun::testing

@@ -68,16 +68,27 @@ int WaitForExitCode(HANDLE process, bool wait, StopFlag stop)
     return static_cast<int>(exitCode);
 }
 
-// The process and thread handles of a start, owned.
+// A copy of the started process's handle for a caller that asked for it.
+void HandOn(HANDLE process, core::UniqueProcess* started)
+{
+    HANDLE copy = nullptr;
+    if (started != nullptr && process != nullptr &&
+        ::DuplicateHandle(::GetCurrentProcess(), process, ::GetCurrentProcess(), &copy, 0, FALSE,
+                          DUPLICATE_SAME_ACCESS))
+        started->Reset(copy);
+}
+
+// The process and thread handles of a start, owned, the process handed on as the request asks.
 struct StartedProcess
 {
     core::UniqueProcess process;
     core::UniqueThread thread;
 
-    void Take(const PROCESS_INFORMATION& info)
+    void Take(const PROCESS_INFORMATION& info, const StartRequest& request)
     {
         process.Reset(info.hProcess);
         thread.Reset(info.hThread);
+        HandOn(process.Get(), request.started);
     }
 };
 
@@ -99,7 +110,7 @@ int StartDirectly(const StartRequest& request)
                           BlockOrNull(block), nullptr, &startup, &info))
         return kCreateProcessFailed;
     StartedProcess started;
-    started.Take(info);
+    started.Take(info, request);
     return WaitForExitCode(started.process.Get(), request.wait, request.stop);
 }
 
@@ -160,7 +171,7 @@ int StartWithShellToken(DWORD shellProcessId, const StartRequest& request)
                          BlockOrNull(block), nullptr, &startup, &info))
         return kCreateProcessFailed;
     StartedProcess started;
-    started.Take(info);
+    started.Take(info, request);
     return WaitForExitCode(started.process.Get(), request.wait, request.stop);
 }
 
@@ -186,11 +197,7 @@ int RunProgram(const std::string& file, const std::string& parameters, const std
     const core::UniqueProcess process(info.hProcess);
     if (!process)
         return 0;  // handed to a program that was running already: nothing to wait for
-    HANDLE copy = nullptr;
-    if (started != nullptr &&
-        ::DuplicateHandle(::GetCurrentProcess(), process.Get(), ::GetCurrentProcess(), &copy, 0,
-                          FALSE, DUPLICATE_SAME_ACCESS))
-        started->Reset(copy);
+    HandOn(process.Get(), started);
     return WaitForExitCode(process.Get(), wait, stop);
 }
 
@@ -221,7 +228,7 @@ int StartProcessWithLogon(const std::string& domain, const std::string& user,
                          BlockOrNull(block), nullptr, &startup, &info))
         return kCreateProcessFailed;
     StartedProcess started;
-    started.Take(info);
+    started.Take(info, request);
     return WaitForExitCode(started.process.Get(), request.wait, request.stop);
 }
 

@@ -30,6 +30,8 @@ struct StartRequest
     int showCode = 0;
     bool wait = false;
     StopFlag stop = nullptr;
+    // Receives the started process, when given, as soon as it runs.
+    core::UniqueProcess* started = nullptr;
 };
 
 // With a user on Windows NT through the logon start, otherwise a direct start.

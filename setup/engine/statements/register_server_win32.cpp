@@ -4,6 +4,8 @@
 #include <oleauto.h>
 #include <windows.h>
 
+#include <utility>
+
 #include "core/scope_guard.h"
 #include "core/system_library_win32.h"
 #include "core/text_convert.h"
@@ -46,7 +48,7 @@ struct ComRelease
 
 }  // namespace
 
-bool RegisterServerFile(const std::string& path, bool registering)
+bool RegisterServerFile(const std::string& path, bool registering, core::UniqueProcess* started)
 {
     const HRESULT ole = ::OleInitialize(nullptr);
     const std::string remembered = CurrentFolder();
@@ -64,7 +66,7 @@ bool RegisterServerFile(const std::string& path, bool registering)
             case ServerFileKind::TypeLibrary:
                 return RegisterTypeLibraryFile(path, registering);
             case ServerFileKind::Program:
-                return RegisterServerProgram(path, registering);
+                return RegisterServerProgram(path, registering, started);
             case ServerFileKind::Library:
                 return RegisterServerLibrary(path, registering);
         }
@@ -111,7 +113,7 @@ bool RegisterTypeLibraryFile(const std::string& path, bool registering)
     return true;
 }
 
-bool RegisterServerProgram(const std::string& path, bool registering)
+bool RegisterServerProgram(const std::string& path, bool registering, core::UniqueProcess* started)
 {
     // Quoted, so a blank in the path cannot start a different program.
     std::string commandLine = RegisterServerCommandLine(path, registering);
@@ -121,8 +123,10 @@ bool RegisterServerProgram(const std::string& path, bool registering)
     if (!::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                           &startup, &info))
         return false;
-    const core::UniqueProcess process(info.hProcess);
+    core::UniqueProcess process(info.hProcess);
     const core::UniqueThread thread(info.hThread);
+    if (started != nullptr)
+        *started = std::move(process);
     return true;
 }
 

@@ -18,7 +18,7 @@
 #include "setup/engine/statements/light_setup_win32.h"
 #include "setup/engine/statements/program_end_tasks_win32.h"
 #include "setup/engine/statements/register_server_win32.h"
-#include "setup/engine/system/temp_folder.h"
+#include "setup/engine/system/unwaited_programs_win32.h"
 #include "setup/engine/workers/worker_wait_win32.h"
 #include "setup/rtl/thread_win32.h"
 
@@ -98,6 +98,7 @@ struct RunAsParameters
     int showCode = 0;
     bool wait = false;
     bool vistaOrLater = false;
+    core::UniqueProcess* started = nullptr;  // receives the process started, when given
 };
 
 class TRunAs final : public LaunchWorker
@@ -115,6 +116,7 @@ protected:
         request.showCode = m_parameters.showCode;
         request.wait = m_parameters.wait;
         request.stop = Stop();
+        request.started = m_parameters.started;
         if (m_parameters.user == kShellTokenUser)
             return RunWithShellToken(request, m_parameters.vistaOrLater);
         return RunWithLogon(m_parameters.domain, m_parameters.user, m_parameters.password, request);
@@ -150,12 +152,31 @@ private:
     std::string m_remembered;
 };
 
-// A program not waited for may work in the run's temporary folder after the run: it stays.
-void NoteUnwaited(StatementContext& statement, bool wait)
+// A program not waited for may work in the run's temporary folder after the run: the folder stays
+// for it, kept from before its start whatever ends the statement, and noted with the process
+// started, until a later run finds that ended.
+class UnwaitedStart
 {
-    if (!wait)
-        statement.Engine().Parts.Get<UnwaitedPrograms>().started = true;
-}
+public:
+    UnwaitedStart(StatementContext& statement, bool wait)
+        : m_programs(wait ? nullptr : &statement.Engine().Parts.Get<UnwaitedPrograms>())
+    {
+        if (m_programs != nullptr)
+            m_programs->started = true;
+    }
+    // Where the process started goes; none when it is waited for.
+    core::UniqueProcess* Receiver() { return m_programs != nullptr ? &m_process : nullptr; }
+    void Started(const core::UniqueProcess& process)
+    {
+        if (m_programs != nullptr)
+            m_programs->Note(StartedProgramOf(process.Get()));
+    }
+    void Started() { Started(m_process); }
+
+private:
+    UnwaitedPrograms* m_programs;
+    core::UniqueProcess m_process;
+};
 
 // Whether the program started has ended; true when none was started.
 bool HasEnded(const core::UniqueProcess& process)
@@ -200,8 +221,11 @@ void RunProgramStatement(StatementContext& statement, const LaunchServices& serv
     const std::string arguments = ExpandedParam(statement, 3);
     const bool hide = TextToBool(ExpandedParam(statement, 2));
     const bool wait = TextToBool(ExpandedParam(statement, 4));
-    NoteUnwaited(statement, wait);
-    result.Assign(std::to_string(RunAppInItsFolder(statement, program, arguments, hide, wait)));
+    UnwaitedStart unwaited(statement, wait);
+    const int exitCode =
+        RunAppInItsFolder(statement, program, arguments, hide, wait, unwaited.Receiver());
+    unwaited.Started();
+    result.Assign(std::to_string(exitCode));
 }
 
 void RunProgramAsStatement(StatementContext& statement, const LaunchServices& services)
@@ -219,13 +243,15 @@ void RunProgramAsStatement(StatementContext& statement, const LaunchServices& se
     parameters.wait = TextToBool(ExpandedParam(statement, 9));
     parameters.environment = ExpandedParam(statement, 10);
     parameters.vistaOrLater = GetOsVersionInfo(*services.facts).major > 5;
-    NoteUnwaited(statement, parameters.wait);
+    UnwaitedStart unwaited(statement, parameters.wait);
+    parameters.started = unwaited.Receiver();
     int exitCode = 0;
     {
         const CurrentFolderScope folder(workingFolder);
         TRunAs worker(std::move(parameters));
         exitCode = RunWorker(statement.Vars(), worker, statement.Engine().Parts.Get<WorkerFlags>());
     }
+    unwaited.Started();
     result.Assign(std::to_string(exitCode));
 }
 
@@ -236,8 +262,10 @@ void RegisterLibraryStatement(StatementContext& statement, const LaunchServices&
     const TargetRegistryViewScope view(*services.wow64, statement.Engine());
     const std::string file = NormalizedParam(statement, 1);
     // A server program registers itself on its own, not waited for.
-    NoteUnwaited(statement, ServerFileKindOf(file) != ServerFileKind::Program);
-    const bool registered = RegisterServerFile(file, TextToBool(ExpandedParam(statement, 2)));
+    UnwaitedStart unwaited(statement, ServerFileKindOf(file) != ServerFileKind::Program);
+    const bool registered =
+        RegisterServerFile(file, TextToBool(ExpandedParam(statement, 2)), unwaited.Receiver());
+    unwaited.Started();
     ResultVariable(statement, RawParam(statement, 3)).Assign(BoolToText(registered));
 }
 
@@ -311,7 +339,7 @@ void RunLightModeSetupStatement(StatementContext& statement, const LaunchService
         result.Assign("-1");
         return;
     }
-    NoteUnwaited(statement, wait);
+    UnwaitedStart unwaited(statement, wait);
     // Put back once the light setup has ended, as it runs from the file and loads the library:
     // also when the statement does not wait, or its wait is left by an error. The script's end
     // waits a while for a put-back still to come, and the run's end for every one
@@ -342,6 +370,7 @@ void RunLightModeSetupStatement(StatementContext& statement, const LaunchService
               {}};
     const int exitCode =
         RunAppInItsFolder(statement, file, arguments, false, wait, &putBack.started);
+    unwaited.Started(putBack.started);
     if (HasEnded(putBack.started)) {
         putBack.restore = nullptr;
         ReportPutBackFailure(statement, PutBackLightSetup(*library, *light, run));

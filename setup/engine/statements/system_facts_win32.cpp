@@ -7,6 +7,7 @@
 #include "setup/engine/statements/machine_queries_win32.h"
 #include "setup/engine/system/folder_identity_win32.h"
 #include "setup/engine/system/special_folders_win32.h"
+#include "setup/engine/system/temp_places_win32.h"
 
 namespace setup::engine {
 
@@ -100,14 +101,7 @@ bool Win32SystemFacts::TokenHasBuiltinGroup(std::uint32_t rid)
 
 bool Win32SystemFacts::IsProcessElevated()
 {
-    core::UniqueKernelHandle token;
-    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, token.Put()))
-        return false;
-    TOKEN_ELEVATION elevation = {};
-    DWORD size = 0;
-    if (!::GetTokenInformation(token.Get(), TokenElevation, &elevation, sizeof(elevation), &size))
-        return false;
-    return elevation.TokenIsElevated != 0;
+    return ProcessTokenElevation().value_or(false);
 }
 
 MemoryStatus Win32SystemFacts::GetMemoryStatus()

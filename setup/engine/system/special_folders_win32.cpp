@@ -177,35 +177,6 @@ std::wstring EnvironmentValue(const wchar_t* name)
     return value;
 }
 
-std::wstring Expanded(const std::wstring& text)
-{
-    const DWORD size = ::ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
-    if (size == 0)
-        return text;
-    std::wstring expanded(size, L'\0');
-    const DWORD length = ::ExpandEnvironmentStringsW(text.c_str(), expanded.data(), size);
-    if (length == 0 || length > size)
-        return text;
-    expanded.resize(length - 1);
-    return expanded;
-}
-
-// A text value, expanded when it is stored so; empty when it is missing or not text.
-std::wstring TextValue(HKEY key, const wchar_t* name)
-{
-    DWORD type = 0;
-    DWORD bytes = 0;
-    if (::RegQueryValueExW(key, name, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS ||
-        (type != REG_SZ && type != REG_EXPAND_SZ))
-        return {};
-    std::wstring value(bytes / sizeof(wchar_t) + 1, L'\0');
-    if (::RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value.data()),
-                           &bytes) != ERROR_SUCCESS)
-        return {};
-    value.resize(std::wcslen(value.c_str()));
-    return type == REG_EXPAND_SZ ? Expanded(value) : value;
-}
-
 std::vector<std::wstring> SubKeyNames(HKEY key)
 {
     std::vector<std::wstring> names;
@@ -231,7 +202,7 @@ void AddTextValues(HKEY root, const std::wstring& keyPath, FolderNames& names)
         if (::RegEnumValueW(key.Get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
             ERROR_SUCCESS)
             return;
-        names.AddWide(TextValue(key.Get(), name));
+        names.AddWide(RegistryText(key.Get(), name));
     }
 }
 
@@ -269,10 +240,10 @@ void AddProfiles(FolderNames& names)
     if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProfileListKey, 0, KEY_READ, list.Put()) !=
         ERROR_SUCCESS)
         return;
-    const std::wstring profilesFolder = TextValue(list.Get(), L"ProfilesDirectory");
+    const std::wstring profilesFolder = RegistryText(list.Get(), L"ProfilesDirectory");
     std::vector<std::wstring> profiles;
     for (const wchar_t* value : kProfileListFolders) {
-        std::wstring folder = TextValue(list.Get(), value);
+        std::wstring folder = RegistryText(list.Get(), value);
         // Windows XP names the shared profiles inside the profiles' folder.
         if (!folder.empty() && folder.find(L'\\') == std::wstring::npos && !profilesFolder.empty())
             folder = profilesFolder + L"\\" + folder;
@@ -282,7 +253,7 @@ void AddProfiles(FolderNames& names)
         core::UniqueKey profile;
         if (::RegOpenKeyExW(list.Get(), sid.c_str(), 0, KEY_READ, profile.Put()) != ERROR_SUCCESS)
             continue;
-        profiles.push_back(TextValue(profile.Get(), L"ProfileImagePath"));
+        profiles.push_back(RegistryText(profile.Get(), L"ProfileImagePath"));
         AddTextValues(HKEY_USERS, sid + kShellFoldersKey, names);
     }
     const std::string ownProfile = core::WideToAnsi(EnvironmentValue(L"USERPROFILE"));
@@ -325,6 +296,38 @@ void AddSystemKeptFolders(FolderNames& names)
 }
 
 }  // namespace
+
+namespace {
+
+std::wstring Expanded(const std::wstring& text)
+{
+    const DWORD size = ::ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
+    if (size == 0)
+        return text;
+    std::wstring expanded(size, L'\0');
+    const DWORD length = ::ExpandEnvironmentStringsW(text.c_str(), expanded.data(), size);
+    if (length == 0 || length > size)
+        return text;
+    expanded.resize(length - 1);
+    return expanded;
+}
+
+}  // namespace
+
+std::wstring RegistryText(HKEY key, const wchar_t* name)
+{
+    DWORD type = 0;
+    DWORD bytes = 0;
+    if (::RegQueryValueExW(key, name, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS ||
+        (type != REG_SZ && type != REG_EXPAND_SZ))
+        return {};
+    std::wstring value(bytes / sizeof(wchar_t) + 1, L'\0');
+    if (::RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value.data()),
+                           &bytes) != ERROR_SUCCESS)
+        return {};
+    value.resize(std::wcslen(value.c_str()));
+    return type == REG_EXPAND_SZ ? Expanded(value) : value;
+}
 
 std::vector<std::string> ShellSpecialFolders()
 {

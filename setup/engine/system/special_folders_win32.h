@@ -2,6 +2,8 @@
 // folders, the environment and the profile list name them: what a removal may never empty.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 #include <vector>
 
@@ -14,5 +16,8 @@ namespace setup::engine {
 // its shell folders; each in the ANSI code page when it holds the name, else in its short form.
 // Folders the system does not answer are left out.
 std::vector<std::string> ShellSpecialFolders();
+
+// A text value of an open key, expanded where it is stored so; empty when it is missing or no text.
+std::wstring RegistryText(HKEY key, const wchar_t* name);
 
 }  // namespace setup::engine

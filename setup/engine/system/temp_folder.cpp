@@ -2,13 +2,51 @@
 
 namespace setup::engine {
 
-TempFolderUse JudgeTempFolder(core::Owner owner, bool othersMayReplaceEntries)
+PlaceFault JudgeOwnFolderPlace(const PlaceFacts& facts)
 {
+    if (facts.owner == core::Owner::NotKept)
+        return PlaceFault::KeepsNoRules;
     // Every user may make names in a temporary folder: its owner is judged as in any such place.
-    const bool ownersAccepted =
-        core::JudgeExisting(false, true, owner) == core::ExistingObject::Own;
-    return ownersAccepted && !othersMayReplaceEntries ? TempFolderUse::AsFound
-                                                      : TempFolderUse::OwnFolderBelow;
+    if (core::JudgeExisting(false, true, facts.owner) != core::ExistingObject::Own)
+        return PlaceFault::ForeignOwner;
+    return facts.othersMayReplaceEntries ? PlaceFault::OthersMayReplace : PlaceFault::None;
+}
+
+PlaceFault JudgeTempFolder(const PlaceFacts& facts)
+{
+    const PlaceFault fault = JudgeOwnFolderPlace(facts);
+    if (fault != PlaceFault::None)
+        return fault;
+    if (facts.handedDown.files)
+        return PlaceFault::HandsDownToFiles;
+    return facts.handedDown.folders ? PlaceFault::HandsDownToFolders : PlaceFault::None;
+}
+
+std::string PlaceFaultReason(PlaceFault fault)
+{
+    switch (fault) {
+        case PlaceFault::None:
+            return {};
+        case PlaceFault::KeepsNoRules:
+            return "is on a volume that keeps no access rules, where every user may change what "
+                   "is made there";
+        case PlaceFault::ForeignOwner:
+            return "belongs to another account, or its owner cannot be read";
+        case PlaceFault::OthersMayReplace:
+            return "lets other accounts delete, rename or replace what it holds";
+        case PlaceFault::HandsDownToFiles:
+            return "gives other accounts the right to change the files made in it";
+        case PlaceFault::HandsDownToFolders:
+            return "gives other accounts the right to change the folders made in it";
+    }
+    return {};
+}
+
+std::vector<PrivatePlace> PrivatePlacesFor(bool elevated)
+{
+    if (elevated)
+        return {PrivatePlace::SystemTemp, PrivatePlace::WindowsTemp};
+    return {PrivatePlace::LocalAppData, PrivatePlace::TempItself};
 }
 
 }  // namespace setup::engine

@@ -1,30 +1,67 @@
-// Whether the run works in its temporary folder as the system names it. Files the run writes whole
-// there are closed once in place and then used by name: where another account owns the folder (a
-// TEMP set by policy to a C:\Temp a user made), or may delete, rename or replace what it holds,
-// that account could swap them in between. Decisions only: the system's answers come through the
-// owner source.
+// Where the run works: its temporary folder as the system names it, where that serves, else a
+// folder of the run's own in a place no other account may reach. Files the run writes whole
+// there are closed once in place and then used by name, and what the programs it starts (Windows
+// Installer's custom actions, elevated ones among them) extract there is run: where another
+// account may change what is made there, that account could swap them in between. Decisions only:
+// the system's answers come through the owner source.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "core/own_names.h"
+#include "setup/engine/system/unwaited_programs.h"
 
 namespace setup::engine {
 
-enum class TempFolderUse
+// What is read of a folder the run would work in, or make a folder of its own in.
+struct PlaceFacts
 {
-    AsFound,         // the account's own, or the system's as Windows sets it up (users may add)
-    OwnFolderBelow,  // a new folder of the run's own made in it, which the run works in instead
+    core::Owner owner = core::Owner::Unknown;
+    bool othersMayReplaceEntries = true;  // on the folder itself (core::OthersMayReplaceEntries)
+    core::HandedDown handedDown;          // to what is made in it
 };
 
-// `owner`: the temporary folder's; `othersMayReplaceEntries`: whether its rules let anyone but the
-// accepted owners delete, rename or replace what it holds.
-TempFolderUse JudgeTempFolder(core::Owner owner, bool othersMayReplaceEntries);
-
-// Whether the run started a program it did not wait for: that program has the run's temporary
-// folder as its TEMP and may still work there after the run has ended, so a folder of the run's
-// own below the temporary folder stays (empty, its rules the run's). The run's part.
-struct UnwaitedPrograms
+// Why a folder does not serve; None where it does.
+enum class PlaceFault
 {
-    bool started = false;
+    None,
+    KeepsNoRules,        // a volume that keeps none (FAT, exFAT): every user may change anything
+    ForeignOwner,        // another account's, or one whose owner cannot be read
+    OthersMayReplace,    // others may delete, rename or replace what it holds
+    HandsDownToFiles,    // the files made in it give others the right to change them
+    HandsDownToFolders,  // so do the folders made in it
 };
+
+// Whether the run works in its temporary folder as found: the account's own or the system's, where
+// no other account may replace what it holds nor gets a right to change what is made there
+// (inherit-only entries count: a drive's root hands Modify down to Authenticated Users).
+PlaceFault JudgeTempFolder(const PlaceFacts& facts);
+
+// Whether the run may make a folder of its own in the folder: as above, but what it hands down is
+// not asked, since that folder is made with rules of its own that inherit nothing.
+PlaceFault JudgeOwnFolderPlace(const PlaceFacts& facts);
+
+// The end of a sentence after the folder's name ("... is not worked in as found: it ..."); empty
+// for None.
+std::string PlaceFaultReason(PlaceFault fault);
+
+// Where a folder of the run's own may lie, in the order tried.
+enum class PrivatePlace
+{
+    SystemTemp,    // Windows' SystemTemp, where it exists
+    WindowsTemp,   // the system's environment's TEMP: the Windows folder's Temp as Windows sets it
+    LocalAppData,  // the account's local application data
+    TempItself,    // the temporary folder the system names, where it is the account's
+};
+
+// An elevated run (an elevated token, or SYSTEM) works below the system's temporary folder, where
+// users may add but reach nothing of another's; a run without elevation below its account's own
+// folders (it may not make folders in the system's).
+std::vector<PrivatePlace> PrivatePlacesFor(bool elevated);
+
+// The name of a folder of the run's own: "qbt", "qbt1", ... and, once all of them are taken (by
+// another account, where the place is shared), "qbt" and a new GUID, which nobody can take first.
+inline constexpr wchar_t kOwnFolderStem[] = L"qbt";
 
 }  // namespace setup::engine

@@ -9,14 +9,23 @@
 #include "core/path_way_win32.h"
 #include "core/text_convert.h"
 #include "setup/engine/script/path_text.h"
+#include "setup/engine/system/file_utils_win32.h"
 #include "setup/engine/system/listed_name.h"
 #include "setup/engine/system/temp_folder.h"
+#include "setup/engine/system/unwaited_programs_win32.h"
 
 namespace setup::engine {
 namespace {
 
-// The run's own folder below a temporary folder it does not use as found: "qbt", else "qbt1", ...
-constexpr wchar_t kOwnFolderStem[] = L"qbt";
+std::wstring InFolder(const std::wstring& folder, const std::wstring& name)
+{
+    return folder.back() == L'\\' ? folder + name : folder + L'\\' + name;
+}
+
+std::string Quoted(const std::wstring& folder)
+{
+    return "\"" + ShownListedName(folder) + "\"";
+}
 
 // Names the folder to the rest of the run and the programs it starts (TMP and TEMP) by the form
 // handed to the run's ANSI calls: an ANSI program reads its TEMP in the code page, where the
@@ -26,6 +35,179 @@ bool NameTempFolder(const std::string& ansi)
     const std::wstring named = core::AnsiToWide(ansi, core::FileApiCodePage());
     return ::SetEnvironmentVariableW(L"TMP", named.c_str()) &&
            ::SetEnvironmentVariableW(L"TEMP", named.c_str());
+}
+
+// The folder a held way judged, as a path to make in and to name: a drive's root with its
+// separator ("D:" names that drive's current folder), no other trailing separator.
+std::wstring HeldFolderPath(const core::HeldWay& way)
+{
+    std::wstring folder = way.Judged();
+    if (folder.size() == 2 && folder[1] == L':')
+        folder += L'\\';
+    while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/'))
+        folder.pop_back();
+    return folder;
+}
+
+PlaceFacts FactsOf(core::IOwnerSource& owners, void* folder, bool handedDown)
+{
+    PlaceFacts facts;
+    facts.owner = owners.OwnerOf(folder);
+    facts.othersMayReplaceEntries = owners.OthersMayReplaceEntries(folder);
+    if (handedDown)
+        facts.handedDown = owners.OthersGetOnNewEntries(folder);
+    return facts;
+}
+
+// The temporary folder's way held and judged as one account's own place: a link on it that the
+// account, an administrator or the system made and nobody else may change (a profile moved to
+// another drive) is followed, and the run works where it leads, by that path; one another account
+// made or may change is refused, since that account could point it elsewhere while the run works.
+// The way is held before it is judged, so the folder judged is the one worked in.
+bool TakeTempWay(const std::wstring& folder, core::HeldWay& way, core::IOwnerSource& owners,
+                 const core::FolderOnWayMaker& make, std::string& why)
+{
+    // Every link on TEMP's way is followed, whatever its rules (a profile moved to another drive,
+    // an administrator's junction in C:\ that users may change): the run holds the way where it
+    // leads and works there by that path, so re-pointing the link later steers nothing; where it
+    // led is judged as a folder on its own.
+    const core::FolderRules ownRules = core::RunOwnRules();
+    core::WayAsk ask;
+    ask.rule = core::WayRule::LinksFollowed;
+    ask.owners = &owners;
+    ask.makeMissing = true;
+    // Only the account's own folder, the last, is private: a parent such as C:\Temp is every
+    // account's, whose own folders below it must still be made and used there.
+    ask.lastRules = &ownRules;
+    // Nothing is looked up on the way by identity: the run works in its top.
+    ask.knowFound = false;
+    ask.maker = make;
+    std::string reason;
+    if (way.Take(core::FullPathName(folder), ask, reason))
+        return true;
+    const core::WayJudgment& judged = way.Judgment();
+    why = judged.Sound() ? reason
+                         : "on its way " + core::WayRefusal(judged) +
+                               " that leads nowhere the run can hold, or that another "
+                               "account may change";
+    return false;
+}
+
+// The place's way held, from the volume's root down to the place itself, which must be there: an
+// account's own folders by their rule (its own links followed), the system's by the rule of a
+// place whose contents run elevated.
+bool TakePlaceWay(const std::wstring& folder, PrivatePlace place, core::IOwnerSource& owners,
+                  core::HeldWay& way, std::string& why)
+{
+    core::WayAsk ask;
+    ask.rule = place == PrivatePlace::LocalAppData ? core::WayRule::OwnLinks
+                                                   : core::WayRule::LinksAndOwners;
+    ask.owners = &owners;
+    ask.knowFound = false;
+    std::string reason;
+    if (!way.Take(core::FullPathName(folder), ask, reason)) {
+        why = Quoted(folder) + ": " + reason;
+        return false;
+    }
+    if (!way.Whole()) {
+        why = Quoted(folder) + " is missing";
+        return false;
+    }
+    return true;
+}
+
+// A new folder of the run's own made in the place `way` holds, judged and named; its ANSI form.
+std::optional<std::string> MakeOwnFolderIn(const core::HeldWay& way, core::IOwnerSource& owners,
+                                           const core::FolderOnWayMaker& make, TempFolderHold& own,
+                                           std::string& why)
+{
+    void* const held = way.Top();
+    const std::wstring place = HeldFolderPath(way);
+    const PlaceFault fault = JudgeOwnFolderPlace(FactsOf(owners, held, false));
+    if (fault != PlaceFault::None) {
+        why = Quoted(place) + " " + PlaceFaultReason(fault);
+        return std::nullopt;
+    }
+    const core::FolderRules ownRules = core::RunOwnRules();
+    core::UniqueFile made;
+    const auto makeAt = [&](const std::wstring& tried) {
+        return core::AsNewFileResult(make(held, tried, made, &ownRules));
+    };
+    std::wstring path = core::MakeUnderFreeName(place, kOwnFolderStem, L"", makeAt);
+    if (path.empty()) {
+        // Every numbered name is taken: a new GUID is a name nobody could have taken first.
+        const std::wstring named =
+            InFolder(place, kOwnFolderStem + core::AnsiToWide(CreateGuidText()));
+        if (makeAt(named) == core::NewFileResult::Created)
+            path = named;
+    }
+    if (path.empty()) {
+        why = "no folder can be made in " + Quoted(place);
+        return std::nullopt;
+    }
+    const core::FileIdentity identity = core::IdentityOf(made.Get());
+    const auto removeMade = [&] {
+        made.Reset();
+        core::RemoveIfSame(path, identity);
+    };
+    // Judged before its first use: on a volume that keeps no rules (FAT) it would be as open to
+    // others as the place it was made in, and what the run puts there runs elevated.
+    if (owners.OthersMayReplaceEntries(made.Get()) || owners.OthersMayChange(made.Get())) {
+        removeMade();
+        why = "the folder made in " + Quoted(place) + " does not keep the rules it was made with";
+        return std::nullopt;
+    }
+    const std::optional<std::string> ansi = core::OwnAnsiPathOrShortForm(path);
+    if (!ansi || !NameTempFolder(*ansi)) {
+        removeMade();
+        why = Quoted(path) + " has no name of its own in this system's code page, nor a short one";
+        return std::nullopt;
+    }
+    own.folder = std::move(made);
+    own.path = path;
+    own.identity = identity;
+    return ansi;
+}
+
+// The first place of `places` that serves, with a folder of the run's own made there; `own.way`
+// holds the temporary folder's way where it was held (the place TempItself).
+std::optional<std::string> WorkInOwnFolder(const std::string& whyNot, std::string& refusal,
+                                           TempFolderHold& own, core::IOwnerSource& owners,
+                                           const TempPlaces& places,
+                                           const core::FolderOnWayMaker& make)
+{
+    std::string reasons;
+    for (const PrivatePlace place : PrivatePlacesFor(places.elevated())) {
+        core::HeldWay placeWay;
+        std::string why;
+        const bool tempItself = place == PrivatePlace::TempItself;
+        if (tempItself) {
+            if (own.way.Top() == nullptr || !own.way.Whole())
+                continue;  // said already
+        } else {
+            const std::wstring folder = places.folder(place);
+            if (folder.empty() || !TakePlaceWay(folder, place, owners, placeWay, why)) {
+                if (!why.empty())
+                    reasons += "; " + why;
+                continue;
+            }
+        }
+        TempFolderHold made;
+        const std::optional<std::string> ansi =
+            MakeOwnFolderIn(tempItself ? own.way : placeWay, owners, make, made, why);
+        if (!ansi) {
+            reasons += "; " + why;
+            continue;
+        }
+        made.way = tempItself ? std::move(own.way) : std::move(placeWay);
+        made.why =
+            whyNot + reasons + "; the run works in " + Quoted(made.path) + ", a folder of its own";
+        own = std::move(made);
+        return IncludeBackslash(*ansi);
+    }
+    refusal = whyNot + "; and no folder of the run's own can be made" +
+              (reasons.empty() ? std::string() : ":" + reasons.substr(1));
+    return std::nullopt;
 }
 
 }  // namespace
@@ -46,103 +228,67 @@ std::wstring SystemTempPath()
 }
 
 std::optional<std::string> PrepareTempDir(std::string& refusal, TempFolderHold& own,
-                                          core::IOwnerSource& owners,
+                                          core::IOwnerSource& owners, const TempPlaces& places,
                                           const core::FolderOnWayMaker& make)
 {
-    std::wstring folder = SystemTempPath();
-    if (folder.empty()) {
-        refusal = "The system names no temporary folder";
-        return std::nullopt;
+    own = TempFolderHold();
+    const std::wstring named = SystemTempPath();
+    if (named.empty()) {
+        const std::optional<std::string> ownFolder = WorkInOwnFolder(
+            "The system names no temporary folder", refusal, own, owners, places, make);
+        if (!ownFolder)
+            own = TempFolderHold();
+        return ownFolder;
     }
-    // Every link on TEMP's way is followed, whatever its rules (a profile moved to another drive,
-    // an administrator's junction in C:\ that users may change): the run holds the way where it
-    // leads and works there by that path, so re-pointing the link later steers nothing. The way
-    // is held before it is judged, so the folder judged is the one worked in.
-    const core::FolderRules ownRules = core::RunOwnRules();
-    core::WayAsk ask;
-    ask.rule = core::WayRule::LinksFollowed;
-    ask.owners = &owners;
-    ask.makeMissing = true;
-    // Only the account's own folder, the last, is private: a parent such as C:\Temp is every
-    // account's, whose own folders below it must still be made and used there.
-    ask.lastRules = &ownRules;
-    // Nothing is looked up on the way by identity: the run works in its top.
-    ask.knowFound = false;
-    ask.maker = make;
+    std::string whyNot = "The temporary folder " + Quoted(named) + " is not worked in as found: ";
     std::string reason;
-    if (!own.way.Take(core::FullPathName(folder), ask, reason)) {
-        const core::WayJudgment& way = own.way.Judgment();
-        refusal = "The temporary folder \"" + ShownListedName(folder) + "\" is not used: ";
-        refusal += way.Sound() ? reason
-                               : "on its way " + core::WayRefusal(way) +
-                                     " that leads nowhere the run can hold, or that another "
-                                     "account may change";
+    if (!TakeTempWay(named, own.way, owners, make, reason)) {
         own.way = core::HeldWay();
-        return std::nullopt;
-    }
-    folder = own.way.Judged();
-    // A drive's root judged comes back as "D:", which names that drive's current folder.
-    if (folder.size() == 2 && folder[1] == L':')
-        folder += L'\\';
-    const std::optional<std::string> ansi = core::OwnAnsiPathOrShortForm(folder);
-    if (!ansi) {
-        refusal = "The temporary folder \"" + ShownListedName(folder) +
-                  "\" has no name of its own in this system's code page, nor a short one";
-        own.way = core::HeldWay();
-        return std::nullopt;
-    }
-    while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/'))
-        folder.pop_back();
-    void* const held = own.way.Top();
-    if (JudgeTempFolder(owners.OwnerOf(held), owners.OthersMayReplaceEntries(held)) ==
-        TempFolderUse::AsFound) {
+        whyNot += reason;
+    } else {
+        const std::wstring folder = HeldFolderPath(own.way);
+        const PlaceFault fault = JudgeTempFolder(FactsOf(owners, own.way.Top(), true));
+        const std::optional<std::string> ansi = core::OwnAnsiPathOrShortForm(folder);
         // Every later asking for the temporary folder, in the run and in the programs it starts,
         // gets the path judged, not one through a link.
-        if (!NameTempFolder(*ansi)) {
-            refusal = "The temporary folder \"" + ShownListedName(folder) +
-                      "\" cannot be named "
-                      "to the programs the run starts";
-            own.way = core::HeldWay();
-            return std::nullopt;
-        }
-        return IncludeBackslash(*ansi);
+        if (fault == PlaceFault::None && ansi && NameTempFolder(*ansi))
+            return IncludeBackslash(*ansi);
+        whyNot += fault != PlaceFault::None ? "it " + PlaceFaultReason(fault)
+                  : ansi                    ? "it cannot be named to the programs the run starts"
+                         : "it has no name of its own in this system's code page, nor a short one";
     }
-
-    core::UniqueFile made;
-    const std::wstring path =
-        core::MakeUnderFreeName(folder, kOwnFolderStem, L"", [&](const std::wstring& tried) {
-            return core::AsNewFileResult(make(held, tried, made, &ownRules));
-        });
-    const std::optional<std::string> ownAnsi =
-        path.empty() ? std::nullopt : core::OwnAnsiPathOrShortForm(path);
-    own.folder = std::move(made);
-    own.path = path;
-    own.identity = core::IdentityOf(own.folder.Get());
-    // Judged before its first use: on a volume that keeps no rules (FAT) it would be as open to
-    // others as the folder it was made in, and what the run puts there runs elevated.
-    if (own.folder && (owners.OthersMayReplaceEntries(own.folder.Get()) ||
-                       owners.OthersMayChange(own.folder.Get()))) {
-        ReleaseOwnTempFolder(own);
-        refusal = "The temporary folder \"" + ShownListedName(folder) +
-                  "\" is another account's, or lets others replace what it holds, and the folder "
-                  "of the run's own made in it does not keep the rules it was made with";
-        return std::nullopt;
-    }
-    if (!ownAnsi || !NameTempFolder(*ownAnsi)) {
-        ReleaseOwnTempFolder(own);
-        refusal = "The temporary folder \"" + ShownListedName(folder) +
-                  "\" is another account's, or lets others replace what it holds, and no folder "
-                  "of the run's own can be made in it";
-        return std::nullopt;
-    }
-    return IncludeBackslash(*ownAnsi);
+    const std::optional<std::string> ownFolder =
+        WorkInOwnFolder(whyNot, refusal, own, owners, places, make);
+    if (!ownFolder)
+        own = TempFolderHold();
+    return ownFolder;
 }
 
-void ReleaseOwnTempFolder(TempFolderHold& own, bool inUse)
+std::optional<std::string> MoveToOwnTempFolder(const std::string& why, std::string& refusal,
+                                               TempFolderHold& own, core::IOwnerSource& owners,
+                                               const TempPlaces& places,
+                                               const core::FolderOnWayMaker& make)
 {
+    const std::wstring folder =
+        own.way.Top() != nullptr ? HeldFolderPath(own.way) : SystemTempPath();
+    return WorkInOwnFolder(
+        "The temporary folder " + Quoted(folder) + " is not worked in as found: " + why, refusal,
+        own, owners, places, make);
+}
+
+void ReleaseOwnTempFolder(TempFolderHold& own, const UnwaitedPrograms& unwaited,
+                          core::IOwnerSource& owners)
+{
+    const bool ownFolder = !own.path.empty();
+    const bool kept = ownFolder && unwaited.started;
+    if (kept)
+        WriteKeptNote(own.folder.Get(), unwaited.programs);
+    // The place is held still: what earlier runs kept there is reached as it was judged.
+    if (ownFolder && own.way.Top() != nullptr)
+        RemoveEndedKeptFolders(own.way.Top(), HeldFolderPath(own.way), owners, own.path);
     own.folder.Reset();
     own.way = core::HeldWay();
-    if (!own.path.empty() && !inUse)
+    if (ownFolder && !kept)
         core::RemoveIfSame(own.path, own.identity);
     own = TempFolderHold();
 }

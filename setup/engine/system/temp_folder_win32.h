@@ -1,7 +1,8 @@
-// The temporary folder as the system names it: taken in its wide form, and handed to the engine's
-// ANSI calls only by a form that reads back as the very folder (its own ANSI form, else its short
-// form), since the best-fit spelling of "C:\Users\Łukasz\...\Temp" may be another account's
-// "C:\Users\Lukasz\...\Temp".
+// The folder the run works in: the temporary folder as the system names it where it serves, else a
+// folder of the run's own (temp_folder). Either is taken in its wide form and handed to the
+// engine's ANSI calls only by a form that reads back as the very folder (its own ANSI form, else
+// its short form), since the best-fit spelling of "C:\Users\Łukasz\...\Temp" may be another
+// account's "C:\Users\Lukasz\...\Temp".
 #pragma once
 
 #include <optional>
@@ -11,25 +12,29 @@
 #include "core/new_file_win32.h"
 #include "core/own_names_win32.h"
 #include "core/unique_handle.h"
+#include "setup/engine/system/temp_places_win32.h"
+#include "setup/engine/system/unwaited_programs.h"
 
 namespace setup::engine {
 
 // GetTempPathW's answer; empty when it gives none.
 std::wstring SystemTempPath();
 
-// The temporary folder the run works in, held from before its judgment until the run ends: its
-// whole way from the volume's root (`way`, listing, deletion not shared where that could be had,
-// so that neither it nor a folder above it can be renamed on Windows), and what the run makes in
-// it, its support folder first, is made through that handle. A folder of the run's own made below
-// the temporary folder the system names, which the run works in instead (JudgeTempFolder), is
-// `folder`, with its path and identity; they are empty when the run works in the temporary folder
-// as found, the way's top. One per run.
+// The folder the run works in, held from before its judgment until the run ends: `way` is the
+// whole way from the volume's root to the temporary folder worked in as found, or to the place a
+// folder of the run's own was made in (listing, deletion not shared where that could be had, so
+// that neither it nor a folder above it can be renamed on Windows); what the run makes there, its
+// support folder first, is made through the folder's handle. A folder of the run's own is
+// `folder`, with its path and identity, and `why` says why the run works there (a line of the
+// trace log); they are empty when the run works in the temporary folder as found, the way's top.
+// One per run.
 struct TempFolderHold
 {
     core::UniqueFile folder;
     std::wstring path;  // no trailing '\'
     core::FileIdentity identity;
     core::HeldWay way;
+    std::string why;
     // The folder the run works in, as held; null when none is.
     void* WorkedIn() const
     {
@@ -39,26 +44,38 @@ struct TempFolderHold
     }
 };
 
-// The run's temporary folder with a trailing '\': its way held and judged by the rule of the
-// account's own folders (a link the account, an administrator or the system made and nobody else
-// may change is followed, the way held again where it leads), its missing folders made through
-// the held folder above by `make` (the folders above it as any folder made there, which take their
-// parents' rules; the folder itself with rules of the account's own, nothing inherited), its own
-// judged (JudgeTempFolder, its owner and rules read through `owners`), and given by its own ANSI
-// form or short form of its final path. Where it is not to be used as found, a new folder of the
-// run's own (rules of its own in the making call, made through the held temporary folder's handle
-// by `make`, and kept only where its path names it) is made in it under a free name and held in
-// `own`, and the process's TEMP and TMP name it from then on: every later asking of the system for
-// the temporary folder, in the run and in the programs it starts, gets it. Nothing when the folder
-// has neither form, the system names none, its way cannot be held, judged sound or made, or no
-// folder of the run's own can be made; `refusal` then says so, naming it.
+// The folder the run works in, with a trailing '\'. The temporary folder first: its way held and
+// judged by the rule of the account's own folders (a link the account, an administrator or the
+// system made and nobody else may change is followed, the way held again where it leads), its
+// missing folders made through the held folder above by `make` (the folders above it as any
+// folder made there, which take their parents' rules; the folder itself with rules of the
+// account's own, nothing inherited), and judged (JudgeTempFolder, its owner and rules read through
+// `owners`), named by its own ANSI form or short form of its final path. Where it does not serve
+// (nor when it cannot be held, its way is refused or it has no such name), a new folder of the
+// run's own is made in the first of `places` that serves (PrivatePlacesFor): its way held, the
+// place judged (JudgeOwnFolderPlace), the folder made through the held place's handle by `make`
+// with rules of its own in the making call under a free name ("qbt", ..., then "qbt" and a GUID),
+// kept only where its path names it and judged before its first use, then held in `own`. The
+// process's TEMP and TMP name the folder worked in from then on: every later asking of the system
+// for the temporary folder, in the run and in the programs it starts, gets it. Nothing only when
+// no place at all serves; `refusal` then says why, naming each.
 std::optional<std::string> PrepareTempDir(
-    std::string& refusal, TempFolderHold& own, core::IOwnerSource& owners,
+    std::string& refusal, TempFolderHold& own, core::IOwnerSource& owners, const TempPlaces& places,
     const core::FolderOnWayMaker& make = core::MakeFolderOnWay);
 
-// Lets go of the temporary folder held, and removes the run's own as itself, only while empty:
-// what the run left there (a trace log it fell back to) stays with it. Where a program the run
-// started may still use it (`inUse`), it stays as it is.
-void ReleaseOwnTempFolder(TempFolderHold& own, bool inUse = false);
+// The run leaves the temporary folder it worked in as found for a folder of its own, as above,
+// `why` saying why the temporary folder no longer serves (it has no free name left for what the
+// run makes there). Nothing, with `refusal`, when no place serves; `own` is then as it was.
+std::optional<std::string> MoveToOwnTempFolder(
+    const std::string& why, std::string& refusal, TempFolderHold& own, core::IOwnerSource& owners,
+    const TempPlaces& places, const core::FolderOnWayMaker& make = core::MakeFolderOnWay);
+
+// Lets go of the folder worked in. A folder of the run's own is removed as itself only while empty
+// (what the run left there, a trace log it fell back to, stays with it), unless the run started
+// programs without waiting: they have it as their TEMP, so it stays, with a note of them
+// (unwaited_programs), until a later run finds them all ended. Such folders that earlier runs kept
+// in the same place are removed then, each judged through `owners` as the run's own first.
+void ReleaseOwnTempFolder(TempFolderHold& own, const UnwaitedPrograms& unwaited,
+                          core::IOwnerSource& owners);
 
 }  // namespace setup::engine

@@ -39,11 +39,17 @@ public:
     }
     std::optional<std::string> BrowseForFolder(TPoolTemplate&) override { return browsed; }
     void PlaySoundFile(const std::string& path) override { actions.push_back("sound " + path); }
-    void StartProgram(const std::string& program, const std::string& parameters) override
+    std::optional<engine::StartedProgram> StartProgram(const std::string& program,
+                                                       const std::string& parameters) override
     {
         actions.push_back("start " + QuotedCommandLine(program, parameters));
+        return engine::StartedProgram{7, 70};
     }
-    void OpenWithShell(const std::string& target) override { actions.push_back("open " + target); }
+    std::optional<engine::StartedProgram> OpenWithShell(const std::string& target) override
+    {
+        actions.push_back("open " + target);
+        return std::nullopt;
+    }
     void WatchMemo(ui::TCustomMemo& memo, std::function<void(unsigned)> handled) override
     {
         watched[&memo] = std::move(handled);
@@ -84,7 +90,7 @@ public:
     std::map<ui::TCustomMemo*, std::function<void(unsigned)>> watched;
     std::map<ui::TCustomMemo*, ScrollState> scroll;
     std::optional<PagePosition> moved;  // where the user dragged the page on screen
-    int iconRight = 16;                  // points left of it lie on a node's icon
+    int iconRight = 16;                 // points left of it lie on a node's icon
     ui::TPoint cursor{300, 200};
     std::optional<ui::TPoint> textCorner = ui::TPoint{120, 80};
     int quietErrorModes = 0;

@@ -1,7 +1,9 @@
-// A missing temporary folder as the run makes it: the account's own folder private, the folders
-// above it as any folder made there, so that other accounts' folders below them still work. One
-// found that another account owns, or in which others may replace entries, is worked in only
-// through a folder of the run's own made below it.
+// The folder the run works in: a missing temporary folder made as the account's own (private, the
+// folders above it as any folder made there, so that other accounts' folders below them still
+// work); one that does not serve as found (another account's, open to others' changes, handing
+// rights on what is made there down to others, on a volume that keeps no rules, not to be held,
+// named by no ANSI form) worked in only through a folder of the run's own, in the place of the
+// kind of run; and the run refused only where no place serves.
 #include "setup/engine/system/temp_folder_win32.h"
 
 #include <windows.h>
@@ -17,6 +19,7 @@
 #include "core/own_names_win32.h"
 #include "core/text_convert.h"
 #include "setup/engine/system/support_folder.h"
+#include "setup/engine/system/tests/temp_folder_fixture_win32.h"
 #include "tests/support/folder_rules_kept_win32.h"
 #include "tests/support/host_link_win32.h"
 #include "tests/support/owners_by_path_win32.h"
@@ -25,42 +28,9 @@
 namespace setup::engine {
 namespace {
 
-std::wstring EnvironmentValue(const wchar_t* name)
-{
-    wchar_t value[MAX_PATH * 2] = {};
-    const DWORD length = ::GetEnvironmentVariableW(name, value, MAX_PATH * 2);
-    return length < MAX_PATH * 2 ? std::wstring(value, length) : std::wstring();
-}
-
-// The process's TEMP and TMP name a folder for a test's length, and its USERPROFILE, where given,
-// the profile the system falls back to when they name none; the values before come back after.
-class TemporaryFolderScope
-{
-public:
-    explicit TemporaryFolderScope(const std::wstring& folder, const std::wstring& profile = {})
-        : m_temp(EnvironmentValue(L"TEMP")),
-          m_tmp(EnvironmentValue(L"TMP")),
-          m_profile(EnvironmentValue(L"USERPROFILE"))
-    {
-        ::SetEnvironmentVariableW(L"TEMP", folder.c_str());
-        ::SetEnvironmentVariableW(L"TMP", folder.c_str());
-        if (!profile.empty())
-            ::SetEnvironmentVariableW(L"USERPROFILE", profile.c_str());
-    }
-    ~TemporaryFolderScope()
-    {
-        ::SetEnvironmentVariableW(L"TEMP", m_temp.c_str());
-        ::SetEnvironmentVariableW(L"TMP", m_tmp.c_str());
-        ::SetEnvironmentVariableW(L"USERPROFILE", m_profile.c_str());
-    }
-    TemporaryFolderScope(const TemporaryFolderScope&) = delete;
-    TemporaryFolderScope& operator=(const TemporaryFolderScope&) = delete;
-
-private:
-    std::wstring m_temp;
-    std::wstring m_tmp;
-    std::wstring m_profile;
-};
+using testing::EnvironmentValue;
+using testing::ScratchPlaces;
+using testing::TemporaryFolderScope;
 
 // TEMP set by policy below a shared folder that is missing (C:\Temp\%USERNAME%): the first run
 // makes the shared folder, which must take its parent's rules (another account's run makes its
@@ -95,8 +65,10 @@ TEST(TemporaryFolder, OnlyTheAccountsOwnFolderIsMadePrivate)
         core::Win32OwnerSource owners;
         TempFolderHold hold;
         std::string refusal;
-        EXPECT_TRUE(PrepareTempDir(refusal, hold, owners, recording)) << refusal;
-        ReleaseOwnTempFolder(hold);
+        EXPECT_TRUE(PrepareTempDir(refusal, hold, owners, ScratchPlaces(scratch), recording))
+            << refusal;
+        EXPECT_EQ(hold.why, "");
+        ReleaseOwnTempFolder(hold, {}, owners);
         Asked expected;
         for (const wchar_t* shared : c.madeShared)
             expected.emplace_back(scratch / shared, std::nullopt);
@@ -117,14 +89,19 @@ TEST(TemporaryFolder, OnlyTheAccountsOwnFolderIsMadePrivate)
 }
 
 // A TEMP the account owns, or the system's as Windows sets it up (others may add but replace
-// nothing), is worked in as found. One another account owns (a C:\Temp a user made first, told by
-// the owner stand-in) or open for everybody to replace what it holds (mode 777 under Wine, read
-// through the system) gets a new folder of the run's own in it, under a free name (a name taken is
-// left as it is), made with the run's own rules and held while the run lasts (made all the same
-// where another program has the TEMP open to rename it): the run's calls for the temporary
-// folder, and the programs it starts (TEMP and TMP), all get that folder. At the end it is removed
-// only while empty, and only where no program the run started without waiting may still use it.
-TEST(TemporaryFolder, OneAnotherAccountOwnsOrOthersMayReplaceInIsWorkedInThroughAFolderOfTheRunsOwn)
+// nothing, nor get anything on what is made there), is worked in as found. One another account
+// owns (a C:\Temp a user made first, told by the owner stand-in), one open for everybody to replace
+// what it holds (mode 777 under Wine, read through the system), or one that hands others a right
+// to change the files or the sub-folders made in it (a drive's root, the Windows folder's Temp) is
+// not: the run makes a new folder of its own in its place (an elevated run's below the system's
+// temporary folder, SystemTemp where it is there; one without elevation's below the account's local
+// application data, else in TEMP itself where that is the account's) under a free name (a name
+// taken is left as it is, and a GUID follows the numbered ones), with the run's own rules, held
+// while the run lasts (made all the same where another program has the TEMP open to rename it),
+// and says why. The run's calls for the temporary folder, and the programs it starts (TEMP and
+// TMP), all get that folder. At the end it is removed only while empty, and only where no program
+// the run started without waiting may still use it.
+TEST(TemporaryFolder, OneThatDoesNotServeIsWorkedInThroughAFolderOfTheRunsOwnInThePlaceOfTheRun)
 {
     enum class Owners
     {
@@ -135,39 +112,104 @@ TEST(TemporaryFolder, OneAnotherAccountOwnsOrOthersMayReplaceInIsWorkedInThrough
     struct Case
     {
         const char* name;
-        bool openToEveryone;
         Owners owners;
-        bool ownNameTaken;
-        bool leftSomething;
-        const wchar_t* own;         // none: worked in as found
+        const wchar_t* own;  // below the scratch folder; none: worked in as found
+        const char* why = "";
+        bool openToEveryone = false;
+        core::HandedDown handedDown = {};
+        bool elevated = false;
+        std::vector<const char*> places = {"local"};  // below the scratch folder
+        int ownNamesTaken = 0;                        // in the place: "qbt", "qbt1", ...
+        bool leftSomething = false;
         bool openToRename = false;  // by another program, so that it cannot be held
         bool inUse = false;         // by a program the run started without waiting
     };
+    const char* const kAnothers = "belongs to another account";
     const Case cases[] = {
-        {"the account's own", false, Owners::System, false, false, nullptr},
-        {"the owner stand-in's own", false, Owners::SameAccount, false, false, nullptr},
-        {"open to everybody", true, Owners::System, false, false, L"qbt"},
-        {"another account's", false, Owners::AnotherAccount, false, false, L"qbt"},
-        {"another account's, its first name taken", false, Owners::AnotherAccount, true, false,
-         L"qbt1"},
-        {"another account's, something left there", false, Owners::AnotherAccount, false, true,
-         L"qbt"},
-        {"another account's, open to be renamed", false, Owners::AnotherAccount, false, false,
-         L"qbt", true},
-        {"another account's, a program started without waiting", false, Owners::AnotherAccount,
-         false, false, L"qbt", false, true},
+        {.name = "the account's own", .owners = Owners::System, .own = nullptr},
+        {.name = "the owner stand-in's own", .owners = Owners::SameAccount, .own = nullptr},
+        {.name = "open to everybody",
+         .owners = Owners::System,
+         .own = L"local\\qbt",
+         .why = "lets other accounts delete",
+         .openToEveryone = true},
+        {.name = "another account's",
+         .owners = Owners::AnotherAccount,
+         .own = L"local\\qbt",
+         .why = kAnothers},
+        {.name = "a drive's root, handing Modify down to users",
+         .owners = Owners::SameAccount,
+         .own = L"local\\qbt",
+         .why = "the right to change the files made in it",
+         .handedDown = {true, true}},
+        {.name = "the Windows folder's Temp, its sub-folders open to users",
+         .owners = Owners::SameAccount,
+         .own = L"local\\qbt",
+         .why = "the right to change the folders made in it",
+         .handedDown = {false, true}},
+        {.name = "another account's, the place's first name taken",
+         .owners = Owners::AnotherAccount,
+         .own = L"local\\qbt1",
+         .why = kAnothers,
+         .ownNamesTaken = 1},
+        {.name = "another account's, every numbered name taken",
+         .owners = Owners::AnotherAccount,
+         .own = L"local\\qbt{",
+         .why = kAnothers,
+         .ownNamesTaken = 1000},
+        {.name = "another account's, something left there",
+         .owners = Owners::AnotherAccount,
+         .own = L"local\\qbt",
+         .why = kAnothers,
+         .leftSomething = true},
+        {.name = "another account's, open to be renamed",
+         .owners = Owners::AnotherAccount,
+         .own = L"local\\qbt",
+         .why = kAnothers,
+         .openToRename = true},
+        {.name = "another account's, a program started without waiting",
+         .owners = Owners::AnotherAccount,
+         .own = L"local\\qbt",
+         .why = kAnothers,
+         .inUse = true},
+        {.name = "the account's own, handing rights down, no local application data",
+         .owners = Owners::SameAccount,
+         .own = L"Temp\\qbt",
+         .why = "the right to change the files made in it",
+         .handedDown = {true, false},
+         .places = {}},
+        {.name = "elevated, where the system has SystemTemp",
+         .owners = Owners::AnotherAccount,
+         .own = L"SystemTemp\\qbt",
+         .why = kAnothers,
+         .elevated = true,
+         .places = {"local", "SystemTemp", "WindowsTemp"}},
+        {.name = "elevated, where it has none",
+         .owners = Owners::AnotherAccount,
+         .own = L"WindowsTemp\\qbt",
+         .why = kAnothers,
+         .elevated = true,
+         .places = {"local", "WindowsTemp"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const testsupport::ScratchFolder scratch;
         scratch.Make("Temp");
+        for (const char* place : c.places)
+            scratch.Make(place);
         const std::wstring temp = scratch / L"Temp";
-        if (c.openToEveryone)
+        if (c.openToEveryone) {
             ASSERT_TRUE(testsupport::OpenToEveryone(temp));
-        if (c.ownNameTaken) {
-            scratch.Make("Temp\\qbt");
-            scratch.Write("Temp\\qbt\\theirs.txt", "theirs");
         }
+        const std::wstring place =
+            c.own == nullptr
+                ? std::wstring()
+                : scratch / std::wstring(c.own).substr(0, std::wstring(c.own).find(L'\\'));
+        for (int taken = 0; taken < c.ownNamesTaken; ++taken)
+            ASSERT_TRUE(::CreateDirectoryW(
+                (place + L"\\qbt" + (taken == 0 ? L"" : std::to_wstring(taken))).c_str(), nullptr));
+        if (c.ownNamesTaken > 0)
+            testsupport::WriteWholeFile(place + L"\\qbt\\theirs.txt", {'t'});
         core::UniqueFile renaming;
         if (c.openToRename) {
             renaming.Reset(::CreateFileW(temp.c_str(), DELETE | FILE_READ_ATTRIBUTES,
@@ -178,7 +220,7 @@ TEST(TemporaryFolder, OneAnotherAccountOwnsOrOthersMayReplaceInIsWorkedInThrough
         testsupport::OwnersByPath byPath;
         byPath.Set(temp, {c.owners == Owners::AnotherAccount ? core::Owner::Other
                                                              : core::Owner::RunningUser,
-                          false, false});
+                          false, false, c.handedDown});
         core::Win32OwnerSource system;
         core::IOwnerSource& owners =
             c.owners == Owners::System ? static_cast<core::IOwnerSource&>(system) : byPath;
@@ -186,32 +228,50 @@ TEST(TemporaryFolder, OneAnotherAccountOwnsOrOthersMayReplaceInIsWorkedInThrough
         const TemporaryFolderScope scope(temp);
         TempFolderHold hold;
         std::string refusal;
-        const std::optional<std::string> prepared = PrepareTempDir(refusal, hold, owners);
+        const std::optional<std::string> prepared =
+            PrepareTempDir(refusal, hold, owners, ScratchPlaces(scratch, c.elevated));
         ASSERT_TRUE(prepared) << refusal;
         if (c.own == nullptr) {
             EXPECT_EQ(core::AnsiToWide(*prepared), temp + L"\\");
             EXPECT_EQ(SystemTempPath(), temp + L"\\");
             EXPECT_FALSE(hold.folder);
+            EXPECT_EQ(hold.why, "");
             EXPECT_EQ(testsupport::FolderNames(temp), std::vector<std::wstring>{});
+            ReleaseOwnTempFolder(hold, {}, owners);
             continue;
         }
-        const std::wstring own = temp + L"\\" + c.own;
-        EXPECT_EQ(core::AnsiToWide(*prepared), own + L"\\");
+        const std::wstring own = core::AnsiToWide(*prepared).substr(0, prepared->size() - 1);
+        EXPECT_EQ(own.rfind(scratch / c.own, 0), 0u) << *prepared;
         EXPECT_EQ(SystemTempPath(), own + L"\\");
         EXPECT_EQ(EnvironmentValue(L"TEMP"), own);
         EXPECT_EQ(EnvironmentValue(L"TMP"), own);
+        // The trace log's line names the temporary folder, why it does not serve, and the folder
+        // the run works in.
+        EXPECT_EQ(hold.why.rfind("The temporary folder \"" + core::WideToAnsi(temp) + "\\\"", 0),
+                  0u)
+            << hold.why;
+        EXPECT_NE(hold.why.find(c.why), std::string::npos) << hold.why;
+        EXPECT_NE(hold.why.find("the run works in \"" + core::WideToAnsi(own) + "\""),
+                  std::string::npos)
+            << hold.why;
         EXPECT_EQ(
             testsupport::WrongRulesReadBack(own, scratch.Path(), testsupport::TheRunsOwnRules(),
                                             "the run's own temporary folder"),
             "");
         EXPECT_FALSE(::MoveFileW(own.c_str(), (scratch / L"moved").c_str()));
-        if (c.ownNameTaken)
-            EXPECT_EQ(scratch.Read("Temp\\qbt\\theirs.txt"), "theirs");
+        if (c.ownNamesTaken > 0) {
+            EXPECT_EQ(testsupport::ReadWholeFile(place + L"\\qbt\\theirs.txt"),
+                      std::vector<std::uint8_t>{'t'});
+        }
         if (c.leftSomething)
             testsupport::WriteWholeFile(own + L"\\setup.log", {'l', 'o', 'g'});
-        ReleaseOwnTempFolder(hold, c.inUse);
+        UnwaitedPrograms unwaited;
+        if (c.inUse)
+            unwaited.Note(std::nullopt);
+        ReleaseOwnTempFolder(hold, unwaited, owners);
         EXPECT_FALSE(hold.folder);
         EXPECT_EQ(testsupport::FolderExists(own), c.leftSomething || c.inUse);
+        EXPECT_EQ(testsupport::FolderNames(temp), std::vector<std::wstring>{});
     }
 }
 
@@ -246,6 +306,7 @@ TEST(TemporaryFolder, ALinkOnTheWayIsFollowedWhoeverMayRePointIt)
         scratch.Make("profile");
         scratch.Make("moved\\Temp");
         scratch.Make("elsewhere");
+        scratch.Make("local");
         const std::wstring linked = scratch / L"profile\\Temp";
         const std::wstring moved = scratch / L"moved\\Temp";
         auto link = std::make_unique<testsupport::HostLink>(linked, moved);
@@ -258,7 +319,8 @@ TEST(TemporaryFolder, ALinkOnTheWayIsFollowedWhoeverMayRePointIt)
         const TemporaryFolderScope scope(linked);
         TempFolderHold hold;
         std::string refusal;
-        const std::optional<std::string> prepared = PrepareTempDir(refusal, hold, owners);
+        const std::optional<std::string> prepared =
+            PrepareTempDir(refusal, hold, owners, ScratchPlaces(scratch));
         ASSERT_TRUE(prepared) << refusal;
         EXPECT_EQ(testsupport::ComparablePath(core::AnsiToWide(*prepared)),
                   testsupport::ComparablePath(moved + L"\\"));
@@ -274,7 +336,7 @@ TEST(TemporaryFolder, ALinkOnTheWayIsFollowedWhoeverMayRePointIt)
         testsupport::WriteWholeFile(SystemTempPath() + L"written.tmp", {'r', 'u', 'n'});
         EXPECT_EQ(testsupport::FolderNames(scratch / L"elsewhere"), std::vector<std::wstring>{});
         EXPECT_EQ(testsupport::FolderNames(moved), std::vector<std::wstring>{L"written.tmp"});
-        ReleaseOwnTempFolder(hold);
+        ReleaseOwnTempFolder(hold, {}, owners);
     }
 }
 
@@ -283,12 +345,14 @@ TEST(TemporaryFolder, ALinkOnTheWayIsFollowedWhoeverMayRePointIt)
 // spelled with the long or the device prefix, with fullwidth dots and separators (whose best-fit
 // ANSI spelling "..\other" names another's folder), with trailing dots and blanks (the folder
 // without them, as every program opens it), a file or a hard link to another's file rather than a
-// folder, and another account's TEMP whose "qbt" is taken by a file or a link, dangling or not.
-// Each run either works in the folder its TEMP opens (or a folder of its own below it) and makes
-// its support folder there, every later asking naming it by a full path that reads back as
-// itself (in the ANSI code page too), or it refuses saying so; nothing is ever made in, written
-// to or opened through another's place.
-TEST(TemporaryFolder, AnOddOrHostileTemporaryFolderIsWorkedInAsItselfOrRefused)
+// folder, and another account's TEMP where the run's own folder's name is taken by a file or a
+// link, dangling or not. Each run works in the folder its TEMP opens, or in a folder of its own
+// where that does not serve, and makes its support folder there, every later asking naming it by a
+// full path that reads back as itself (in the ANSI code page too); nothing is ever made in, written
+// to or opened through another's place. Only a folder whose name has no form of its own in the
+// ANSI code page may, on a volume that keeps no short names, be left for a folder of the run's
+// own for that reason.
+TEST(TemporaryFolder, AnOddOrHostileTemporaryFolderIsWorkedInAsItselfOrThroughOneOfTheRunsOwn)
 {
     const bool hostLinks = testsupport::HostLinksPossible();
     enum class Taken
@@ -311,31 +375,33 @@ TEST(TemporaryFolder, AnOddOrHostileTemporaryFolderIsWorkedInAsItselfOrRefused)
         const char* name;
         Spelled spelled;
         const wchar_t* temp;
-        const wchar_t* worksIn;  // below the scratch folder; none: the run does not start
+        const wchar_t* worksIn;  // below the scratch folder
         bool anothers = false;   // the object TEMP names is another account's (the stand-in)
         Taken ownName = Taken::Free;
+        bool lacksName = false;  // no name of its own in the ANSI code page
     };
     const Case cases[] = {
         {"empty", Spelled::AsItStands, L"", L"profile"},
         {"a relative name", Spelled::AsItStands, L"tmp", L"current\\tmp"},
         {"the current drive alone", Spelled::ScratchDriveAlone, L"", L"current"},
         {"fullwidth dots and separator in a name", Spelled::BelowScratch,
-         L"Temp\\\uFF0E\uFF0E\uFF3Cother", L"Temp\\\uFF0E\uFF0E\uFF3Cother"},
+         L"Temp\\\uFF0E\uFF0E\uFF3Cother", L"Temp\\\uFF0E\uFF0E\uFF3Cother", false, Taken::Free,
+         true},
         {"a missing folder of fullwidth dots", Spelled::BelowScratch, L"Temp\\\uFF0E\uFF0E",
-         L"Temp\\\uFF0E\uFF0E"},
+         L"Temp\\\uFF0E\uFF0E", false, Taken::Free, true},
         {"spelled with the long prefix", Spelled::LongPrefix, L"Temp", L"Temp"},
         {"spelled with the device prefix", Spelled::DevicePrefix, L"Temp", L"Temp"},
         {"a trailing dot", Spelled::BelowScratch, L"Temp.", L"Temp"},
         {"trailing dots and blanks", Spelled::BelowScratch, L"Temp. . ", L"Temp"},
-        {"a file", Spelled::BelowScratch, L"file.txt", nullptr},
-        {"another account's file", Spelled::BelowScratch, L"file.txt", nullptr, true},
-        {"a hard link to another's file", Spelled::BelowScratch, L"hard.txt", nullptr},
+        {"a file", Spelled::BelowScratch, L"file.txt", L"local\\qbt"},
+        {"another account's file", Spelled::BelowScratch, L"file.txt", L"local\\qbt", true},
+        {"a hard link to another's file", Spelled::BelowScratch, L"hard.txt", L"local\\qbt"},
         {"another account's, its own name taken by a file", Spelled::BelowScratch, L"Temp",
-         L"Temp\\qbt1", true, Taken::ByFile},
+         L"local\\qbt1", true, Taken::ByFile},
         {"another account's, its own name taken by a link", Spelled::BelowScratch, L"Temp",
-         L"Temp\\qbt1", true, Taken::ByLink},
+         L"local\\qbt1", true, Taken::ByLink},
         {"another account's, its own name taken by a dangling link", Spelled::BelowScratch, L"Temp",
-         L"Temp\\qbt1", true, Taken::ByDanglingLink},
+         L"local\\qbt1", true, Taken::ByDanglingLink},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -344,7 +410,7 @@ TEST(TemporaryFolder, AnOddOrHostileTemporaryFolderIsWorkedInAsItselfOrRefused)
             continue;
         }
         const testsupport::ScratchFolder scratch;
-        for (const char* folder : {"profile", "current", "Temp", "other"})
+        for (const char* folder : {"profile", "current", "Temp", "other", "local"})
             scratch.Make(folder);
         ASSERT_TRUE(
             ::CreateDirectoryW((scratch / L"Temp\\\uFF0E\uFF0E\uFF3Cother").c_str(), nullptr));
@@ -354,10 +420,10 @@ TEST(TemporaryFolder, AnOddOrHostileTemporaryFolderIsWorkedInAsItselfOrRefused)
                                       (scratch / L"other\\secret.txt").c_str(), nullptr));
         std::optional<testsupport::HostLink> link;
         if (c.ownName == Taken::ByFile)
-            scratch.Write("Temp\\qbt", "a file");
+            scratch.Write("local\\qbt", "a file");
         if (c.ownName == Taken::ByLink || c.ownName == Taken::ByDanglingLink) {
             scratch.Make("gone");
-            link.emplace(scratch / L"Temp\\qbt",
+            link.emplace(scratch / L"local\\qbt",
                          scratch / (c.ownName == Taken::ByLink ? L"other" : L"gone"));
             ASSERT_TRUE(link->Made());
             ASSERT_TRUE(::RemoveDirectoryW((scratch / L"gone").c_str()));
@@ -386,48 +452,44 @@ TEST(TemporaryFolder, AnOddOrHostileTemporaryFolderIsWorkedInAsItselfOrRefused)
         const TemporaryFolderScope scope(temp, scratch / L"profile");
         TempFolderHold hold;
         std::string refusal;
-        const std::optional<std::string> prepared = PrepareTempDir(refusal, hold, owners);
-        const std::optional<std::string> support =
-            prepared ? ClaimSupportDir(*prepared, hold.WorkedIn()) : std::nullopt;
-        if (c.worksIn == nullptr) {
-            EXPECT_EQ(support, std::nullopt);
-            if (!prepared) {
-                EXPECT_NE(refusal.find(core::WideToAnsi(temp)), std::string::npos) << refusal;
-            }
-        } else if (!prepared) {
-            // A name without a form of its own in the ANSI code page, where the volume gives no
-            // short names, is refused, saying so.
-            EXPECT_NE(refusal.find("has no name of its own"), std::string::npos) << refusal;
-        } else {
-            ASSERT_TRUE(support) << *prepared;
-            const core::FileIdentity worksIn = core::IdentityAt(scratch / c.worksIn);
-            EXPECT_TRUE(core::SameIdentity(core::IdentityAt(core::AnsiToWide(*prepared)), worksIn))
-                << *prepared;
-            EXPECT_TRUE(core::SameIdentity(core::IdentityAt(EnvironmentValue(L"TEMP")), worksIn));
-            // As a program of the ANSI code page reads it.
-            EXPECT_TRUE(core::SameIdentity(
-                core::IdentityAt(core::AnsiToWide(core::WideToAnsi(EnvironmentValue(L"TEMP")))),
-                worksIn));
-            EXPECT_TRUE(core::SameIdentity(core::IdentityAt(SystemTempPath()), worksIn));
-            EXPECT_NE(EnvironmentValue(L"TEMP").find(L":\\"), std::wstring::npos) << "a full path";
-            EXPECT_TRUE(testsupport::FolderExists(scratch / c.worksIn + L"\\qbr1"));
-            ::RemoveDirectoryW(core::AnsiToWide(*support).c_str());
-        }
-        ReleaseOwnTempFolder(hold);
+        const std::optional<std::string> prepared =
+            PrepareTempDir(refusal, hold, owners, ScratchPlaces(scratch));
+        ASSERT_TRUE(prepared) << refusal;
+        const std::optional<std::string> support = ClaimSupportDir(*prepared, hold.WorkedIn());
+        ASSERT_TRUE(support) << *prepared;
+        // Left for a folder of the run's own for want of a name: only a name that lacks one.
+        const bool forWantOfAName = hold.why.find("has no name of its own") != std::string::npos;
+        EXPECT_TRUE(!forWantOfAName || c.lacksName) << hold.why;
+        const std::wstring worksIn = forWantOfAName ? scratch / L"local\\qbt" : scratch / c.worksIn;
+        const core::FileIdentity folder = core::IdentityAt(worksIn);
+        EXPECT_TRUE(core::SameIdentity(core::IdentityAt(core::AnsiToWide(*prepared)), folder))
+            << *prepared;
+        EXPECT_TRUE(core::SameIdentity(core::IdentityAt(EnvironmentValue(L"TEMP")), folder));
+        // As a program of the ANSI code page reads it.
+        EXPECT_TRUE(core::SameIdentity(
+            core::IdentityAt(core::AnsiToWide(core::WideToAnsi(EnvironmentValue(L"TEMP")))),
+            folder));
+        EXPECT_TRUE(core::SameIdentity(core::IdentityAt(SystemTempPath()), folder));
+        EXPECT_NE(EnvironmentValue(L"TEMP").find(L":\\"), std::wstring::npos) << "a full path";
+        EXPECT_TRUE(testsupport::FolderExists(worksIn + L"\\qbr1"));
+        ::RemoveDirectoryW(core::AnsiToWide(*support).c_str());
+        ReleaseOwnTempFolder(hold, {}, owners);
         EXPECT_EQ(testsupport::FolderNames(scratch / L"other"),
                   std::vector<std::wstring>{L"secret.txt"});
         EXPECT_EQ(scratch.Read("other\\secret.txt"), "another's");
         EXPECT_EQ(scratch.Read("file.txt"), "a file");
         EXPECT_FALSE(testsupport::FileExists(scratch / L"gone"));
         if (c.ownName == Taken::ByFile) {
-            EXPECT_EQ(scratch.Read("Temp\\qbt"), "a file");
+            EXPECT_EQ(scratch.Read("local\\qbt"), "a file");
         }
     }
 }
 
 // TEMP at a drive's root (a TEMP moved to another drive as "O:\\", or a lone separator while that
-// drive is the current one): the run works at that root, not in the drive's current folder. A TEMP
-// of the drive alone ("O:") names that current folder, as every program opening it finds.
+// drive is the current one): the run works at that root, not in the drive's current folder, where
+// the root serves (the owner stand-in's answer: no other account's hand on it nor on what is made
+// there). A TEMP of the drive alone ("O:") names that current folder, as every program opening it
+// finds.
 TEST(TemporaryFolder, ADrivesRootIsTheTemporaryFolderAsItself)
 {
     if (!testsupport::IsFixtureDrive(L'O', L"system-drive-o.marker"))
@@ -443,106 +505,258 @@ TEST(TemporaryFolder, ADrivesRootIsTheTemporaryFolderAsItself)
         {L"O:", true},
     };
     ::CreateDirectoryW(L"O:\\Current", nullptr);
+    const testsupport::ScratchFolder scratch;
     for (const Case& c : cases) {
         SCOPED_TRACE(core::WideToAnsi(c.temp));
         const testsupport::CurrentFolderScope current(L"O:\\Current");
         ASSERT_TRUE(current.Entered());
         const TemporaryFolderScope scope(c.temp);
-        core::Win32OwnerSource owners;
+        testsupport::OwnersByPath owners;
         TempFolderHold hold;
         std::string refusal;
-        const std::optional<std::string> prepared = PrepareTempDir(refusal, hold, owners);
+        const std::optional<std::string> prepared =
+            PrepareTempDir(refusal, hold, owners, ScratchPlaces(scratch));
         ASSERT_TRUE(prepared) << refusal;
         EXPECT_EQ(prepared->rfind("O:\\", 0), 0u) << *prepared;
         EXPECT_EQ(prepared->rfind("O:\\Current", 0) == 0, c.inCurrentFolder) << *prepared;
         EXPECT_EQ(EnvironmentValue(L"TEMP").rfind(L"O:\\", 0), 0u);
         EXPECT_EQ(EnvironmentValue(L"TEMP").rfind(L"O:\\Current", 0) == 0, c.inCurrentFolder);
-        ReleaseOwnTempFolder(hold);
+        ReleaseOwnTempFolder(hold, {}, owners);
     }
     ::RemoveDirectoryW(L"O:\\Current");
 }
 
-// The run works only in a temporary folder whose whole way it holds: one whose missing folders
-// another makes each time the run would is refused, naming the folder and why, and nothing is
-// worked in. (A folder of the way another program holds open is held all the same.)
-TEST(TemporaryFolder, OneWhoseWayCannotBeMadeIsRefusedNamingWhy)
+// The run works only in a folder whose whole way it holds. A folder above the temporary folder
+// that another program holds open (sharing nothing, or open to rename it) binds the run to nothing:
+// the way is held in a form no other program's open blocks, and the temporary folder is worked in
+// as found. One whose missing folders another makes each time the run would is not worked in: the
+// run works in a folder of its own, saying which folder and why. Where no place serves either (the
+// account's local application data is missing too, and the temporary folder is no place to make
+// one in), the run does not start, saying why for each.
+TEST(TemporaryFolder, OneWhoseWayAnotherHoldsOpenOrCannotBeMadeIsStillWorkedIn)
 {
-    const testsupport::ScratchFolder scratch;
-    scratch.Make("above");
-    const std::wstring temp = scratch / L"above\\shared\\account";
-    const core::FolderOnWayMaker othersFirst = [&](void* parent, const std::wstring& path,
-                                                   core::UniqueFile& made,
-                                                   const core::FolderRules* rules) {
-        ::CreateDirectoryW(path.c_str(), nullptr);
-        return core::MakeFolderOnWay(parent, path, made, rules);
+    struct Case
+    {
+        const char* name;
+        const wchar_t* openedAbove;  // below the scratch folder: opened by another program
+        DWORD access;                // what that program opened it for
+        DWORD share;                 // what it shares
+        bool othersMake;  // each missing folder made by another just before the run would
+        const char* why;
+        bool heldAsFound;  // the way held in a form the open does not block: worked in as found
+        bool local = true;
     };
-    const TemporaryFolderScope scope(temp);
-    core::Win32OwnerSource owners;
-    TempFolderHold hold;
-    std::string refusal;
-    EXPECT_EQ(PrepareTempDir(refusal, hold, owners, othersFirst), std::nullopt);
-    // Named as the system names it, with its trailing separator.
-    const std::string named = "The temporary folder \"" + core::WideToAnsi(temp) + "\\\"";
-    EXPECT_EQ(refusal.rfind(named + " is not used: ", 0), 0u) << refusal;
-    EXPECT_NE(refusal.find("was made by another while the run made it, and again after"),
-              std::string::npos)
-        << refusal;
-    EXPECT_EQ(hold.WorkedIn(), nullptr);
-    EXPECT_EQ(EnvironmentValue(L"TEMP"), temp);
+    const Case cases[] = {
+        {"a folder above it open to be renamed", L"above", DELETE | FILE_READ_ATTRIBUTES,
+         FILE_SHARE_READ | FILE_SHARE_WRITE, false, "", true},
+        {"a folder above it open to be listed, sharing nothing", L"above", FILE_LIST_DIRECTORY, 0,
+         false, "", true},
+        {"its missing folders made by another each time", nullptr, 0, 0, true,
+         "was made by another while the run made it, and again after", false},
+        {"no place either", nullptr, 0, 0, true,
+         "was made by another while the run made it, and again after", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testsupport::ScratchFolder scratch;
+        scratch.Make("above");
+        if (c.local)
+            scratch.Make("local");
+        const std::wstring temp =
+            scratch / (c.othersMake ? L"above\\shared\\account" : L"above\\Temp");
+        if (!c.othersMake)
+            scratch.Make("above\\Temp");
+        core::UniqueFile opened;
+        if (c.openedAbove != nullptr) {
+            opened.Reset(::CreateFileW((scratch / c.openedAbove).c_str(), c.access, c.share,
+                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                       nullptr));
+            ASSERT_TRUE(opened);
+        }
+        const core::FolderOnWayMaker othersFirst = [&](void* parent, const std::wstring& path,
+                                                       core::UniqueFile& made,
+                                                       const core::FolderRules* rules) {
+            if (c.othersMake && path.rfind(scratch / L"above\\", 0) == 0)
+                ::CreateDirectoryW(path.c_str(), nullptr);
+            return core::MakeFolderOnWay(parent, path, made, rules);
+        };
+        const TemporaryFolderScope scope(temp);
+        core::Win32OwnerSource owners;
+        TempFolderHold hold;
+        std::string refusal;
+        const std::optional<std::string> prepared =
+            PrepareTempDir(refusal, hold, owners, ScratchPlaces(scratch), othersFirst);
+        // Named as the system names it, with its trailing separator.
+        const std::string named = "The temporary folder \"" + core::WideToAnsi(temp) + "\\\"";
+        if (!c.local) {
+            EXPECT_EQ(prepared, std::nullopt);
+            EXPECT_EQ(refusal.rfind(named + " is not worked in as found: ", 0), 0u) << refusal;
+            EXPECT_NE(refusal.find(c.why), std::string::npos) << refusal;
+            EXPECT_NE(refusal.find("no folder of the run's own can be made"), std::string::npos)
+                << refusal;
+            EXPECT_EQ(hold.WorkedIn(), nullptr);
+            EXPECT_EQ(EnvironmentValue(L"TEMP"), temp);
+            continue;
+        }
+        ASSERT_TRUE(prepared) << refusal;
+        if (c.heldAsFound) {
+            EXPECT_EQ(hold.why, "");
+            EXPECT_EQ(core::AnsiToWide(*prepared), temp + L"\\");
+            ReleaseOwnTempFolder(hold, {}, owners);
+            continue;
+        }
+        EXPECT_EQ(core::AnsiToWide(*prepared), scratch / L"local\\qbt\\");
+        EXPECT_EQ(EnvironmentValue(L"TEMP"), scratch / L"local\\qbt");
+        EXPECT_EQ(hold.why.rfind(named + " is not worked in as found: ", 0), 0u) << hold.why;
+        EXPECT_NE(hold.why.find(c.why), std::string::npos) << hold.why;
+        EXPECT_NE(hold.WorkedIn(), nullptr);
+        ReleaseOwnTempFolder(hold, {}, owners);
+        EXPECT_FALSE(testsupport::FolderExists(scratch / L"local\\qbt"));
+    }
 }
 
-// TEMP on a volume that keeps no rules (a FAT disk): the folder of the run's own made there is as
-// open to others as the TEMP itself, so what the run would put there (libraries run elevated) is
-// not its own. The run does not start, saying so, and leaves nothing there.
-TEST(TemporaryFolder, OneWhereTheRunsOwnFolderKeepsNoRulesIsRefused)
+// A temporary folder worked in as found where another user took every name of the support folder
+// first ("qbr1" .. "qbr999", in a TEMP every user may add to): the run leaves it for a folder of
+// its own, saying why, and claims its support folder there; what the others made stays as it is.
+TEST(TemporaryFolder, OneWithNoFreeNameLeftIsLeftForAFolderOfTheRunsOwn)
 {
     const testsupport::ScratchFolder scratch;
     scratch.Make("Temp");
+    scratch.Make("local");
     const std::wstring temp = scratch / L"Temp";
-    testsupport::OwnersByPath noRules;
-    const testsupport::OwnersByPath::Answer open{core::Owner::Unknown, true, true};
-    noRules.Set(temp, open);
-    noRules.Set(temp + L"\\qbt", open);
+    testsupport::OwnersByPath owners;
     const TemporaryFolderScope scope(temp);
     TempFolderHold hold;
     std::string refusal;
-    EXPECT_EQ(PrepareTempDir(refusal, hold, noRules), std::nullopt);
-    EXPECT_NE(refusal.find("does not keep the rules it was made with"), std::string::npos)
-        << refusal;
-    EXPECT_EQ(hold.WorkedIn(), nullptr);
+    std::optional<std::string> prepared =
+        PrepareTempDir(refusal, hold, owners, ScratchPlaces(scratch));
+    ASSERT_TRUE(prepared) << refusal;
+    ASSERT_EQ(core::AnsiToWide(*prepared), temp + L"\\");
+
+    prepared = MoveToOwnTempFolder("the support folder cannot be made in it", refusal, hold, owners,
+                                   ScratchPlaces(scratch));
+    ASSERT_TRUE(prepared) << refusal;
+    EXPECT_EQ(core::AnsiToWide(*prepared), scratch / L"local\\qbt\\");
+    EXPECT_EQ(EnvironmentValue(L"TEMP"), scratch / L"local\\qbt");
+    EXPECT_EQ(hold.why.rfind("The temporary folder \"" + core::WideToAnsi(temp) +
+                                 "\" is not worked in as found: the support folder cannot be made "
+                                 "in it",
+                             0),
+              0u)
+        << hold.why;
+    const std::optional<std::string> support = ClaimSupportDir(*prepared, hold.WorkedIn());
+    ASSERT_TRUE(support);
+    EXPECT_EQ(core::AnsiToWide(*support), scratch / L"local\\qbt\\qbr1\\");
+    ::RemoveDirectoryW(core::AnsiToWide(*support).c_str());
+    ReleaseOwnTempFolder(hold, {}, owners);
     EXPECT_EQ(testsupport::FolderNames(temp), std::vector<std::wstring>{});
-    EXPECT_EQ(EnvironmentValue(L"TEMP"), temp);
+    EXPECT_EQ(testsupport::FolderNames(scratch / L"local"), std::vector<std::wstring>{});
 }
 
-// The run's own folder is made through the held TEMP's handle and kept only where its path names
-// it: the TEMP moved away and a link put at its name just before the making (by the host, where
-// Wine's sharing does not reach) leaves nothing made where the link leads, and the run does not
-// start, rather than work in a folder its path does not name.
+// TEMP on a volume that keeps no rules (a FAT disk, told by the owner stand-in): what the run made
+// there would be as open to others as the TEMP itself, and what the run puts there runs elevated.
+// The run works in a folder of its own in its account's local application data; where that lies on
+// such a volume too, nowhere, saying so, and it leaves nothing there.
+TEST(TemporaryFolder, OneOnAVolumeThatKeepsNoRulesIsWorkedInThroughAFolderOfTheRunsOwn)
+{
+    for (const bool localKeepsNone : {false, true}) {
+        SCOPED_TRACE(localKeepsNone ? "the local application data keeps none either" : "");
+        const testsupport::ScratchFolder scratch;
+        scratch.Make("Temp");
+        scratch.Make("local");
+        const std::wstring temp = scratch / L"Temp";
+        testsupport::OwnersByPath noRules;
+        const testsupport::OwnersByPath::Answer open{
+            core::Owner::NotKept, true, true, {true, true}};
+        noRules.Set(temp, open);
+        if (localKeepsNone)
+            noRules.Set(scratch / L"local", open);
+        const TemporaryFolderScope scope(temp);
+        TempFolderHold hold;
+        std::string refusal;
+        const std::optional<std::string> prepared =
+            PrepareTempDir(refusal, hold, noRules, ScratchPlaces(scratch));
+        EXPECT_EQ(testsupport::FolderNames(temp), std::vector<std::wstring>{});
+        if (localKeepsNone) {
+            EXPECT_EQ(prepared, std::nullopt);
+            EXPECT_NE(refusal.find("keeps no access rules"), std::string::npos) << refusal;
+            EXPECT_NE(refusal.find("no folder of the run's own can be made"), std::string::npos)
+                << refusal;
+            EXPECT_EQ(hold.WorkedIn(), nullptr);
+            EXPECT_EQ(testsupport::FolderNames(scratch / L"local"), std::vector<std::wstring>{});
+            EXPECT_EQ(EnvironmentValue(L"TEMP"), temp);
+            continue;
+        }
+        ASSERT_TRUE(prepared) << refusal;
+        EXPECT_EQ(core::AnsiToWide(*prepared), scratch / L"local\\qbt\\");
+        EXPECT_NE(hold.why.find("keeps no access rules"), std::string::npos) << hold.why;
+        ReleaseOwnTempFolder(hold, {}, noRules);
+    }
+}
+
+// The run's own folder, made where it does not keep the rules it was made with (told by the owner
+// stand-in), is removed again and not worked in: the next place is tried.
+TEST(TemporaryFolder, AFolderOfTheRunsOwnThatDoesNotKeepItsRulesIsNotWorkedIn)
+{
+    const testsupport::ScratchFolder scratch;
+    scratch.Make("Temp");
+    scratch.Make("local");
+    const std::wstring temp = scratch / L"Temp";
+    testsupport::OwnersByPath owners;
+    owners.Set(temp, {core::Owner::RunningUser, false, false, {true, true}});
+    const testsupport::OwnersByPath::Answer open{core::Owner::Unknown, true, true};
+    ASSERT_TRUE(::CreateDirectoryW((scratch / L"local\\qbt").c_str(), nullptr));
+    owners.Set(scratch / L"local\\qbt", open);
+    ASSERT_TRUE(::RemoveDirectoryW((scratch / L"local\\qbt").c_str()));
+    const TemporaryFolderScope scope(temp);
+    TempFolderHold hold;
+    std::string refusal;
+    const std::optional<std::string> prepared =
+        PrepareTempDir(refusal, hold, owners, ScratchPlaces(scratch));
+    ASSERT_TRUE(prepared) << refusal;
+    // The temporary folder is the account's: its own folder is made there instead.
+    EXPECT_EQ(core::AnsiToWide(*prepared), temp + L"\\qbt\\");
+    EXPECT_NE(hold.why.find("does not keep the rules it was made with"), std::string::npos)
+        << hold.why;
+    EXPECT_EQ(testsupport::FolderNames(scratch / L"local"), std::vector<std::wstring>{});
+    ReleaseOwnTempFolder(hold, {}, owners);
+}
+
+// The run's own folder is made through the held place's handle and kept only where its path names
+// it: the place (the account's local application data) moved away and a link put at its name just
+// before the making (by the host, where Wine's sharing does not reach) leaves nothing made where
+// the link leads; the run does not work in a folder its path does not name, and with no other place
+// (the temporary folder is another account's) it does not start.
 TEST(TemporaryFolder, AFolderOfTheRunsOwnIsKeptOnlyWhereItsPathNamesIt)
 {
     if (!testsupport::HostLinksPossible())
         GTEST_SKIP() << testsupport::kNoHostLinks;
     const testsupport::ScratchFolder scratch;
     scratch.Make("Temp");
+    scratch.Make("local");
     scratch.Make("elsewhere");
     const std::wstring temp = scratch / L"Temp";
+    const std::wstring local = scratch / L"local";
     testsupport::OwnersByPath owners;
     owners.Set(temp, {core::Owner::Other, false, false});
     std::unique_ptr<testsupport::HostLink> link;
     const core::FolderOnWayMaker swapping = [&](void* parent, const std::wstring& path,
                                                 core::UniqueFile& made,
                                                 const core::FolderRules* rules) {
-        if (!link && testsupport::HostMove(temp, scratch / L"moved"))
-            link = std::make_unique<testsupport::HostLink>(temp, scratch / L"elsewhere");
+        if (!link && path.rfind(local + L"\\", 0) == 0 &&
+            testsupport::HostMove(local, scratch / L"moved"))
+            link = std::make_unique<testsupport::HostLink>(local, scratch / L"elsewhere");
         return core::MakeFolderOnWay(parent, path, made, rules);
     };
     const TemporaryFolderScope scope(temp);
     TempFolderHold hold;
     std::string refusal;
-    EXPECT_EQ(PrepareTempDir(refusal, hold, owners, swapping), std::nullopt);
+    EXPECT_EQ(PrepareTempDir(refusal, hold, owners, ScratchPlaces(scratch), swapping),
+              std::nullopt);
     ASSERT_TRUE(link && link->Made());
     EXPECT_EQ(testsupport::FolderNames(scratch / L"elsewhere"), std::vector<std::wstring>{});
-    EXPECT_NE(refusal.find("no folder of the run's own can be made in it"), std::string::npos)
+    EXPECT_NE(refusal.find("no folder can be made in \"" + core::WideToAnsi(local) + "\""),
+              std::string::npos)
         << refusal;
     EXPECT_EQ(EnvironmentValue(L"TEMP"), temp);
     EXPECT_FALSE(hold.folder);
@@ -552,8 +766,9 @@ TEST(TemporaryFolder, AFolderOfTheRunsOwnIsKeptOnlyWhereItsPathNamesIt)
 // only where its path names it. A folder moved away by the host (another account's program, where
 // Wine's sharing does not reach) and a link put at its name leaves nothing where the link leads:
 // a missing temporary folder's own folder, once the shared folder made above it is swapped; the
-// support folder, once the temporary folder worked in (as found, or the run's own) is swapped
-// after it was judged. The making fails rather than go on in a folder its path does not name.
+// support folder, once the folder worked in (the temporary folder as found, or the run's own) is
+// swapped after it was judged. The making fails rather than go on in a folder its path does not
+// name.
 TEST(TemporaryFolder, WhatTheRunMakesInItIsMadeThroughTheFolderHeldAboveIt)
 {
     if (!testsupport::HostLinksPossible())
@@ -574,13 +789,15 @@ TEST(TemporaryFolder, WhatTheRunMakesInItIsMadeThroughTheFolderHeldAboveIt)
         {"a missing temporary folder", Made::MissingTempFolder, L"Temp\\shared"},
         {"the support folder in the temporary folder as found", Made::SupportFolderAsFound,
          L"Temp"},
-        {"the support folder in the run's own", Made::SupportFolderInTheRunsOwn, L"Temp\\qbt"},
+        {"the support folder in the run's own", Made::SupportFolderInTheRunsOwn, L"local\\qbt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const testsupport::ScratchFolder scratch;
         scratch.Make("Temp");
         scratch.Make("elsewhere");
+        if (c.made == Made::SupportFolderInTheRunsOwn)
+            scratch.Make("local");
         const std::wstring temp = scratch / L"Temp";
         const std::wstring swapped = scratch / c.swapped;
         std::unique_ptr<testsupport::HostLink> link;
@@ -602,7 +819,10 @@ TEST(TemporaryFolder, WhatTheRunMakesInItIsMadeThroughTheFolderHeldAboveIt)
             core::Win32OwnerSource owners;
             TempFolderHold hold;
             std::string refusal;
-            EXPECT_EQ(PrepareTempDir(refusal, hold, owners, swapping), std::nullopt);
+            // Nor is a folder of the run's own made through it: its local application data is
+            // missing.
+            EXPECT_EQ(PrepareTempDir(refusal, hold, owners, ScratchPlaces(scratch), swapping),
+                      std::nullopt);
         } else {
             testsupport::OwnersByPath owners;
             owners.Set(temp, {c.made == Made::SupportFolderAsFound ? core::Owner::RunningUser
@@ -611,12 +831,15 @@ TEST(TemporaryFolder, WhatTheRunMakesInItIsMadeThroughTheFolderHeldAboveIt)
             const TemporaryFolderScope scope(temp);
             TempFolderHold hold;
             std::string refusal;
-            const std::optional<std::string> prepared = PrepareTempDir(refusal, hold, owners);
+            const std::optional<std::string> prepared =
+                PrepareTempDir(refusal, hold, owners, ScratchPlaces(scratch));
             ASSERT_TRUE(prepared) << refusal;
             ASSERT_NE(hold.WorkedIn(), nullptr);
             swap();
             EXPECT_EQ(ClaimSupportDir(*prepared, hold.WorkedIn()), std::nullopt);
-            ReleaseOwnTempFolder(hold, true);
+            UnwaitedPrograms unwaited;
+            unwaited.Note(std::nullopt);
+            ReleaseOwnTempFolder(hold, unwaited, owners);
         }
         ASSERT_TRUE(link && link->Made());
         EXPECT_EQ(testsupport::FolderNames(scratch / L"elsewhere"), std::vector<std::wstring>{});

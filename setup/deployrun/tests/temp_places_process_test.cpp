@@ -1,0 +1,268 @@
+// Where the temporary folder lies never stops a run: the real package installed, changed, repaired
+// and removed from its entry with a TEMP that does not serve, each run working in a folder of its
+// own (below the account's local application data, or the system's temporary folder for an
+// elevated run, both moved into the test's folder), and everything the
+// run hands on (TEMPDIR, the support folder, MSINTEMP, the hand-off file Windows Installer's
+// actions read) naming that folder.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/text_convert.h"
+#include "core/unique_handle.h"
+#include "setup/deployrun/tests/maintenance_fixture.h"
+#include "setup/sysconfig/testing/installer_test_packages_win32.h"
+#include "tests/support/folder_rules_kept_win32.h"
+#include "tests/support/system_temp_win32.h"
+#include "tests/support/wine_drive_win32.h"
+
+namespace setup::deployrun::testing {
+
+namespace fs = std::filesystem;
+namespace packages = setup::sysconfig::installer::testing;
+
+// The maintenance runs' fixture, in a test entry of its own (it installs the package many times),
+// with the system's temporary folder, where an elevated run makes its own, moved into the test's
+// folder ("systemp") too.
+class TempPlacesProcessTest : public MaintenanceProcessTest
+{
+protected:
+    void SetUp() override
+    {
+        MaintenanceProcessTest::SetUp();
+        fs::create_directories(m_work + "systemp");
+        m_systemTemp.emplace(core::AnsiToWide(m_work + "systemp"));
+        ASSERT_TRUE(m_systemTemp->Moved());
+    }
+    void TearDown() override
+    {
+        m_systemTemp.reset();
+        MaintenanceProcessTest::TearDown();
+    }
+
+    std::optional<testsupport::MovedSystemTemp> m_systemTemp;
+};
+
+namespace {
+
+// The folders that hold the hand-off file (named by the product code) at any moment while the
+// object lives, looked for every few milliseconds in the folders `where` gives: it lives only as
+// long as Windows Installer runs.
+class HandOffWatch
+{
+public:
+    explicit HandOffWatch(std::function<std::vector<std::string>()> where)
+        : m_where(std::move(where)), m_thread([this] { Run(); })
+    {}
+    ~HandOffWatch()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    std::set<std::string> Seen()
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        return m_seen;
+    }
+
+private:
+    void Run()
+    {
+        while (!m_stop) {
+            for (const std::string& folder : m_where()) {
+                if (fs::exists(folder + "\\" + packages::kTwoComponentsProduct)) {
+                    const std::lock_guard<std::mutex> hold(m_lock);
+                    m_seen.insert(folder);
+                }
+            }
+            ::Sleep(5);
+        }
+    }
+
+    std::function<std::vector<std::string>()> m_where;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_lock;
+    std::set<std::string> m_seen;
+    std::thread m_thread;
+};
+
+// A TEMP set by policy to a folder every user may change, where another user made every folder
+// name "qbt", "qbt1" .. "qbt999" first; a TEMP on a drive Wine reports as FAT, which keeps no
+// access rules (a RAM disk, a stick); a TEMP whose way cannot be held, a folder above it open in
+// another program sharing nothing (where the way is held in a form that open does not block, the
+// TEMP is worked in as found). Each run of the product, its install and its change, repair and
+// removal from the entry's commands, completes; where it does not work in the TEMP, it works in a
+// new folder of its own in the place of its kind of run, says why in its trace log, and
+// names that folder in TEMPDIR, its support folder, MSINTEMP and the hand-off file's folder; the
+// folder is gone again after each run, and nothing is made in the TEMP.
+TEST_F(TempPlacesProcessTest, WhereTheTemporaryFolderLiesNeverStopsARunFromInstallToRemoval)
+{
+    const std::string local = m_work + "local";
+    const std::string common = m_work + "ProgramData";
+    // An elevated run's own folder lies below the system's temporary folder, any other's below the
+    // account's local application data.
+    const std::string place = testsupport::TokenElevated() ? m_work + "systemp" : local;
+    fs::create_directories(local);
+    fs::create_directories(common);
+    m_movedFolders.emplace(core::AnsiToWide(local), core::AnsiToWide(common));
+    if (!m_movedFolders->Moved())
+        GTEST_SKIP() << testsupport::kAppDataNotMoved;
+    enum class Place
+    {
+        SharedNamesTaken,
+        FatDrive,
+        HeldAbove,
+    };
+    struct Case
+    {
+        const char* name;
+        Place place;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a shared TEMP whose names another user took", Place::SharedNamesTaken,
+         "lets other accounts delete, rename or replace what it holds"},
+        {"a TEMP on a FAT drive", Place::FatDrive, "keeps no access rules"},
+        {"a folder above the TEMP held open, sharing nothing", Place::HeldAbove,
+         "cannot be held while the run uses it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string temp = m_work + "shared";
+        std::optional<testsupport::WineDrive> drive;
+        core::UniqueFile heldAbove;
+        switch (c.place) {
+            case Place::SharedNamesTaken:
+                fs::create_directories(temp);
+                ASSERT_TRUE(testsupport::OpenToEveryone(core::AnsiToWide(temp)));
+                for (int n = 0; n < 1000; ++n)
+                    fs::create_directory(temp + "\\qbt" + (n == 0 ? "" : std::to_string(n)));
+                break;
+            case Place::FatDrive: {
+                fs::create_directories(m_work + "fat\\Temp");
+                drive.emplace(L'R', core::AnsiToWide(m_work + "fat"), DRIVE_FIXED,
+                              testsupport::WineFileSystem::Fat32);
+                DWORD flags = 0;
+                if (!drive->Mapped() ||
+                    !::GetVolumeInformationW(L"R:\\", nullptr, 0, nullptr, nullptr, &flags, nullptr,
+                                             0) ||
+                    (flags & FILE_PERSISTENT_ACLS) != 0) {
+                    // Wine 8 reports a mapped drive by its host folder's file system, whatever
+                    // the mount manager was given; the owner stand-in's table covers it.
+                    std::printf("not checked: %s (Wine reports drive R: as keeping access rules)\n",
+                                c.name);
+                    continue;
+                }
+                temp = "R:\\Temp";
+                break;
+            }
+            case Place::HeldAbove:
+                fs::create_directories(m_work + "held\\Temp");
+                temp = m_work + "held\\Temp";
+                heldAbove.Reset(::CreateFileA((m_work + "held").c_str(), FILE_LIST_DIRECTORY, 0,
+                                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                              nullptr));
+                ASSERT_TRUE(heldAbove);
+                break;
+        }
+        const auto inTemp = [&temp] {
+            std::vector<std::string> names;
+            for (const auto& entry : fs::directory_iterator(temp))
+                names.push_back(entry.path().filename().string());
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        const std::vector<std::string> tempBefore = inTemp();
+        const std::string program = WriteSetup("2");
+
+        struct Run
+        {
+            const char* name;
+            const char* entryValue;  // none: the install
+            const char* choice;
+        };
+        const Run runs[] = {
+            {"install", nullptr, " /qn EXTRAS=FALSE"},
+            {"change", "ModifyPath", ""},
+            {"repair", "ModifyPath", " REPAIR=TRUE"},
+            {"removal", "UninstallString", ""},
+        };
+        for (const Run& run : runs) {
+            SCOPED_TRACE(run.name);
+            const std::string command =
+                run.entryValue == nullptr ? "\"" + program + "\"" : UninstallValue(run.entryValue);
+            ASSERT_NE(command, "");
+            fs::remove(m_work + "saved.txt");
+            testsupport::ProcessOptions options;
+            options.traceFile = m_work + "trace.log";
+            options.commandLine = command + run.choice + " \"/l=" + options.traceFile + "\"";
+            options.environment = {{"TMP", temp}, {"TEMP", temp}};
+            testsupport::ProcessResult result;
+            std::set<std::string> handOff;
+            {
+                HandOffWatch watch([&] {
+                    std::vector<std::string> folders = {temp};
+                    for (const auto& entry : fs::directory_iterator(place))
+                        if (entry.path().filename().string().rfind("qbt", 0) == 0)
+                            folders.push_back(entry.path().string());
+                    return folders;
+                });
+                result = testsupport::RunProcess(std::string(), options);
+                handOff = watch.Seen();
+            }
+            std::string trace;
+            for (const std::string& line : result.trace)
+                trace += line + "\n";
+            auto saved = Saved();
+            ASSERT_EQ(saved["RESULT"], "COMPLETE")
+                << "exit code " << result.exitCode << ": " << saved["LASTERROR"] << "\n"
+                << trace;
+            const std::string tempDir = saved["TEMPDIR"];
+            if (c.place == Place::HeldAbove && trace.find("<WorksIn>") == std::string::npos) {
+                std::printf("not checked: %s leaves the way to be held\n", c.name);
+                EXPECT_EQ(tempDir, temp + "\\");
+                continue;
+            }
+            EXPECT_EQ(tempDir, place + "\\qbt\\");
+            EXPECT_EQ(saved["SUPPORTDIR"].rfind(tempDir + "qbr", 0), 0u) << saved["SUPPORTDIR"];
+            const std::size_t works = trace.find("<WorksIn>The temporary folder \"" + temp);
+            EXPECT_NE(works, std::string::npos) << trace;
+            EXPECT_NE(trace.find(c.why, works), std::string::npos) << trace;
+            EXPECT_NE(trace.find("the run works in \"" + place + "\\qbt\"", works),
+                      std::string::npos)
+                << trace;
+            // The package's properties, a comma text: MSINTEMP and its value.
+            const std::size_t property = trace.find(",MSINTEMP," + tempDir);
+            ASSERT_NE(property, std::string::npos) << trace;
+            EXPECT_NE(std::string(",\r\n").find(trace[property + 10 + tempDir.size()]),
+                      std::string::npos)
+                << trace.substr(property, 200);
+            EXPECT_EQ(handOff, std::set<std::string>{place + "\\qbt"});
+            EXPECT_FALSE(fs::exists(place + "\\qbt")) << "left after the run";
+            EXPECT_EQ(inTemp(), tempBefore);
+        }
+        EXPECT_NE(setup::sysconfig::installer::MsiApi().MsiQueryProductStateA(
+                      packages::kTwoComponentsProduct),
+                  INSTALLSTATE_DEFAULT);
+        ForgetProbeEntries();
+        ExpectNothingLeftAfterTheRestart({local, common});
+        heldAbove.Reset();
+        drive.reset();
+    }
+}
+
+}  // namespace
+}  // namespace setup::deployrun::testing

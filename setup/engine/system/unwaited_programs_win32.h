@@ -1,0 +1,33 @@
+// The programs a run started without waiting, as the system tells them apart, and the folders of
+// the run's own that earlier runs kept for them (unwaited_programs).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/own_names.h"
+#include "setup/engine/system/unwaited_programs.h"
+
+namespace setup::engine {
+
+// The process open as `process`; nothing where there is none or it cannot be read.
+std::optional<StartedProgram> StartedProgramOf(void* process);
+
+// Whether the program has ended: its id names no process now, or one made at another time, or one
+// that has ended. Where the system does not tell (a process the run may not ask about), it has not.
+bool ProgramHasEnded(const StartedProgram& program);
+
+// The note of `programs` (KeptNoteText), a new file in the folder held open as `folder`, made
+// through its handle; false when it cannot be written.
+bool WriteKeptNote(void* folder, const std::vector<StartedProgram>& programs);
+
+// The folders earlier runs kept in the place held as `place` (at `placePath`) whose programs have
+// all ended, removed: a folder of the run's stem ("qbt...") other than `own`, opened as itself with
+// its deletion (which fails while a run still holds it) and held, judged through `owners` as the
+// run's own (a folder, no link, an accepted owner, rules that let no other account change it) and
+// by its note, then emptied by a walk that follows no link and removed through that handle.
+void RemoveEndedKeptFolders(void* place, const std::wstring& placePath, core::IOwnerSource& owners,
+                            const std::wstring& own);
+
+}  // namespace setup::engine
