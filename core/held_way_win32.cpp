@@ -51,6 +51,13 @@ std::string NotHeldReason(const std::wstring& folder)
            ", cannot be held while the run uses it";
 }
 
+bool IsFolderHeld(void* held)
+{
+    BY_HANDLE_FILE_INFORMATION facts{};
+    return ::GetFileInformationByHandle(held, &facts) &&
+           (facts.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 // The links a held way goes through as given, each held where it leads beside the link itself;
 // the first that cannot be, empty when none.
 std::wstring HoldWhereLinksLead(std::vector<HeldFolder>& folders,
@@ -122,6 +129,12 @@ bool HeldWay::Take(const std::wstring& folder, const WayAsk& ask, std::string& r
                 HoldWhereLinksLead(m_folders, judgment.goneThrough, ask.knowFound);
             !unheld.empty()) {
             reason = NotHeldReason(unheld);
+            return false;
+        }
+        // A way's folders are folders: a file at its end (a TEMP naming one) is nothing to make
+        // in, whatever the rule says of links.
+        if (!m_folders.empty() && !IsFolderHeld(m_folders.back().held.Get())) {
+            reason = Quoted(m_folders.back().path) + " is no folder";
             return false;
         }
         if (!ask.makeMissing || judgment.missing.empty())
