@@ -101,11 +101,11 @@ private:
 
 // A TEMP set by policy to a folder every user may change, where another user made every folder
 // name "qbt", "qbt1" .. "qbt999" first; a TEMP on a drive Wine reports as FAT, which keeps no
-// access rules (a RAM disk, a stick); a TEMP whose way cannot be held, a folder above it open in
-// another program sharing nothing (where the way is held in a form that open does not block, the
-// TEMP is worked in as found). Each run of the product, its install and its change, repair and
-// removal from the entry's commands, completes; where it does not work in the TEMP, it works in a
-// new folder of its own in the place of its kind of run, says why in its trace log, and
+// access rules (a RAM disk, a stick); a TEMP with a folder above it open in another program,
+// sharing nothing, which binds the run to nothing: the way is held in a form that open does not
+// block, and the TEMP is worked in as found. Each run of the product, its install and its change,
+// repair and removal from the entry's commands, completes; where it does not work in the TEMP, it
+// works in a new folder of its own in the place of its kind of run, says why in its trace log, and
 // names that folder in TEMPDIR, its support folder, MSINTEMP and the hand-off file's folder; the
 // folder is gone again after each run, and nothing is made in the TEMP.
 TEST_F(TempPlacesProcessTest, WhereTheTemporaryFolderLiesNeverStopsARunFromInstallToRemoval)
@@ -136,8 +136,7 @@ TEST_F(TempPlacesProcessTest, WhereTheTemporaryFolderLiesNeverStopsARunFromInsta
         {"a shared TEMP whose names another user took", Place::SharedNamesTaken,
          "lets other accounts delete, rename or replace what it holds"},
         {"a TEMP on a FAT drive", Place::FatDrive, "keeps no access rules"},
-        {"a folder above the TEMP held open, sharing nothing", Place::HeldAbove,
-         "cannot be held while the run uses it"},
+        {"a folder above the TEMP held open, sharing nothing", Place::HeldAbove, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,9 +230,10 @@ TEST_F(TempPlacesProcessTest, WhereTheTemporaryFolderLiesNeverStopsARunFromInsta
                 << "exit code " << result.exitCode << ": " << saved["LASTERROR"] << "\n"
                 << trace;
             const std::string tempDir = saved["TEMPDIR"];
-            if (c.place == Place::HeldAbove && trace.find("<WorksIn>") == std::string::npos) {
-                std::printf("not checked: %s leaves the way to be held\n", c.name);
+            if (c.place == Place::HeldAbove) {
+                // Another's open binds the run to nothing: the way is held all the same.
                 EXPECT_EQ(tempDir, temp + "\\");
+                EXPECT_EQ(trace.find("<WorksIn>"), std::string::npos) << trace;
                 continue;
             }
             EXPECT_EQ(tempDir, place + "\\qbt\\");
