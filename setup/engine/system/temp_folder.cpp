@@ -22,6 +22,18 @@ PlaceFault JudgeTempFolder(const PlaceFacts& facts)
     return facts.handedDown.folders ? PlaceFault::HandsDownToFolders : PlaceFault::None;
 }
 
+bool OthersMayRenameOnWay(const std::vector<core::WayFolder>& way)
+{
+    // Judged as the way to a place whose contents run elevated: owners accepted, nobody else's
+    // right to delete, rename or replace (a volume that keeps no rules lets everybody).
+    for (core::WayFolder folder : way) {
+        folder.link = false;  // where a link led is judged; re-pointing it steers no path held
+        if (core::JudgeWayFolder(folder, core::WayRule::LinksAndOwners) != core::WayFault::None)
+            return true;
+    }
+    return false;
+}
+
 std::string PlaceFaultReason(PlaceFault fault)
 {
     switch (fault) {

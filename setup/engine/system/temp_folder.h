@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/own_names.h"
+#include "core/path_way.h"
 #include "setup/engine/system/unwaited_programs.h"
 
 namespace setup::engine {
@@ -41,6 +42,11 @@ PlaceFault JudgeTempFolder(const PlaceFacts& facts);
 // Whether the run may make a folder of its own in the folder: as above, but what it hands down is
 // not asked, since that folder is made with rules of its own that inherit nothing.
 PlaceFault JudgeOwnFolderPlace(const PlaceFacts& facts);
+
+// Whether another account may rename a folder on a way (its folders' facts, the volume's root
+// first), or make one anew there: a folder kept for a program the run leaves running is reached
+// by its path once the run lets go of the way, and such an account could put its own in its place.
+bool OthersMayRenameOnWay(const std::vector<core::WayFolder>& way);
 
 // The end of a sentence after the folder's name ("... is not worked in as found: it ..."); empty
 // for None.

@@ -59,6 +59,19 @@ PlaceFacts FactsOf(core::IOwnerSource& owners, void* folder, bool handedDown)
     return facts;
 }
 
+// The facts of every folder the way holds, the volume's root first.
+std::vector<core::WayFolder> WayFacts(const core::HeldWay& way, core::IOwnerSource& owners)
+{
+    std::vector<core::WayFolder> facts;
+    for (const core::HeldFolder& folder : way.Folders()) {
+        core::WayFolder fact;
+        fact.owner = owners.OwnerOf(folder.held.Get());
+        fact.othersMayReplace = owners.OthersMayReplaceEntries(folder.held.Get());
+        facts.push_back(fact);
+    }
+    return facts;
+}
+
 // The temporary folder's way held and judged as one account's own place: a link on it that the
 // account, an administrator or the system made and nobody else may change (a profile moved to
 // another drive) is followed, and the run works where it leads, by that path; one another account
@@ -176,34 +189,48 @@ std::optional<std::string> WorkInOwnFolder(const std::string& whyNot, std::strin
                                            const TempPlaces& places,
                                            const core::FolderOnWayMaker& make)
 {
+    // A place on a way another account may rename is tried only after every other: a program the
+    // run leaves running goes on working in the folder by its path. It is not refused for that
+    // alone, so that where the run lies never stops it.
     std::string reasons;
-    for (const PrivatePlace place : PrivatePlacesFor(places.elevated())) {
-        core::HeldWay placeWay;
-        std::string why;
-        const bool tempItself = place == PrivatePlace::TempItself;
-        if (tempItself) {
-            if (own.way.Top() == nullptr || !own.way.Whole())
-                continue;  // said already
-        } else {
-            const std::wstring folder = places.folder(place);
-            if (folder.empty() || !TakePlaceWay(folder, place, owners, placeWay, why)) {
-                if (!why.empty())
-                    reasons += "; " + why;
+    const std::vector<PrivatePlace> order = PrivatePlacesFor(places.elevated());
+    std::vector<PrivatePlace> wayOpen;
+    for (const bool openWays : {false, true}) {
+        for (const PrivatePlace place : openWays ? wayOpen : order) {
+            core::HeldWay placeWay;
+            std::string why;
+            const bool tempItself = place == PrivatePlace::TempItself;
+            if (tempItself) {
+                if (own.way.Top() == nullptr || !own.way.Whole())
+                    continue;  // said already
+            } else {
+                const std::wstring folder = places.folder(place);
+                if (folder.empty() || !TakePlaceWay(folder, place, owners, placeWay, why)) {
+                    if (!why.empty())
+                        reasons += "; " + why;
+                    continue;
+                }
+            }
+            const core::HeldWay& way = tempItself ? own.way : placeWay;
+            if (!openWays && OthersMayRenameOnWay(WayFacts(way, owners))) {
+                wayOpen.push_back(place);
                 continue;
             }
+            TempFolderHold made;
+            const std::optional<std::string> ansi = MakeOwnFolderIn(way, owners, make, made, why);
+            if (!ansi) {
+                reasons += "; " + why;
+                continue;
+            }
+            if (openWays)
+                reasons += "; another account may rename a folder on the way to " +
+                           Quoted(HeldFolderPath(way)) + ", and no place serves that none may";
+            made.way = tempItself ? std::move(own.way) : std::move(placeWay);
+            made.why = whyNot + reasons + "; the run works in " + Quoted(made.path) +
+                       ", a folder of its own";
+            own = std::move(made);
+            return IncludeBackslash(*ansi);
         }
-        TempFolderHold made;
-        const std::optional<std::string> ansi =
-            MakeOwnFolderIn(tempItself ? own.way : placeWay, owners, make, made, why);
-        if (!ansi) {
-            reasons += "; " + why;
-            continue;
-        }
-        made.way = tempItself ? std::move(own.way) : std::move(placeWay);
-        made.why =
-            whyNot + reasons + "; the run works in " + Quoted(made.path) + ", a folder of its own";
-        own = std::move(made);
-        return IncludeBackslash(*ansi);
     }
     refusal = whyNot + "; and no folder of the run's own can be made" +
               (reasons.empty() ? std::string() : ":" + reasons.substr(1));

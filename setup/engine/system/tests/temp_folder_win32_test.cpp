@@ -275,6 +275,60 @@ TEST(TemporaryFolder, OneThatDoesNotServeIsWorkedInThroughAFolderOfTheRunsOwnInT
     }
 }
 
+// A program the run starts without waiting goes on working in the run's folder by its path after
+// the run lets go of its way: a place on a way where another account may rename a folder (and
+// make its own in its place) is tried only after every place on a way nobody else may change, and
+// is still worked in where no such place serves, the trace log saying so.
+TEST(TemporaryFolder, ItsOwnFolderLiesWhereNoOtherAccountMayRenameAFolderOfItsWay)
+{
+    struct Case
+    {
+        const char* name;
+        const wchar_t* temp;   // below the scratch folder; "open" may be renamed by others
+        const wchar_t* local;  // the account's local application data
+        const wchar_t* own;    // where the run's own folder is made
+        bool toldOfOpenWay;
+    };
+    const Case cases[] = {
+        {"the local application data's way open, TEMP's not", L"Temp", L"open\\local", L"Temp\\qbt",
+         false},
+        {"TEMP's way open, the local application data's not", L"open\\Temp", L"local",
+         L"local\\qbt", false},
+        {"both ways open", L"open\\Temp", L"open\\local", L"open\\local\\qbt", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testsupport::ScratchFolder scratch;
+        scratch.Make("open");
+        const std::wstring temp = scratch / c.temp;
+        const std::wstring local = scratch / c.local;
+        ASSERT_TRUE(::CreateDirectoryW(temp.c_str(), nullptr));
+        ASSERT_TRUE(::CreateDirectoryW(local.c_str(), nullptr));
+        testsupport::OwnersByPath owners;
+        owners.Set(scratch / L"open", {core::Owner::Administrators, true, true, {true, true}});
+        // The account's own TEMP that hands others a right on the files made in it: not worked in
+        // as found, but a place for a folder of the run's own.
+        owners.Set(temp, {core::Owner::RunningUser, false, false, {true, false}});
+        const TempPlaces places{[] { return false; },
+                                [&local](PrivatePlace place) {
+                                    return place == PrivatePlace::LocalAppData ? local
+                                                                               : std::wstring();
+                                }};
+
+        const TemporaryFolderScope scope(temp);
+        TempFolderHold hold;
+        std::string refusal;
+        const std::optional<std::string> prepared = PrepareTempDir(refusal, hold, owners, places);
+        ASSERT_TRUE(prepared) << refusal;
+        EXPECT_EQ(core::AnsiToWide(*prepared).rfind(scratch / c.own, 0), 0u) << *prepared;
+        EXPECT_EQ(
+            hold.why.find("another account may rename a folder on the way") != std::string::npos,
+            c.toldOfOpenWay)
+            << hold.why;
+        ReleaseOwnTempFolder(hold, {}, owners);
+    }
+}
+
 // TEMP reached through a link (a profile moved to another drive, a TEMP moved by a link, an
 // administrator's junction in C:\ that inherits the rules users may change it by, another
 // account's link): whoever made it and may change it, the link is followed and the run works where
