@@ -18,6 +18,7 @@ namespace {
 // frees when it is removed, and every process that still holds the old view then reads that
 // folder as the drive's root. The build's own drives wait as long before their folder goes.
 constexpr DWORD kDriveViewMilliseconds = 2000;
+constexpr DWORD kViewPollMilliseconds = 50;
 
 // Wine's mount manager request that defines (or, with no folder, removes) a drive letter; the
 // layout is Wine's own.
@@ -66,6 +67,32 @@ bool DefineDrive(wchar_t letter, const std::string& unixFolder, unsigned type,
     return done != FALSE;
 }
 
+// A process's view of the drives is the one it read last until its clock's second turns: until
+// then a folder behind a newly defined letter is still named, and its volume told, by the view
+// before (a folder made there and the same folder opened by the letter's path differ in their
+// volume). Waits until the folder given reads as the letter's root in this process.
+bool AwaitOwnView(const std::wstring& folder, const std::wstring& root)
+{
+    const core::UniqueFile opened(
+        ::CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!opened)
+        return false;
+    const std::wstring wanted = L"\\\\?\\" + root;
+    for (DWORD waited = 0; waited <= kDriveViewMilliseconds; waited += kViewPollMilliseconds) {
+        wchar_t name[MAX_PATH + 8] = {};
+        const DWORD length =
+            ::GetFinalPathNameByHandleW(opened.Get(), name, MAX_PATH + 8, VOLUME_NAME_DOS);
+        if (length > 0 && length < MAX_PATH + 8 &&
+            ::CompareStringOrdinal(name, static_cast<int>(length), wanted.c_str(),
+                                   static_cast<int>(wanted.size()), TRUE) == CSTR_EQUAL)
+            return true;
+        ::Sleep(kViewPollMilliseconds);
+    }
+    return false;
+}
+
 // Wine's mount manager lists only the letters it defined itself; a letter the build's test
 // fixtures link into the prefix answers only when its root is asked for.
 bool LetterInUse(wchar_t letter)
@@ -105,7 +132,7 @@ WineDrive::~WineDrive()
 
 bool WineDrive::Mapped() const
 {
-    return m_mapped && ::GetDriveTypeW(Root().c_str()) == m_type;
+    return m_mapped && m_seen && ::GetDriveTypeW(Root().c_str()) == m_type;
 }
 
 bool WineDrive::Remap(const std::wstring& folder)
@@ -115,7 +142,8 @@ bool WineDrive::Remap(const std::wstring& folder)
         return false;
     // Defined: it goes again with this object, whatever the system now makes of it.
     m_mapped = true;
-    return ::GetDriveTypeW(Root().c_str()) == m_type;
+    m_seen = AwaitOwnView(folder, Root());
+    return m_seen && ::GetDriveTypeW(Root().c_str()) == m_type;
 }
 
 }  // namespace testsupport

@@ -32,7 +32,8 @@ public:
     WineDrive(const WineDrive&) = delete;
     WineDrive& operator=(const WineDrive&) = delete;
 
-    // The letter is there with the type asked for.
+    // The letter is there with the type asked for, and this process already sees the folder behind
+    // it as the drive's root.
     bool Mapped() const;
     // The root, such as "R:\".
     std::wstring Root() const { return std::wstring(1, m_letter) + L":\\"; }
@@ -45,6 +46,7 @@ private:
     unsigned m_type;
     WineFileSystem m_fileSystem;
     bool m_mapped = false;
+    bool m_seen = false;              // this process names the folder last given by the letter
     core::UniqueKernelHandle m_turn;  // the session's mutex, owned while the letter is mapped
 };
 
