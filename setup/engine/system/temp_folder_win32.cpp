@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <utility>
+#include <vector>
+
 #include "core/ansi_path_win32.h"
 #include "core/folder_rules.h"
 #include "core/full_path_win32.h"
@@ -189,48 +192,57 @@ std::optional<std::string> WorkInOwnFolder(const std::string& whyNot, std::strin
                                            const TempPlaces& places,
                                            const core::FolderOnWayMaker& make)
 {
-    // A place on a way another account may rename is tried only after every other: a program the
-    // run leaves running goes on working in the folder by its path. It is not refused for that
-    // alone, so that where the run lies never stops it.
     std::string reasons;
-    const std::vector<PrivatePlace> order = PrivatePlacesFor(places.elevated());
-    std::vector<PrivatePlace> wayOpen;
-    for (const bool openWays : {false, true}) {
-        for (const PrivatePlace place : openWays ? wayOpen : order) {
-            core::HeldWay placeWay;
-            std::string why;
-            const bool tempItself = place == PrivatePlace::TempItself;
-            if (tempItself) {
-                if (own.way.Top() == nullptr || !own.way.Whole())
-                    continue;  // said already
-            } else {
-                const std::wstring folder = places.folder(place);
-                if (folder.empty() || !TakePlaceWay(folder, place, owners, placeWay, why)) {
-                    if (!why.empty())
-                        reasons += "; " + why;
-                    continue;
-                }
-            }
-            const core::HeldWay& way = tempItself ? own.way : placeWay;
-            if (!openWays && OthersMayRenameOnWay(WayFacts(way, owners))) {
-                wayOpen.push_back(place);
-                continue;
-            }
-            TempFolderHold made;
-            const std::optional<std::string> ansi = MakeOwnFolderIn(way, owners, make, made, why);
-            if (!ansi) {
-                reasons += "; " + why;
-                continue;
-            }
-            if (openWays)
-                reasons += "; another account may rename a folder on the way to " +
-                           Quoted(HeldFolderPath(way)) + ", and no place serves that none may";
-            made.way = tempItself ? std::move(own.way) : std::move(placeWay);
-            made.why = whyNot + reasons + "; the run works in " + Quoted(made.path) +
-                       ", a folder of its own";
-            own = std::move(made);
-            return IncludeBackslash(*ansi);
+    // A folder of the run's own made in the place the way holds; `openWay`: another account may
+    // rename a folder of that way, which the trace log then says.
+    const auto workIn = [&](PrivatePlace place, core::HeldWay& placeWay,
+                            bool openWay) -> std::optional<std::string> {
+        core::HeldWay& way = place == PrivatePlace::TempItself ? own.way : placeWay;
+        TempFolderHold made;
+        std::string why;
+        const std::optional<std::string> ansi = MakeOwnFolderIn(way, owners, make, made, why);
+        if (!ansi) {
+            reasons += "; " + why;
+            return std::nullopt;
         }
+        if (openWay)
+            reasons += "; another account may rename a folder on the way to " +
+                       Quoted(HeldFolderPath(way)) + ", and no place serves that none may";
+        made.way = std::move(way);
+        made.why =
+            whyNot + reasons + "; the run works in " + Quoted(made.path) + ", a folder of its own";
+        own = std::move(made);
+        return IncludeBackslash(*ansi);
+    };
+    // A place on a way another account may rename is kept held and tried only after every other:
+    // a program the run leaves running goes on working in the folder by its path. It is not
+    // refused for that alone, so that where the run lies never stops it.
+    std::vector<std::pair<PrivatePlace, core::HeldWay>> wayOpen;
+    for (const PrivatePlace place : PrivatePlacesFor(places.elevated())) {
+        core::HeldWay placeWay;
+        const bool tempItself = place == PrivatePlace::TempItself;
+        if (tempItself) {
+            if (own.way.Top() == nullptr || !own.way.Whole())
+                continue;  // said already
+        } else {
+            std::string why;
+            const std::wstring folder = places.folder(place);
+            if (folder.empty() || !TakePlaceWay(folder, place, owners, placeWay, why)) {
+                if (!why.empty())
+                    reasons += "; " + why;
+                continue;
+            }
+        }
+        if (OthersMayRenameOnWay(WayFacts(tempItself ? own.way : placeWay, owners))) {
+            wayOpen.emplace_back(place, std::move(placeWay));
+            continue;
+        }
+        if (std::optional<std::string> tempDir = workIn(place, placeWay, false))
+            return tempDir;
+    }
+    for (auto& [place, way] : wayOpen) {
+        if (std::optional<std::string> tempDir = workIn(place, way, true))
+            return tempDir;
     }
     refusal = whyNot + "; and no folder of the run's own can be made" +
               (reasons.empty() ? std::string() : ":" + reasons.substr(1));
