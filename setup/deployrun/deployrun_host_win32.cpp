@@ -88,7 +88,8 @@ DeployrunInterpreterHost::DeployrunInterpreterHost(engine::SetupScript& script,
 
 DeployrunInterpreterHost::~DeployrunInterpreterHost()
 {
-    // A light setup's put-back still to come tells the trace log through this host.
+    // A light setup's put-back still to come tells the trace log through this host: none is
+    // left once the script's run has ended, but a run left before it must not lose one.
     m_engine.Parts.Get<engine::ProgramEndTasks>().WaitForAll();
     engine::SetLeftEntryReport(nullptr);
     m_cache.Bridge().settings.dialogs = nullptr;

@@ -31,7 +31,8 @@ void Win32RemovableMediaSystem::WriteStateFile()
         if (m_writeStateFile)
             m_writeStateFile();
     } catch (...) {
-        // The media is gone either way: the process ends all the same.
+        // The media is gone either way: the process ends all the same; the trace log has the
+        // failure (EndCacheRun).
     }
 }
 

@@ -614,15 +614,45 @@ void WriteRunStateFile(const CacheContext& context)
                        folder + PackageBaseName(context) + ".dat", options);
 }
 
+namespace {
+
+// Called while a failure of the run's end is being raised: the trace log tells it, whoever
+// catches it.
+void TraceEndFailure(const CacheContext& context) noexcept
+{
+    if (!context.trace)
+        return;
+    std::string why = "an unknown failure";
+    try {
+        throw;
+    } catch (const std::exception& failure) {
+        why = failure.what();
+    } catch (...) {
+    }
+    try {
+        context.trace("    <NotWritten>The run's end: " + why + "</NotWritten>");
+    } catch (...) {
+        // The log itself cannot be written: the failure is still raised on.
+    }
+}
+
+}  // namespace
+
 void EndCacheRun(const CacheContext& context)
 {
-    // Web media went into a cache folder made in place of one moved aside, and no "Apply Changes"
-    // made it the cache: the folder moved aside goes back to its name, where nothing starts what
-    // the run made. A folder made where nothing stood keeps its media for a later run.
-    ICacheFolder& folder = context.system.CacheFolder();
-    if (folder.MovedAsideToGiveBack())
-        folder.GiveBack();
-    WriteRunStateFile(context);
+    try {
+        // Web media went into a cache folder made in place of one moved aside, and no "Apply
+        // Changes" made it the cache: the folder moved aside goes back to its name, where nothing
+        // starts what the run made. A folder made where nothing stood keeps its media for a later
+        // run.
+        ICacheFolder& folder = context.system.CacheFolder();
+        if (folder.MovedAsideToGiveBack())
+            folder.GiveBack();
+        WriteRunStateFile(context);
+    } catch (...) {
+        TraceEndFailure(context);
+        throw;
+    }
 }
 
 void RunScript(const ScriptRun& run, const CacheContext& context)
@@ -633,7 +663,7 @@ void RunScript(const ScriptRun& run, const CacheContext& context)
         try {
             EndCacheRun(context);
         } catch (...) {
-            // The script's own failure is the one the caller must see.
+            // The script's own failure is the one the caller must see; the trace log has this.
         }
         throw;
     }

@@ -275,7 +275,8 @@ void TakeOverPatchState(const CacheContext& context);
 // it is (the entries of an install may start it), and traced.
 void WriteRunStateFile(const CacheContext& context);
 // The end of the run: what a hold for web media moved aside goes back where no "Apply Changes"
-// wrote the cache (with what that hold made), then the state file is written.
+// wrote the cache (with what that hold made), then the state file is written. A failure of either
+// is told in the trace log and raised on.
 void EndCacheRun(const CacheContext& context);
 // Runs the script and ends the run as above afterwards, also when the script raised.
 void RunScript(const ScriptRun& run, const CacheContext& context);

@@ -1,5 +1,7 @@
 #include "setup/installer/installer_cache_host_win32.h"
 
+#include "core/scope_guard.h"
+
 #include "setup/engine/components/components_system.h"
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/script/variables.h"
@@ -88,26 +90,28 @@ void InstallerCacheHost::RegisterStatements(engine::StatementHandlerTable& table
 
 void InstallerCacheHost::RunScript(const engine::ScriptRun& run)
 {
-    const auto end = [this] {
-        // A light setup started without waiting that ends a while after the script still puts
-        // back, and says so, inside the script's element.
-        m_context.engine.Parts.Get<engine::ProgramEndTasks>().WaitAtScriptEnd(
-            engine::kScriptEndWait);
-        m_traceLines.End();
-    };
-    try {
-        engine::RunScript(run, m_context);
-    } catch (...) {
-        end();
-        throw;
-    }
-    end();
+    const core::ScopeGuard close([this] { CloseScriptElement(); });
+    engine::RunScript(run, m_context);
 }
 
 void InstallerCacheHost::EndRun()
 {
+    const core::ScopeGuard close([this] { CloseScriptElement(); });
     engine::EndCacheRun(m_context);
-    m_traceLines.End();
+}
+
+void InstallerCacheHost::CloseScriptElement() noexcept
+{
+    // A light setup started without waiting puts back, and says so, inside the script's element:
+    // the element closes after the run's last wait for them, whatever the run's end raised.
+    engine::ProgramEndTasks& tasks = m_context.engine.Parts.Get<engine::ProgramEndTasks>();
+    tasks.WaitAtScriptEnd(engine::kScriptEndWait);
+    tasks.WaitForAll();
+    try {
+        m_traceLines.End();
+    } catch (...) {
+        // The log cannot be written: there is nothing left to tell it.
+    }
 }
 
 void InstallerCacheHost::PublishToInstallThread()

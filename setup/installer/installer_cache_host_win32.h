@@ -42,11 +42,12 @@ public:
 
     // Adds the Windows Installer statements to the table; media may be null.
     void RegisterStatements(engine::StatementHandlerTable& table, engine::IPackageMedia* media);
-    // Instead of ExecuteScript: the state file is recorded afterwards.
+    // Instead of ExecuteScript: the state file is recorded afterwards, and the script's element
+    // closed once every light setup's put-back is done (CloseScriptElement).
     void RunScript(const engine::ScriptRun& run);
     // The end of the run as RunScript ends it (what web media's hold moved aside given back where
-    // no "Apply Changes" wrote the cache, the state file recorded), where the run ends early (its
-    // media gone).
+    // no "Apply Changes" wrote the cache, the state file recorded, the element closed), where the
+    // run ends early (its media gone).
     void EndRun();
     // A line of the run's trace log, put where the log's format allows it: the interpreter's
     // marks, and what the run refused, moved aside or did not read.
@@ -58,6 +59,9 @@ public:
     InstallerBridge& Bridge() { return m_bridge; }
 
 private:
+    // Waits for the put-backs of the light setups still running (saying, after a while, which run
+    // on) and then closes the script's element: their lines stand inside it.
+    void CloseScriptElement() noexcept;
     // The install thread reads the data folder and the cache identity from its settings.
     void PublishToInstallThread();
 

@@ -1,8 +1,8 @@
 // Work that waits for a started program to end (a light setup's files are put back only once it
 // no longer runs from them): a thread each waits for its program and does the work. The script's
-// end waits a while for those still running, so that what their work tells the trace log still
-// lies inside the script's element; the run's end waits for every one, as their work is due only
-// then. The run's part.
+// end waits a while for those still running and then says which run on; the run then waits for
+// every one before the script's element closes, so that what their work tells the trace log lies
+// inside it. The run's part.
 #pragma once
 
 #include <chrono>
@@ -16,9 +16,9 @@
 
 namespace setup::engine {
 
-// How long the script's end waits for programs whose work is still to come: half a minute, as
-// long as a put-back waits for a name still held.
-inline constexpr std::chrono::milliseconds kScriptEndWait{30000};
+// How long the script's end waits for programs whose work is still to come before it says that
+// the run waits for them.
+inline constexpr std::chrono::milliseconds kScriptEndWait{5000};
 
 class ProgramEndTasks
 {
@@ -39,8 +39,8 @@ public:
     // The script's end: waits up to `bound` for the programs still running to end and for their
     // tasks; the `stillRunning` of each program that runs on past it is called.
     void WaitAtScriptEnd(std::chrono::milliseconds bound) noexcept;
-    // Waits for every task still to come; what reports through the run's host calls this before
-    // the host goes.
+    // Waits for every task still to come; the run calls this before the script's element closes,
+    // and what reports through the run's host before the host goes.
     void WaitForAll() noexcept;
 
 private:

@@ -341,9 +341,10 @@ void RunLightModeSetupStatement(StatementContext& statement, const LaunchService
     }
     UnwaitedStart unwaited(statement, wait);
     // Put back once the light setup has ended, as it runs from the file and loads the library:
-    // also when the statement does not wait, or its wait is left by an error. The script's end
-    // waits a while for a put-back still to come, and the run's end for every one
-    // (ProgramEndTasks); it reports to the trace log alone.
+    // also when the statement does not wait, or its wait is left by an error. The run waits for
+    // every put-back still to come before the script's element closes, saying so of a light
+    // setup still running a while after the script's end (ProgramEndTasks); it reports to the
+    // trace log alone.
     struct PutBack
     {
         ProgramEndTasks& tasks;
@@ -363,9 +364,10 @@ void RunLightModeSetupStatement(StatementContext& statement, const LaunchService
                   PutBackAfterTheStatement(*library, *light, run, process);
               },
               [light, &run] {
-                  run.Trace("    <NotPutBack>Run Light Mode Setup: " + Shown(light->Path()) +
-                            ": the light setup still runs at the script's end; the file waits as " +
-                            Shown(light->SavedPath()) + " until it has ended</NotPutBack>");
+                  run.Trace("    <StillRuns>Run Light Mode Setup: " + Shown(light->Path()) +
+                            ": the light setup still runs at the script's end; the run waits for "
+                            "it to end to put the file back, which waits as " +
+                            Shown(light->SavedPath()) + " until then</StillRuns>");
               },
               {}};
     const int exitCode =

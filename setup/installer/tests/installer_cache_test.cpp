@@ -1025,35 +1025,48 @@ TEST_F(InstallerCacheTest, ExistingStateFolderIsHiddenAndCompressedAsAsked)
     EXPECT_EQ(system.actions, expected);
 }
 
+// The state is recorded also when the run fails; a state write that fails is told in the trace
+// log, whether its failure is the one raised (the script ended well) or not (the script's own).
 TEST_F(InstallerCacheTest, RunScriptRecordsTheStateAlsoWhenTheRunFails)
 {
     const std::string stateFile = std::string("C:\\ProgramData\\") + kCacheId + "\\setup.dat";
+    const std::string told =
+        "    <NotWritten>The run's end: Cannot replace file \"" + stateFile + "\"</NotWritten>";
     for (const bool fails : {false, true}) {
-        SCOPED_TRACE(fails);
-        store.files.clear();
-        // A run starts in update mode: only an existing state file is refreshed.
-        StoreState(std::string("C:\\ProgramData\\") + kCacheId + "\\", 1);
-        store.actions.clear();
-        testing::FakeInterpreterHost host;
-        host.files.insert("C:\\Temp\\support\\setup.msi");
-        SetupScript run = testing::BuildScript({"Label|Start"});
-        const StatementHandlerTable handlers = BuiltInStatementHandlers();
-        // A failure no statement handler catches, as a host call could raise.
-        const StatementCallback callback = [fails](int) {
+        for (const bool writeFails : {false, true}) {
+            SCOPED_TRACE(std::to_string(fails) + "/" + std::to_string(writeFails));
+            store.files.clear();
+            traces.clear();
+            // A run starts in update mode: only an existing state file is refreshed.
+            StoreState(std::string("C:\\ProgramData\\") + kCacheId + "\\", 1);
+            store.actions.clear();
+            store.failReplace = writeFails;
+            testing::FakeInterpreterHost host;
+            host.files.insert("C:\\Temp\\support\\setup.msi");
+            SetupScript run = testing::BuildScript({"Label|Start"});
+            const StatementHandlerTable handlers = BuiltInStatementHandlers();
+            // A failure no statement handler catches, as a host call could raise.
+            const StatementCallback callback = [fails](int) {
+                if (fails)
+                    throw 42;
+                return true;
+            };
+            const ScriptRun scriptRun{
+                run, "C:\\Temp\\support\\setup.msi", callback, handlers, host.Bundle(), engine};
             if (fails)
-                throw 42;
-            return true;
-        };
-        const ScriptRun scriptRun{
-            run, "C:\\Temp\\support\\setup.msi", callback, handlers, host.Bundle(), engine};
-        if (fails)
-            EXPECT_THROW(RunScript(scriptRun, Context()), int);
-        else
-            RunScript(scriptRun, Context());
-        ASSERT_FALSE(store.actions.empty());
-        EXPECT_EQ(store.actions.back().rfind("replace " + stateFile, 0), 0u)
-            << store.actions.back();
+                EXPECT_THROW(RunScript(scriptRun, Context()), int);
+            else if (writeFails)
+                EXPECT_THROW(RunScript(scriptRun, Context()), rtl::EInOutError);
+            else
+                RunScript(scriptRun, Context());
+            ASSERT_FALSE(store.actions.empty());
+            EXPECT_EQ(store.actions.back().rfind("replace " + stateFile, 0), 0u)
+                << store.actions.back();
+            EXPECT_EQ(std::count(traces.begin(), traces.end(), told), writeFails ? 1 : 0)
+                << ::testing::PrintToString(traces);
+        }
     }
+    store.failReplace = false;
 }
 
 }  // namespace

@@ -4,9 +4,10 @@
 // its current folder; with LAUNCH_PROBE_LOAD set, it loads that library first, as a light setup
 // does) and ends with a chosen exit code.
 // Arguments "exit=N" and "sleep=MS" choose the code and a pause before it ends; LAUNCH_PROBE_EXIT
-// does the same for starts that pass no arguments of ours. With LAUNCH_PROBE_LATER set it waits
-// for that file to appear (half a minute at most) and then makes a file in its temporary folder,
-// recording how that went in the record's name + ".later".
+// does the same for starts that pass no arguments of ours. "tag=NAME" records to the record's name
+// + "." + NAME, so that probes started at once keep their records apart. With LAUNCH_PROBE_LATER
+// set it waits for that file to appear (half a minute at most) and then makes a file in its
+// temporary folder, recording how that went in the record's name + ".later".
 #include <windows.h>
 
 #include <cstdlib>
@@ -103,7 +104,10 @@ int main()
     ::GetCurrentDirectoryA(sizeof(folder), folder);
     if (!EnvironmentValue("LAUNCH_PROBE_LOAD").empty())
         ::LoadLibraryA((std::string(folder) + "\\qbr.lib").c_str());
-    const std::string record = EnvironmentValue("LAUNCH_PROBE_RECORD");
+    std::string record = EnvironmentValue("LAUNCH_PROBE_RECORD");
+    const std::size_t tag = commandLine.find("tag=");
+    if (tag != std::string::npos && !record.empty())
+        record += "." + commandLine.substr(tag + 4, commandLine.find(' ', tag) - tag - 4);
     if (!record.empty())
         WriteRecord(record,
                     "cmd=" + commandLine + "\ncwd=" + folder +

@@ -352,6 +352,140 @@ TEST_F(LaunchStatementTest, ALightModeSetupRunsWithThisSetupsLibraryAndPutsBackW
     EXPECT_FALSE(Exists(library + ".to"));
 }
 
+// What starts beside the light setup is the run's library or none, never one the run did not
+// place: a run without a library puts an empty file there, one that cannot read its own (held
+// sharing nothing by another) ends -1 saying why and starts nothing. A library held by another at
+// the name (as the run's light setup holds it, working in its own folder) is left there when it is
+// the run's own and started with, and refused when it is not.
+TEST_F(LaunchStatementTest, WhatStartsBesideTheLightSetupIsTheRunsLibraryOrNone)
+{
+    const std::string program = CopyIntoFolder("setup_launch_probe.exe", "program");
+    const std::string own = m_folder + "program\qbr.lib";
+    engine.process.exeFile = program;
+    ::SetEnvironmentVariableA("LAUNCH_PROBE_LIBRARY", "1");
+    const std::string carried = "the script a light setup carries";
+    enum class Own
+    {
+        Missing,
+        HeldSharingNothing,
+        AtTheNameHeld,       // the file's folder is the program's, its library held there
+        OtherAtTheNameHeld,  // another library held at the name
+    };
+    struct Case
+    {
+        const char* name;
+        Own own;
+        const char* code;     // the statement's result
+        const char* loaded;   // what the light setup found at the name; null: nothing started
+        const char* refused;  // in the trace log's refusal; null: none
+    };
+    const std::vector<Case> cases = {
+        {"the run has none", Own::Missing, "7", "", nullptr},
+        {"held sharing nothing", Own::HeldSharingNothing, "-1", nullptr, "cannot be read"},
+        {"the run's own held at the name", Own::AtTheNameHeld, "7", "this setup's library",
+         nullptr},
+        {"another held at the name", Own::OtherAtTheNameHeld, "-1", nullptr,
+         "is held by another and is not the library of this setup"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool beside = c.own == Own::AtTheNameHeld;
+        const std::string folder = beside ? m_folder + "program\\" : m_folder;
+        const std::string file = folder + "light.exe";
+        const std::string library = folder + "qbr.lib";
+        const std::string there = beside ? "this setup's library" : "an older library";
+        ::DeleteFileA(own.c_str());
+        if (c.own != Own::Missing)
+            std::ofstream(own, std::ios::binary) << "this setup's library";
+        std::ofstream(file, std::ios::binary) << carried;
+        std::ofstream(library, std::ios::binary) << there;
+        core::UniqueFile holder;
+        if (c.own != Own::Missing)
+            holder.Reset(
+                ::CreateFileA(c.own == Own::HeldSharingNothing ? own.c_str() : library.c_str(),
+                              GENERIC_READ, c.own == Own::HeldSharingNothing ? 0 : FILE_SHARE_READ,
+                              nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_EQ(static_cast<bool>(holder), c.own != Own::Missing);
+        ::DeleteFileA(m_record.c_str());
+        host.traces.clear();
+        SetVariable("LIGHT", file, "test");
+        Run({"Run Light Mode Setup|$LIGHT$|CODE|exit=7|TRUE"});
+        EXPECT_EQ(GetVariable("CODE"), c.code);
+        if (c.loaded != nullptr) {
+            ASSERT_TRUE(WaitForRecord());
+            EXPECT_EQ(ReadRecord(m_record).library, c.loaded);
+        } else {
+            EXPECT_FALSE(Exists(m_record));
+        }
+        const bool refused =
+            !host.traces.empty() &&
+            host.traces.front().find("<Refused>Run Light Mode Setup: ") != std::string::npos;
+        EXPECT_EQ(refused, c.refused != nullptr) << ::testing::PrintToString(host.traces);
+        if (c.refused != nullptr && refused)
+            EXPECT_NE(host.traces.front().find(c.refused), std::string::npos)
+                << host.traces.front();
+        holder.Reset();
+        // What held the name is there as it was, and nothing of the run's is left beside it.
+        EXPECT_EQ(ReadFile(file), carried);
+        EXPECT_EQ(ReadFile(library), there);
+        for (const char* left : {".nox", ".to"}) {
+            EXPECT_FALSE(Exists(library + left)) << left;
+            EXPECT_FALSE(Exists(file + left)) << left;
+        }
+        ::DeleteFileA(library.c_str());
+        ::DeleteFileA(file.c_str());
+    }
+}
+
+// Two light setups from one folder, the second started while the first still runs: each starts
+// with the run's library, the second finding it at the name held by the first and leaving it
+// there. Each put-back gives back only what its light setup set aside, whichever ends first: the
+// older library the first moved aside is back once neither runs.
+TEST_F(LaunchStatementTest, ALightSetupBesideOneStillRunningStartsWithTheRunsLibrary)
+{
+    const std::string program = CopyIntoFolder("setup_launch_probe.exe", "program");
+    std::ofstream(m_folder + "program\qbr.lib", std::ios::binary) << "this setup's library";
+    engine.process.exeFile = program;
+    ::SetEnvironmentVariableA("LAUNCH_PROBE_LIBRARY", "1");
+    const std::string library = m_folder + "qbr.lib";
+    const std::string first = m_folder + "light.exe";
+    const std::string second = m_folder + "light2.exe";
+    SetVariable("FIRST", first, "test");
+    SetVariable("SECOND", second, "test");
+    for (const bool firstEndsFirst : {true, false}) {
+        SCOPED_TRACE(firstEndsFirst);
+        std::ofstream(first, std::ios::binary) << "first";
+        std::ofstream(second, std::ios::binary) << "second";
+        std::ofstream(library, std::ios::binary) << "an older library";
+        host.traces.clear();
+        ::DeleteFileA(m_record.c_str());
+        Run({std::string("Run Light Mode Setup|$FIRST$|CODE|exit=5 sleep=") +
+             (firstEndsFirst ? "1500" : "4000") + "|FALSE"});
+        EXPECT_EQ(GetVariable("CODE"), "259");
+        ASSERT_TRUE(WaitForRecord());
+        EXPECT_EQ(ReadRecord(m_record).library, "this setup's library");
+        ::DeleteFileA(m_record.c_str());
+        Run({std::string("Run Light Mode Setup|$SECOND$|CODE|exit=6 sleep=") +
+             (firstEndsFirst ? "4000" : "1500") + "|FALSE"});
+        EXPECT_EQ(GetVariable("CODE"), "259") << ::testing::PrintToString(host.traces);
+        ASSERT_TRUE(WaitForRecord());
+        EXPECT_EQ(ReadRecord(m_record).library, "this setup's library");
+        EXPECT_EQ(ReadFile(library + ".nox"), "an older library");
+        EXPECT_FALSE(Exists(library + ".nox1"));
+        engine.Parts.Get<ProgramEndTasks>().WaitForAll();
+        EXPECT_EQ(ReadFile(first), "first");
+        EXPECT_EQ(ReadFile(second), "second");
+        EXPECT_EQ(ReadFile(library), "an older library");
+        EXPECT_FALSE(Exists(library + ".nox"));
+        std::size_t putBack = 0;
+        for (const std::string& line : host.traces) {
+            EXPECT_EQ(line.find("NotPutBack"), std::string::npos) << line;
+            putBack += line.find("<PutBack>") != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(putBack, 2u) << ::testing::PrintToString(host.traces);
+    }
+}
+
 // Another account's programs race the run for what it writes beside the file: once the light
 // setup, and then the library, are at their names, each tries again and again, until the light
 // setup has started and loaded its library or the file is back, to put its own in their place (a
@@ -465,9 +599,9 @@ TEST_F(LaunchStatementTest, TheLightSetupAndItsLibraryAreMadeWithTheRunsOwnRules
 }
 
 // A light setup not waited for outlives the statement, and its put-back comes after: the script's
-// end waits for it a while, so that its lines stand in the trace log before the script's element
-// closes, saying how it ended and that the file is back. One that runs on past the wait is said
-// to, with where the file waits, before the element closes; its put-back still comes at its end.
+// end waits for it a while, saying how it ended and that the file is back. One that runs on past
+// the wait is said to, with where the file waits until the run's wait for it ends; its put-back
+// still comes at its end.
 TEST_F(LaunchStatementTest, TheScriptsEndWaitsAWhileForTheLightSetupsNotWaitedFor)
 {
     engine.process.exeFile = ProbePath();
@@ -498,10 +632,11 @@ TEST_F(LaunchStatementTest, TheScriptsEndWaitsAWhileForTheLightSetupsNotWaitedFo
     Run({"Run Light Mode Setup|$LIGHT$|CODE|exit=6 sleep=2500|FALSE"});
     tasks.WaitAtScriptEnd(std::chrono::milliseconds(300));
     EXPECT_EQ(linesWith("Run Light Mode Setup"),
-              std::vector<std::string>{"    <NotPutBack>Run Light Mode Setup: \"" + file +
+              std::vector<std::string>{"    <StillRuns>Run Light Mode Setup: \"" + file +
                                        "\": the light setup still runs at the script's end; the "
-                                       "file waits as \"" +
-                                       file + ".nox\" until it has ended</NotPutBack>"});
+                                       "run waits for it to end to put the file back, which "
+                                       "waits as \"" +
+                                       file + ".nox\" until then</StillRuns>"});
     tasks.WaitForAll();
     EXPECT_EQ(ReadFile(file), carried);
     EXPECT_EQ(linesWith("<PutBack>").size(), 1u);
