@@ -97,7 +97,7 @@ std::optional<std::string> Win32StartupSystem::ProgramFile(std::string& refusal)
 std::optional<std::string> Win32StartupSystem::TempDir(std::string& refusal)
 {
     core::Win32OwnerSource owners;
-    return engine::PrepareTempDir(refusal, m_tempFolder, owners, engine::SystemTempPlaces());
+    return engine::PrepareTempDir(refusal, m_tempFolder, owners, m_folders.places);
 }
 
 std::string Win32StartupSystem::WindowsDir()
@@ -142,20 +142,20 @@ std::optional<std::string> Win32StartupSystem::ProgramOverlay()
 std::optional<std::string> Win32StartupSystem::ClaimSupportDir(std::string& tempDir)
 {
     // Made in the folder held since TempDir, never again by its path.
-    std::optional<std::string> claimed =
-        engine::ClaimSupportDir(tempDir, m_tempFolder.WorkedIn(), &m_supportFolder.folder);
+    std::optional<std::string> claimed = engine::ClaimSupportDir(
+        tempDir, m_tempFolder.WorkedIn(), &m_supportFolder.folder, m_folders.make);
     if (claimed || m_tempFolder.folder)
         return claimed;
     // Another account may have taken every name in a temporary folder it may add to.
     core::Win32OwnerSource owners;
     std::string refusal;
-    const std::optional<std::string> own =
-        engine::MoveToOwnTempFolder("the support folder cannot be made in it", refusal,
-                                    m_tempFolder, owners, engine::SystemTempPlaces());
+    const std::optional<std::string> own = engine::MoveToOwnTempFolder(
+        "the support folder cannot be made in it", refusal, m_tempFolder, owners, m_folders.places);
     if (!own)
         return std::nullopt;
     tempDir = *own;
-    return engine::ClaimSupportDir(tempDir, m_tempFolder.WorkedIn(), &m_supportFolder.folder);
+    return engine::ClaimSupportDir(tempDir, m_tempFolder.WorkedIn(), &m_supportFolder.folder,
+                                   m_folders.make);
 }
 
 bool Win32StartupSystem::FileExists(const std::string& path)

@@ -2,12 +2,23 @@
 // package copies and the trace log.
 #pragma once
 
+#include <utility>
+
+#include "core/new_file_win32.h"
 #include "setup/deployrun/startup_services.h"
 #include "setup/engine/system/support_folder.h"
 #include "setup/engine/system/temp_folder.h"
 #include "setup/engine/system/temp_folder_win32.h"
 
 namespace setup::deployrun {
+
+// Where a folder of the run's own may lie, and what makes the support folder: the system's places
+// and core::MakeFolderOnWay, or a test's.
+struct StartupFolderPlaces
+{
+    engine::TempPlaces places = engine::SystemTempPlaces();
+    core::FolderOnWayMaker make = core::MakeFolderOnWay;
+};
 
 class Win32StartupSystem final : public IStartupSystem
 {
@@ -17,8 +28,11 @@ public:
     // own) until ReleaseTempDir, which leaves the run's own in place, noting them, when `unwaited`
     // says programs the run started may still use it.
     Win32StartupSystem(engine::SupportFolderHold& supportFolder, engine::TempFolderHold& tempFolder,
-                       const engine::UnwaitedPrograms& unwaited)
-        : m_supportFolder(supportFolder), m_tempFolder(tempFolder), m_unwaited(unwaited)
+                       const engine::UnwaitedPrograms& unwaited, StartupFolderPlaces folders = {})
+        : m_supportFolder(supportFolder),
+          m_tempFolder(tempFolder),
+          m_unwaited(unwaited),
+          m_folders(std::move(folders))
     {}
 
     void SetProcessAffinity() override;
@@ -41,6 +55,7 @@ private:
     engine::SupportFolderHold& m_supportFolder;
     engine::TempFolderHold& m_tempFolder;
     const engine::UnwaitedPrograms& m_unwaited;
+    StartupFolderPlaces m_folders;
 };
 
 }  // namespace setup::deployrun

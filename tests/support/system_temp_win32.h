@@ -33,4 +33,10 @@ private:
 // account's local application data. Wine gives every process an elevated token.
 bool TokenElevated();
 
+// What the tests that speak of both places leave out where the token reads elevated, printed
+// after "not checked: ".
+inline constexpr const char* kRunWithoutElevationNotChecked =
+    "a run without elevation, whose own folder lies in the account's local application data (this "
+    "process's token reads elevated)";
+
 }  // namespace testsupport

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -31,6 +33,11 @@ namespace setup::deployrun::testing {
 class OwnTempFolderProcessTest : public DeployrunProcessTest
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        if (testsupport::TokenElevated())
+            std::printf("not checked: %s\n", testsupport::kRunWithoutElevationNotChecked);
+    }
     void SetUp() override
     {
         DeployrunProcessTest::SetUp();
@@ -189,6 +196,44 @@ TEST_F(OwnTempFolderProcessTest, ATemporaryFolderOthersMayReplaceInIsLeftForOneO
     EXPECT_NE(started.find("\nenv=TMP=" + own + "\n"), std::string::npos) << started;
     EXPECT_TRUE(fs::is_empty(m_work + "open"));
     EXPECT_FALSE(fs::exists(own));
+}
+
+// Another user made every numbered name ("qbt" .. "qbt999") first in the place where the run makes
+// its own folder, and the TEMP is one others may replace in: the run's own folder takes the name of
+// a new GUID there, which nobody could have made first, and everything the run hands on names it;
+// it is gone at the end, and the other's folders stay as they are.
+TEST_F(OwnTempFolderProcessTest, WhereEveryNumberedNameIsTakenTheRunsOwnFolderTakesAGuidsName)
+{
+    const std::string record = m_work + "probe.txt";
+    const std::string program = LaunchProbeSetup(true);
+    fs::create_directories(m_work + "open");
+    ASSERT_TRUE(testsupport::OpenToEveryone(core::AnsiToWide(m_work + "open")));
+    std::vector<std::wstring> taken;
+    for (int n = 0; n < 1000; ++n) {
+        const std::string name = "qbt" + (n == 0 ? std::string() : std::to_string(n));
+        ASSERT_TRUE(fs::create_directory(OwnPlace() + "\\" + name));
+        taken.push_back(core::AnsiToWide(name));
+    }
+    std::sort(taken.begin(), taken.end());
+    const testsupport::ProcessResult result =
+        testsupport::RunProcess(program, LaunchProbeOptions(m_work + "open", record));
+    EXPECT_EQ(result.exitCode, 0u);
+    ASSERT_FALSE(result.trace.empty());
+    EXPECT_EQ(result.trace.back(), "</Quillbay>");
+    const auto saved = Saved();
+    const std::string tempDir = saved.at("TEMPDIR");
+    const std::string stem = OwnPlace() + "\\qbt{";
+    // "qbt" and a GUID in braces: eight, four, four, four and twelve digits.
+    ASSERT_EQ(tempDir.rfind(stem, 0), 0u) << tempDir;
+    EXPECT_EQ(tempDir.size(), stem.size() + 37 + 1) << tempDir;
+    EXPECT_EQ(tempDir.substr(tempDir.size() - 2), "}\\");
+    EXPECT_EQ(saved.at("SUPPORTDIR").rfind(tempDir + "qbr", 0), 0u) << saved.at("SUPPORTDIR");
+    EXPECT_EQ(StartedWithTemp(record), tempDir.substr(0, tempDir.size() - 1));
+    EXPECT_FALSE(fs::exists(tempDir));
+    std::vector<std::wstring> left = testsupport::FolderNames(core::AnsiToWide(OwnPlace()));
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, taken);
+    EXPECT_TRUE(fs::is_empty(m_work + "open"));
 }
 
 // A program the run starts without waiting keeps its TEMP: the run's own folder stays after the run

@@ -40,6 +40,11 @@ namespace packages = setup::sysconfig::installer::testing;
 class TempPlacesProcessTest : public MaintenanceProcessTest
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        if (testsupport::TokenElevated())
+            std::printf("not checked: %s\n", testsupport::kRunWithoutElevationNotChecked);
+    }
     void SetUp() override
     {
         MaintenanceProcessTest::SetUp();
@@ -152,20 +157,28 @@ TEST_F(TempPlacesProcessTest, WhereTheTemporaryFolderLiesNeverStopsARunFromInsta
                 break;
             case Place::FatDrive: {
                 fs::create_directories(m_work + "fat\\Temp");
-                drive.emplace(L'R', core::AnsiToWide(m_work + "fat"), DRIVE_FIXED,
+                // The removable disc's letter, with the drive letters' lock of the test entry.
+                drive.emplace(REMOVABLE_DRIVE_LETTER, core::AnsiToWide(m_work + "fat"), DRIVE_FIXED,
                               testsupport::WineFileSystem::Fat32);
+                const char letter = static_cast<char>(REMOVABLE_DRIVE_LETTER);
+                if (!drive->Mapped()) {
+                    // A mapping that failed is no answer of Wine's about the file system.
+                    std::printf("not checked: %s (drive %c: could not be mapped)\n", c.name,
+                                letter);
+                    continue;
+                }
                 DWORD flags = 0;
-                if (!drive->Mapped() ||
-                    !::GetVolumeInformationW(L"R:\\", nullptr, 0, nullptr, nullptr, &flags, nullptr,
-                                             0) ||
+                if (!::GetVolumeInformationW(drive->Root().c_str(), nullptr, 0, nullptr, nullptr,
+                                             &flags, nullptr, 0) ||
                     (flags & FILE_PERSISTENT_ACLS) != 0) {
                     // Wine 8 reports a mapped drive by its host folder's file system, whatever
                     // the mount manager was given; the owner stand-in's table covers it.
-                    std::printf("not checked: %s (Wine reports drive R: as keeping access rules)\n",
-                                c.name);
+                    std::printf(
+                        "not checked: %s (Wine reports drive %c: as keeping access rules)\n",
+                        c.name, letter);
                     continue;
                 }
-                temp = "R:\\Temp";
+                temp = std::string(1, letter) + ":\\Temp";
                 break;
             }
             case Place::HeldAbove:

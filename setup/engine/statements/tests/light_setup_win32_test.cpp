@@ -550,11 +550,17 @@ TEST_F(LaunchStatementTest, WhatStartsIsTheLightSetupTheRunWroteWithItsLibrary)
         EXPECT_FALSE(Exists(file + ".nox"));
         started = GetVariable("CODE") != "-1";
         if (!started) {
-            // A racer met the moment between a placing and its holding.
+            // Counts only where a racer met the moment between a placing and its holding: its
+            // try went through, and the refusal says the file was not held as written.
             ASSERT_FALSE(host.traces.empty());
-            EXPECT_NE(host.traces.front().find("<Refused>Run Light Mode Setup: "),
-                      std::string::npos)
-                << host.traces.front();
+            const std::string& refusal = host.traces.front();
+            EXPECT_NE(refusal.find("<Refused>Run Light Mode Setup: "), std::string::npos)
+                << refusal;
+            EXPECT_TRUE(refusal.find("held as it was written") != std::string::npos ||
+                        refusal.find("changed before it was held") != std::string::npos)
+                << refusal;
+            EXPECT_TRUE(codes[0] == 1 || codes[1] == 1)
+                << "refused though no racer's try went through: " << refusal;
             EXPECT_FALSE(recorded);
             continue;
         }

@@ -669,10 +669,11 @@ TEST(TemporaryFolder, OneWhoseWayAnotherHoldsOpenOrCannotBeMadeIsStillWorkedIn)
     }
 }
 
-// A temporary folder worked in as found where another user took every name of the support folder
-// first ("qbr1" .. "qbr999", in a TEMP every user may add to): the run leaves it for a folder of
-// its own, saying why, and claims its support folder there; what the others made stays as it is.
-TEST(TemporaryFolder, OneWithNoFreeNameLeftIsLeftForAFolderOfTheRunsOwn)
+// A temporary folder worked in as found that the run leaves afterwards for a folder of its own (as
+// the start-up does where no name of the support folder is free in it: Win32StartupSystem's test
+// takes that way through ClaimSupportDir): the run says why, works in its own folder and claims
+// its support folder there, leaving nothing in the TEMP.
+TEST(TemporaryFolder, OneWorkedInAsFoundIsLeftAfterwardsForAFolderOfTheRunsOwn)
 {
     const testsupport::ScratchFolder scratch;
     scratch.Make("Temp");
