@@ -13,16 +13,18 @@
 namespace setup::engine {
 namespace {
 
-// Whether `file` holds, from its start, what `source` holds (nothing when there is no source).
+// Whether `file` holds, from its start, what `source` holds (nothing where there is none: null).
 bool SameBytes(void* source, void* file)
 {
+    if (source == nullptr) {
+        LARGE_INTEGER size{};
+        return ::GetFileSizeEx(file, &size) && size.QuadPart == 0;
+    }
     core::SameBytesCheck check(file);
     const LARGE_INTEGER start{};
-    if (source != nullptr &&
-        (!::SetFilePointerEx(source, start, nullptr, FILE_BEGIN) ||
-         !core::ReadEach(source, [&check](std::string_view part) { return check.Next(part); })))
-        return false;
-    return check.AtEnd();
+    return ::SetFilePointerEx(source, start, nullptr, FILE_BEGIN) &&
+           core::ReadEach(source, [&check](std::string_view part) { return check.Next(part); }) &&
+           check.AtEnd();
 }
 
 bool IsMissing(DWORD error)
@@ -44,6 +46,7 @@ std::string LightLibrary::Place(const std::string& source, const std::string& ta
     const core::UniqueFile from(::CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ,
                                               nullptr, OPEN_EXISTING, 0, nullptr));
     const DWORD readError = from ? ERROR_SUCCESS : ::GetLastError();
+    void* const ownLibrary = from ? from.Get() : nullptr;
     if (!from && !IsMissing(readError)) {
         core::DeleteByHandle(copy.Get());
         return "this setup's own library \"" + source + "\" cannot be read (error " +
@@ -59,7 +62,7 @@ std::string LightLibrary::Place(const std::string& source, const std::string& ta
     const DWORD openError = held ? ERROR_SUCCESS : ::GetLastError();
     if (!held && openError != ERROR_FILE_NOT_FOUND) {
         core::DeleteByHandle(copy.Get());
-        if (HoldWhenTheRunsOwn(from.Get()))
+        if (HoldWhenTheRunsOwn(ownLibrary))
             return {};
         return "\"" + target + "\" is held by another and is not the library of this setup";
     }
@@ -77,7 +80,7 @@ std::string LightLibrary::Place(const std::string& source, const std::string& ta
         return "\"" + target + "\" could not be replaced by a copy held as it was written";
     // Whoever may write the copy (on a volume without access rules, anybody) could have changed it
     // before it was held: what the light setup loads must be what was written.
-    if (!SameBytes(from.Get(), m_name.Held()))
+    if (!SameBytes(ownLibrary, m_name.Held()))
         return "\"" + target + "\": the copy written there was changed before it was held";
     return {};
 }

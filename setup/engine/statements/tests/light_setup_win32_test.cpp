@@ -360,7 +360,7 @@ TEST_F(LaunchStatementTest, ALightModeSetupRunsWithThisSetupsLibraryAndPutsBackW
 TEST_F(LaunchStatementTest, WhatStartsBesideTheLightSetupIsTheRunsLibraryOrNone)
 {
     const std::string program = CopyIntoFolder("setup_launch_probe.exe", "program");
-    const std::string own = m_folder + "program\qbr.lib";
+    const std::string own = m_folder + "program\\qbr.lib";
     engine.process.exeFile = program;
     ::SetEnvironmentVariableA("LAUNCH_PROBE_LIBRARY", "1");
     const std::string carried = "the script a light setup carries";
@@ -410,7 +410,7 @@ TEST_F(LaunchStatementTest, WhatStartsBesideTheLightSetupIsTheRunsLibraryOrNone)
         host.traces.clear();
         SetVariable("LIGHT", file, "test");
         Run({"Run Light Mode Setup|$LIGHT$|CODE|exit=7|TRUE"});
-        EXPECT_EQ(GetVariable("CODE"), c.code);
+        EXPECT_EQ(GetVariable("CODE"), c.code) << ::testing::PrintToString(host.traces);
         if (c.loaded != nullptr) {
             ASSERT_TRUE(WaitForRecord());
             EXPECT_EQ(ReadRecord(m_record).library, c.loaded);
@@ -444,7 +444,7 @@ TEST_F(LaunchStatementTest, WhatStartsBesideTheLightSetupIsTheRunsLibraryOrNone)
 TEST_F(LaunchStatementTest, ALightSetupBesideOneStillRunningStartsWithTheRunsLibrary)
 {
     const std::string program = CopyIntoFolder("setup_launch_probe.exe", "program");
-    std::ofstream(m_folder + "program\qbr.lib", std::ios::binary) << "this setup's library";
+    std::ofstream(m_folder + "program\\qbr.lib", std::ios::binary) << "this setup's library";
     engine.process.exeFile = program;
     ::SetEnvironmentVariableA("LAUNCH_PROBE_LIBRARY", "1");
     const std::string library = m_folder + "qbr.lib";
@@ -461,7 +461,7 @@ TEST_F(LaunchStatementTest, ALightSetupBesideOneStillRunningStartsWithTheRunsLib
         ::DeleteFileA(m_record.c_str());
         Run({std::string("Run Light Mode Setup|$FIRST$|CODE|exit=5 sleep=") +
              (firstEndsFirst ? "1500" : "4000") + "|FALSE"});
-        EXPECT_EQ(GetVariable("CODE"), "259");
+        EXPECT_EQ(GetVariable("CODE"), "259") << ::testing::PrintToString(host.traces);
         ASSERT_TRUE(WaitForRecord());
         EXPECT_EQ(ReadRecord(m_record).library, "this setup's library");
         ::DeleteFileA(m_record.c_str());
