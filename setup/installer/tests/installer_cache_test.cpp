@@ -1036,6 +1036,7 @@ TEST_F(InstallerCacheTest, RunScriptRecordsTheStateAlsoWhenTheRunFails)
         for (const bool writeFails : {false, true}) {
             SCOPED_TRACE(std::to_string(fails) + "/" + std::to_string(writeFails));
             store.files.clear();
+            store.failReplace = false;
             traces.clear();
             // A run starts in update mode: only an existing state file is refreshed.
             StoreState(std::string("C:\\ProgramData\\") + kCacheId + "\\", 1);
@@ -1059,9 +1060,11 @@ TEST_F(InstallerCacheTest, RunScriptRecordsTheStateAlsoWhenTheRunFails)
                 EXPECT_THROW(RunScript(scriptRun, Context()), rtl::EInOutError);
             else
                 RunScript(scriptRun, Context());
-            ASSERT_FALSE(store.actions.empty());
-            EXPECT_EQ(store.actions.back().rfind("replace " + stateFile, 0), 0u)
-                << store.actions.back();
+            // Written, or tried: a replacing that failed leaves the old file and removes the new.
+            const auto replace = std::find_if(
+                store.actions.begin(), store.actions.end(),
+                [&](const std::string& a) { return a.rfind("replace " + stateFile, 0) == 0; });
+            EXPECT_NE(replace, store.actions.end()) << ::testing::PrintToString(store.actions);
             EXPECT_EQ(std::count(traces.begin(), traces.end(), told), writeFails ? 1 : 0)
                 << ::testing::PrintToString(traces);
         }
