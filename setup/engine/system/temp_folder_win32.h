@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/held_way_win32.h"
 #include "core/new_file_win32.h"
@@ -35,6 +36,9 @@ struct TempFolderHold
     core::FileIdentity identity;
     core::HeldWay way;
     std::string why;
+    // The volumes mounted in folders on the way held that the run goes through as given (a
+    // profile's disk mounted at C:\\Users\\NAME): what it makes there is removed through them.
+    const std::vector<std::wstring>& MountsHeld() const { return way.Judgment().goneThrough; }
     // The folder the run works in, as held; null when none is.
     void* WorkedIn() const
     {
