@@ -635,13 +635,15 @@ TEST(TemporaryFolder, AnOddOrHostileTemporaryFolderIsWorkedInAsItselfOrThroughOn
     };
     const Case cases[] = {
         {"empty", Spelled::AsItStands, L"", L"profile"},
-        {"a relative name", Spelled::AsItStands, L"tmp", L"current\\tmp"},
+        {"a relative name, missing outside the account's folders", Spelled::AsItStands, L"tmp",
+         L"local\\qbt"},
+        {"a relative name", Spelled::AsItStands, L"..\\Temp", L"Temp"},
         {"the current drive alone", Spelled::ScratchDriveAlone, L"", L"current"},
         {"fullwidth dots and separator in a name", Spelled::BelowScratch,
          L"Temp\\\uFF0E\uFF0E\uFF3Cother", L"Temp\\\uFF0E\uFF0E\uFF3Cother", false, Taken::Free,
          true},
-        {"a missing folder of fullwidth dots", Spelled::BelowScratch, L"Temp\\\uFF0E\uFF0E",
-         L"Temp\\\uFF0E\uFF0E", false, Taken::Free, true},
+        {"a missing folder of fullwidth dots", Spelled::BelowScratch, L"profile\\\uFF0E\uFF0E",
+         L"profile\\\uFF0E\uFF0E", false, Taken::Free, true},
         {"spelled with the long prefix", Spelled::LongPrefix, L"Temp", L"Temp"},
         {"spelled with the device prefix", Spelled::DevicePrefix, L"Temp", L"Temp"},
         {"a trailing dot", Spelled::BelowScratch, L"Temp.", L"Temp"},
@@ -800,10 +802,10 @@ TEST(TemporaryFolder, OneWhoseWayAnotherHoldsOpenOrCannotBeMadeIsStillWorkedIn)
         bool local = true;
     };
     const Case cases[] = {
-        {"a folder above it open to be renamed", L"above", DELETE | FILE_READ_ATTRIBUTES,
+        {"a folder above it open to be renamed", L"profile\\above", DELETE | FILE_READ_ATTRIBUTES,
          FILE_SHARE_READ | FILE_SHARE_WRITE, false, "", true},
-        {"a folder above it open to be listed, sharing nothing", L"above", FILE_LIST_DIRECTORY, 0,
-         false, "", true},
+        {"a folder above it open to be listed, sharing nothing", L"profile\\above",
+         FILE_LIST_DIRECTORY, 0, false, "", true},
         {"its missing folders made by another each time", nullptr, 0, 0, true,
          "was made by another while the run made it, and again after", false},
         {"no place either", nullptr, 0, 0, true,
@@ -812,13 +814,13 @@ TEST(TemporaryFolder, OneWhoseWayAnotherHoldsOpenOrCannotBeMadeIsStillWorkedIn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const testsupport::ScratchFolder scratch;
-        scratch.Make("above");
+        scratch.Make("profile\\above");
         if (c.local)
             scratch.Make("local");
         const std::wstring temp =
-            scratch / (c.othersMake ? L"above\\shared\\account" : L"above\\Temp");
+            scratch / (c.othersMake ? L"profile\\above\\shared\\account" : L"profile\\above\\Temp");
         if (!c.othersMake)
-            scratch.Make("above\\Temp");
+            scratch.Make("profile\\above\\Temp");
         core::UniqueFile opened;
         if (c.openedAbove != nullptr) {
             opened.Reset(::CreateFileW((scratch / c.openedAbove).c_str(), c.access, c.share,
@@ -829,7 +831,7 @@ TEST(TemporaryFolder, OneWhoseWayAnotherHoldsOpenOrCannotBeMadeIsStillWorkedIn)
         const core::FolderOnWayMaker othersFirst = [&](void* parent, const std::wstring& path,
                                                        core::UniqueFile& made,
                                                        const core::FolderRules* rules) {
-            if (c.othersMake && path.rfind(scratch / L"above\\", 0) == 0)
+            if (c.othersMake && path.rfind(scratch / L"profile\\above\\", 0) == 0)
                 ::CreateDirectoryW(path.c_str(), nullptr);
             return core::MakeFolderOnWay(parent, path, made, rules);
         };
@@ -1039,7 +1041,7 @@ TEST(TemporaryFolder, WhatTheRunMakesInItIsMadeThroughTheFolderHeldAboveIt)
         const wchar_t* swapped;  // below the scratch folder
     };
     const Case cases[] = {
-        {"a missing temporary folder", Made::MissingTempFolder, L"Temp\\shared"},
+        {"a missing temporary folder", Made::MissingTempFolder, L"profile\\shared"},
         {"the support folder in the temporary folder as found", Made::SupportFolderAsFound,
          L"Temp"},
         {"the support folder in the run's own", Made::SupportFolderInTheRunsOwn, L"local\\qbt"},
@@ -1048,6 +1050,7 @@ TEST(TemporaryFolder, WhatTheRunMakesInItIsMadeThroughTheFolderHeldAboveIt)
         SCOPED_TRACE(c.name);
         const testsupport::ScratchFolder scratch;
         scratch.Make("Temp");
+        scratch.Make("profile");
         scratch.Make("elsewhere");
         if (c.made == Made::SupportFolderInTheRunsOwn)
             scratch.Make("local");
@@ -1068,7 +1071,7 @@ TEST(TemporaryFolder, WhatTheRunMakesInItIsMadeThroughTheFolderHeldAboveIt)
                     swap();
                 return answer;
             };
-            const TemporaryFolderScope scope(temp + L"\\shared\\account");
+            const TemporaryFolderScope scope(scratch / L"profile\\shared\\account");
             core::Win32OwnerSource owners;
             TempFolderHold hold;
             std::string refusal;
