@@ -10,7 +10,7 @@ WayFault JudgeWayFolder(const WayFolder& folder, WayRule rule)
 {
     if (folder.link)
         return WayFault::Link;
-    if (rule != WayRule::LinksAndOwners)
+    if (rule != WayRule::LinksAndOwners && rule != WayRule::KeptLinksAndOwners)
         return WayFault::None;
     if (folder.owner == Owner::NotKept)
         return WayFault::NotKept;
@@ -39,9 +39,8 @@ bool FollowsLink(const IOwnerSource::LinkFacts& link, WayRule rule)
 {
     switch (rule) {
         case WayRule::OwnLinks:
+        case WayRule::KeptLinksAndOwners:
             return NobodyElseMayChange(link);
-        case WayRule::LinksFollowed:
-            return true;
         case WayRule::Links:
         case WayRule::LinksAndOwners:
             break;

@@ -28,10 +28,11 @@ enum class WayRule
     // profile moved to another drive leaves) is followed, the way judged on from where it leads;
     // one another account made is refused. Only they could put a link into the account's folders.
     OwnLinks,
-    // A working place the run holds where it leads and names by that path (the temporary folder):
-    // every link is followed whatever its rules, the way held and judged again where it leads,
-    // since re-pointing the link later steers nothing the run or its programs do there.
-    LinksFollowed,
+    // A system place whose contents run elevated (the system's temporary folder): as
+    // LinksAndOwners, but a link nobody but the system, the administrators or the running account
+    // may change (the Windows folder's Temp moved to a data volume) is followed, the way judged on
+    // from where it leads as the place.
+    KeptLinksAndOwners,
 };
 
 // The rule the way to a place of one account (`allUsers` false) or of all users is judged by, by
@@ -52,7 +53,7 @@ struct WayFolder
 {
     bool present = true;  // false: it is missing, and so is every folder below it
     bool link = false;    // a link, something else than a folder, or not to be told
-    // Read only under LinksAndOwners.
+    // Read only under a rule that counts owners (LinksAndOwners, KeptLinksAndOwners).
     Owner owner = Owner::Unknown;
     bool othersMayReplace = true;
 };
@@ -74,8 +75,8 @@ WayFault JudgeWayFolder(const WayFolder& folder, WayRule rule);
 // counts as kept.
 bool NobodyElseMayChange(const IOwnerSource::LinkFacts& link);
 
-// Whether a link on the way is followed, by the link's own facts: under OwnLinks where nobody else
-// may change it, under LinksFollowed always, under the other rules never.
+// Whether a link on the way is followed, by the link's own facts: under OwnLinks and
+// KeptLinksAndOwners where nobody else may change it, under the other rules never.
 bool FollowsLink(const IOwnerSource::LinkFacts& link, WayRule rule);
 
 // What the judgment of a way does at a link on it.

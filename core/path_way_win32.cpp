@@ -105,7 +105,7 @@ WayJudgment JudgeWayFrom(const std::wstring& fullFolder, WayRule rule, WalkLinkC
         bool asItself = true;
         // Nothing comes of a link on a way neither held nor judged by a rule that follows links.
         const bool stepsAtLinks =
-            heldWay || rule == WayRule::OwnLinks || rule == WayRule::LinksFollowed;
+            heldWay || rule == WayRule::OwnLinks || rule == WayRule::KeptLinksAndOwners;
         if (facts.link && stepsAtLinks && followed < kMostLinksFollowed) {
             const LinkStep step = StepAt(way[i], rule, judge, leadsTo);
             if (step == LinkStep::GoneThrough && heldWay) {
@@ -118,7 +118,7 @@ WayJudgment JudgeWayFrom(const std::wstring& fullFolder, WayRule rule, WalkLinkC
                 leadsTo.clear();
             }
         }
-        if (!facts.link && rule == WayRule::LinksAndOwners)
+        if (!facts.link && (rule == WayRule::LinksAndOwners || rule == WayRule::KeptLinksAndOwners))
             ReadOwners(way[i], asItself, judge, facts);
         return facts;
     });

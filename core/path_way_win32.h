@@ -1,6 +1,6 @@
 // The way to a folder judged on the system, as path_way decides: whether each folder is there, a
 // link by the walk's own check (so the final paths read stay with the walk that judges below
-// them), and, under LinksAndOwners, its owner and access list through the owner source. One
+// them), and, where the rule counts owners, its owner and access list through the owner source. One
 // judgment for every place the product is given: the installer cache's root, the trace log's
 // folder, a walk's top.
 #pragma once
@@ -30,11 +30,11 @@ struct WayJudgment
     bool Whole() const { return Sound() && missing.empty(); }
 };
 
-// The way to a full folder path (its trailing separators aside). Under LinksAndOwners `owners`
-// answers for each folder, and for each link's own owner and rights (the system's when none is
-// given); a link is followed, refused or gone through as StepAtLink decides, gone through only
-// where the caller holds the way (`heldWay`, HoldWay: the link held as itself, so that it stays
-// the one judged), where it counts as a folder and under LinksAndOwners the folder it opens is
+// The way to a full folder path (its trailing separators aside). Where the rule counts owners
+// `owners` answers for each folder, and for each link's own owner and rights (the system's when
+// none is given); a link is followed, refused or gone through as StepAtLink decides, gone through
+// only where the caller holds the way (`heldWay`, HoldWay: the link held as itself, so that it
+// stays the one judged), where it counts as a folder and where owners count the folder it opens is
 // judged.
 WayJudgment JudgeWay(const std::wstring& fullFolder, WayRule rule, WalkLinkCheck& links,
                      IOwnerSource* owners = nullptr, bool heldWay = false);

@@ -73,6 +73,20 @@ TEST(PathWay, TheFirstFolderThatFailsOrIsMissingEndsTheWay)
          1,
          3,
          2},
+        {"a system place's way through another's folder",
+         WayRule::KeptLinksAndOwners,
+         {kSound, kUsersFolder, kSound},
+         WayFault::ForeignOwner,
+         1,
+         3,
+         2},
+        {"a system place's way on a volume that keeps no rules",
+         WayRule::KeptLinksAndOwners,
+         {kFat, kFat},
+         WayFault::NotKept,
+         0,
+         2,
+         1},
         {"a folder users may rename entries of",
          WayRule::LinksAndOwners,
          {kSound, kSound, kOpenToUsers, kMissing},
@@ -145,8 +159,8 @@ TEST(PathWay, TheFirstFolderThatFailsOrIsMissingEndsTheWay)
 
 // A link on one account's way is followed only where its maker could change the account's
 // folders anyway and nobody else may change the link; on the all-users way, and for a link another
-// account made or may change, never. On the way of a place the run holds where it leads and works
-// in by that path (the temporary folder), every link is followed, whoever may change it.
+// account made or may change, never. A system place's way follows a link nobody but the system,
+// the administrators or the running account may change, as the account's own way does.
 TEST(PathWay, OnlyOneAccountsWayFollowsALinkItsOwnMakerPutThere)
 {
     struct Case
@@ -170,10 +184,11 @@ TEST(PathWay, OnlyOneAccountsWayFollowsALinkItsOwnMakerPutThere)
         {Owner::RunningUser, false, WayRule::Links, false},
         {Owner::Administrators, false, WayRule::LinksAndOwners, false},
         {Owner::NotKept, false, WayRule::LinksAndOwners, false},
-        {Owner::Other, true, WayRule::LinksFollowed, true},
-        {Owner::Unknown, true, WayRule::LinksFollowed, true},
-        {Owner::Administrators, true, WayRule::LinksFollowed, true},
-        {Owner::RunningUser, false, WayRule::LinksFollowed, true},
+        {Owner::Administrators, false, WayRule::KeptLinksAndOwners, true},
+        {Owner::System, false, WayRule::KeptLinksAndOwners, true},
+        {Owner::Other, false, WayRule::KeptLinksAndOwners, false},
+        {Owner::Unknown, false, WayRule::KeptLinksAndOwners, false},
+        {Owner::Administrators, true, WayRule::KeptLinksAndOwners, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.linkOwner)) +
@@ -190,7 +205,7 @@ TEST(PathWay, OnlyOneAccountsWayFollowsALinkItsOwnMakerPutThere)
 // would never leave it, so it is gone through, under every rule, where nobody else may change it,
 // and refused where another may (it could be mounted elsewhere while the run works by the path).
 // A link that leads elsewhere is followed as the rule has it: the account's own way follows only
-// links nobody else may change, the temporary folder's every link, the other ways none.
+// links nobody else may change, and so does a system place's; the other ways none.
 TEST(PathWay, ALinkIsFollowedGoneThroughOrRefusedByItsFactsAndWhereItLeads)
 {
     using Facts = IOwnerSource::LinkFacts;
@@ -212,7 +227,7 @@ TEST(PathWay, ALinkIsFollowedGoneThroughOrRefusedByItsFactsAndWhereItLeads)
         std::wstring leadsTo;
     };
     const std::vector<WayRule> everyRule = {WayRule::Links, WayRule::LinksAndOwners,
-                                            WayRule::OwnLinks, WayRule::LinksFollowed};
+                                            WayRule::OwnLinks, WayRule::KeptLinksAndOwners};
     const std::vector<Case> cases = {
         {"a profile's disk mounted in its folder, no drive-letter path", profile, std::nullopt,
          volume, kept, everyRule, LinkStep::GoneThrough, L""},
@@ -233,7 +248,7 @@ TEST(PathWay, ALinkIsFollowedGoneThroughOrRefusedByItsFactsAndWhereItLeads)
          L"\\\\?\\X:\\",
          volume,
          kept,
-         {WayRule::OwnLinks, WayRule::LinksFollowed},
+         {WayRule::OwnLinks, WayRule::KeptLinksAndOwners},
          LinkStep::Followed,
          L"X:"},
         {"the same disk at a drive letter, no link followed",
@@ -249,7 +264,7 @@ TEST(PathWay, ALinkIsFollowedGoneThroughOrRefusedByItsFactsAndWhereItLeads)
          L"\\\\?\\D:\\Users\\ann",
          std::nullopt,
          kept,
-         {WayRule::OwnLinks, WayRule::LinksFollowed},
+         {WayRule::OwnLinks, WayRule::KeptLinksAndOwners},
          LinkStep::Followed,
          L"D:\\Users\\ann"},
         {"a sibling whose name begins alike is elsewhere",
@@ -260,30 +275,18 @@ TEST(PathWay, ALinkIsFollowedGoneThroughOrRefusedByItsFactsAndWhereItLeads)
          {WayRule::OwnLinks},
          LinkStep::Followed,
          L"C:\\Users\\ann2"},
-        {"an administrator's junction in C:\\ users may change",
-         L"C:\\Temp",
-         L"\\\\?\\D:\\Temp",
+        {"the Windows folder's Temp moved to a data volume by an administrator's link",
+         L"C:\\Windows\\Temp",
+         L"\\\\?\\D:\\WinTemp",
          std::nullopt,
-         usersMayChange,
-         {WayRule::LinksFollowed},
+         kept,
+         {WayRule::OwnLinks, WayRule::KeptLinksAndOwners},
          LinkStep::Followed,
-         L"D:\\Temp"},
-        {"that junction, anywhere but the temporary folder's way",
-         L"C:\\Temp",
-         L"\\\\?\\D:\\Temp",
-         std::nullopt,
-         usersMayChange,
-         {WayRule::Links, WayRule::LinksAndOwners, WayRule::OwnLinks},
-         LinkStep::Refused,
-         L""},
-        {"another account's link to a share",
-         L"C:\\Temp",
-         L"\\\\?\\UNC\\server\\share\\t",
-         std::nullopt,
-         anothers,
-         {WayRule::LinksFollowed},
-         LinkStep::Followed,
-         L"\\\\server\\share\\t"},
+         L"D:\\WinTemp"},
+        {"an administrator's junction in C:\\ users may change", L"C:\\Temp", L"\\\\?\\D:\\Temp",
+         std::nullopt, usersMayChange, everyRule, LinkStep::Refused, L""},
+        {"another account's link to a share", L"C:\\Temp", L"\\\\?\\UNC\\server\\share\\t",
+         std::nullopt, anothers, everyRule, LinkStep::Refused, L""},
     };
     for (const Case& c : cases) {
         for (const WayRule rule : c.rules) {

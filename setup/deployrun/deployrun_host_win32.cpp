@@ -72,7 +72,8 @@ DeployrunInterpreterHost::DeployrunInterpreterHost(engine::SetupScript& script,
           m_installThread, IsXPOrLater(engine::GetOsVersionInfo(system))}),
       m_installerDialogs(m_progress),
       m_removableMedia([this] { m_cache.EndRun(); }, [&engine] { return engine.TraceLogPath; },
-                       engine.Parts.Get<engine::SupportFolderHold>())
+                       engine.Parts.Get<engine::SupportFolderHold>(),
+                       engine.Parts.Get<engine::TempFolderHold>())
 {
     sysconfig::installer::InstallerSettings& installer = m_cache.Bridge().settings;
     installer.traceLogPath = engine.TraceLogPath;

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "setup/engine/script/path_text.h"
-#include "setup/engine/system/file_system_win32.h"
 #include "setup/engine/system/file_utils_win32.h"
 #include "setup/sysconfig/trace_log.h"
 
@@ -43,7 +42,7 @@ void Win32RemovableMediaSystem::Trace(const std::string& line)
 
 void Win32RemovableMediaSystem::RemoveSupportDir(const std::string& folder)
 {
-    RemoveSupportFolder(folder, m_supportFolder);
+    RemoveSupportFolder(folder, m_supportFolder, m_tempFolder);
 }
 
 void Win32RemovableMediaSystem::EndProcess(int exitCode)
@@ -51,14 +50,14 @@ void Win32RemovableMediaSystem::EndProcess(int exitCode)
     ::ExitProcess(static_cast<UINT>(exitCode));
 }
 
-void RemoveSupportFolder(const std::string& folder, engine::SupportFolderHold& hold)
+void RemoveSupportFolder(const std::string& folder, engine::SupportFolderHold& hold,
+                         const engine::TempFolderHold& tempFolder)
 {
     hold.folder.Reset();
-    const std::string path = engine::ExcludeBackslash(folder);
     // Once the folder itself goes, the passes left would find nothing.
     for (int pass = 0; pass < 3; ++pass) {
-        engine::DeleteFolderTree(folder, true);
-        if (engine::Win32FileSystem().RemoveFolder(path))
+        engine::DeleteFolderTree(folder, true, tempFolder.MountsHeld());
+        if (engine::RemoveEmptyFolder(folder, tempFolder.MountsHeld()))
             return;
     }
 }

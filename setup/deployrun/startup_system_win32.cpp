@@ -177,7 +177,7 @@ void Win32StartupSystem::CopyPackage(const std::string& source, const std::strin
 
 void Win32StartupSystem::RemoveSupportDir(const std::string& folder)
 {
-    RemoveSupportFolder(folder, m_supportFolder);
+    RemoveSupportFolder(folder, m_supportFolder, m_tempFolder);
 }
 
 void Win32StartupSystem::ReleaseTempDir()

@@ -57,11 +57,11 @@ protected:
         DeployrunProcessTest::TearDown();
     }
 
-    // Where a run of the setup makes its own folder: an elevated one's below the system's
-    // temporary folder, any other's below the account's local application data.
+    // Where a run of the setup makes its own folder: an elevated one's in its container in the
+    // system's temporary folder, any other's below the account's local application data.
     std::string OwnPlace() const
     {
-        return m_work + (testsupport::TokenElevated() ? "systemp" : "local");
+        return m_work + (testsupport::TokenElevated() ? "systemp\\qbc" : "local");
     }
 
     std::optional<testsupport::MovedAppDataFolders> m_moved;

@@ -26,6 +26,7 @@
 #include "setup/deployrun/tests/maintenance_fixture.h"
 #include "setup/sysconfig/testing/installer_test_packages_win32.h"
 #include "tests/support/folder_rules_kept_win32.h"
+#include "tests/support/host_link_win32.h"
 #include "tests/support/system_temp_win32.h"
 #include "tests/support/wine_drive_win32.h"
 
@@ -117,9 +118,9 @@ TEST_F(TempPlacesProcessTest, WhereTheTemporaryFolderLiesNeverStopsARunFromInsta
 {
     const std::string local = m_work + "local";
     const std::string common = m_work + "ProgramData";
-    // An elevated run's own folder lies below the system's temporary folder, any other's below the
-    // account's local application data.
-    const std::string place = testsupport::TokenElevated() ? m_work + "systemp" : local;
+    // An elevated run's own folder lies in its container in the system's temporary folder, any
+    // other's below the account's local application data.
+    const std::string place = testsupport::TokenElevated() ? m_work + "systemp\\qbc" : local;
     fs::create_directories(local);
     fs::create_directories(common);
     m_movedFolders.emplace(core::AnsiToWide(local), core::AnsiToWide(common));
@@ -227,9 +228,12 @@ TEST_F(TempPlacesProcessTest, WhereTheTemporaryFolderLiesNeverStopsARunFromInsta
             {
                 HandOffWatch watch([&] {
                     std::vector<std::string> folders = {temp};
-                    for (const auto& entry : fs::directory_iterator(place))
-                        if (entry.path().filename().string().rfind("qbt", 0) == 0)
-                            folders.push_back(entry.path().string());
+                    // The container is made by the first run.
+                    std::error_code missing;
+                    for (auto entry = fs::directory_iterator(place, missing);
+                         !missing && entry != fs::directory_iterator(); entry.increment(missing))
+                        if (entry->path().filename().string().rfind("qbt", 0) == 0)
+                            folders.push_back(entry->path().string());
                     return folders;
                 });
                 result = testsupport::RunProcess(std::string(), options);
@@ -275,6 +279,64 @@ TEST_F(TempPlacesProcessTest, WhereTheTemporaryFolderLiesNeverStopsARunFromInsta
         heldAbove.Reset();
         drive.reset();
     }
+}
+
+// The system's temporary folder moved to a data volume by a link only the administrators may
+// change (its stand-in, the system's environment's TEMP, a host link under Wine): an elevated run
+// whose TEMP does not serve (a shared C:\\SharedTemp every user may change) works in its container
+// where the link leads, from the install to the removal from the entry's command, as every SYSTEM
+// deployment on such a machine must; the container stays for the next run, the run's folder goes.
+TEST_F(TempPlacesProcessTest,
+       AnElevatedRunWorksWhereAnAdministratorsLinkMovedTheSystemsTemporaryFolder)
+{
+    if (!testsupport::TokenElevated())
+        GTEST_SKIP()
+            << "the test's token is not elevated: its setups work in the account's folders";
+    if (!testsupport::HostLinksPossible())
+        GTEST_SKIP() << testsupport::kNoHostLinks;
+    const std::string local = m_work + "local";
+    const std::string common = m_work + "ProgramData";
+    fs::create_directories(local);
+    fs::create_directories(common);
+    m_movedFolders.emplace(core::AnsiToWide(local), core::AnsiToWide(common));
+    if (!m_movedFolders->Moved())
+        GTEST_SKIP() << testsupport::kAppDataNotMoved;
+    const std::string moved = m_work + "data\\WinTemp";
+    fs::create_directories(moved);
+    fs::remove(m_work + "systemp");
+    const testsupport::HostLink link(core::AnsiToWide(m_work + "systemp"), core::AnsiToWide(moved));
+    ASSERT_TRUE(link.Made());
+    const std::string temp = m_work + "shared";
+    fs::create_directories(temp);
+    ASSERT_TRUE(testsupport::OpenToEveryone(core::AnsiToWide(temp)));
+    const std::string program = WriteSetup("2");
+    const std::string own = moved + "\\qbc\\qbt";
+    for (const char* entryValue : {static_cast<const char*>(nullptr), "UninstallString"}) {
+        SCOPED_TRACE(entryValue == nullptr ? "install" : "removal");
+        const std::string command = entryValue == nullptr ? "\"" + program + "\" /qn EXTRAS=FALSE"
+                                                          : UninstallValue(entryValue);
+        ASSERT_NE(command, "");
+        fs::remove(m_work + "saved.txt");
+        testsupport::ProcessOptions options;
+        options.traceFile = m_work + "trace.log";
+        options.commandLine = command + " \"/l=" + options.traceFile + "\"";
+        options.environment = {{"TMP", temp}, {"TEMP", temp}};
+        const testsupport::ProcessResult result = testsupport::RunProcess(std::string(), options);
+        std::string trace;
+        for (const std::string& line : result.trace)
+            trace += line + "\n";
+        auto saved = Saved();
+        ASSERT_EQ(saved["RESULT"], "COMPLETE")
+            << "exit code " << result.exitCode << ": " << saved["LASTERROR"] << "\n"
+            << trace;
+        EXPECT_EQ(saved["TEMPDIR"], own + "\\");
+        EXPECT_NE(trace.find("the run works in \"" + own + "\""), std::string::npos) << trace;
+        EXPECT_FALSE(fs::exists(own)) << "left after the run";
+        EXPECT_TRUE(fs::is_directory(moved + "\\qbc"));
+        EXPECT_TRUE(fs::is_empty(temp));
+    }
+    ForgetProbeEntries();
+    ExpectNothingLeftAfterTheRestart({local, common});
 }
 
 }  // namespace

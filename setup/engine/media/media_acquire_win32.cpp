@@ -13,6 +13,7 @@
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/system/file_utils_win32.h"
 #include "setup/engine/system/folder_walk.h"
+#include "setup/engine/system/temp_folder_win32.h"
 #include "setup/rtl/code_page.h"
 
 namespace setup::engine {
@@ -105,6 +106,7 @@ public:
         job.copyWebBlock = Variable("COPYWEBLOCK");
         job.compressCache = Compress();
         job.temporaryFolder = GetTempDir();
+        job.mountsHeld = m_engine.Parts.Get<TempFolderHold>().MountsHeld();
         const ExtractMediaResult result = ExtractMedia(run, job);
         return {result.done, Cancelled(), result.passwordFailure};
     }
@@ -176,8 +178,8 @@ void MoveToCacheFolder(EngineState& engine, MediaBlockState& block, const std::s
 // One pass of the block entry: the data folder made ready, then the driver.
 MediaAcquisition AcquireMediaBlockOnce(EngineState& engine, const SetupScript& script,
                                        const std::string& blockName,
-                                       const std::string& cacheDataDir,
-                                       Win32MediaActions& actions, MediaBlockState& block)
+                                       const std::string& cacheDataDir, Win32MediaActions& actions,
+                                       MediaBlockState& block)
 {
     if (script.SetupMode == 2 && !cacheDataDir.empty())
         MoveToCacheFolder(engine, block, IncludeBackslash(cacheDataDir), actions.Compress());

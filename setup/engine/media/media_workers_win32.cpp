@@ -11,6 +11,7 @@
 #include "setup/engine/media/transfer_folder.h"
 #include "setup/engine/script/path_text.h"
 #include "setup/engine/script/variable_manager.h"
+#include "setup/engine/system/file_utils_win32.h"
 #include "setup/engine/system/folder_walk.h"
 #include "setup/engine/workers/worker_protocol.h"
 #include "setup/media/archive_wrapper.h"
@@ -256,9 +257,9 @@ ExtractMediaResult ExtractMedia(MediaWorkerRun& run, const ExtractMediaJob& job)
             if (placed && !job.local)
                 files.RemoveFile(job.archivePath);
         }
-        // What is left of this run's own folder goes, the folder itself only while it is the one
-        // made.
-        DeleteFolderTree(files, extraction, true);
+        // What is left of this run's own folder goes, the way the run went in, the folder itself
+        // only while it is the one made.
+        DeleteFolderTree(ExcludeBackslash(extraction), true, job.mountsHeld);
         held.Reset();
         core::RemoveIfSame(made, identity);
         return placed;

@@ -61,6 +61,9 @@ struct ExtractMediaJob
     std::string copyWebBlock;  // the cache folder for a copy of the archive, empty for none
     bool compressCache = false;
     std::string temporaryFolder;  // extracted below it, in a new "tarq<n>\"
+    // The volumes mounted in folders the run goes through on that folder's way, which the folder
+    // made there is removed through (TempFolderHold::MountsHeld).
+    std::vector<std::wstring> mountsHeld;
 };
 struct ExtractMediaResult
 {

@@ -150,6 +150,29 @@ void DeleteFolderTree(const std::string& folder, bool recurse)
     DeleteFolderTree(Win32FileSystem(), folder, recurse);
 }
 
+namespace {
+
+std::unique_ptr<Win32Walk> WalkThrough(const std::vector<std::wstring>& mountsHeld)
+{
+    std::unique_ptr<Win32Walk> walk = NewWin32Walk();
+    for (const std::wstring& mount : mountsHeld)
+        walk->Links().GoThrough(mount);
+    return walk;
+}
+
+}  // namespace
+
+void DeleteFolderTree(const std::string& folder, bool recurse,
+                      const std::vector<std::wstring>& mountsHeld)
+{
+    DeleteFolderTree(*WalkThrough(mountsHeld), folder, recurse);
+}
+
+bool RemoveEmptyFolder(const std::string& folder, const std::vector<std::wstring>& mountsHeld)
+{
+    return WalkThrough(mountsHeld)->RemoveFolder(ExcludeBackslash(folder));
+}
+
 bool DeleteOnReboot(const std::string& file, const std::string& windowsDir)
 {
     if (IsWindowsNT())

@@ -61,6 +61,13 @@ std::vector<std::string> GetFileList(const std::string& folderAndMask, bool recu
 std::vector<std::string> FindFiles(const std::string& folderAndMask, bool recurse);
 std::vector<std::string> ListSubFolders(const std::string& folder, bool recurse);
 void DeleteFolderTree(const std::string& folder, bool recurse);
+// The same for what the run made in its temporary folder, gone through the volumes mounted in
+// folders that the run holds on that folder's way (TempFolderHold::MountsHeld): it is removed the
+// way the run went in, while any other link or mount point still ends the walk.
+void DeleteFolderTree(const std::string& folder, bool recurse,
+                      const std::vector<std::wstring>& mountsHeld);
+// Removes the empty folder at a path the same way; true when it went.
+bool RemoveEmptyFolder(const std::string& folder, const std::vector<std::wstring>& mountsHeld);
 // Before NT the deletion is queued in wininit.ini of the Windows folder given.
 bool DeleteOnReboot(const std::string& file, const std::string& windowsDir);
 std::uint64_t GetFileSize64(const std::string& path);

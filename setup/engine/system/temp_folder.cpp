@@ -17,6 +17,8 @@ PlaceFault JudgeTempFolder(const PlaceFacts& facts)
     const PlaceFault fault = JudgeOwnFolderPlace(facts);
     if (fault != PlaceFault::None)
         return fault;
+    if (facts.othersMayAddNames)
+        return PlaceFault::OthersMayAddNames;
     if (facts.handedDown.files)
         return PlaceFault::HandsDownToFiles;
     return facts.handedDown.folders ? PlaceFault::HandsDownToFolders : PlaceFault::None;
@@ -46,6 +48,9 @@ std::string PlaceFaultReason(PlaceFault fault)
             return "belongs to another account, or its owner cannot be read";
         case PlaceFault::OthersMayReplace:
             return "lets other accounts delete, rename or replace what it holds";
+        case PlaceFault::OthersMayAddNames:
+            return "lets other accounts add names to it, which they then hold before the programs "
+                   "the run starts use them";
         case PlaceFault::HandsDownToFiles:
             return "gives other accounts the right to change the files made in it";
         case PlaceFault::HandsDownToFolders:
@@ -57,8 +62,21 @@ std::string PlaceFaultReason(PlaceFault fault)
 std::vector<PrivatePlace> PrivatePlacesFor(bool elevated)
 {
     if (elevated)
-        return {PrivatePlace::SystemTemp, PrivatePlace::WindowsTemp};
+        return {PrivatePlace::SystemTemp, PrivatePlace::SystemEnvironmentTemp,
+                PrivatePlace::WindowsTemp};
     return {PrivatePlace::LocalAppData, PrivatePlace::TempItself};
+}
+
+bool InOwnContainer(PrivatePlace place)
+{
+    return place == PrivatePlace::SystemEnvironmentTemp || place == PrivatePlace::WindowsTemp;
+}
+
+bool ServesAsContainer(const ContainerFacts& facts)
+{
+    return facts.owner != core::Owner::NotKept &&
+           core::JudgeExisting(facts.link, true, facts.owner) == core::ExistingObject::Own &&
+           !facts.othersMayChange;
 }
 
 }  // namespace setup::engine

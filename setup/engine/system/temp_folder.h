@@ -20,7 +20,10 @@ struct PlaceFacts
 {
     core::Owner owner = core::Owner::Unknown;
     bool othersMayReplaceEntries = true;  // on the folder itself (core::OthersMayReplaceEntries)
-    core::HandedDown handedDown;          // to what is made in it
+    // Others may add names to it, or change it otherwise (core::OthersMayChange): a drop folder's
+    // "create files / create folders" for users.
+    bool othersMayAddNames = true;
+    core::HandedDown handedDown;  // to what is made in it
 };
 
 // Why a folder does not serve; None where it does.
@@ -30,17 +33,20 @@ enum class PlaceFault
     KeepsNoRules,        // a volume that keeps none (FAT, exFAT): every user may change anything
     ForeignOwner,        // another account's, or one whose owner cannot be read
     OthersMayReplace,    // others may delete, rename or replace what it holds
+    OthersMayAddNames,   // others may make names in it first, which elevated programs then use
     HandsDownToFiles,    // the files made in it give others the right to change them
     HandsDownToFolders,  // so do the folders made in it
 };
 
 // Whether the run works in its temporary folder as found: the account's own or the system's, where
-// no other account may replace what it holds nor gets a right to change what is made there
-// (inherit-only entries count: a drive's root hands Modify down to Authenticated Users).
+// no other account may add names, replace what it holds nor gets a right to change what is made
+// there (inherit-only entries count: a drive's root hands Modify down to Authenticated Users).
+// Another account that may add names makes first the fixed names elevated programs extract to.
 PlaceFault JudgeTempFolder(const PlaceFacts& facts);
 
-// Whether the run may make a folder of its own in the folder: as above, but what it hands down is
-// not asked, since that folder is made with rules of its own that inherit nothing.
+// Whether the run may make a folder of its own in the folder: as above, but neither who else may
+// add names nor what it hands down is asked, since that folder is made new with rules of its own
+// that inherit nothing.
 PlaceFault JudgeOwnFolderPlace(const PlaceFacts& facts);
 
 // Whether another account may rename a folder on a way (its folders' facts, the volume's root
@@ -55,16 +61,37 @@ std::string PlaceFaultReason(PlaceFault fault);
 // Where a folder of the run's own may lie, in the order tried.
 enum class PrivatePlace
 {
-    SystemTemp,    // Windows' SystemTemp, where it exists
-    WindowsTemp,   // the system's environment's TEMP: the Windows folder's Temp as Windows sets it
-    LocalAppData,  // the account's local application data
-    TempItself,    // the temporary folder the system names, where it is the account's
+    SystemTemp,             // Windows' SystemTemp, where it exists
+    SystemEnvironmentTemp,  // the system's environment's TEMP, as the programs SYSTEM runs get it
+    WindowsTemp,            // the Windows folder's Temp, which serves on every Windows
+    LocalAppData,           // the account's local application data
+    TempItself,             // the temporary folder the system names, where it is the account's
 };
 
-// An elevated run (an elevated token, or SYSTEM) works below the system's temporary folder, where
-// users may add but reach nothing of another's; a run without elevation below its account's own
-// folders (it may not make folders in the system's).
+// An elevated run (an elevated token, or SYSTEM) works below the system's temporary folders; a run
+// without elevation below its account's own folders (it may not make folders in the system's).
 std::vector<PrivatePlace> PrivatePlacesFor(bool elevated);
+
+// Whether the run's folders in the place lie in a container of the run's own: where every user may
+// add names (the Windows folder's Temp), a name the run frees could be taken by another account at
+// once, while a program the run started still works there by that path.
+bool InOwnContainer(PrivatePlace place);
+
+// What is read of a folder found at a container's name.
+struct ContainerFacts
+{
+    bool link = true;  // a link, no folder, or one that opens as another object
+    core::Owner owner = core::Owner::Unknown;
+    bool othersMayChange = true;  // anyone else may add names to it or change it (OthersMayChange)
+};
+
+// Whether a folder found at a container's name is the run's kind's own, to work in: no link, an
+// owner an object in a place every user may add to is accepted from, and nobody else may add
+// names or change it. Anything else another account may have made first: the next name is tried.
+bool ServesAsContainer(const ContainerFacts& facts);
+
+// The container's name: "qbc", "qbc1", ...; made once and kept from run to run.
+inline constexpr wchar_t kOwnContainerStem[] = L"qbc";
 
 // The name of a folder of the run's own: "qbt", "qbt1", ... and, once all of them are taken (by
 // another account, where the place is shared), "qbt" and a new GUID, which nobody can take first.

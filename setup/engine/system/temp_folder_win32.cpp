@@ -2,12 +2,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "core/ansi_path_win32.h"
 #include "core/folder_rules.h"
 #include "core/full_path_win32.h"
+#include "core/link_check_win32.h"
 #include "core/own_names_win32.h"
 #include "core/path_way_win32.h"
 #include "core/text_convert.h"
@@ -52,13 +54,17 @@ std::wstring HeldFolderPath(const core::HeldWay& way)
     return folder;
 }
 
-PlaceFacts FactsOf(core::IOwnerSource& owners, void* folder, bool handedDown)
+// The facts of a folder: for the temporary folder as found (`asFound`) also who else may add names
+// and what it hands down, which a place for a folder of the run's own is not asked.
+PlaceFacts FactsOf(core::IOwnerSource& owners, void* folder, bool asFound)
 {
     PlaceFacts facts;
     facts.owner = owners.OwnerOf(folder);
     facts.othersMayReplaceEntries = owners.OthersMayReplaceEntries(folder);
-    if (handedDown)
+    if (asFound) {
+        facts.othersMayAddNames = owners.OthersMayChange(folder);
         facts.handedDown = owners.OthersGetOnNewEntries(folder);
+    }
     return facts;
 }
 
@@ -78,22 +84,19 @@ std::vector<core::WayFolder> WayFacts(const core::HeldWay& way, core::IOwnerSour
 // The temporary folder's way held and judged as one account's own place: a link on it that the
 // account, an administrator or the system made and nobody else may change (a profile moved to
 // another drive) is followed, and the run works where it leads, by that path; one another account
-// made or may change is refused, since that account could point it elsewhere while the run works.
-// The way is held before it is judged, so the folder judged is the one worked in.
-bool TakeTempWay(const std::wstring& folder, core::HeldWay& way, core::IOwnerSource& owners,
-                 const core::FolderOnWayMaker& make, std::string& why)
+// made or may change is refused, since that account could point it elsewhere once the run lets
+// go, while programs it left running still work there. The way is held before it is judged, so
+// the folder judged is the one worked in. Its missing folders are made only where `makeMissing`.
+bool TakeTempWay(const std::wstring& folder, bool makeMissing, core::HeldWay& way,
+                 core::IOwnerSource& owners, const core::FolderOnWayMaker& make, std::string& why)
 {
-    // Every link on TEMP's way is followed, whatever its rules (a profile moved to another drive,
-    // an administrator's junction in C:\ that users may change): the run holds the way where it
-    // leads and works there by that path, so re-pointing the link later steers nothing; where it
-    // led is judged as a folder on its own.
     const core::FolderRules ownRules = core::RunOwnRules();
     core::WayAsk ask;
-    ask.rule = core::WayRule::LinksFollowed;
+    ask.rule = core::WayRule::OwnLinks;
     ask.owners = &owners;
-    ask.makeMissing = true;
-    // Only the account's own folder, the last, is private: a parent such as C:\Temp is every
-    // account's, whose own folders below it must still be made and used there.
+    ask.makeMissing = makeMissing;
+    // Only the account's own folder, the last, is private: a parent in its profile is the
+    // profile's, whose rules it takes.
     ask.lastRules = &ownRules;
     // Nothing is looked up on the way by identity: the run works in its top.
     ask.knowFound = false;
@@ -109,15 +112,44 @@ bool TakeTempWay(const std::wstring& folder, core::HeldWay& way, core::IOwnerSou
     return false;
 }
 
+// Whether a missing temporary folder lies in the account's own folders (its profile, its local
+// application data), compared as folders: only there is it the account's alone to make. One a
+// policy names for every account elsewhere (D:\Temp) would be private to whoever ran first.
+bool IsAccountsToMake(const core::HeldWay& way, const TempPlaces& places)
+{
+    const std::vector<std::wstring> own =
+        places.accountFolders ? places.accountFolders() : std::vector<std::wstring>();
+    return !own.empty() && core::WayRuleAt(way.Judged(), false, own) == core::WayRule::OwnLinks;
+}
+
+// The temporary folder's way held, its missing folders made where they are the account's to make.
+bool TakeTempFolder(const std::wstring& named, const TempPlaces& places, core::HeldWay& way,
+                    core::IOwnerSource& owners, const core::FolderOnWayMaker& make,
+                    std::string& why)
+{
+    if (!TakeTempWay(named, false, way, owners, make, why))
+        return false;
+    if (way.Whole())
+        return true;
+    if (!IsAccountsToMake(way, places)) {
+        why =
+            "it is missing, and lies outside the account's own folders, where the run does not "
+            "make it for one account";
+        return false;
+    }
+    return TakeTempWay(named, true, way, owners, make, why);
+}
+
 // The place's way held, from the volume's root down to the place itself, which must be there: an
 // account's own folders by their rule (its own links followed), the system's by the rule of a
-// place whose contents run elevated.
+// place whose contents run elevated (a link only the system or the administrators may change
+// followed: the Windows folder's Temp moved to a data volume).
 bool TakePlaceWay(const std::wstring& folder, PrivatePlace place, core::IOwnerSource& owners,
                   core::HeldWay& way, std::string& why)
 {
     core::WayAsk ask;
     ask.rule = place == PrivatePlace::LocalAppData ? core::WayRule::OwnLinks
-                                                   : core::WayRule::LinksAndOwners;
+                                                   : core::WayRule::KeptLinksAndOwners;
     ask.owners = &owners;
     ask.knowFound = false;
     std::string reason;
@@ -185,6 +217,79 @@ std::optional<std::string> MakeOwnFolderIn(const core::HeldWay& way, core::IOwne
     return ansi;
 }
 
+// What a folder found at a container's name is, opened as itself as `folder` at `path`.
+ContainerFacts ContainerFactsOf(void* folder, const std::wstring& path, core::IOwnerSource& owners)
+{
+    ContainerFacts facts;
+    BY_HANDLE_FILE_INFORMATION found{};
+    facts.link = !::GetFileInformationByHandle(folder, &found) ||
+                 (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+                 (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+                 core::OpensElsewhere(folder, path);
+    if (!facts.link) {
+        facts.owner = owners.OwnerOf(folder);
+        facts.othersMayChange = owners.OthersMayChange(folder);
+    }
+    return facts;
+}
+
+// The run's container in the place `way` holds, where every user may add names: the first of
+// "qbc", "qbc1", ... that is found and serves as the run's kind's own (ServesAsContainer; one
+// another account made first is passed over), or that is made new there with rules that let only
+// the system and the administrators add or change entries (users may read) and judged so before
+// its first use. It is kept from run to run. `way` then holds the way down to it, the container
+// found again as itself from the volume's root.
+bool EnterOwnContainer(core::HeldWay& way, PrivatePlace place, core::IOwnerSource& owners,
+                       const core::FolderOnWayMaker& make, std::string& why)
+{
+    void* const held = way.Top();
+    const std::wstring placePath = HeldFolderPath(way);
+    const PlaceFault fault = JudgeOwnFolderPlace(FactsOf(owners, held, false));
+    if (fault != PlaceFault::None) {
+        why = Quoted(placePath) + " " + PlaceFaultReason(fault);
+        return false;
+    }
+    const core::FolderRules rules = core::OwnFolderRules(true, core::UsersRead::Yes);
+    for (unsigned attempt = 0; attempt < core::kFreeNameTries; ++attempt) {
+        const std::wstring name = core::FreeNameTry(kOwnContainerStem, L"", attempt);
+        const std::wstring path = InFolder(placePath, name);
+        core::UniqueFile container;
+        const core::FolderOnWay made = make(held, path, container, &rules);
+        if (made == core::FolderOnWay::Taken) {
+            container =
+                core::OpenInFolder(held, name, FILE_LIST_DIRECTORY | READ_CONTROL | SYNCHRONIZE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+        } else if (made != core::FolderOnWay::Made) {
+            why = "no container of the run's own can be made in " + Quoted(placePath);
+            return false;
+        }
+        if (!container || !ServesAsContainer(ContainerFactsOf(container.Get(), path, owners))) {
+            if (made == core::FolderOnWay::Made) {
+                // Made but not keeping its rules: as open as the place, so no place at all.
+                const core::FileIdentity identity = core::IdentityOf(container.Get());
+                container.Reset();
+                core::RemoveIfSame(path, identity);
+                why = "the container made in " + Quoted(placePath) +
+                      " does not keep the rules it was made with";
+                return false;
+            }
+            continue;
+        }
+        const core::FileIdentity identity = core::IdentityOf(container.Get());
+        core::HeldWay inside;
+        if (!TakePlaceWay(path, place, owners, inside, why))
+            return false;
+        if (!core::SameIdentity(core::IdentityOf(inside.Top()), identity)) {
+            why = Quoted(path) + " is no longer the container judged";
+            return false;
+        }
+        way = std::move(inside);
+        return true;
+    }
+    why = "every container name in " + Quoted(placePath) + " is another account's";
+    return false;
+}
+
 // The first place of `places` that serves, with a folder of the run's own made there; `own.way`
 // holds the temporary folder's way where it was held (the place TempItself).
 std::optional<std::string> WorkInOwnFolder(const std::string& whyNot, std::string& refusal,
@@ -218,6 +323,9 @@ std::optional<std::string> WorkInOwnFolder(const std::string& whyNot, std::strin
     // a program the run leaves running goes on working in the folder by its path. It is not
     // refused for that alone, so that where the run lies never stops it.
     std::vector<std::pair<PrivatePlace, core::HeldWay>> wayOpen;
+    // The places tried, as folders: the system's environment's TEMP is the Windows folder's Temp
+    // unless an administrator chose another.
+    std::vector<core::FileIdentity> tried;
     for (const PrivatePlace place : PrivatePlacesFor(places.elevated())) {
         core::HeldWay placeWay;
         const bool tempItself = place == PrivatePlace::TempItself;
@@ -230,6 +338,16 @@ std::optional<std::string> WorkInOwnFolder(const std::string& whyNot, std::strin
             if (folder.empty() || !TakePlaceWay(folder, place, owners, placeWay, why)) {
                 if (!why.empty())
                     reasons += "; " + why;
+                continue;
+            }
+            const core::FileIdentity identity = core::IdentityOf(placeWay.Top());
+            if (std::any_of(tried.begin(), tried.end(), [&](const core::FileIdentity& earlier) {
+                    return core::SameIdentity(earlier, identity);
+                }))
+                continue;
+            tried.push_back(identity);
+            if (InOwnContainer(place) && !EnterOwnContainer(placeWay, place, owners, make, why)) {
+                reasons += "; " + why;
                 continue;
             }
         }
@@ -281,18 +399,22 @@ std::optional<std::string> PrepareTempDir(std::string& refusal, TempFolderHold& 
     }
     std::string whyNot = "The temporary folder " + Quoted(named) + " is not worked in as found: ";
     std::string reason;
-    if (!TakeTempWay(named, own.way, owners, make, reason)) {
+    if (!TakeTempFolder(named, places, own.way, owners, make, reason)) {
         own.way = core::HeldWay();
         whyNot += reason;
     } else {
         const std::wstring folder = HeldFolderPath(own.way);
         const PlaceFault fault = JudgeTempFolder(FactsOf(owners, own.way.Top(), true));
+        // Programs the run leaves running work there by its path once the run lets go of the way.
+        const bool openWay =
+            fault == PlaceFault::None && OthersMayRenameOnWay(WayFacts(own.way, owners));
         const std::optional<std::string> ansi = core::OwnAnsiPathOrShortForm(folder);
         // Every later asking for the temporary folder, in the run and in the programs it starts,
         // gets the path judged, not one through a link.
-        if (fault == PlaceFault::None && ansi && NameTempFolder(*ansi))
+        if (fault == PlaceFault::None && !openWay && ansi && NameTempFolder(*ansi))
             return IncludeBackslash(*ansi);
         whyNot += fault != PlaceFault::None ? "it " + PlaceFaultReason(fault)
+                  : openWay                 ? "another account may rename a folder on its way"
                   : ansi                    ? "it cannot be named to the programs the run starts"
                          : "it has no name of its own in this system's code page, nor a short one";
     }

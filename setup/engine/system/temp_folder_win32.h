@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/held_way_win32.h"
 #include "core/new_file_win32.h"
@@ -35,6 +36,9 @@ struct TempFolderHold
     core::FileIdentity identity;
     core::HeldWay way;
     std::string why;
+    // The volumes mounted in folders on the way held that the run goes through as given (a
+    // profile's disk mounted at C:\\Users\\NAME): what it makes there is removed through them.
+    const std::vector<std::wstring>& MountsHeld() const { return way.Judgment().goneThrough; }
     // The folder the run works in, as held; null when none is.
     void* WorkedIn() const
     {
@@ -47,13 +51,16 @@ struct TempFolderHold
 // The folder the run works in, with a trailing '\'. The temporary folder first: its way held and
 // judged by the rule of the account's own folders (a link the account, an administrator or the
 // system made and nobody else may change is followed, the way held again where it leads), its
-// missing folders made through the held folder above by `make` (the folders above it as any
-// folder made there, which take their parents' rules; the folder itself with rules of the
-// account's own, nothing inherited), and judged (JudgeTempFolder, its owner and rules read through
-// `owners`), named by its own ANSI form or short form of its final path. Where it does not serve
-// (nor when it cannot be held, its way is refused or it has no such name), a new folder of the
-// run's own is made in the first of `places` that serves (PrivatePlacesFor): its way held, the
-// place judged (JudgeOwnFolderPlace), the folder made through the held place's handle by `make`
+// missing folders made, only where it lies in the account's own folders (`places.accountFolders`),
+// through the held folder above by `make` (the folders above it as any folder made there, which
+// take their parents' rules; the folder itself with rules of the account's own, nothing
+// inherited), and judged (JudgeTempFolder, its owner and rules read through `owners`; nobody else
+// may rename a folder of its way, OthersMayRenameOnWay), named by its own ANSI form or short form
+// of its final path. Where it does not serve (nor when it cannot be held, its way is refused or it
+// has no such name), a new folder of the run's own is made in the first of `places` that serves
+// (PrivatePlacesFor): its way held, the place judged (JudgeOwnFolderPlace), where every user may
+// add names (InOwnContainer) the run's container found or made there and held instead, the folder
+// made through the held place's handle by `make`
 // with rules of its own in the making call under a free name ("qbt", ..., then "qbt" and a GUID),
 // kept only where its path names it and judged before its first use, then held in `own`. The
 // process's TEMP and TMP name the folder worked in from then on: every later asking of the system

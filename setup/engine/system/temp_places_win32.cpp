@@ -56,18 +56,17 @@ std::wstring PlaceFolder(PrivatePlace place)
                        ? folder
                        : std::wstring();
         }
-        case PrivatePlace::WindowsTemp: {
+        case PrivatePlace::SystemEnvironmentTemp: {
             // As the system's environment names it for the programs SYSTEM runs: the Windows
             // folder's Temp unless an administrator chose another.
             core::UniqueKey environment;
             if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSystemEnvironmentKey, 0, KEY_QUERY_VALUE,
-                                environment.Put()) == ERROR_SUCCESS) {
-                const std::wstring named = RegistryText(environment.Get(), L"TEMP");
-                if (!named.empty())
-                    return named;
-            }
-            return InWindowsFolder(L"Temp");
+                                environment.Put()) == ERROR_SUCCESS)
+                return RegistryText(environment.Get(), L"TEMP");
+            return {};
         }
+        case PrivatePlace::WindowsTemp:
+            return InWindowsFolder(L"Temp");
         case PrivatePlace::LocalAppData: {
             const auto [found, folder] = GetFolderPathFallback(CSIDL_LOCAL_APPDATA);
             return found ? core::AnsiToWide(folder) : std::wstring();
@@ -104,7 +103,16 @@ bool RunsElevated()
 
 TempPlaces SystemTempPlaces()
 {
-    return {RunsElevated, PlaceFolder};
+    const auto accountFolders = [] {
+        std::vector<std::wstring> folders;
+        for (const int folder : {CSIDL_PROFILE, CSIDL_LOCAL_APPDATA}) {
+            const auto [found, path] = GetFolderPathFallback(folder);
+            if (found && !path.empty())
+                folders.push_back(core::AnsiToWide(path));
+        }
+        return folders;
+    };
+    return {RunsElevated, PlaceFolder, accountFolders};
 }
 
 }  // namespace setup::engine

@@ -277,6 +277,46 @@ TEST_F(FileUtilsTest, DeletesTreeButNotThroughALink)
     EXPECT_TRUE(Exists(Path("tree\\link\\outside.txt")));
 }
 
+// What the run made in a temporary folder it reaches through a volume mounted in a folder (a
+// profile's disk; a host link under Wine stands in for the mount point) is removed through the
+// mounts the run holds on that folder's way, and only through those: a removal given none, or
+// another, leaves the tree behind the mount as it is.
+TEST_F(FileUtilsTest, WhatTheRunMadeBehindAMountItHoldsIsRemovedTheWayItWentIn)
+{
+    if (!testsupport::HostLinksPossible())
+        GTEST_SKIP() << testsupport::kNoHostLinks;
+    struct Case
+    {
+        const char* name;
+        std::vector<const char*> mountsHeld;  // below the scratch folder
+        bool removed;
+    };
+    const Case cases[] = {
+        {"no mount held", {}, false},
+        {"another mount held", {"other"}, false},
+        {"the mount held", {"mount"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* folder : {"volume", "volume\\qbr1", "volume\\qbr1\\sub", "elsewhere"})
+            ::CreateDirectoryA(Path(folder).c_str(), nullptr);
+        WriteFile("volume\\qbr1\\a.txt");
+        WriteFile("volume\\qbr1\\sub\\b.txt");
+        const testsupport::HostLink mount(core::AnsiToWide(Path("mount")),
+                                          core::AnsiToWide(Path("volume")));
+        const testsupport::HostLink other(core::AnsiToWide(Path("other")),
+                                          core::AnsiToWide(Path("elsewhere")));
+        ASSERT_TRUE(mount.Made() && other.Made());
+        std::vector<std::wstring> held;
+        for (const char* folder : c.mountsHeld)
+            held.push_back(core::AnsiToWide(Path(folder)));
+        DeleteFolderTree(Path("mount\\qbr1"), true, held);
+        EXPECT_EQ(RemoveEmptyFolder(Path("mount\\qbr1"), held), c.removed);
+        EXPECT_EQ(Exists(Path("volume\\qbr1")), !c.removed);
+        EXPECT_EQ(Exists(Path("volume\\qbr1\\sub\\b.txt")), !c.removed);
+    }
+}
+
 // Compression is set on the file or folder at the name itself; a link there is left alone, and
 // what it names keeps its state.
 TEST_F(FileUtilsTest, CompressionIsNeverSetThroughALink)

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "setup/engine/system/temp_places_win32.h"
 #include "tests/support/scratch_folder_win32.h"
@@ -49,18 +50,24 @@ private:
 };
 
 // The places of a run, elevated or not, below the scratch folder: "SystemTemp" (where the test
-// made it), "WindowsTemp" and the account's "local" application data (where made).
+// made it), the system's environment's TEMP ("EnvironmentTemp" where the test made it, else
+// "WindowsTemp", as Windows sets it), the Windows folder's "WindowsTemp" and the account's "local"
+// application data (where made); the account's own folders are "profile" and "local".
 inline TempPlaces ScratchPlaces(const testsupport::ScratchFolder& scratch, bool elevated = false)
 {
     const std::wstring root = scratch.Path();
+    const auto present = [](const std::wstring& folder) {
+        return testsupport::FolderExists(folder) ? folder : std::wstring();
+    };
     return {[elevated] { return elevated; },
-            [root](PrivatePlace place) -> std::wstring {
-                const auto present = [](const std::wstring& folder) {
-                    return testsupport::FolderExists(folder) ? folder : std::wstring();
-                };
+            [root, present](PrivatePlace place) -> std::wstring {
                 switch (place) {
                     case PrivatePlace::SystemTemp:
                         return present(root + L"\\SystemTemp");
+                    case PrivatePlace::SystemEnvironmentTemp: {
+                        const std::wstring chosen = present(root + L"\\EnvironmentTemp");
+                        return chosen.empty() ? root + L"\\WindowsTemp" : chosen;
+                    }
                     case PrivatePlace::WindowsTemp:
                         return root + L"\\WindowsTemp";
                     case PrivatePlace::LocalAppData:
@@ -69,6 +76,9 @@ inline TempPlaces ScratchPlaces(const testsupport::ScratchFolder& scratch, bool 
                         break;
                 }
                 return {};
+            },
+            [root] {
+                return std::vector<std::wstring>{root + L"\\profile", root + L"\\local"};
             }};
 }
 

@@ -32,15 +32,15 @@ using testing::EnvironmentValue;
 using testing::ScratchPlaces;
 using testing::TemporaryFolderScope;
 
-// TEMP set by policy below a shared folder that is missing (C:\Temp\%USERNAME%): the first run
-// makes the shared folder, which must take its parent's rules (another account's run makes its
-// own folder there next), and only its own folder with the account's rules. Both are read back
-// as far as the system keeps a folder's rules.
+// A missing TEMP in the account's own folders (below its profile, or its local application data)
+// is made: the folders above it take their parents' rules, and only the TEMP itself gets the
+// account's own. Both are read back as far as the system keeps a folder's rules.
 TEST(TemporaryFolder, OnlyTheAccountsOwnFolderIsMadePrivate)
 {
     const core::FolderRules own = testsupport::TheRunsOwnRules();
     const testsupport::ScratchFolder scratch;
-    scratch.Make("Temp");
+    scratch.Make("profile");
+    scratch.Make("local");
     using Asked = std::vector<std::pair<std::wstring, std::optional<core::FolderRules>>>;
     Asked asked;
     const auto recording = [&](void* parent, const std::wstring& path, core::UniqueFile& folder,
@@ -54,9 +54,9 @@ TEST(TemporaryFolder, OnlyTheAccountsOwnFolderIsMadePrivate)
         std::vector<const wchar_t*> madeShared;
     };
     const Case cases[] = {
-        {L"shared\\deeper\\account\\", {L"shared", L"shared\\deeper"}},
-        {L"shared\\second", {}},
-        {L"Temp\\third\\", {}},
+        {L"profile\\shared\\deeper\\account\\", {L"profile\\shared", L"profile\\shared\\deeper"}},
+        {L"profile\\shared\\second", {}},
+        {L"local\\third\\", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(core::WideToAnsi(c.folder));
@@ -80,12 +80,60 @@ TEST(TemporaryFolder, OnlyTheAccountsOwnFolderIsMadePrivate)
         EXPECT_TRUE(testsupport::FolderExists(last));
     }
 
-    EXPECT_EQ(testsupport::WrongRulesReadBack(scratch / L"shared\\deeper\\account", scratch.Path(),
-                                              own, "the folders made"),
+    EXPECT_EQ(testsupport::WrongRulesReadBack(scratch / L"profile\\shared\\deeper\\account",
+                                              scratch.Path(), own, "the folders made"),
               "");
-    EXPECT_EQ(testsupport::WrongInheritedRulesReadBack(scratch / L"shared", scratch.Path(),
+    EXPECT_EQ(testsupport::WrongInheritedRulesReadBack(scratch / L"profile\\shared", scratch.Path(),
                                                        "the parent made"),
               "");
+}
+
+// A missing TEMP that lies outside the account's own folders (a policy's D:\Temp or
+// C:\Temp\%USERNAME% for every account) is not the run's to make: made private to the first
+// account that runs, the others' programs would lose their TEMP. The run works in a folder of its
+// own, saying why, and nothing is made at the TEMP's path. Below the account's profile or local
+// application data it is made, reached by any spelling.
+TEST(TemporaryFolder, AMissingOneIsMadeOnlyInTheAccountsOwnFolders)
+{
+    struct Case
+    {
+        const wchar_t* temp;  // below the scratch folder
+        bool made;
+    };
+    const Case cases[] = {
+        {L"Temp", false},
+        {L"Temp\\account", false},
+        {L"profile\\AppData\\Local\\Temp", true},
+        {L"local\\Temp", true},
+        {L"local\\..\\profile\\Temp", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(core::WideToAnsi(c.temp));
+        const testsupport::ScratchFolder scratch;
+        scratch.Make("profile");
+        scratch.Make("local");
+        const std::wstring temp = scratch / c.temp;
+        const TemporaryFolderScope scope(temp);
+        core::Win32OwnerSource owners;
+        TempFolderHold hold;
+        std::string refusal;
+        const std::optional<std::string> prepared =
+            PrepareTempDir(refusal, hold, owners, ScratchPlaces(scratch));
+        ASSERT_TRUE(prepared) << refusal;
+        EXPECT_EQ(testsupport::FolderExists(temp), c.made);
+        if (c.made) {
+            EXPECT_EQ(hold.why, "");
+            EXPECT_TRUE(core::SameIdentity(core::IdentityAt(core::AnsiToWide(*prepared)),
+                                           core::IdentityAt(temp)));
+        } else {
+            EXPECT_EQ(core::AnsiToWide(*prepared), scratch / L"local\\qbt\\");
+            EXPECT_NE(hold.why.find("it is missing, and lies outside the account's own folders"),
+                      std::string::npos)
+                << hold.why;
+            EXPECT_FALSE(testsupport::FolderExists(scratch / L"Temp"));
+        }
+        ReleaseOwnTempFolder(hold, {}, owners);
+    }
 }
 
 // A TEMP the account owns, or the system's as Windows sets it up (others may add but replace
@@ -117,6 +165,7 @@ TEST(TemporaryFolder, OneThatDoesNotServeIsWorkedInThroughAFolderOfTheRunsOwnInT
         const char* why = "";
         bool openToEveryone = false;
         core::HandedDown handedDown = {};
+        bool othersMayAdd = false;  // "create files / create folders" for users
         bool elevated = false;
         std::vector<const char*> places = {"local"};  // below the scratch folder
         int ownNamesTaken = 0;                        // in the place: "qbt", "qbt1", ...
@@ -142,6 +191,11 @@ TEST(TemporaryFolder, OneThatDoesNotServeIsWorkedInThroughAFolderOfTheRunsOwnInT
          .own = L"local\\qbt",
          .why = "the right to change the files made in it",
          .handedDown = {true, true}},
+        {.name = "a drop folder, where users may add names",
+         .owners = Owners::SameAccount,
+         .own = L"local\\qbt",
+         .why = "lets other accounts add names to it",
+         .othersMayAdd = true},
         {.name = "the Windows folder's Temp, its sub-folders open to users",
          .owners = Owners::SameAccount,
          .own = L"local\\qbt",
@@ -186,7 +240,7 @@ TEST(TemporaryFolder, OneThatDoesNotServeIsWorkedInThroughAFolderOfTheRunsOwnInT
          .places = {"local", "SystemTemp", "WindowsTemp"}},
         {.name = "elevated, where it has none",
          .owners = Owners::AnotherAccount,
-         .own = L"WindowsTemp\\qbt",
+         .own = L"WindowsTemp\\qbc\\qbt",
          .why = kAnothers,
          .elevated = true,
          .places = {"local", "WindowsTemp"}},
@@ -220,7 +274,7 @@ TEST(TemporaryFolder, OneThatDoesNotServeIsWorkedInThroughAFolderOfTheRunsOwnInT
         testsupport::OwnersByPath byPath;
         byPath.Set(temp, {c.owners == Owners::AnotherAccount ? core::Owner::Other
                                                              : core::Owner::RunningUser,
-                          false, false, c.handedDown});
+                          false, c.othersMayAdd, c.handedDown});
         core::Win32OwnerSource system;
         core::IOwnerSource& owners =
             c.owners == Owners::System ? static_cast<core::IOwnerSource&>(system) : byPath;
@@ -275,10 +329,138 @@ TEST(TemporaryFolder, OneThatDoesNotServeIsWorkedInThroughAFolderOfTheRunsOwnInT
     }
 }
 
-// A program the run starts without waiting goes on working in the run's folder by its path after
-// the run lets go of its way: a place on a way where another account may rename a folder (and
-// make its own in its place) is tried only after every place on a way nobody else may change, and
-// is still worked in where no such place serves, the trace log saying so.
+// An elevated run on a Windows without SystemTemp makes its folders in a container of its own in
+// the system's temporary folder, where every user may add names, so that a name it frees is never
+// one another account may take: the container made once with rules that let nobody but the
+// system and the administrators add to it, kept from run to run and found again by the next run;
+// one another account made first at its name, or left open to others, passed over for the next
+// name. The system's environment's TEMP comes first, the Windows folder's Temp after it (a RAM
+// disk's FAT volume named by the environment leaves it); a link on a system place's way that only
+// the administrators may change (the Windows folder's Temp moved to a data volume) is followed,
+// where it leads judged as the place; one users may change is not, and where no place is left the
+// run does not start, saying why.
+TEST(TemporaryFolder, AnElevatedRunsFoldersLieInAContainerOfItsOwnInTheSystemsTemporaryFolder)
+{
+    const bool hostLinks = testsupport::HostLinksPossible();
+    using Answer = testsupport::OwnersByPath::Answer;
+    enum class Link
+    {
+        None,
+        OnlyAdministratorsMayChange,
+        UsersMayChange,
+    };
+    struct Case
+    {
+        const char* name;
+        const wchar_t* worksIn;  // below the scratch folder; none: no place serves
+        const char* why = "";
+        std::optional<Answer> foundAtContainerName;  // "qbc" there before the run
+        bool environmentTemp = false;                // the environment names a TEMP of its own
+        bool environmentOnFat = false;
+        Link windowsTempLink = Link::None;  // "WindowsTemp" a link to "data\\WinTemp"
+    };
+    const Answer kEarlierRun{core::Owner::Administrators, false, false};
+    const Case cases[] = {
+        {.name = "the Windows folder's Temp", .worksIn = L"WindowsTemp\\qbc\\qbt"},
+        {.name = "a container an earlier run made",
+         .worksIn = L"WindowsTemp\\qbc\\qbt",
+         .foundAtContainerName = kEarlierRun},
+        {.name = "a container another account made first",
+         .worksIn = L"WindowsTemp\\qbc1\\qbt",
+         .foundAtContainerName = Answer{core::Owner::Other, false, false}},
+        {.name = "a container users may add to",
+         .worksIn = L"WindowsTemp\\qbc1\\qbt",
+         .foundAtContainerName = Answer{core::Owner::Administrators, false, true}},
+        {.name = "the environment's own TEMP",
+         .worksIn = L"EnvironmentTemp\\qbc\\qbt",
+         .environmentTemp = true},
+        {.name = "the environment's TEMP on a FAT volume",
+         .worksIn = L"WindowsTemp\\qbc\\qbt",
+         .why = "keeps no access rules",
+         .environmentTemp = true,
+         .environmentOnFat = true},
+        {.name = "the Windows folder's Temp moved by a link only administrators may change",
+         .worksIn = L"data\\WinTemp\\qbc\\qbt",
+         .windowsTempLink = Link::OnlyAdministratorsMayChange},
+        {.name = "the Windows folder's Temp moved by a link users may change",
+         .worksIn = nullptr,
+         .why = "is a link",
+         .windowsTempLink = Link::UsersMayChange},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.windowsTempLink != Link::None && !hostLinks) {
+            std::printf("not checked: %s (%s)\n", c.name, testsupport::kNoHostLinks);
+            continue;
+        }
+        const testsupport::ScratchFolder scratch;
+        scratch.Make("Temp");
+        scratch.Make("local");
+        const std::wstring temp = scratch / L"Temp";
+        testsupport::OwnersByPath owners;
+        owners.Set(temp, {core::Owner::Other, false, false});
+        std::optional<testsupport::HostLink> link;
+        const std::wstring windowsTemp = scratch / L"WindowsTemp";
+        if (c.windowsTempLink == Link::None) {
+            scratch.Make("WindowsTemp");
+        } else {
+            scratch.Make("data\\WinTemp");
+            link.emplace(windowsTemp, scratch / L"data\\WinTemp");
+            ASSERT_TRUE(link->Made());
+            owners.SetLink(windowsTemp, c.windowsTempLink == Link::UsersMayChange
+                                            ? Answer{core::Owner::Administrators, true, true}
+                                            : Answer{core::Owner::Administrators, false, false});
+        }
+        if (c.environmentTemp) {
+            scratch.Make("EnvironmentTemp");
+            if (c.environmentOnFat)
+                owners.Set(scratch / L"EnvironmentTemp",
+                           {core::Owner::NotKept, true, true, {true, true}});
+        }
+        if (c.foundAtContainerName) {
+            scratch.Make("WindowsTemp\\qbc");
+            scratch.Write("WindowsTemp\\qbc\\theirs.txt", "theirs");
+            owners.Set(windowsTemp + L"\\qbc", *c.foundAtContainerName);
+        }
+        const TemporaryFolderScope scope(temp);
+        // Twice: the container stays for the next run, which finds it again.
+        for (const int run : {1, 2}) {
+            SCOPED_TRACE(run);
+            TempFolderHold hold;
+            std::string refusal;
+            const std::optional<std::string> prepared =
+                PrepareTempDir(refusal, hold, owners, ScratchPlaces(scratch, true));
+            if (c.worksIn == nullptr) {
+                EXPECT_EQ(prepared, std::nullopt);
+                EXPECT_NE(refusal.find(c.why), std::string::npos) << refusal;
+                EXPECT_EQ(testsupport::FolderNames(scratch / L"data\\WinTemp"),
+                          std::vector<std::wstring>{});
+                break;
+            }
+            ASSERT_TRUE(prepared) << refusal;
+            const std::wstring own = scratch / c.worksIn;
+            EXPECT_EQ(testsupport::ComparablePath(core::AnsiToWide(*prepared)),
+                      testsupport::ComparablePath(own + L"\\"));
+            EXPECT_NE(hold.why.find(c.why), std::string::npos) << hold.why;
+            const std::wstring container = own.substr(0, own.rfind(L'\\'));
+            EXPECT_FALSE(testsupport::LetsEverybodyAdd(container));
+            ReleaseOwnTempFolder(hold, {}, owners);
+            EXPECT_FALSE(testsupport::FolderExists(own));
+            EXPECT_TRUE(testsupport::FolderExists(container));
+        }
+        if (c.foundAtContainerName) {
+            EXPECT_EQ(scratch.Read("WindowsTemp\\qbc\\theirs.txt"), "theirs");
+        }
+        EXPECT_EQ(testsupport::FolderNames(temp), std::vector<std::wstring>{});
+    }
+}
+
+// A program the run starts goes on working in the run's folder by its path after the run lets go
+// of its way: a TEMP on a way where another account may rename a folder (and make its own in its
+// place: C:\Temp\%USERNAME% below a C:\Temp that hands Authenticated Users Modify down) is not
+// worked in as found, however well it serves itself; a place on such a way is tried only after
+// every place on a way nobody else may change, and is still worked in where no such place serves,
+// the trace log saying so.
 TEST(TemporaryFolder, ItsOwnFolderLiesWhereNoOtherAccountMayRenameAFolderOfItsWay)
 {
     struct Case
@@ -288,8 +470,11 @@ TEST(TemporaryFolder, ItsOwnFolderLiesWhereNoOtherAccountMayRenameAFolderOfItsWa
         const wchar_t* local;  // the account's local application data
         const wchar_t* own;    // where the run's own folder is made
         bool toldOfOpenWay;
+        bool tempServes = false;  // as a folder; its way aside
     };
     const Case cases[] = {
+        {"a TEMP that serves, its way open", L"open\\Temp", L"local", L"local\\qbt", false, true},
+        {"a TEMP that serves, its way sound", L"Temp", L"local", L"Temp", false, true},
         {"the local application data's way open, TEMP's not", L"Temp", L"open\\local", L"Temp\\qbt",
          false},
         {"TEMP's way open, the local application data's not", L"open\\Temp", L"local",
@@ -308,7 +493,7 @@ TEST(TemporaryFolder, ItsOwnFolderLiesWhereNoOtherAccountMayRenameAFolderOfItsWa
         owners.Set(scratch / L"open", {core::Owner::Administrators, true, true, {true, true}});
         // The account's own TEMP that hands others a right on the files made in it: not worked in
         // as found, but a place for a folder of the run's own.
-        owners.Set(temp, {core::Owner::RunningUser, false, false, {true, false}});
+        owners.Set(temp, {core::Owner::RunningUser, false, false, {!c.tempServes, false}});
         const TempPlaces places{[] { return false; },
                                 [&local](PrivatePlace place) {
                                     return place == PrivatePlace::LocalAppData ? local
@@ -325,16 +510,23 @@ TEST(TemporaryFolder, ItsOwnFolderLiesWhereNoOtherAccountMayRenameAFolderOfItsWa
             hold.why.find("another account may rename a folder on the way") != std::string::npos,
             c.toldOfOpenWay)
             << hold.why;
+        if (c.tempServes && std::wstring(c.temp) != c.own) {
+            EXPECT_NE(hold.why.find("another account may rename a folder on its way"),
+                      std::string::npos)
+                << hold.why;
+        }
         ReleaseOwnTempFolder(hold, {}, owners);
     }
 }
 
-// TEMP reached through a link (a profile moved to another drive, a TEMP moved by a link, an
-// administrator's junction in C:\ that inherits the rules users may change it by, another
-// account's link): whoever made it and may change it, the link is followed and the run works where
-// it leads, by that path, so that re-pointing the link later steers nothing the run or its
-// programs write.
-TEST(TemporaryFolder, ALinkOnTheWayIsFollowedWhoeverMayRePointIt)
+// TEMP reached through a link (a profile moved to another drive, a TEMP moved by a link): where
+// the account, an administrator or the system made it and nobody else may change it, it is
+// followed and the run works where it leads, by that path, so that re-pointing the link later
+// steers nothing the run writes. One another account made or may change (an administrator's
+// junction in C:\ that inherits the rules users may change it by) could be pointed elsewhere once
+// the run lets go, while programs it left running still work there: TEMP is then not worked in as
+// found, and the run works in a folder of its own.
+TEST(TemporaryFolder, ALinkOnTheWayIsFollowedOnlyWhereNobodyElseMayRePointIt)
 {
     if (!testsupport::HostLinksPossible())
         GTEST_SKIP() << testsupport::kNoHostLinks;
@@ -342,17 +534,18 @@ TEST(TemporaryFolder, ALinkOnTheWayIsFollowedWhoeverMayRePointIt)
     {
         const char* name;
         std::optional<testsupport::OwnersByPath::Answer> link;  // none: the account's own
+        bool followed;
     };
     const Case cases[] = {
-        {"the account's own link", std::nullopt},
+        {"the account's own link", std::nullopt, true},
         {"an administrator's link",
-         testsupport::OwnersByPath::Answer{core::Owner::AdministratorAccount, false, false}},
+         testsupport::OwnersByPath::Answer{core::Owner::AdministratorAccount, false, false}, true},
         {"an administrator's link users may change",
-         testsupport::OwnersByPath::Answer{core::Owner::Administrators, true, true}},
+         testsupport::OwnersByPath::Answer{core::Owner::Administrators, true, true}, false},
         {"another account's link",
-         testsupport::OwnersByPath::Answer{core::Owner::Other, false, false}},
+         testsupport::OwnersByPath::Answer{core::Owner::Other, false, false}, false},
         {"its own link others may change",
-         testsupport::OwnersByPath::Answer{core::Owner::RunningUser, true, true}},
+         testsupport::OwnersByPath::Answer{core::Owner::RunningUser, true, true}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -376,20 +569,26 @@ TEST(TemporaryFolder, ALinkOnTheWayIsFollowedWhoeverMayRePointIt)
         const std::optional<std::string> prepared =
             PrepareTempDir(refusal, hold, owners, ScratchPlaces(scratch));
         ASSERT_TRUE(prepared) << refusal;
+        const std::wstring worksIn = c.followed ? moved : scratch / L"local\\qbt";
         EXPECT_EQ(testsupport::ComparablePath(core::AnsiToWide(*prepared)),
-                  testsupport::ComparablePath(moved + L"\\"));
+                  testsupport::ComparablePath(worksIn + L"\\"));
         EXPECT_EQ(testsupport::ComparablePath(EnvironmentValue(L"TEMP")),
-                  testsupport::ComparablePath(moved));
+                  testsupport::ComparablePath(worksIn));
         EXPECT_EQ(testsupport::ComparablePath(EnvironmentValue(L"TMP")),
-                  testsupport::ComparablePath(moved));
+                  testsupport::ComparablePath(worksIn));
+        if (!c.followed) {
+            EXPECT_NE(hold.why.find("that another account may change"), std::string::npos)
+                << hold.why;
+        }
         // The link pointed elsewhere while the run works: what it writes by the temporary
-        // folder's name still lands in the folder judged.
+        // folder's name still lands in the folder it works in.
         link.reset();
         link = std::make_unique<testsupport::HostLink>(linked, scratch / L"elsewhere");
         ASSERT_TRUE(link->Made());
         testsupport::WriteWholeFile(SystemTempPath() + L"written.tmp", {'r', 'u', 'n'});
         EXPECT_EQ(testsupport::FolderNames(scratch / L"elsewhere"), std::vector<std::wstring>{});
-        EXPECT_EQ(testsupport::FolderNames(moved), std::vector<std::wstring>{L"written.tmp"});
+        EXPECT_EQ(testsupport::FolderNames(worksIn), std::vector<std::wstring>{L"written.tmp"});
+        ::DeleteFileW((worksIn + L"\\written.tmp").c_str());
         ReleaseOwnTempFolder(hold, {}, owners);
     }
 }
@@ -436,13 +635,15 @@ TEST(TemporaryFolder, AnOddOrHostileTemporaryFolderIsWorkedInAsItselfOrThroughOn
     };
     const Case cases[] = {
         {"empty", Spelled::AsItStands, L"", L"profile"},
-        {"a relative name", Spelled::AsItStands, L"tmp", L"current\\tmp"},
+        {"a relative name, missing outside the account's folders", Spelled::AsItStands, L"tmp",
+         L"local\\qbt"},
+        {"a relative name", Spelled::AsItStands, L"..\\Temp", L"Temp"},
         {"the current drive alone", Spelled::ScratchDriveAlone, L"", L"current"},
         {"fullwidth dots and separator in a name", Spelled::BelowScratch,
          L"Temp\\\uFF0E\uFF0E\uFF3Cother", L"Temp\\\uFF0E\uFF0E\uFF3Cother", false, Taken::Free,
          true},
-        {"a missing folder of fullwidth dots", Spelled::BelowScratch, L"Temp\\\uFF0E\uFF0E",
-         L"Temp\\\uFF0E\uFF0E", false, Taken::Free, true},
+        {"a missing folder of fullwidth dots", Spelled::BelowScratch, L"profile\\\uFF0E\uFF0E",
+         L"profile\\\uFF0E\uFF0E", false, Taken::Free, true},
         {"spelled with the long prefix", Spelled::LongPrefix, L"Temp", L"Temp"},
         {"spelled with the device prefix", Spelled::DevicePrefix, L"Temp", L"Temp"},
         {"a trailing dot", Spelled::BelowScratch, L"Temp.", L"Temp"},
@@ -601,10 +802,10 @@ TEST(TemporaryFolder, OneWhoseWayAnotherHoldsOpenOrCannotBeMadeIsStillWorkedIn)
         bool local = true;
     };
     const Case cases[] = {
-        {"a folder above it open to be renamed", L"above", DELETE | FILE_READ_ATTRIBUTES,
+        {"a folder above it open to be renamed", L"profile\\above", DELETE | FILE_READ_ATTRIBUTES,
          FILE_SHARE_READ | FILE_SHARE_WRITE, false, "", true},
-        {"a folder above it open to be listed, sharing nothing", L"above", FILE_LIST_DIRECTORY, 0,
-         false, "", true},
+        {"a folder above it open to be listed, sharing nothing", L"profile\\above",
+         FILE_LIST_DIRECTORY, 0, false, "", true},
         {"its missing folders made by another each time", nullptr, 0, 0, true,
          "was made by another while the run made it, and again after", false},
         {"no place either", nullptr, 0, 0, true,
@@ -613,13 +814,13 @@ TEST(TemporaryFolder, OneWhoseWayAnotherHoldsOpenOrCannotBeMadeIsStillWorkedIn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const testsupport::ScratchFolder scratch;
-        scratch.Make("above");
+        scratch.Make("profile\\above");
         if (c.local)
             scratch.Make("local");
         const std::wstring temp =
-            scratch / (c.othersMake ? L"above\\shared\\account" : L"above\\Temp");
+            scratch / (c.othersMake ? L"profile\\above\\shared\\account" : L"profile\\above\\Temp");
         if (!c.othersMake)
-            scratch.Make("above\\Temp");
+            scratch.Make("profile\\above\\Temp");
         core::UniqueFile opened;
         if (c.openedAbove != nullptr) {
             opened.Reset(::CreateFileW((scratch / c.openedAbove).c_str(), c.access, c.share,
@@ -630,7 +831,7 @@ TEST(TemporaryFolder, OneWhoseWayAnotherHoldsOpenOrCannotBeMadeIsStillWorkedIn)
         const core::FolderOnWayMaker othersFirst = [&](void* parent, const std::wstring& path,
                                                        core::UniqueFile& made,
                                                        const core::FolderRules* rules) {
-            if (c.othersMake && path.rfind(scratch / L"above\\", 0) == 0)
+            if (c.othersMake && path.rfind(scratch / L"profile\\above\\", 0) == 0)
                 ::CreateDirectoryW(path.c_str(), nullptr);
             return core::MakeFolderOnWay(parent, path, made, rules);
         };
@@ -841,7 +1042,7 @@ TEST(TemporaryFolder, WhatTheRunMakesInItIsMadeThroughTheFolderHeldAboveIt)
         const wchar_t* swapped;  // below the scratch folder
     };
     const Case cases[] = {
-        {"a missing temporary folder", Made::MissingTempFolder, L"Temp\\shared"},
+        {"a missing temporary folder", Made::MissingTempFolder, L"profile\\shared"},
         {"the support folder in the temporary folder as found", Made::SupportFolderAsFound,
          L"Temp"},
         {"the support folder in the run's own", Made::SupportFolderInTheRunsOwn, L"local\\qbt"},
@@ -850,6 +1051,7 @@ TEST(TemporaryFolder, WhatTheRunMakesInItIsMadeThroughTheFolderHeldAboveIt)
         SCOPED_TRACE(c.name);
         const testsupport::ScratchFolder scratch;
         scratch.Make("Temp");
+        scratch.Make("profile");
         scratch.Make("elsewhere");
         if (c.made == Made::SupportFolderInTheRunsOwn)
             scratch.Make("local");
@@ -870,7 +1072,7 @@ TEST(TemporaryFolder, WhatTheRunMakesInItIsMadeThroughTheFolderHeldAboveIt)
                     swap();
                 return answer;
             };
-            const TemporaryFolderScope scope(temp + L"\\shared\\account");
+            const TemporaryFolderScope scope(scratch / L"profile\\shared\\account");
             core::Win32OwnerSource owners;
             TempFolderHold hold;
             std::string refusal;
