@@ -3,6 +3,7 @@
 #pragma once
 
 #include "setup/deployrun/startup_services.h"
+#include "setup/engine/system/program_group_win32.h"
 #include "setup/engine/system/support_folder.h"
 #include "setup/engine/system/temp_folder.h"
 #include "setup/engine/system/temp_folder_win32.h"
@@ -15,10 +16,14 @@ public:
     // The support folder claimed is kept in `supportFolder` until RemoveSupportDir, and made
     // through the folder held in `tempFolder` (the temporary folder as found, or one of the run's
     // own) until ReleaseTempDir, which leaves the run's own in place, noting them, when `unwaited`
-    // says programs the run started may still use it.
+    // or `group` says programs the run started may still use it. The group is formed once the run
+    // works in a folder of its own, before its first program starts.
     Win32StartupSystem(engine::SupportFolderHold& supportFolder, engine::TempFolderHold& tempFolder,
-                       const engine::UnwaitedPrograms& unwaited)
-        : m_supportFolder(supportFolder), m_tempFolder(tempFolder), m_unwaited(unwaited)
+                       const engine::UnwaitedPrograms& unwaited, engine::ProgramGroup& group)
+        : m_supportFolder(supportFolder),
+          m_tempFolder(tempFolder),
+          m_unwaited(unwaited),
+          m_group(group)
     {}
 
     void SetProcessAffinity() override;
@@ -41,6 +46,7 @@ private:
     engine::SupportFolderHold& m_supportFolder;
     engine::TempFolderHold& m_tempFolder;
     const engine::UnwaitedPrograms& m_unwaited;
+    engine::ProgramGroup& m_group;
 };
 
 }  // namespace setup::deployrun

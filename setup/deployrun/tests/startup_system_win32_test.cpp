@@ -20,7 +20,8 @@ TEST(Win32StartupSystem, ThePackageCopyIsANewFileNeverOneAlreadyThere)
     engine::SupportFolderHold hold;
     engine::TempFolderHold temp;
     const engine::UnwaitedPrograms unwaited;
-    Win32StartupSystem system(hold, temp, unwaited);
+    engine::ProgramGroup group;
+    Win32StartupSystem system(hold, temp, unwaited, group);
 
     const std::string copy = scratch.NarrowPath() + "copy.msi";
     system.CopyPackage(source, copy);
@@ -49,7 +50,8 @@ TEST(Win32StartupSystem, TheSupportFolderIsHeldUntilItIsRemoved)
     std::string reason;
     ASSERT_TRUE(temp.way.Take(scratch.Path(), ask, reason)) << reason;
     const engine::UnwaitedPrograms unwaited;
-    Win32StartupSystem system(hold, temp, unwaited);
+    engine::ProgramGroup group;
+    Win32StartupSystem system(hold, temp, unwaited, group);
     std::string tempDir = scratch.NarrowPath();
     const std::optional<std::string> folder = system.ClaimSupportDir(tempDir);
     ASSERT_TRUE(folder);

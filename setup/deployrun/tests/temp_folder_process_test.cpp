@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "core/unique_handle.h"
 #include "setup/deployrun/setup_main.h"
 #include "setup/deployrun/tests/deployrun_fixture.h"
+#include "setup/engine/system/unwaited_programs.h"
 #include "tests/support/account_folders_win32.h"
 #include "tests/support/folder_rules_kept_win32.h"
 #include "tests/support/process_runner_win32.h"
@@ -237,6 +239,78 @@ TEST_F(OwnTempFolderProcessTest, AProgramStartedWithoutWaitingFindsItsTemporaryF
     EXPECT_EQ(next.exitCode, 0u);
     EXPECT_EQ(Saved().at("TEMPDIR"), own + "1\\");
     EXPECT_EQ(testsupport::FolderNames(core::AnsiToWide(OwnPlace())), std::vector<std::wstring>{});
+}
+
+// The process id a launch probe recorded, once it has; 0 when it has not within half a minute.
+DWORD RecordedProcessId(const std::string& record)
+{
+    std::string started;
+    for (int waited = 0; waited < 600 && started.empty(); ++waited) {
+        started = ReadFile(record);
+        if (started.empty())
+            ::Sleep(50);
+    }
+    const std::size_t pid = started.find("\npid=");
+    return pid == std::string::npos ? 0 : static_cast<DWORD>(std::stoul(started.substr(pid + 5)));
+}
+
+// A launcher the run starts (a bootstrapper, "cmd /c start"), waited for or not, ends at once while
+// the program it started lives on with the run's folder as its TEMP: the run's end keeps the folder,
+// its note naming that program, and a later run leaves it while the program runs, although the
+// launcher it started has ended. The program then still works in it; once it has ended, the next
+// run removes the folder.
+TEST_F(OwnTempFolderProcessTest, AProgramALauncherStartedKeepsTheRunsFolderWhileItRuns)
+{
+    for (const bool wait : {true, false}) {
+        SCOPED_TRACE(wait ? "a waited launcher" : "a launcher not waited for");
+        const std::string record = m_work + "probe.txt";
+        const std::string go = m_work + "go.txt";
+        fs::create_directories(m_work + "open");
+        ASSERT_TRUE(testsupport::OpenToEveryone(core::AnsiToWide(m_work + "open")));
+        testsupport::ProcessOptions options = LaunchProbeOptions(m_work + "open", record);
+        options.environment.emplace_back("LAUNCH_PROBE_LATER", go);
+        const testsupport::ProcessResult result =
+            testsupport::RunProcess(LaunchProbeSetup(wait, "launcher exit=0"), options);
+        EXPECT_EQ(result.exitCode, 0u);
+        const std::string own = OwnPlace() + "\\qbt";
+        EXPECT_EQ(Saved().at("TEMPDIR"), own + "\\");
+        const DWORD child = RecordedProcessId(record);
+        ASSERT_NE(child, 0u);
+        const core::UniqueProcess probe(::OpenProcess(SYNCHRONIZE, FALSE, child));
+        ASSERT_TRUE(fs::is_directory(own));
+        const std::optional<std::vector<engine::StartedProgram>> noted =
+            engine::ParseKeptNote(ReadFile(own + "\\qbt.started"));
+        ASSERT_TRUE(noted);
+        EXPECT_TRUE(std::any_of(noted->begin(), noted->end(),
+                                [child](const engine::StartedProgram& p) { return p.id == child; }))
+            << ReadFile(own + "\\qbt.started");
+
+        // A run while it still runs passes the folder over.
+        const std::string other = m_work + "other.txt";
+        EXPECT_EQ(testsupport::RunProcess(LaunchProbeSetup(true), LaunchProbeOptions(m_work + "open", other))
+                      .exitCode,
+                  0u);
+        EXPECT_EQ(Saved().at("TEMPDIR"), own + "1\\");
+        EXPECT_TRUE(fs::is_directory(own));
+
+        std::ofstream(go) << "go";
+        std::string later;
+        for (int waited = 0; waited < 600 && later.empty(); ++waited) {
+            ::Sleep(50);
+            later = ReadFile(record + ".later");
+        }
+        EXPECT_EQ(later, "written in " + own + "\\");
+        if (probe) {
+            EXPECT_EQ(::WaitForSingleObject(probe.Get(), 30000), WAIT_OBJECT_0);
+        }
+        EXPECT_EQ(testsupport::RunProcess(LaunchProbeSetup(true), LaunchProbeOptions(m_work + "open", other))
+                      .exitCode,
+                  0u);
+        EXPECT_EQ(testsupport::FolderNames(core::AnsiToWide(OwnPlace())),
+                  std::vector<std::wstring>{});
+        for (const std::string& file : {record, record + ".later", go, other})
+            fs::remove(file);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "core/ansi_path_win32.h"
 #include "core/copy_bytes_win32.h"
 #include "core/link_check_win32.h"
@@ -74,10 +76,58 @@ std::optional<std::vector<StartedProgram>> ReadKeptNote(void* folder)
     return read ? ParseKeptNote(text) : std::nullopt;
 }
 
+// At most this many folders are looked through for their times; a deeper tree counts as in use.
+constexpr std::size_t kTimedFoldersMaximum = 10000;
+
+// What the folder held as `folder` at `path` holds, and when it or anything in it was last written
+// (as Windows' clean-up judges: a file put there, or removed, writes its folder too); no link is
+// gone into (a link of the host's, which opens as what it names, at worst keeps the folder longer).
+KeptFolderFacts ContentsOf(const BY_HANDLE_FILE_INFORMATION& folder, const std::wstring& path)
+{
+    KeptFolderFacts facts;
+    FILETIME now{};
+    ::GetSystemTimeAsFileTime(&now);
+    facts.now = Ticks(now);
+    facts.newest = Ticks(folder.ftLastWriteTime);
+    std::vector<std::wstring> folders{path};
+    std::size_t entries = 0;
+    bool onlyNote = true;
+    for (std::size_t next = 0; next < folders.size(); ++next) {
+        if (next >= kTimedFoldersMaximum)
+            return facts;
+        WIN32_FIND_DATAW found{};
+        const HANDLE search = ::FindFirstFileExW((folders[next] + L"\\*").c_str(),
+                                                 FindExInfoBasic, &found, FindExSearchNameMatch,
+                                                 nullptr, 0);
+        if (search == INVALID_HANDLE_VALUE)
+            return facts;
+        do {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            ++entries;
+            if (next != 0 || !SameName(name, kKeptNoteName))
+                onlyNote = false;
+            facts.newest = std::max(facts.newest, Ticks(found.ftLastWriteTime));
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+                folders.push_back(folders[next] + L'\\' + name);
+        } while (::FindNextFileW(search, &found));
+        const bool listed = ::GetLastError() == ERROR_NO_MORE_FILES;
+        ::FindClose(search);
+        if (!listed)
+            return facts;
+    }
+    facts.readWhole = true;
+    facts.onlyNote = onlyNote && entries == 1;
+    return facts;
+}
+
 // Whether the folder held as `folder` at `path` is one a run of this kind kept: a folder of its
 // own, no link, made with rules no other account may change it by, whose noted programs have all
-// ended.
-bool MayGo(void* folder, const std::wstring& path, core::IOwnerSource& owners)
+// ended and whose contents nothing uses.
+bool MayGo(void* folder, const std::wstring& path, core::IOwnerSource& owners,
+           IProgramStates& states)
 {
     BY_HANDLE_FILE_INFORMATION information{};
     if (!::GetFileInformationByHandle(static_cast<HANDLE>(folder), &information) ||
@@ -92,10 +142,12 @@ bool MayGo(void* folder, const std::wstring& path, core::IOwnerSource& owners)
     if (!programs)
         return false;
     for (const StartedProgram& program : *programs) {
-        if (!ProgramHasEnded(program))
+        if (!states.HasEnded(program))
             return false;
     }
-    return true;
+    KeptFolderFacts facts = ContentsOf(information, path);
+    facts.programsEnded = true;
+    return KeptFolderMayGo(facts);
 }
 
 }  // namespace
@@ -126,6 +178,11 @@ bool ProgramHasEnded(const StartedProgram& program)
     return *created != program.created || ::WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0;
 }
 
+bool SystemProgramStates::HasEnded(const StartedProgram& program)
+{
+    return ProgramHasEnded(program);
+}
+
 bool WriteKeptNote(void* folder, const std::vector<StartedProgram>& programs)
 {
     core::UniqueFile note;
@@ -135,7 +192,7 @@ bool WriteKeptNote(void* folder, const std::vector<StartedProgram>& programs)
 }
 
 void RemoveEndedKeptFolders(void* place, const std::wstring& placePath, core::IOwnerSource& owners,
-                            const std::wstring& own)
+                            const std::wstring& own, IProgramStates& states)
 {
     for (const std::wstring& name : StemFolders(placePath, own)) {
         const std::wstring path =
@@ -147,7 +204,7 @@ void RemoveEndedKeptFolders(void* place, const std::wstring& placePath, core::IO
             const core::UniqueFile folder = core::OpenInFolder(
                 place, name, DELETE | FILE_LIST_DIRECTORY | READ_CONTROL | SYNCHRONIZE,
                 FILE_SHARE_READ | FILE_SHARE_WRITE);
-            if (!folder || !MayGo(folder.Get(), path, owners))
+            if (!folder || !MayGo(folder.Get(), path, owners, states))
                 continue;
             judged = core::IdentityOf(folder.Get());
         }
