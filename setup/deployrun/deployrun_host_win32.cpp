@@ -89,9 +89,9 @@ DeployrunInterpreterHost::DeployrunInterpreterHost(engine::SetupScript& script,
     // folder then stays whenever a program was started, for the next run to judge by its contents.
     const std::string& notGrouped = engine.Parts.Get<engine::ProgramGroup>().WhyNotFormed();
     if (!notGrouped.empty())
-        m_cache.Trace("    <NotGrouped>The programs the run starts are not one group: " +
-                      notGrouped +
-                      "; the run's folder stays after it whenever it started a program</NotGrouped>");
+        m_cache.Trace(
+            "    <NotGrouped>The programs the run starts are not one group: " + notGrouped +
+            "; the run's folder stays after it whenever it started a program</NotGrouped>");
 }
 
 DeployrunInterpreterHost::~DeployrunInterpreterHost()

@@ -255,10 +255,10 @@ DWORD RecordedProcessId(const std::string& record)
 }
 
 // A launcher the run starts (a bootstrapper, "cmd /c start"), waited for or not, ends at once while
-// the program it started lives on with the run's folder as its TEMP: the run's end keeps the folder,
-// its note naming that program, and a later run leaves it while the program runs, although the
-// launcher it started has ended. The program then still works in it; once it has ended, the next
-// run removes the folder.
+// the program it started lives on with the run's folder as its TEMP: the run's end keeps the
+// folder, its note naming that program, and a later run leaves it while the program runs, although
+// the launcher it started has ended. The program then still works in it; once it has ended, the
+// next run removes the folder.
 TEST_F(OwnTempFolderProcessTest, AProgramALauncherStartedKeepsTheRunsFolderWhileItRuns)
 {
     for (const bool wait : {true, false}) {
@@ -287,7 +287,8 @@ TEST_F(OwnTempFolderProcessTest, AProgramALauncherStartedKeepsTheRunsFolderWhile
 
         // A run while it still runs passes the folder over.
         const std::string other = m_work + "other.txt";
-        EXPECT_EQ(testsupport::RunProcess(LaunchProbeSetup(true), LaunchProbeOptions(m_work + "open", other))
+        EXPECT_EQ(testsupport::RunProcess(LaunchProbeSetup(true),
+                                          LaunchProbeOptions(m_work + "open", other))
                       .exitCode,
                   0u);
         EXPECT_EQ(Saved().at("TEMPDIR"), own + "1\\");
@@ -303,7 +304,8 @@ TEST_F(OwnTempFolderProcessTest, AProgramALauncherStartedKeepsTheRunsFolderWhile
         if (probe) {
             EXPECT_EQ(::WaitForSingleObject(probe.Get(), 30000), WAIT_OBJECT_0);
         }
-        EXPECT_EQ(testsupport::RunProcess(LaunchProbeSetup(true), LaunchProbeOptions(m_work + "open", other))
+        EXPECT_EQ(testsupport::RunProcess(LaunchProbeSetup(true),
+                                          LaunchProbeOptions(m_work + "open", other))
                       .exitCode,
                   0u);
         EXPECT_EQ(testsupport::FolderNames(core::AnsiToWide(OwnPlace())),

@@ -14,9 +14,9 @@ std::vector<DWORD> MemberIds(HANDLE job)
 {
     std::vector<ULONG_PTR> buffer(64);
     for (;;) {
-        const DWORD bytes = static_cast<DWORD>(
-            offsetof(JOBOBJECT_BASIC_PROCESS_ID_LIST, ProcessIdList) +
-            buffer.size() * sizeof(ULONG_PTR));
+        const DWORD bytes =
+            static_cast<DWORD>(offsetof(JOBOBJECT_BASIC_PROCESS_ID_LIST, ProcessIdList) +
+                               buffer.size() * sizeof(ULONG_PTR));
         std::vector<unsigned char> block(bytes);
         auto* list = reinterpret_cast<JOBOBJECT_BASIC_PROCESS_ID_LIST*>(block.data());
         list->NumberOfAssignedProcesses = static_cast<DWORD>(buffer.size());
@@ -81,9 +81,9 @@ void ProgramGroup::Started(void* process)
         return;
     BOOL member = FALSE;
     const bool joined =
-        m_job && ((::IsProcessInJob(static_cast<HANDLE>(process), m_job.Get(), &member) &&
-                   member) ||
-                  ::AssignProcessToJobObject(m_job.Get(), static_cast<HANDLE>(process)));
+        m_job &&
+        ((::IsProcessInJob(static_cast<HANDLE>(process), m_job.Get(), &member) && member) ||
+         ::AssignProcessToJobObject(m_job.Get(), static_cast<HANDLE>(process)));
     const std::lock_guard<std::mutex> lock(m_lock);
     m_anyStarted = true;
     if (joined)

@@ -72,9 +72,9 @@ public:
 struct KeptFolderFacts
 {
     bool programsEnded = false;
-    bool onlyNote = false;       // nothing in it but its note
-    bool readWhole = false;      // every entry's times were read
-    std::uint64_t newest = 0;    // the latest writing of it or anything in it
+    bool onlyNote = false;     // nothing in it but its note
+    bool readWhole = false;    // every entry's times were read
+    std::uint64_t newest = 0;  // the latest writing of it or anything in it
     std::uint64_t now = 0;
 };
 // Unused as Windows' own clean-up of temporary files judges: nothing written for a week.

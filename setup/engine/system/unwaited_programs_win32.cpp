@@ -96,9 +96,8 @@ KeptFolderFacts ContentsOf(const BY_HANDLE_FILE_INFORMATION& folder, const std::
         if (next >= kTimedFoldersMaximum)
             return facts;
         WIN32_FIND_DATAW found{};
-        const HANDLE search = ::FindFirstFileExW((folders[next] + L"\\*").c_str(),
-                                                 FindExInfoBasic, &found, FindExSearchNameMatch,
-                                                 nullptr, 0);
+        const HANDLE search = ::FindFirstFileExW((folders[next] + L"\\*").c_str(), FindExInfoBasic,
+                                                 &found, FindExSearchNameMatch, nullptr, 0);
         if (search == INVALID_HANDLE_VALUE)
             return facts;
         do {

@@ -52,9 +52,9 @@ void WrittenDaysAgo(const std::vector<std::wstring>& paths, int days)
         static_cast<std::uint64_t>(days) * kDay;
     const FILETIME then{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
     for (const std::wstring& path : paths) {
-        const core::UniqueFile entry(::CreateFileW(
-            path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        const core::UniqueFile entry(
+            ::CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         ASSERT_TRUE(entry) << core::WideToAnsi(path);
         ASSERT_TRUE(::SetFileTime(entry.Get(), nullptr, nullptr, &then)) << core::WideToAnsi(path);
     }
@@ -64,7 +64,8 @@ void WrittenDaysAgo(const std::vector<std::wstring>& paths, int days)
 class ProgramStatesStandIn final : public IProgramStates
 {
 public:
-    explicit ProgramStatesStandIn(std::vector<StartedProgram> running) : m_running(std::move(running))
+    explicit ProgramStatesStandIn(std::vector<StartedProgram> running)
+        : m_running(std::move(running))
     {}
     bool HasEnded(const StartedProgram& program) override
     {
@@ -143,9 +144,8 @@ TEST(KeptFolder, AFolderKeptForProgramsGoesOnceTheyHaveAllEnded)
         scratch.Write("local\\qbt\\setup.tmp", "left");
         scratch.Make("local\\qbt\\unpacked");
         scratch.Write("local\\qbt\\unpacked\\setup.dll", "left");
-        WrittenDaysAgo({kept + L"\\unpacked\\setup.dll", kept + L"\\setup.tmp",
-                        kept + L"\\qbt.started"},
-                       30);
+        WrittenDaysAgo(
+            {kept + L"\\unpacked\\setup.dll", kept + L"\\setup.tmp", kept + L"\\qbt.started"}, 30);
         std::optional<testsupport::HostLink> link;
         if (c.hostLink) {
             link.emplace(kept + L"\\unpacked\\linked", scratch / L"outside");
@@ -248,20 +248,41 @@ TEST(KeptFolder, AKeptFolderGoesOnlyOnceNothingInItIsInUse)
     };
     const Case cases[] = {
         {"a document with no process, nothing but the note", {}, {}, Left::OnlyTheNote, false},
-        {"a document with no process, a file the viewer wrote just now", {}, {}, Left::AFileJustNow,
+        {"a document with no process, a file the viewer wrote just now",
+         {},
+         {},
+         Left::AFileJustNow,
          true},
-        {"a document with no process, a file written six days ago", {}, {}, Left::AFileSixDaysAgo,
+        {"a document with no process, a file written six days ago",
+         {},
+         {},
+         Left::AFileSixDaysAgo,
          true},
-        {"a document with no process, files written eight days ago", {}, {},
-         Left::FilesEightDaysAgo, false},
-        {"a document with no process, an old file in a folder written just now", {}, {},
-         Left::AnOldFileInAFolderWrittenJustNow, true},
-        {"an ended program, files written eight days ago", {viewer}, {}, Left::FilesEightDaysAgo,
+        {"a document with no process, files written eight days ago",
+         {},
+         {},
+         Left::FilesEightDaysAgo,
          false},
-        {"a program still running, nothing but the note", {viewer}, {viewer}, Left::OnlyTheNote,
+        {"a document with no process, an old file in a folder written just now",
+         {},
+         {},
+         Left::AnOldFileInAFolderWrittenJustNow,
          true},
-        {"a program still running, files written eight days ago", {viewer}, {viewer},
-         Left::FilesEightDaysAgo, true},
+        {"an ended program, files written eight days ago",
+         {viewer},
+         {},
+         Left::FilesEightDaysAgo,
+         false},
+        {"a program still running, nothing but the note",
+         {viewer},
+         {viewer},
+         Left::OnlyTheNote,
+         true},
+        {"a program still running, files written eight days ago",
+         {viewer},
+         {viewer},
+         Left::FilesEightDaysAgo,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
