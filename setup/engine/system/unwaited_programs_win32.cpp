@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 
 #include "core/ansi_path_win32.h"
 #include "core/copy_bytes_win32.h"
@@ -76,49 +78,79 @@ std::optional<std::vector<StartedProgram>> ReadKeptNote(void* folder)
     return read ? ParseKeptNote(text) : std::nullopt;
 }
 
-// At most this many folders are looked through for their times; a deeper tree counts as in use.
+// At most this many folders, this deep, are looked through for their times; a larger tree counts
+// as in use.
 constexpr std::size_t kTimedFoldersMaximum = 10000;
+constexpr int kTimedDepthMaximum = 64;
 
-// What the folder held as `folder` at `path` holds, and when it or anything in it was last written
-// (as Windows' clean-up judges: a file put there, or removed, writes its folder too); no link is
-// gone into (a link of the host's, which opens as what it names, at worst keeps the folder longer).
-KeptFolderFacts ContentsOf(const BY_HANDLE_FILE_INFORMATION& folder, const std::wstring& path)
+// Each entry the folder open as `folder` lists but its own two, until `visit` answers false; false
+// when the listing failed.
+bool ForEachListed(void* folder, const std::function<bool(const FILE_ID_BOTH_DIR_INFO&)>& visit)
+{
+    alignas(8) unsigned char buffer[4096];
+    FILE_INFO_BY_HANDLE_CLASS kind = FileIdBothDirectoryRestartInfo;
+    for (;;) {
+        if (!::GetFileInformationByHandleEx(static_cast<HANDLE>(folder), kind, buffer,
+                                            sizeof buffer))
+            return ::GetLastError() == ERROR_NO_MORE_FILES;
+        kind = FileIdBothDirectoryInfo;
+        for (auto* entry = reinterpret_cast<FILE_ID_BOTH_DIR_INFO*>(buffer);;
+             entry = reinterpret_cast<FILE_ID_BOTH_DIR_INFO*>(
+                 reinterpret_cast<unsigned char*>(entry) + entry->NextEntryOffset)) {
+            const std::wstring_view name(entry->FileName, entry->FileNameLength / sizeof(wchar_t));
+            if (name != L"." && name != L".." && !visit(*entry))
+                return false;
+            if (entry->NextEntryOffset == 0)
+                break;
+        }
+    }
+}
+
+// The latest writing of anything below the folder open as `folder` into `newest`, each sub-folder
+// opened through its parent as itself (no link of Windows is followed; a link of the host's, which
+// opens as what it names, at worst keeps the folder longer); false when not all could be read.
+bool NewestBelow(void* folder, int depth, std::size_t& folders, std::uint64_t& newest)
+{
+    if (depth > kTimedDepthMaximum || ++folders > kTimedFoldersMaximum)
+        return false;
+    std::vector<std::wstring> below;
+    if (!ForEachListed(folder, [&](const FILE_ID_BOTH_DIR_INFO& entry) {
+            newest = std::max(newest, static_cast<std::uint64_t>(entry.LastWriteTime.QuadPart));
+            if ((entry.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                (entry.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+                below.emplace_back(entry.FileName, entry.FileNameLength / sizeof(wchar_t));
+            return true;
+        }))
+        return false;
+    for (const std::wstring& name : below) {
+        const core::UniqueFile opened =
+            core::OpenInFolder(folder, name, FILE_LIST_DIRECTORY | SYNCHRONIZE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+        if (!opened || !NewestBelow(opened.Get(), depth + 1, folders, newest))
+            return false;
+    }
+    return true;
+}
+
+// What the folder held as `folder` holds, and when it or anything in it was last written (as
+// Windows' clean-up judges; a file put there, or removed, writes its folder too).
+KeptFolderFacts ContentsOf(void* folder, const BY_HANDLE_FILE_INFORMATION& information)
 {
     KeptFolderFacts facts;
     FILETIME now{};
     ::GetSystemTimeAsFileTime(&now);
     facts.now = Ticks(now);
-    facts.newest = Ticks(folder.ftLastWriteTime);
-    std::vector<std::wstring> folders{path};
-    std::size_t entries = 0;
+    facts.newest = Ticks(information.ftLastWriteTime);
     bool onlyNote = true;
-    for (std::size_t next = 0; next < folders.size(); ++next) {
-        if (next >= kTimedFoldersMaximum)
-            return facts;
-        WIN32_FIND_DATAW found{};
-        const HANDLE search = ::FindFirstFileExW((folders[next] + L"\\*").c_str(), FindExInfoBasic,
-                                                 &found, FindExSearchNameMatch, nullptr, 0);
-        if (search == INVALID_HANDLE_VALUE)
-            return facts;
-        do {
-            const std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            ++entries;
-            if (next != 0 || !SameName(name, kKeptNoteName))
-                onlyNote = false;
-            facts.newest = std::max(facts.newest, Ticks(found.ftLastWriteTime));
-            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-                (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
-                folders.push_back(folders[next] + L'\\' + name);
-        } while (::FindNextFileW(search, &found));
-        const bool listed = ::GetLastError() == ERROR_NO_MORE_FILES;
-        ::FindClose(search);
-        if (!listed)
-            return facts;
-    }
-    facts.readWhole = true;
-    facts.onlyNote = onlyNote && entries == 1;
+    if (!ForEachListed(folder, [&](const FILE_ID_BOTH_DIR_INFO& entry) {
+            const std::wstring name(entry.FileName, entry.FileNameLength / sizeof(wchar_t));
+            onlyNote = onlyNote && SameName(name, kKeptNoteName);
+            return true;
+        }))
+        return facts;
+    std::size_t folders = 0;
+    facts.readWhole = NewestBelow(folder, 0, folders, facts.newest);
+    facts.onlyNote = facts.readWhole && onlyNote;
     return facts;
 }
 
@@ -144,7 +176,7 @@ bool MayGo(void* folder, const std::wstring& path, core::IOwnerSource& owners,
         if (!states.HasEnded(program))
             return false;
     }
-    KeptFolderFacts facts = ContentsOf(information, path);
+    KeptFolderFacts facts = ContentsOf(folder, information);
     facts.programsEnded = true;
     return KeptFolderMayGo(facts);
 }
