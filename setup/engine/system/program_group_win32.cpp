@@ -36,15 +36,13 @@ std::vector<DWORD> MemberIds(HANDLE job)
     }
 }
 
-// The member `id` as the system tells it apart, while it still runs in `job`.
-std::optional<StartedProgram> RunningMember(HANDLE job, DWORD id)
+// The member `id` as the system tells it apart, while it still runs. A process given the id of a
+// member that ended since the list was read is noted too, which only keeps the folder longer.
+std::optional<StartedProgram> RunningMember(DWORD id)
 {
     const core::UniqueProcess process(
         ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, id));
-    BOOL member = FALSE;
-    // The id may have gone to another process since the list was read.
-    if (!process || !::IsProcessInJob(process.Get(), job, &member) || !member ||
-        ::WaitForSingleObject(process.Get(), 0) != WAIT_TIMEOUT)
+    if (!process || ::WaitForSingleObject(process.Get(), 0) != WAIT_TIMEOUT)
         return std::nullopt;
     return StartedProgramOf(process.Get());
 }
@@ -100,7 +98,7 @@ ProgramsAtTheEnd ProgramGroup::AtTheEnd() const
         for (const DWORD id : MemberIds(m_job.Get())) {
             if (id == ::GetCurrentProcessId())
                 continue;
-            if (const std::optional<StartedProgram> program = RunningMember(m_job.Get(), id))
+            if (const std::optional<StartedProgram> program = RunningMember(id))
                 end.stillRunning.push_back(*program);
         }
     }
