@@ -261,7 +261,7 @@ DWORD RecordedProcessId(const std::string& record)
 // next run removes the folder.
 TEST_F(OwnTempFolderProcessTest, AProgramALauncherStartedKeepsTheRunsFolderWhileItRuns)
 {
-    for (const bool wait : {true, false}) {
+    for (const bool wait : {false, true}) {
         SCOPED_TRACE(wait ? "a waited launcher" : "a launcher not waited for");
         const std::string record = m_work + "probe.txt";
         const std::string go = m_work + "go.txt";
