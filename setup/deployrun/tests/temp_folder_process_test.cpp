@@ -258,7 +258,8 @@ DWORD RecordedProcessId(const std::string& record)
 // the program it started lives on with the run's folder as its TEMP: the run's end keeps the
 // folder, its note naming that program, and a later run leaves it while the program runs, although
 // the launcher it started has ended. The program then still works in it; once it has ended, the
-// next run removes the folder.
+// next run removes the folder. The run goes on after the start, as a setup does, until that
+// program runs.
 TEST_F(OwnTempFolderProcessTest, AProgramALauncherStartedKeepsTheRunsFolderWhileItRuns)
 {
     for (const bool wait : {false, true}) {
@@ -269,14 +270,19 @@ TEST_F(OwnTempFolderProcessTest, AProgramALauncherStartedKeepsTheRunsFolderWhile
         ASSERT_TRUE(testsupport::OpenToEveryone(core::AnsiToWide(m_work + "open")));
         testsupport::ProcessOptions options = LaunchProbeOptions(m_work + "open", record);
         options.environment.emplace_back("LAUNCH_PROBE_LATER", go);
-        const testsupport::ProcessResult result =
-            testsupport::RunProcess(LaunchProbeSetup(wait, "launcher exit=0"), options);
+        const std::string probe = BinDir() + "setup_launch_probe.exe";
+        const std::string setup = Write(
+            Image(SaveStatement() + "Run Program | " + probe + " | TRUE | launcher exit=0 | " +
+                      (wait ? "TRUE" : "FALSE") + " | CODE\nRun Program | " + probe +
+                      " | TRUE | await=" + record + " | TRUE | CODE\n",
+                  PluginProject()));
+        const testsupport::ProcessResult result = testsupport::RunProcess(setup, options);
         EXPECT_EQ(result.exitCode, 0u);
         const std::string own = OwnPlace() + "\\qbt";
         EXPECT_EQ(Saved().at("TEMPDIR"), own + "\\");
         const DWORD child = RecordedProcessId(record);
         ASSERT_NE(child, 0u);
-        const core::UniqueProcess probe(::OpenProcess(SYNCHRONIZE, FALSE, child));
+        const core::UniqueProcess running(::OpenProcess(SYNCHRONIZE, FALSE, child));
         ASSERT_TRUE(fs::is_directory(own));
         const std::optional<std::vector<engine::StartedProgram>> noted =
             engine::ParseKeptNote(ReadFile(own + "\\qbt.started"));
@@ -301,8 +307,8 @@ TEST_F(OwnTempFolderProcessTest, AProgramALauncherStartedKeepsTheRunsFolderWhile
             later = ReadFile(record + ".later");
         }
         EXPECT_EQ(later, "written in " + own + "\\");
-        if (probe) {
-            EXPECT_EQ(::WaitForSingleObject(probe.Get(), 30000), WAIT_OBJECT_0);
+        if (running) {
+            EXPECT_EQ(::WaitForSingleObject(running.Get(), 30000), WAIT_OBJECT_0);
         }
         EXPECT_EQ(testsupport::RunProcess(LaunchProbeSetup(true),
                                           LaunchProbeOptions(m_work + "open", other))
