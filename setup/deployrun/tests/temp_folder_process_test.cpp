@@ -166,6 +166,18 @@ TEST_F(OwnTempFolderProcessTest, AnOddlySpelledTemporaryFolderIsRunInAsItselfOrI
     EXPECT_EQ(testsupport::FolderNames(core::AnsiToWide(OwnPlace())), std::vector<std::wstring>{});
 }
 
+// What the launch probe recorded of its later write in its temporary folder, once it has; empty
+// when it has not within half a minute.
+std::string LaterRecord(const std::string& record)
+{
+    std::string later;
+    for (int waited = 0; waited < 600 && later.empty(); ++waited) {
+        ::Sleep(50);
+        later = ReadFile(record + ".later");
+    }
+    return later;
+}
+
 // A temporary folder open for everybody to replace what it holds (a TEMP set by policy to a
 // C:\Temp its users may change; mode 777 under Wine) is not worked in: the run works in a folder of
 // its own in the place of its kind of run, and TEMPDIR, the support folder and the
@@ -216,12 +228,7 @@ TEST_F(OwnTempFolderProcessTest, AProgramStartedWithoutWaitingFindsItsTemporaryF
     EXPECT_EQ(testsupport::FolderNames(core::AnsiToWide(own)),
               std::vector<std::wstring>{L"qbt.started"});
     std::ofstream(go) << "go";
-    std::string later;
-    for (int waited = 0; waited < 600 && later.empty(); ++waited) {
-        ::Sleep(50);
-        later = ReadFile(record + ".later");
-    }
-    EXPECT_EQ(later, "written in " + own + "\\");
+    EXPECT_EQ(LaterRecord(record), "written in " + own + "\\");
     // Its process ends a moment after it recorded that.
     const std::string started = ReadFile(record);
     const std::size_t pid = started.find("\npid=");
@@ -301,12 +308,7 @@ TEST_F(OwnTempFolderProcessTest, AProgramALauncherStartedKeepsTheRunsFolderWhile
         EXPECT_TRUE(fs::is_directory(own));
 
         std::ofstream(go) << "go";
-        std::string later;
-        for (int waited = 0; waited < 600 && later.empty(); ++waited) {
-            ::Sleep(50);
-            later = ReadFile(record + ".later");
-        }
-        EXPECT_EQ(later, "written in " + own + "\\");
+        EXPECT_EQ(LaterRecord(record), "written in " + own + "\\");
         if (running) {
             EXPECT_EQ(::WaitForSingleObject(running.Get(), 30000), WAIT_OBJECT_0);
         }

@@ -83,29 +83,6 @@ std::optional<std::vector<StartedProgram>> ReadKeptNote(void* folder)
 constexpr std::size_t kTimedFoldersMaximum = 10000;
 constexpr int kTimedDepthMaximum = 64;
 
-// Each entry the folder open as `folder` lists but its own two, until `visit` answers false; false
-// when the listing failed.
-bool ForEachListed(void* folder, const std::function<bool(const FILE_ID_BOTH_DIR_INFO&)>& visit)
-{
-    alignas(8) unsigned char buffer[4096];
-    FILE_INFO_BY_HANDLE_CLASS kind = FileIdBothDirectoryRestartInfo;
-    for (;;) {
-        if (!::GetFileInformationByHandleEx(static_cast<HANDLE>(folder), kind, buffer,
-                                            sizeof buffer))
-            return ::GetLastError() == ERROR_NO_MORE_FILES;
-        kind = FileIdBothDirectoryInfo;
-        for (auto* entry = reinterpret_cast<FILE_ID_BOTH_DIR_INFO*>(buffer);;
-             entry = reinterpret_cast<FILE_ID_BOTH_DIR_INFO*>(
-                 reinterpret_cast<unsigned char*>(entry) + entry->NextEntryOffset)) {
-            const std::wstring_view name(entry->FileName, entry->FileNameLength / sizeof(wchar_t));
-            if (name != L"." && name != L".." && !visit(*entry))
-                return false;
-            if (entry->NextEntryOffset == 0)
-                break;
-        }
-    }
-}
-
 // The latest writing of anything below the folder open as `folder` into `newest`, each sub-folder
 // opened through its parent as itself (no link of Windows is followed; a link of the host's, which
 // opens as what it names, at worst keeps the folder longer); false when not all could be read.
@@ -114,11 +91,11 @@ bool NewestBelow(void* folder, int depth, std::size_t& folders, std::uint64_t& n
     if (depth > kTimedDepthMaximum || ++folders > kTimedFoldersMaximum)
         return false;
     std::vector<std::wstring> below;
-    if (!ForEachListed(folder, [&](const FILE_ID_BOTH_DIR_INFO& entry) {
-            newest = std::max(newest, static_cast<std::uint64_t>(entry.LastWriteTime.QuadPart));
-            if ((entry.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-                (entry.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
-                below.emplace_back(entry.FileName, entry.FileNameLength / sizeof(wchar_t));
+    if (!core::ForEachListed(folder, [&](const core::ListedEntry& entry) {
+            newest = std::max(newest, static_cast<std::uint64_t>(entry.lastWrite));
+            if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+                below.emplace_back(entry.name);
             return true;
         }))
         return false;
@@ -142,9 +119,8 @@ KeptFolderFacts ContentsOf(void* folder, const BY_HANDLE_FILE_INFORMATION& infor
     facts.now = Ticks(now);
     facts.newest = Ticks(information.ftLastWriteTime);
     bool onlyNote = true;
-    if (!ForEachListed(folder, [&](const FILE_ID_BOTH_DIR_INFO& entry) {
-            const std::wstring name(entry.FileName, entry.FileNameLength / sizeof(wchar_t));
-            onlyNote = onlyNote && SameName(name, kKeptNoteName);
+    if (!core::ForEachListed(folder, [&](const core::ListedEntry& entry) {
+            onlyNote = onlyNote && SameName(std::wstring(entry.name), kKeptNoteName);
             return true;
         }))
         return facts;
