@@ -193,4 +193,27 @@ NewFileResult AsNewFileResult(FolderOnWay made)
     return NewFileResult::Failed;
 }
 
+bool ForEachListed(void* folder, const std::function<bool(const ListedEntry&)>& visit)
+{
+    alignas(8) unsigned char buffer[4096];
+    FILE_INFO_BY_HANDLE_CLASS kind = FileIdBothDirectoryRestartInfo;
+    for (;;) {
+        if (!::GetFileInformationByHandleEx(static_cast<HANDLE>(folder), kind, buffer,
+                                            sizeof buffer))
+            return ::GetLastError() == ERROR_NO_MORE_FILES;
+        kind = FileIdBothDirectoryInfo;
+        for (auto* entry = reinterpret_cast<FILE_ID_BOTH_DIR_INFO*>(buffer);;
+             entry = reinterpret_cast<FILE_ID_BOTH_DIR_INFO*>(
+                 reinterpret_cast<unsigned char*>(entry) + entry->NextEntryOffset)) {
+            const ListedEntry listed{
+                std::wstring_view(entry->FileName, entry->FileNameLength / sizeof(wchar_t)),
+                entry->FileAttributes, entry->LastWriteTime.QuadPart};
+            if (listed.name != L"." && listed.name != L".." && !visit(listed))
+                return true;
+            if (entry->NextEntryOffset == 0)
+                break;
+        }
+    }
+}
+
 }  // namespace core

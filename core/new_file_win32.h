@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace core {
 
@@ -40,6 +41,17 @@ using NewFileMaker =
 // when it cannot be opened (the last error says why).
 UniqueFile OpenInFolder(void* folder, const std::wstring& name, unsigned long access,
                         unsigned long share);
+
+// An entry a folder lists: its name, attributes and last writing (the system's 100 ns units).
+struct ListedEntry
+{
+    std::wstring_view name;
+    unsigned long attributes = 0;
+    long long lastWrite = 0;
+};
+// Each entry the folder open as `folder` (listing, synchronous) lists but its own two, until
+// `visit` answers false; false only when the listing failed.
+bool ForEachListed(void* folder, const std::function<bool(const ListedEntry&)>& visit);
 
 // A folder opened to be held: listing it is access to its data, so a handle that does not share
 // deletion keeps it from being renamed or deleted while it is held.

@@ -15,6 +15,7 @@
 #include "setup/engine/statements/statements_text_files.h"
 #include "setup/engine/system/file_utils_win32.h"
 #include "setup/engine/system/listed_name_win32.h"
+#include "setup/engine/system/program_group_win32.h"
 #include "setup/engine/system/setup_messages_win32.h"
 #include "setup/engine/system/temp_folder_win32.h"
 #include "setup/engine/workers/plugin_call_win32.h"
@@ -85,6 +86,13 @@ DeployrunInterpreterHost::DeployrunInterpreterHost(engine::SetupScript& script,
     const std::string& ownFolder = engine.Parts.Get<engine::TempFolderHold>().why;
     if (!ownFolder.empty())
         m_cache.Trace("    <WorksIn>" + ownFolder + "</WorksIn>");
+    // Without the group, a program that a program of the run starts is known to nobody: the
+    // folder then stays whenever a program was started, for the next run to judge by its contents.
+    const std::string& notGrouped = engine.Parts.Get<engine::ProgramGroup>().WhyNotFormed();
+    if (!notGrouped.empty())
+        m_cache.Trace(
+            "    <NotGrouped>The programs the run starts are not one group: " + notGrouped +
+            "; the run's folder stays after it whenever it started a program</NotGrouped>");
 }
 
 DeployrunInterpreterHost::~DeployrunInterpreterHost()

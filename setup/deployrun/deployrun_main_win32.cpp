@@ -47,7 +47,8 @@ int RunSetup() noexcept
         setup::engine::EngineState engine;
         Win32StartupSystem system(engine.Parts.Get<setup::engine::SupportFolderHold>(),
                                   engine.Parts.Get<setup::engine::TempFolderHold>(),
-                                  engine.Parts.Get<setup::engine::UnwaitedPrograms>());
+                                  engine.Parts.Get<setup::engine::UnwaitedPrograms>(),
+                                  engine.Parts.Get<setup::engine::ProgramGroup>());
         Win32StartupWindows windows;
         Win32StartupPrompt prompt(windows);
         // The pages live in the windows of one application and bind to the run's engine state.

@@ -97,7 +97,12 @@ std::optional<std::string> Win32StartupSystem::ProgramFile(std::string& refusal)
 std::optional<std::string> Win32StartupSystem::TempDir(std::string& refusal)
 {
     core::Win32OwnerSource owners;
-    return engine::PrepareTempDir(refusal, m_tempFolder, owners, m_folders.places);
+    std::optional<std::string> tempDir =
+        engine::PrepareTempDir(refusal, m_tempFolder, owners, m_folders.places);
+    // A folder of the run's own goes at the run's end unless a program the run started still runs.
+    if (m_tempFolder.folder)
+        m_group.Form();
+    return tempDir;
 }
 
 std::string Win32StartupSystem::WindowsDir()
@@ -153,6 +158,7 @@ std::optional<std::string> Win32StartupSystem::ClaimSupportDir(std::string& temp
         "the support folder cannot be made in it", refusal, m_tempFolder, owners, m_folders.places);
     if (!own)
         return std::nullopt;
+    m_group.Form();
     tempDir = *own;
     return engine::ClaimSupportDir(tempDir, m_tempFolder.WorkedIn(), &m_supportFolder.folder,
                                    m_folders.make);
@@ -183,7 +189,8 @@ void Win32StartupSystem::RemoveSupportDir(const std::string& folder)
 void Win32StartupSystem::ReleaseTempDir()
 {
     core::Win32OwnerSource owners;
-    engine::ReleaseOwnTempFolder(m_tempFolder, m_unwaited, owners);
+    engine::ReleaseOwnTempFolder(m_tempFolder, engine::KeptFor(m_unwaited, m_group.AtTheEnd()),
+                                 owners);
 }
 
 void Win32StartupSystem::Trace(const std::string& path, const std::string& line)

@@ -6,6 +6,7 @@
 
 #include "core/new_file_win32.h"
 #include "setup/deployrun/startup_services.h"
+#include "setup/engine/system/program_group_win32.h"
 #include "setup/engine/system/support_folder.h"
 #include "setup/engine/system/temp_folder.h"
 #include "setup/engine/system/temp_folder_win32.h"
@@ -26,12 +27,15 @@ public:
     // The support folder claimed is kept in `supportFolder` until RemoveSupportDir, and made
     // through the folder held in `tempFolder` (the temporary folder as found, or one of the run's
     // own) until ReleaseTempDir, which leaves the run's own in place, noting them, when `unwaited`
-    // says programs the run started may still use it.
+    // or `group` says programs the run started may still use it. The group is formed once the run
+    // works in a folder of its own, before its first program starts.
     Win32StartupSystem(engine::SupportFolderHold& supportFolder, engine::TempFolderHold& tempFolder,
-                       const engine::UnwaitedPrograms& unwaited, StartupFolderPlaces folders = {})
+                       const engine::UnwaitedPrograms& unwaited, engine::ProgramGroup& group,
+                       StartupFolderPlaces folders = {})
         : m_supportFolder(supportFolder),
           m_tempFolder(tempFolder),
           m_unwaited(unwaited),
+          m_group(group),
           m_folders(std::move(folders))
     {}
 
@@ -55,6 +59,7 @@ private:
     engine::SupportFolderHold& m_supportFolder;
     engine::TempFolderHold& m_tempFolder;
     const engine::UnwaitedPrograms& m_unwaited;
+    engine::ProgramGroup& m_group;
     StartupFolderPlaces m_folders;
 };
 

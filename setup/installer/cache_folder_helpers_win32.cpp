@@ -76,22 +76,8 @@ namespace {
 // when the listing failed.
 bool ForEachEntry(void* folder, const std::function<bool(std::wstring_view)>& visit)
 {
-    alignas(8) unsigned char buffer[4096];
-    FILE_INFO_BY_HANDLE_CLASS kind = FileIdBothDirectoryRestartInfo;
-    for (;;) {
-        if (!::GetFileInformationByHandleEx(folder, kind, buffer, sizeof buffer))
-            return ::GetLastError() == ERROR_NO_MORE_FILES;
-        kind = FileIdBothDirectoryInfo;
-        for (auto* entry = reinterpret_cast<FILE_ID_BOTH_DIR_INFO*>(buffer);;
-             entry = reinterpret_cast<FILE_ID_BOTH_DIR_INFO*>(
-                 reinterpret_cast<unsigned char*>(entry) + entry->NextEntryOffset)) {
-            const std::wstring_view name(entry->FileName, entry->FileNameLength / sizeof(wchar_t));
-            if (name != L"." && name != L".." && !visit(name))
-                return true;
-            if (entry->NextEntryOffset == 0)
-                break;
-        }
-    }
+    return core::ForEachListed(folder,
+                               [&](const core::ListedEntry& entry) { return visit(entry.name); });
 }
 
 }  // namespace

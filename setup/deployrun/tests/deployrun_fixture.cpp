@@ -146,11 +146,11 @@ testsupport::ScriptProject DeployrunProcessTest::PluginProject()
     return project;
 }
 
-std::string DeployrunProcessTest::LaunchProbeSetup(bool wait)
+std::string DeployrunProcessTest::LaunchProbeSetup(bool wait, const std::string& arguments)
 {
     return Write(Image(SaveStatement() + "Run Program | " + BinDir() +
-                           "setup_launch_probe.exe | TRUE | exit=0 | " + (wait ? "TRUE" : "FALSE") +
-                           " | CODE\n",
+                           "setup_launch_probe.exe | TRUE | " + arguments + " | " +
+                           (wait ? "TRUE" : "FALSE") + " | CODE\n",
                        PluginProject()));
 }
 

@@ -42,10 +42,10 @@ protected:
     // A script ending in a plug-in call that saves every variable.
     std::string SaveStatement(const std::string& name = "saved.txt") const;
     static testsupport::ScriptProject PluginProject();
-    // A setup whose script saves every variable and then starts the launch probe, waiting for it
-    // or not; and the options of its silent run with TEMP and TMP at `temp`, the probe writing
-    // what it was given to `record`.
-    std::string LaunchProbeSetup(bool wait);
+    // A setup whose script saves every variable and then starts the launch probe with `arguments`,
+    // waiting for it or not; and the options of its silent run with TEMP and TMP at `temp`, the
+    // probe writing what it was given to `record`.
+    std::string LaunchProbeSetup(bool wait, const std::string& arguments = "exit=0");
     testsupport::ProcessOptions LaunchProbeOptions(const std::string& temp,
                                                    const std::string& record);
 

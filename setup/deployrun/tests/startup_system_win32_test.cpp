@@ -24,7 +24,8 @@ TEST(Win32StartupSystem, ThePackageCopyIsANewFileNeverOneAlreadyThere)
     engine::SupportFolderHold hold;
     engine::TempFolderHold temp;
     const engine::UnwaitedPrograms unwaited;
-    Win32StartupSystem system(hold, temp, unwaited);
+    engine::ProgramGroup group;
+    Win32StartupSystem system(hold, temp, unwaited, group);
 
     const std::string copy = scratch.NarrowPath() + "copy.msi";
     system.CopyPackage(source, copy);
@@ -53,7 +54,8 @@ TEST(Win32StartupSystem, TheSupportFolderIsHeldUntilItIsRemoved)
     std::string reason;
     ASSERT_TRUE(temp.way.Take(scratch.Path(), ask, reason)) << reason;
     const engine::UnwaitedPrograms unwaited;
-    Win32StartupSystem system(hold, temp, unwaited);
+    engine::ProgramGroup group;
+    Win32StartupSystem system(hold, temp, unwaited, group);
     std::string tempDir = scratch.NarrowPath();
     const std::optional<std::string> folder = system.ClaimSupportDir(tempDir);
     ASSERT_TRUE(folder);
@@ -83,6 +85,7 @@ TEST(Win32StartupSystem, ASupportFolderWithNoFreeNameLeftIsClaimedInAFolderOfThe
     engine::SupportFolderHold hold;
     engine::TempFolderHold tempFolder;
     const engine::UnwaitedPrograms unwaited;
+    engine::ProgramGroup group;
     int takenInTemp = 0;
     StartupFolderPlaces folders;
     folders.places = engine::testing::ScratchPlaces(scratch);
@@ -94,7 +97,7 @@ TEST(Win32StartupSystem, ASupportFolderWithNoFreeNameLeftIsClaimedInAFolderOfThe
         }
         return core::MakeFolderOnWay(parent, path, made, rules);
     };
-    Win32StartupSystem system(hold, tempFolder, unwaited, folders);
+    Win32StartupSystem system(hold, tempFolder, unwaited, group, folders);
     std::string refusal;
     std::optional<std::string> tempDir = system.TempDir(refusal);
     ASSERT_TRUE(tempDir) << refusal;

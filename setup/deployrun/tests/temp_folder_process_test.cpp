@@ -19,6 +19,7 @@
 #include "core/unique_handle.h"
 #include "setup/deployrun/setup_main.h"
 #include "setup/deployrun/tests/deployrun_fixture.h"
+#include "setup/engine/system/unwaited_programs.h"
 #include "tests/support/account_folders_win32.h"
 #include "tests/support/folder_rules_kept_win32.h"
 #include "tests/support/process_runner_win32.h"
@@ -171,6 +172,18 @@ TEST_F(OwnTempFolderProcessTest, AnOddlySpelledTemporaryFolderIsRunInAsItselfOrI
     EXPECT_EQ(testsupport::FolderNames(core::AnsiToWide(OwnPlace())), std::vector<std::wstring>{});
 }
 
+// What the launch probe recorded of its later write in its temporary folder, once it has; empty
+// when it has not within half a minute.
+std::string LaterRecord(const std::string& record)
+{
+    std::string later;
+    for (int waited = 0; waited < 600 && later.empty(); ++waited) {
+        ::Sleep(50);
+        later = ReadFile(record + ".later");
+    }
+    return later;
+}
+
 // A temporary folder open for everybody to replace what it holds (a TEMP set by policy to a
 // C:\Temp its users may change; mode 777 under Wine) is not worked in: the run works in a folder of
 // its own in the place of its kind of run, and TEMPDIR, the support folder and the
@@ -259,12 +272,7 @@ TEST_F(OwnTempFolderProcessTest, AProgramStartedWithoutWaitingFindsItsTemporaryF
     EXPECT_EQ(testsupport::FolderNames(core::AnsiToWide(own)),
               std::vector<std::wstring>{L"qbt.started"});
     std::ofstream(go) << "go";
-    std::string later;
-    for (int waited = 0; waited < 600 && later.empty(); ++waited) {
-        ::Sleep(50);
-        later = ReadFile(record + ".later");
-    }
-    EXPECT_EQ(later, "written in " + own + "\\");
+    EXPECT_EQ(LaterRecord(record), "written in " + own + "\\");
     // Its process ends a moment after it recorded that.
     const std::string started = ReadFile(record);
     const std::size_t pid = started.find("\npid=");
@@ -282,6 +290,81 @@ TEST_F(OwnTempFolderProcessTest, AProgramStartedWithoutWaitingFindsItsTemporaryF
     EXPECT_EQ(next.exitCode, 0u);
     EXPECT_EQ(Saved().at("TEMPDIR"), own + "1\\");
     EXPECT_EQ(testsupport::FolderNames(core::AnsiToWide(OwnPlace())), std::vector<std::wstring>{});
+}
+
+// The process id a launch probe recorded, once it has; 0 when it has not within half a minute.
+DWORD RecordedProcessId(const std::string& record)
+{
+    std::string started;
+    for (int waited = 0; waited < 600 && started.empty(); ++waited) {
+        started = ReadFile(record);
+        if (started.empty())
+            ::Sleep(50);
+    }
+    const std::size_t pid = started.find("\npid=");
+    return pid == std::string::npos ? 0 : static_cast<DWORD>(std::stoul(started.substr(pid + 5)));
+}
+
+// A launcher the run starts (a bootstrapper, "cmd /c start"), waited for or not, ends at once while
+// the program it started lives on with the run's folder as its TEMP: the run's end keeps the
+// folder, its note naming that program, and a later run leaves it while the program runs, although
+// the launcher it started has ended. The program then still works in it; once it has ended, the
+// next run removes the folder. The run goes on after the start, as a setup does, until that
+// program runs.
+TEST_F(OwnTempFolderProcessTest, AProgramALauncherStartedKeepsTheRunsFolderWhileItRuns)
+{
+    for (const bool wait : {false, true}) {
+        SCOPED_TRACE(wait ? "a waited launcher" : "a launcher not waited for");
+        const std::string record = m_work + "probe.txt";
+        const std::string go = m_work + "go.txt";
+        fs::create_directories(m_work + "open");
+        ASSERT_TRUE(testsupport::OpenToEveryone(core::AnsiToWide(m_work + "open")));
+        testsupport::ProcessOptions options = LaunchProbeOptions(m_work + "open", record);
+        options.environment.emplace_back("LAUNCH_PROBE_LATER", go);
+        const std::string probe = BinDir() + "setup_launch_probe.exe";
+        const std::string setup = Write(
+            Image(SaveStatement() + "Run Program | " + probe + " | TRUE | launcher exit=0 | " +
+                      (wait ? "TRUE" : "FALSE") + " | CODE\nRun Program | " + probe +
+                      " | TRUE | await=" + record + " | TRUE | CODE\n",
+                  PluginProject()));
+        const testsupport::ProcessResult result = testsupport::RunProcess(setup, options);
+        EXPECT_EQ(result.exitCode, 0u);
+        const std::string own = OwnPlace() + "\\qbt";
+        EXPECT_EQ(Saved().at("TEMPDIR"), own + "\\");
+        const DWORD child = RecordedProcessId(record);
+        ASSERT_NE(child, 0u);
+        const core::UniqueProcess running(::OpenProcess(SYNCHRONIZE, FALSE, child));
+        ASSERT_TRUE(fs::is_directory(own));
+        const std::optional<std::vector<engine::StartedProgram>> noted =
+            engine::ParseKeptNote(ReadFile(own + "\\qbt.started"));
+        ASSERT_TRUE(noted);
+        EXPECT_TRUE(std::any_of(noted->begin(), noted->end(),
+                                [child](const engine::StartedProgram& p) { return p.id == child; }))
+            << ReadFile(own + "\\qbt.started");
+
+        // A run while it still runs passes the folder over.
+        const std::string other = m_work + "other.txt";
+        EXPECT_EQ(testsupport::RunProcess(LaunchProbeSetup(true),
+                                          LaunchProbeOptions(m_work + "open", other))
+                      .exitCode,
+                  0u);
+        EXPECT_EQ(Saved().at("TEMPDIR"), own + "1\\");
+        EXPECT_TRUE(fs::is_directory(own));
+
+        std::ofstream(go) << "go";
+        EXPECT_EQ(LaterRecord(record), "written in " + own + "\\");
+        if (running) {
+            EXPECT_EQ(::WaitForSingleObject(running.Get(), 30000), WAIT_OBJECT_0);
+        }
+        EXPECT_EQ(testsupport::RunProcess(LaunchProbeSetup(true),
+                                          LaunchProbeOptions(m_work + "open", other))
+                      .exitCode,
+                  0u);
+        EXPECT_EQ(testsupport::FolderNames(core::AnsiToWide(OwnPlace())),
+                  std::vector<std::wstring>{});
+        for (const std::string& file : {record, record + ".later", go, other})
+            fs::remove(file);
+    }
 }
 
 }  // namespace

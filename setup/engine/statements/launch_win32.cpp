@@ -68,9 +68,12 @@ int WaitForExitCode(HANDLE process, bool wait, StopFlag stop)
     return static_cast<int>(exitCode);
 }
 
-// A copy of the started process's handle for a caller that asked for it.
-void HandOn(HANDLE process, core::UniqueProcess* started)
+// The started process told to the run's group, and a copy of its handle for a caller that asked
+// for it.
+void HandOn(HANDLE process, core::UniqueProcess* started, ProgramGroup* group)
 {
+    if (group != nullptr)
+        group->Started(process);
     HANDLE copy = nullptr;
     if (started != nullptr && process != nullptr &&
         ::DuplicateHandle(::GetCurrentProcess(), process, ::GetCurrentProcess(), &copy, 0, FALSE,
@@ -88,7 +91,7 @@ struct StartedProcess
     {
         process.Reset(info.hProcess);
         thread.Reset(info.hThread);
-        HandOn(process.Get(), request.started);
+        HandOn(process.Get(), request.started, request.group);
     }
 };
 
@@ -178,7 +181,8 @@ int StartWithShellToken(DWORD shellProcessId, const StartRequest& request)
 }  // namespace
 
 int RunProgram(const std::string& file, const std::string& parameters, const std::string& folder,
-               bool show, bool wait, StopFlag stop, core::UniqueProcess* started)
+               bool show, bool wait, StopFlag stop, core::UniqueProcess* started,
+               ProgramGroup* group)
 {
     SHELLEXECUTEINFOA info = {};
     info.cbSize = sizeof(info);
@@ -197,7 +201,7 @@ int RunProgram(const std::string& file, const std::string& parameters, const std
     const core::UniqueProcess process(info.hProcess);
     if (!process)
         return 0;  // handed to a program that was running already: nothing to wait for
-    HandOn(process.Get(), started);
+    HandOn(process.Get(), started, group);
     return WaitForExitCode(process.Get(), wait, stop);
 }
 

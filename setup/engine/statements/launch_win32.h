@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/unique_handle.h"
+#include "setup/engine/system/program_group_win32.h"
 
 namespace setup::engine {
 
@@ -18,10 +19,11 @@ using StopFlag = const std::atomic<bool>*;
 // ShellExecuteEx with the "open" verb, then the default action. -1 when both fail; the exit code
 // when waited for, else STILL_ACTIVE while the program runs; 0 when the shell handed the request
 // to a program that was running already. `started`, when given, receives the started process
-// as soon as it runs, for a caller with work left for its end.
+// as soon as it runs, for a caller with work left for its end; `group`, when given, is told of it
+// then (ProgramGroup::Started).
 int RunProgram(const std::string& file, const std::string& parameters, const std::string& folder,
                bool show, bool wait, StopFlag stop = nullptr,
-               core::UniqueProcess* started = nullptr);
+               core::UniqueProcess* started = nullptr, ProgramGroup* group = nullptr);
 
 struct StartRequest
 {
@@ -32,6 +34,8 @@ struct StartRequest
     StopFlag stop = nullptr;
     // Receives the started process, when given, as soon as it runs.
     core::UniqueProcess* started = nullptr;
+    // Told of the started process, when given, as soon as it runs.
+    ProgramGroup* group = nullptr;
 };
 
 // With a user on Windows NT through the logon start, otherwise a direct start.

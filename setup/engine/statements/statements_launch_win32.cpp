@@ -18,6 +18,7 @@
 #include "setup/engine/statements/light_setup_win32.h"
 #include "setup/engine/statements/program_end_tasks_win32.h"
 #include "setup/engine/statements/register_server_win32.h"
+#include "setup/engine/system/program_group_win32.h"
 #include "setup/engine/system/unwaited_programs_win32.h"
 #include "setup/engine/workers/worker_wait_win32.h"
 #include "setup/rtl/thread_win32.h"
@@ -62,12 +63,14 @@ class TRunApp final : public LaunchWorker
 {
 public:
     // `started`, when given, receives the started process; read it once the worker has ended.
-    TRunApp(std::string program, std::string arguments, bool hide, bool wait,
+    // `group` is told of it as it starts.
+    TRunApp(std::string program, std::string arguments, bool hide, bool wait, ProgramGroup& group,
             core::UniqueProcess* started = nullptr)
         : m_program(std::move(program)),
           m_arguments(std::move(arguments)),
           m_hide(hide),
           m_wait(wait),
+          m_group(group),
           m_started(started)
     {}
     ~TRunApp() override { StopAndWait(); }
@@ -76,7 +79,7 @@ protected:
     int Launch() override
     {
         return RunProgram(m_program, m_arguments, FolderOf(m_program), !m_hide, m_wait, Stop(),
-                          m_started);
+                          m_started, &m_group);
     }
 
 private:
@@ -84,6 +87,7 @@ private:
     std::string m_arguments;
     bool m_hide;
     bool m_wait;
+    ProgramGroup& m_group;
     core::UniqueProcess* m_started;
 };
 
@@ -99,6 +103,7 @@ struct RunAsParameters
     bool wait = false;
     bool vistaOrLater = false;
     core::UniqueProcess* started = nullptr;  // receives the process started, when given
+    ProgramGroup* group = nullptr;           // told of the process started
 };
 
 class TRunAs final : public LaunchWorker
@@ -117,6 +122,7 @@ protected:
         request.wait = m_parameters.wait;
         request.stop = Stop();
         request.started = m_parameters.started;
+        request.group = m_parameters.group;
         if (m_parameters.user == kShellTokenUser)
             return RunWithShellToken(request, m_parameters.vistaOrLater);
         return RunWithLogon(m_parameters.domain, m_parameters.user, m_parameters.password, request);
@@ -207,7 +213,8 @@ int RunAppInItsFolder(StatementContext& statement, const std::string& program,
     // The worker ends before the folder is put back: when the wait is left by an error, its
     // start may still be under way and must not see, or restore, the wrong folder.
     const CurrentFolderScope folder(FolderOf(program));
-    TRunApp worker(program, arguments, hide, wait, started);
+    TRunApp worker(program, arguments, hide, wait, statement.Engine().Parts.Get<ProgramGroup>(),
+                   started);
     return RunWorker(statement.Vars(), worker, statement.Engine().Parts.Get<WorkerFlags>());
 }
 
@@ -245,6 +252,7 @@ void RunProgramAsStatement(StatementContext& statement, const LaunchServices& se
     parameters.vistaOrLater = GetOsVersionInfo(*services.facts).major > 5;
     UnwaitedStart unwaited(statement, parameters.wait);
     parameters.started = unwaited.Receiver();
+    parameters.group = &statement.Engine().Parts.Get<ProgramGroup>();
     int exitCode = 0;
     {
         const CurrentFolderScope folder(workingFolder);

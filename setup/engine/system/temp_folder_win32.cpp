@@ -445,8 +445,10 @@ void ReleaseOwnTempFolder(TempFolderHold& own, const UnwaitedPrograms& unwaited,
     if (kept)
         WriteKeptNote(own.folder.Get(), unwaited.programs);
     // The place is held still: what earlier runs kept there is reached as it was judged.
-    if (ownFolder && own.way.Top() != nullptr)
-        RemoveEndedKeptFolders(own.way.Top(), HeldFolderPath(own.way), owners, own.path);
+    if (ownFolder && own.way.Top() != nullptr) {
+        SystemProgramStates states;
+        RemoveEndedKeptFolders(own.way.Top(), HeldFolderPath(own.way), owners, own.path, states);
+    }
     own.folder.Reset();
     own.way = core::HeldWay();
     if (ownFolder && !kept)

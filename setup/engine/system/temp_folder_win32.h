@@ -78,10 +78,11 @@ std::optional<std::string> MoveToOwnTempFolder(
     const TempPlaces& places, const core::FolderOnWayMaker& make = core::MakeFolderOnWay);
 
 // Lets go of the folder worked in. A folder of the run's own is removed as itself only while empty
-// (what the run left there, a trace log it fell back to, stays with it), unless the run started
-// programs without waiting: they have it as their TEMP, so it stays, with a note of them
-// (unwaited_programs), until a later run finds them all ended. Such folders that earlier runs kept
-// in the same place are removed then, each judged through `owners` as the run's own first.
+// (what the run left there, a trace log it fell back to, stays with it), unless `unwaited` says
+// programs the run started may still use it (started without waiting, or still running: KeptFor):
+// they have it as their TEMP, so it stays, with a note of them (unwaited_programs), until a later
+// run finds them all ended and nothing in it in use. Such folders that earlier runs kept in the
+// same place are removed then, each judged through `owners` as the run's own first.
 void ReleaseOwnTempFolder(TempFolderHold& own, const UnwaitedPrograms& unwaited,
                           core::IOwnerSource& owners);
 

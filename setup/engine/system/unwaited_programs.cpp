@@ -1,5 +1,6 @@
 #include "setup/engine/system/unwaited_programs.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace setup::engine {
@@ -25,6 +26,29 @@ std::string KeptNoteText(const std::vector<StartedProgram>& programs)
     for (const StartedProgram& program : programs)
         text += std::to_string(program.id) + " " + std::to_string(program.created) + "\r\n";
     return text;
+}
+
+UnwaitedPrograms KeptFor(const UnwaitedPrograms& unwaited, const ProgramsAtTheEnd& group)
+{
+    UnwaitedPrograms kept = unwaited;
+    for (const StartedProgram& program : group.stillRunning) {
+        if (std::find(kept.programs.begin(), kept.programs.end(), program) == kept.programs.end())
+            kept.programs.push_back(program);
+    }
+    kept.started = unwaited.started || !group.stillRunning.empty() ||
+                   (!group.everyStartKnown && group.anyStarted);
+    return kept;
+}
+
+bool KeptFolderMayGo(const KeptFolderFacts& facts)
+{
+    if (!facts.programsEnded)
+        return false;
+    if (facts.onlyNote)
+        return true;
+    // A time ahead of the clock is a write not yet a week old.
+    return facts.readWhole && facts.newest <= facts.now &&
+           facts.now - facts.newest >= kKeptFolderUnusedAfter;
 }
 
 std::optional<std::vector<StartedProgram>> ParseKeptNote(std::string_view text)

@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <functional>
+#include <string_view>
+
 #include "core/ansi_path_win32.h"
 #include "core/copy_bytes_win32.h"
 #include "core/link_check_win32.h"
@@ -74,10 +78,63 @@ std::optional<std::vector<StartedProgram>> ReadKeptNote(void* folder)
     return read ? ParseKeptNote(text) : std::nullopt;
 }
 
+// At most this many folders, this deep, are looked through for their times; a larger tree counts
+// as in use.
+constexpr std::size_t kTimedFoldersMaximum = 10000;
+constexpr int kTimedDepthMaximum = 64;
+
+// The latest writing of anything below the folder open as `folder` into `newest`, each sub-folder
+// opened through its parent as itself (no link of Windows is followed; a link of the host's, which
+// opens as what it names, at worst keeps the folder longer); false when not all could be read.
+bool NewestBelow(void* folder, int depth, std::size_t& folders, std::uint64_t& newest)
+{
+    if (depth > kTimedDepthMaximum || ++folders > kTimedFoldersMaximum)
+        return false;
+    std::vector<std::wstring> below;
+    if (!core::ForEachListed(folder, [&](const core::ListedEntry& entry) {
+            newest = std::max(newest, static_cast<std::uint64_t>(entry.lastWrite));
+            if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+                below.emplace_back(entry.name);
+            return true;
+        }))
+        return false;
+    for (const std::wstring& name : below) {
+        const core::UniqueFile opened =
+            core::OpenInFolder(folder, name, FILE_LIST_DIRECTORY | SYNCHRONIZE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+        if (!opened || !NewestBelow(opened.Get(), depth + 1, folders, newest))
+            return false;
+    }
+    return true;
+}
+
+// What the folder held as `folder` holds, and when it or anything in it was last written (as
+// Windows' clean-up judges; a file put there, or removed, writes its folder too).
+KeptFolderFacts ContentsOf(void* folder, const BY_HANDLE_FILE_INFORMATION& information)
+{
+    KeptFolderFacts facts;
+    FILETIME now{};
+    ::GetSystemTimeAsFileTime(&now);
+    facts.now = Ticks(now);
+    facts.newest = Ticks(information.ftLastWriteTime);
+    bool onlyNote = true;
+    if (!core::ForEachListed(folder, [&](const core::ListedEntry& entry) {
+            onlyNote = onlyNote && SameName(std::wstring(entry.name), kKeptNoteName);
+            return true;
+        }))
+        return facts;
+    std::size_t folders = 0;
+    facts.readWhole = NewestBelow(folder, 0, folders, facts.newest);
+    facts.onlyNote = facts.readWhole && onlyNote;
+    return facts;
+}
+
 // Whether the folder held as `folder` at `path` is one a run of this kind kept: a folder of its
 // own, no link, made with rules no other account may change it by, whose noted programs have all
-// ended.
-bool MayGo(void* folder, const std::wstring& path, core::IOwnerSource& owners)
+// ended and whose contents nothing uses.
+bool MayGo(void* folder, const std::wstring& path, core::IOwnerSource& owners,
+           IProgramStates& states)
 {
     BY_HANDLE_FILE_INFORMATION information{};
     if (!::GetFileInformationByHandle(static_cast<HANDLE>(folder), &information) ||
@@ -92,10 +149,12 @@ bool MayGo(void* folder, const std::wstring& path, core::IOwnerSource& owners)
     if (!programs)
         return false;
     for (const StartedProgram& program : *programs) {
-        if (!ProgramHasEnded(program))
+        if (!states.HasEnded(program))
             return false;
     }
-    return true;
+    KeptFolderFacts facts = ContentsOf(folder, information);
+    facts.programsEnded = true;
+    return KeptFolderMayGo(facts);
 }
 
 }  // namespace
@@ -126,6 +185,11 @@ bool ProgramHasEnded(const StartedProgram& program)
     return *created != program.created || ::WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0;
 }
 
+bool SystemProgramStates::HasEnded(const StartedProgram& program)
+{
+    return ProgramHasEnded(program);
+}
+
 bool WriteKeptNote(void* folder, const std::vector<StartedProgram>& programs)
 {
     core::UniqueFile note;
@@ -135,7 +199,7 @@ bool WriteKeptNote(void* folder, const std::vector<StartedProgram>& programs)
 }
 
 void RemoveEndedKeptFolders(void* place, const std::wstring& placePath, core::IOwnerSource& owners,
-                            const std::wstring& own)
+                            const std::wstring& own, IProgramStates& states)
 {
     for (const std::wstring& name : StemFolders(placePath, own)) {
         const std::wstring path =
@@ -147,7 +211,7 @@ void RemoveEndedKeptFolders(void* place, const std::wstring& placePath, core::IO
             const core::UniqueFile folder = core::OpenInFolder(
                 place, name, DELETE | FILE_LIST_DIRECTORY | READ_CONTROL | SYNCHRONIZE,
                 FILE_SHARE_READ | FILE_SHARE_WRITE);
-            if (!folder || !MayGo(folder.Get(), path, owners))
+            if (!folder || !MayGo(folder.Get(), path, owners, states))
                 continue;
             judged = core::IdentityOf(folder.Get());
         }

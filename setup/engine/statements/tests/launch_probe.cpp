@@ -7,7 +7,11 @@
 // does the same for starts that pass no arguments of ours. "tag=NAME" records to the record's name
 // + "." + NAME, so that probes started at once keep their records apart. With LAUNCH_PROBE_LATER
 // set it waits for that file to appear (half a minute at most) and then makes a file in its
-// temporary folder, recording how that went in the record's name + ".later".
+// temporary folder, recording how that went in the record's name + ".later". With the argument
+// "launcher" it is a launcher, as a bootstrapper or "cmd /c start" is: it starts itself again
+// ("launched" in its place, the rest as given) and ends at once, leaving the record to that child.
+// With "await=PATH" (the last argument) it only waits for that file to appear (half a minute at
+// most) and ends.
 #include <windows.h>
 
 #include <cstdlib>
@@ -100,6 +104,27 @@ void WriteRecord(const std::string& path, const std::string& text)
 int main()
 {
     const std::string commandLine = ::GetCommandLineA();
+    if (const std::size_t await = commandLine.find("await="); await != std::string::npos) {
+        const std::string awaited = commandLine.substr(await + 6);
+        for (int waited = 0;
+             waited < 600 && ::GetFileAttributesA(awaited.c_str()) == INVALID_FILE_ATTRIBUTES;
+             ++waited)
+            ::Sleep(50);
+        return 0;
+    }
+    if (const std::size_t launcher = commandLine.find("launcher"); launcher != std::string::npos) {
+        std::string child = commandLine;
+        child.replace(launcher, 8, "launched");
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION info = {};
+        if (!::CreateProcessA(nullptr, child.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                              &startup, &info))
+            return 99;
+        ::CloseHandle(info.hThread);
+        ::CloseHandle(info.hProcess);
+        return NumberAfter(commandLine, "exit=", 0);
+    }
     char folder[MAX_PATH + 1] = {};
     ::GetCurrentDirectoryA(sizeof(folder), folder);
     if (!EnvironmentValue("LAUNCH_PROBE_LOAD").empty())

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -38,6 +39,42 @@ std::vector<std::uint8_t> Bytes(const std::string& text)
 {
     return {text.begin(), text.end()};
 }
+
+constexpr std::uint64_t kDay = 24ull * 60 * 60 * 10'000'000;
+
+// Marks the files and folders at `paths` as last written `days` ago (each named itself, no link).
+void WrittenDaysAgo(const std::vector<std::wstring>& paths, int days)
+{
+    FILETIME now{};
+    ::GetSystemTimeAsFileTime(&now);
+    const std::uint64_t ticks =
+        ((static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime) -
+        static_cast<std::uint64_t>(days) * kDay;
+    const FILETIME then{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    for (const std::wstring& path : paths) {
+        const core::UniqueFile entry(
+            ::CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        ASSERT_TRUE(entry) << core::WideToAnsi(path);
+        ASSERT_TRUE(::SetFileTime(entry.Get(), nullptr, nullptr, &then)) << core::WideToAnsi(path);
+    }
+}
+
+// The system's answers of which programs have ended, as the case says.
+class ProgramStatesStandIn final : public IProgramStates
+{
+public:
+    explicit ProgramStatesStandIn(std::vector<StartedProgram> running)
+        : m_running(std::move(running))
+    {}
+    bool HasEnded(const StartedProgram& program) override
+    {
+        return std::find(m_running.begin(), m_running.end(), program) == m_running.end();
+    }
+
+private:
+    std::vector<StartedProgram> m_running;
+};
 
 // One run that does not work in its temporary folder (another account's): its own folder is made
 // in the account's local application data and let go with the programs it started without
@@ -102,16 +139,19 @@ TEST(KeptFolder, AFolderKeptForProgramsGoesOnceTheyHaveAllEnded)
         ASSERT_EQ(kept, scratch / L"local\\qbt");
         ASSERT_TRUE(testsupport::FolderExists(kept));
         EXPECT_EQ(ParseKeptNote(scratch.Read("local\\qbt\\qbt.started")), c.programs);
-        // What the program left there: a file, a folder of it, and where asked a link of the
-        // host's to another's folder.
+        // What the program left there, last written long ago: a file, a folder of it, and where
+        // asked a link of the host's to another's folder.
         scratch.Write("local\\qbt\\setup.tmp", "left");
         scratch.Make("local\\qbt\\unpacked");
         scratch.Write("local\\qbt\\unpacked\\setup.dll", "left");
+        WrittenDaysAgo(
+            {kept + L"\\unpacked\\setup.dll", kept + L"\\setup.tmp", kept + L"\\qbt.started"}, 30);
         std::optional<testsupport::HostLink> link;
         if (c.hostLink) {
             link.emplace(kept + L"\\unpacked\\linked", scratch / L"outside");
             ASSERT_TRUE(link->Made());
         }
+        WrittenDaysAgo({kept + L"\\unpacked", kept}, 30);
 
         EXPECT_EQ(OneRun(scratch, owners, {}), scratch / L"local\\qbt1");
         EXPECT_EQ(testsupport::FolderExists(kept), c.stays);
@@ -180,6 +220,117 @@ TEST(KeptFolder, OnlyAnEarlierRunsOwnFolderWithItsNoteIsRemoved)
     EXPECT_EQ(scratch.Read("local\\qbt8"), "a file");
     EXPECT_EQ(testsupport::FolderNames(scratch / L"outside\\noted"),
               std::vector<std::wstring>{L"qbt.started"});
+}
+
+// A folder kept for a program nobody may know has ended (a document or page the shell handed to a
+// viewer and gave no process for; a launcher's child, where the run could form no group of its
+// programs) is not removed at once by the next run: only once every program noted has ended and
+// nothing in it is in use, it holding nothing but its note or nothing in it, itself included,
+// written for seven days.
+TEST(KeptFolder, AKeptFolderGoesOnlyOnceNothingInItIsInUse)
+{
+    const StartedProgram viewer{4242, 133476480000000000ull};
+    enum class Left
+    {
+        OnlyTheNote,
+        AFileJustNow,
+        AFileSixDaysAgo,
+        FilesEightDaysAgo,
+        AnOldFileInAFolderWrittenJustNow,
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<StartedProgram> noted;
+        std::vector<StartedProgram> running;
+        Left left;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"a document with no process, nothing but the note", {}, {}, Left::OnlyTheNote, false},
+        {"a document with no process, a file the viewer wrote just now",
+         {},
+         {},
+         Left::AFileJustNow,
+         true},
+        {"a document with no process, a file written six days ago",
+         {},
+         {},
+         Left::AFileSixDaysAgo,
+         true},
+        {"a document with no process, files written eight days ago",
+         {},
+         {},
+         Left::FilesEightDaysAgo,
+         false},
+        {"a document with no process, an old file in a folder written just now",
+         {},
+         {},
+         Left::AnOldFileInAFolderWrittenJustNow,
+         true},
+        {"an ended program, files written eight days ago",
+         {viewer},
+         {},
+         Left::FilesEightDaysAgo,
+         false},
+        {"a program still running, nothing but the note",
+         {viewer},
+         {viewer},
+         Left::OnlyTheNote,
+         true},
+        {"a program still running, files written eight days ago",
+         {viewer},
+         {viewer},
+         Left::FilesEightDaysAgo,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testsupport::ScratchFolder scratch;
+        scratch.Make("place");
+        scratch.Make("place\\qbt");
+        const std::wstring kept = scratch / L"place\\qbt";
+        scratch.Write("place\\qbt\\qbt.started", KeptNoteText(c.noted));
+        std::vector<std::wstring> old{kept + L"\\qbt.started"};
+        int days = 8;
+        switch (c.left) {
+            case Left::OnlyTheNote:
+                days = 0;
+                old.clear();
+                break;
+            case Left::AFileJustNow:
+                scratch.Write("place\\qbt\\viewer.tmp", "in use");
+                old.clear();
+                break;
+            case Left::AFileSixDaysAgo:
+                scratch.Write("place\\qbt\\viewer.tmp", "in use");
+                old.push_back(kept + L"\\viewer.tmp");
+                days = 6;
+                break;
+            case Left::FilesEightDaysAgo:
+            case Left::AnOldFileInAFolderWrittenJustNow:
+                scratch.Make("place\\qbt\\cache");
+                scratch.Write("place\\qbt\\cache\\viewer.dat", "old");
+                old.push_back(kept + L"\\cache\\viewer.dat");
+                if (c.left == Left::FilesEightDaysAgo)
+                    old.push_back(kept + L"\\cache");
+                break;
+        }
+        if (!old.empty()) {
+            old.push_back(kept);
+            WrittenDaysAgo(old, days);
+        }
+        const core::UniqueFile place(::CreateFileW(
+            (scratch / L"place").c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE,
+            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+            FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        ASSERT_TRUE(place);
+        testsupport::OwnersByPath owners;
+        ProgramStatesStandIn states(c.running);
+        RemoveEndedKeptFolders(place.Get(), scratch / L"place", owners, scratch / L"place\\own",
+                               states);
+        EXPECT_EQ(testsupport::FolderExists(kept), c.stays);
+    }
 }
 
 }  // namespace
