@@ -447,7 +447,8 @@ void ReleaseOwnTempFolder(TempFolderHold& own, const UnwaitedPrograms& unwaited,
     // The place is held still: what earlier runs kept there is reached as it was judged.
     if (ownFolder && own.way.Top() != nullptr) {
         SystemProgramStates states;
-        RemoveEndedKeptFolders(own.way.Top(), HeldFolderPath(own.way), owners, own.path, states);
+        RemoveEndedKeptFolders(own.way.Top(), HeldFolderPath(own.way), owners, own.path, states,
+                               own.MountsHeld());
     }
     own.folder.Reset();
     own.way = core::HeldWay();

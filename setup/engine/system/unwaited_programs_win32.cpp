@@ -199,7 +199,8 @@ bool WriteKeptNote(void* folder, const std::vector<StartedProgram>& programs)
 }
 
 void RemoveEndedKeptFolders(void* place, const std::wstring& placePath, core::IOwnerSource& owners,
-                            const std::wstring& own, IProgramStates& states)
+                            const std::wstring& own, IProgramStates& states,
+                            const std::vector<std::wstring>& mountsHeld)
 {
     for (const std::wstring& name : StemFolders(placePath, own)) {
         const std::wstring path =
@@ -220,7 +221,7 @@ void RemoveEndedKeptFolders(void* place, const std::wstring& placePath, core::IO
             continue;
         // Nobody but the run's own kind may rename in the place held: the walk reaches the folder
         // judged, and removes it as itself once emptied.
-        DeleteFolderTree(*ansi, true);
+        DeleteFolderTree(*ansi, true, mountsHeld);
         const core::UniqueFile emptied = core::OpenInFolder(
             place, name, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
         if (emptied && core::SameIdentity(core::IdentityOf(emptied.Get()), judged))

@@ -34,8 +34,10 @@ bool WriteKeptNote(void* folder, const std::vector<StartedProgram>& programs);
 // deletion (which fails while a run still holds it) and held, judged through `owners` as the run's
 // own (a folder, no link, an accepted owner, rules that let no other account change it), by its
 // note (every program noted ended, as `states` tells) and by what it holds (KeptFolderMayGo), then
-// emptied by a walk that follows no link and removed through that handle.
+// emptied by a walk that follows no link but the volumes mounted in folders the run holds on the
+// place's way (`mountsHeld`), and removed through that handle.
 void RemoveEndedKeptFolders(void* place, const std::wstring& placePath, core::IOwnerSource& owners,
-                            const std::wstring& own, IProgramStates& states);
+                            const std::wstring& own, IProgramStates& states,
+                            const std::vector<std::wstring>& mountsHeld = {});
 
 }  // namespace setup::engine
