@@ -35,7 +35,10 @@ function(project_layer)
   set(name ${PROJECT_LAYER_LIBRARY_${ARG_FOLDER}})
   project_library(${name} SOURCES ${ARG_SOURCES} LIBS ${layers} ${ARG_LIBS})
   add_executable(${name}_link_check ${PROJECT_SOURCE_DIR}/cmake/layer_link_check.cpp)
-  target_link_libraries(${name}_link_check PRIVATE $<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>)
+  # The plain pair of flags rather than CMake's WHOLE_ARCHIVE, whose --push-state lld refuses.
+  target_link_libraries(${name}_link_check PRIVATE -Wl,--whole-archive ${name}
+                                                   -Wl,--no-whole-archive)
+  target_link_options(${name}_link_check PRIVATE ${PROJECT_FAST_LINK_OPTIONS})
 endfunction()
 
 # The check that every quoted include names a header of a folder its layer may use.

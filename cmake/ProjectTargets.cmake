@@ -73,6 +73,28 @@ if(WIN32)
   list(APPEND PROJECT_TEST_COMPILE_OPTIONS -g0)
 endif()
 
+# The test programs and layer link checks link with lld: in the x64 build GNU ld took up to
+# minutes for each (the DWARF line tables of the libraries they link, which the x86 build leaves
+# out), lld about a second; natively it takes a few seconds off each. Debian's mingw gcc names its
+# GNU ld outright and ignores -fuse-ld, so a specs file names lld as the program its driver links
+# with. The shipped programs and libraries keep GNU ld, whose output their export and import
+# checks read; the x86 test programs too, which GNU ld links in seconds.
+set(PROJECT_FAST_LINK_OPTIONS)
+find_program(PROJECT_LLD ld.lld)
+if(PROJECT_LLD AND NOT (WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4))
+  set(fast_link -fuse-ld=lld)
+  if(WIN32)
+    set(lld_specs ${CMAKE_BINARY_DIR}/link-with-lld.specs)
+    file(WRITE ${lld_specs} "*linker:\n${PROJECT_LLD}\n\n")
+    set(fast_link -specs=${lld_specs})
+  endif()
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX ${fast_link} PROJECT_LINKS_WITH_LLD)
+  if(PROJECT_LINKS_WITH_LLD)
+    set(PROJECT_FAST_LINK_OPTIONS ${fast_link})
+  endif()
+endif()
+
 # project_library(name [SOURCES ...] [LIBS ...] [INCLUDES ...])
 # A static library; its folder's parent of parents is on the include path, so headers are included
 # as "support/cipher/blowfish.h".
@@ -141,6 +163,7 @@ function(project_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock project_test_main)
   target_compile_options(${name} PRIVATE ${PROJECT_TEST_COMPILE_OPTIONS})
+  target_link_options(${name} PRIVATE ${PROJECT_FAST_LINK_OPTIONS})
   # GoogleTest's headers (and windows.h) once per build tree instead of once per test file.
   target_precompile_headers(${name} REUSE_FROM project_test_main)
   # A test executable's files compile as one translation unit: each separate file paid again for

@@ -21,12 +21,14 @@ filter() {
   [ -z "${X86_PENDING-}" ] || printf '%s\n' -E "$X86_PENDING"
   ! x86_bitness_only "$1" || printf '%s\n' -R "$bitness_set"
 }
-# plan RUNNER [CTEST ARGS]: beside the run's results, the programs registered and those the
-# runner or the run's own arguments leave out, with why (scripts/test-plan.sh), for the list after
-# the run.
+# plan RUNNER [CTEST ARGS]: beside the run's results, the kind of run and the programs registered
+# and those the runner or the run's own arguments leave out, with why (scripts/test-plan.sh), for
+# the list after the run.
 plan() {
   local runner=$1
   shift
+  mkdir -p "$out"
+  x86_run_kind "$runner" >"$out/run-kind.txt"
   local why=("the export and import tables, checked above on this machine" "-L exports|imports")
   [ -z "${X86_PENDING-}" ] || why+=(X86_PENDING "-R $X86_PENDING")
   ! x86_bitness_only "$runner" || why+=("outside the bitness set (X86_SCOPE=$x86_scope)" "-E $bitness_set")

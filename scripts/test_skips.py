@@ -14,7 +14,10 @@ program they came from. A test program that CTest itself skipped (its skip exit 
 counts as one skipped case. Each skip is looked up in the kept list of those expected
 (expected_skips.txt beside this script), whose cause must begin the reason the skip printed; each
 "not checked" line in its own kept list (expected_not_checked.txt), whose text must begin the
-line and which says how many times the program prints it in one run. One not there, there with
+line and which says how many times the program prints it in one run. A kept line names the runs
+it holds for: a run by its name (every kind of that run) or by its kind, read from run-kind.txt
+beside its JUnit file (the x86 run's: where it ran and whether the bitness set alone; a run
+without the file is of its name's kind only). One not there, there with
 another cause, or printed more times than kept is marked new and named again at the end, so that
 a new standing skip or check left out stands out, and so does one more case that leaves out a
 check already kept. Last, each failed test case with the first lines of its first failure, where
@@ -32,6 +35,7 @@ import sys
 import xml.etree.ElementTree as ET
 
 PLAN_NAME = "test-plan.txt"
+KIND_NAME = "run-kind.txt"
 HERE = os.path.dirname(os.path.abspath(__file__))
 EXPECTED_SKIPS = os.path.join(HERE, "expected_skips.txt")
 EXPECTED_NOT_CHECKED = os.path.join(HERE, "expected_not_checked.txt")
@@ -172,10 +176,11 @@ def read_run(path):
 
 
 def read_expected(path, words=3):
-    """{key: [cause, ...]} of a kept list: lines "RUN PROGRAM CASE: cause" (the skips) or "RUN
-    PROGRAM TIMES: text" (the "not checked" lines), "#" for comments; the key is the tuple of the
-    `words` words. A missing list expects nothing."""
-    expected = {}
+    """[(runs, key, cause)] of a kept list: lines "RUNS PROGRAM CASE: cause" (the skips) or "RUNS
+    PROGRAM TIMES: text" (the "not checked" lines), "#" for comments; RUNS the names and kinds of
+    the runs the line holds for, a comma between, and the key the tuple of the other `words` - 1
+    words. A missing list expects nothing."""
+    expected = []
     try:
         with open(path, encoding="utf-8") as listing:
             for line in listing:
@@ -183,38 +188,52 @@ def read_expected(path, words=3):
                 if not line or line.startswith("#"):
                     continue
                 key, _, cause = line.partition(": ")
-                parts = tuple(key.split(" ", words - 1))
+                parts = key.split(" ", words - 1)
                 if len(parts) == words:
-                    expected.setdefault(parts, []).append(cause.strip())
+                    runs = frozenset(name for name in parts[0].split(",") if name)
+                    expected.append((runs, tuple(parts[1:]), cause.strip()))
     except OSError:
         pass
     return expected
 
 
 def read_expected_lines(path):
-    """{(run, program): [[text, times], ...]} of the kept "not checked" lines: lines "RUN PROGRAM
-    TIMES: text", TIMES how many times the program prints the line in one run, or "RUN PROGRAM:
-    text" for once; "#" for comments. A missing list expects nothing."""
-    expected = {}
-    for key, texts in read_expected(path, words=3).items():
-        run, program, times = key
-        if not times.isdigit():
-            continue  # no count: not a line of this list
-        for text in texts:
-            expected.setdefault((run, program), []).append([text, int(times)])
-    for (run, program), texts in read_expected(path, words=2).items():
-        if " " in program:
-            continue  # a line with its times, read above
-        for text in texts:
-            expected.setdefault((run, program), []).append([text, 1])
+    """[(runs, program, text, times)] of the kept "not checked" lines: lines "RUNS PROGRAM TIMES:
+    text", TIMES how many times the program prints the line in one run, or "RUNS PROGRAM: text"
+    for once; "#" for comments. A missing list expects nothing."""
+    expected = []
+    for runs, (program, times), text in read_expected(path, words=3):
+        if times.isdigit():
+            expected.append((runs, program, text, int(times)))
+    for runs, (program,), text in read_expected(path, words=2):
+        if " " not in program:  # else a line with its times, read above
+            expected.append((runs, program, text, 1))
     return expected
 
 
-def judge_lines(expected_lines, key, lines):
+def run_names(label, junit):
+    """The names a run answers to in the kept lists: its own and its kind's (run-kind.txt beside
+    its JUnit file), the kind first; a run without the file is of its name's kind."""
+    try:
+        with open(os.path.join(os.path.dirname(junit), KIND_NAME), encoding="utf-8") as file:
+            kind = file.read().strip()
+    except OSError:
+        kind = ""
+    return (kind, label) if kind and kind != label else (label,)
+
+
+def kept_lines_for(expected_lines, names, program):
+    """[[text, times]] of the kept lines of the program that hold for a run of those names, each
+    kept line once, however many of the names it holds for."""
+    return [[text, times] for runs, kept_program, text, times in expected_lines
+            if kept_program == program and runs.intersection(names)]
+
+
+def judge_lines(expected_lines, names, program, lines):
     """Per line printed, in order: whether a kept line of the program still covers it, each kept
     line covering as many as it says and no more. A line no kept line begins is new, and so is one
     printed more times than kept."""
-    left = [[text, times] for text, times in expected_lines.get(key, [])]
+    left = kept_lines_for(expected_lines, names, program)
     judged = []
     for line in lines:
         kept = next((entry for entry in left
@@ -225,16 +244,23 @@ def judge_lines(expected_lines, key, lines):
     return judged
 
 
-def times_kept(expected_lines, key, line):
+def times_kept(expected_lines, names, program, line):
     """How many times the kept lines of the program that begin `line` allow it."""
-    return sum(times for text, times in expected_lines.get(key, [])
+    return sum(times for text, times in kept_lines_for(expected_lines, names, program)
                if text and line.startswith(text))
 
 
-def kept_cause(expected, key, reason):
-    """The kept cause that begins the reason printed; None when the key is not kept, "" when it
+def kept_causes(expected, names, program, case):
+    """The kept causes of a skipped case for a run of those names; None when none is kept."""
+    causes = [cause for runs, key, cause in expected
+              if key == (program, case) and runs.intersection(names)]
+    return causes or None
+
+
+def kept_cause(expected, names, program, case, reason):
+    """The kept cause that begins the reason printed; None when the case is not kept, "" when it
     is kept with other causes only. A kept line without a cause expects nothing."""
-    causes = expected.get(key)
+    causes = kept_causes(expected, names, program, case)
     if causes is None:
         return None
     return next((cause for cause in causes if cause and reason.startswith(cause)), "")
@@ -346,29 +372,33 @@ def main(arguments):
         except (OSError, ET.ParseError) as error:
             print(f"{label}: no per-test results ({error})")
             continue
+        # A new line is named by the run's kind: the name a kept line would take to hold for it.
+        names = run_names(label, path)
+        kind = names[0]
         skipped = sum(len(cases) for cases, _ in found.values())
         unchecked = sum(len(lines) for _, lines in found.values())
         total_skipped += skipped
         total_unchecked += unchecked
-        print(f"{label}: {skipped} test cases skipped, {unchecked} 'not checked' lines")
+        print(f"{label}" + (f" ({kind})" if kind != label else "")
+              + f": {skipped} test cases skipped, {unchecked} 'not checked' lines")
         for program in sorted(found):
             cases, lines = found[program]
             for case, reason in cases:
-                cause = kept_cause(expected, (label, program, case), reason)
+                cause = kept_cause(expected, names, program, case, reason)
                 text = f"{program} {case}" + (f": {reason}" if reason else "")
                 mark = "" if cause else " (new)" if cause is None else " (new cause)"
                 print(f"  skipped{mark}  {text}")
                 if not cause:
-                    new_skips.append(f"{label} {text}" + (
+                    new_skips.append(f"{kind} {text}" + (
                         "" if cause is None else
-                        f" (kept: {'; '.join(expected[(label, program, case)])})"))
-            for line, known in judge_lines(expected_lines, (label, program), lines):
-                kept = times_kept(expected_lines, (label, program), line)
+                        f" (kept: {'; '.join(kept_causes(expected, names, program, case))})"))
+            for line, known in judge_lines(expected_lines, names, program, lines):
+                kept = times_kept(expected_lines, names, program, line)
                 mark = "" if known else " (new)" if not kept else " (new: more than kept)"
                 print(f"  not checked{mark}  {program}: {line}")
                 if not known:
                     printed = lines.count(line)
-                    new_lines.append(f"{label} {program}: {line}" + (
+                    new_lines.append(f"{kind} {program}: {line}" + (
                         f" (printed {printed} times, kept {kept})" if kept else ""))
     if new_skips:
         print(f"== skips not in the list of those expected, or with another cause "

@@ -3,9 +3,10 @@
 a test the run was to run that has no result or that CTest could not start fails it, what the
 run's own arguments leave out does not, the "not checked" lines are all found, and a skip or a
 "not checked" line that its kept list does not expect (a skip also with another cause, a line
-printed more times than kept) is marked new, each failed case is named with its first failure's
-lines; the x86 run's bitness set names only registered tests, and each case pattern of the entries a
-run takes matches a case of its program."""
+printed more times than kept, one kept for other runs or kinds of run only) is marked new, each
+failed case is named with its first failure's lines; the x86 run knows its kind, its bitness set
+names only registered tests, and each case pattern of the entries a run takes matches a case of
+its program."""
 import os
 import shutil
 import subprocess
@@ -93,6 +94,90 @@ class NotCheckedCounts(unittest.TestCase):
                          if line.startswith("  new  ")]
                 self.assertEqual(named, new, result.stdout)
                 self.assertIn(f"'not checked' lines: 4 ({len(new)} new)", result.stdout)
+
+
+class KeptForTheRunsKind(unittest.TestCase):
+    """An x86 run's JUnit file and plan written by hand, the run's kind beside them or not: its
+    program prints a "not checked" line twice and skips a case."""
+
+    OUTPUT = ("[ RUN      ] A.B\nnot checked: the list (why)\nnot checked: the list (why)\n"
+              "[       OK ] A.B (1 ms)\n[ RUN      ] A.S\nt.cpp(1): Skipped\nno tool\n"
+              "[  SKIPPED ] A.S (0 ms)\n")
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="test-skips-kinds-")
+        self.addCleanup(shutil.rmtree, self.folder)
+        self.junit = os.path.join(self.folder, "run.xml")
+        with open(self.junit, "w", encoding="utf-8") as file:
+            file.write('<testsuite><testcase name="alpha" status="run"><system-out>'
+                       + self.OUTPUT + '</system-out></testcase></testsuite>')
+        with open(os.path.join(self.folder, test_skips.PLAN_NAME), "w", encoding="utf-8") as file:
+            file.write("alpha\n")
+
+    def test_a_kept_line_holds_for_the_runs_it_names_by_name_or_kind(self):
+        line = "alpha 2: not checked: the list\n"
+        skip = "alpha A.S: no tool\n"
+        new_line = " alpha: not checked: the list (why)"
+        cases = [
+            # (the run's kind, the kept skips, the kept lines, the new ones named at the end)
+            (None, "x86 " + skip, "x86 " + line, []),
+            # The run's name holds for every kind of it, alone or beside other runs.
+            ("x86-emulated-bitness", "x86 " + skip, "x86 " + line, []),
+            ("x86-wow64", "x64,x86 " + skip, "x64,x86 " + line, []),
+            ("x86-emulated", "x86-wow64,x86-emulated " + skip, "x86-emulated,x64 " + line, []),
+            # Kept for another kind, or another run only: new, named by the run's kind.
+            ("x86-emulated", "x86-emulated-bitness " + skip, "x86-emulated-bitness " + line,
+             ["x86-emulated alpha A.S: no tool", "x86-emulated" + new_line,
+              "x86-emulated" + new_line]),
+            ("x86-wow64", "x86 " + skip, "x64 " + line,
+             ["x86-wow64" + new_line, "x86-wow64" + new_line]),
+            # Without the kind beside the results, a kind's line holds for none.
+            (None, "x86-wow64 " + skip, "x86-wow64 " + line,
+             ["x86 alpha A.S: no tool", "x86" + new_line, "x86" + new_line]),
+            # A line naming both the run and its kind is kept once: it covers one of the two.
+            ("x86-wow64", "x86 " + skip, "x86,x86-wow64 alpha: not checked: the list\n",
+             ["x86-wow64" + new_line + " (printed 2 times, kept 1)"]),
+        ]
+        skips = os.path.join(self.folder, "expected.txt")
+        lines = os.path.join(self.folder, "expected_lines.txt")
+        kind_file = os.path.join(self.folder, test_skips.KIND_NAME)
+        for kind, kept_skips, kept_lines, new in cases:
+            with self.subTest(kind=kind, kept_skips=kept_skips, kept_lines=kept_lines):
+                if kind is None:
+                    if os.path.exists(kind_file):
+                        os.remove(kind_file)
+                else:
+                    with open(kind_file, "w", encoding="utf-8") as file:
+                        file.write(kind + "\n")
+                for path, text in ((skips, kept_skips), (lines, kept_lines)):
+                    with open(path, "w", encoding="utf-8") as file:
+                        file.write(text)
+                result = subprocess.run(
+                    [sys.executable, os.path.join(HERE, "test_skips.py"), "--expected=" + skips,
+                     "--expected-not-checked=" + lines, "x86=" + self.junit],
+                    capture_output=True, text=True)
+                self.assertEqual(result.returncode, 0, result.stdout)
+                named = [line[len("  new  "):] for line in result.stdout.splitlines()
+                         if line.startswith("  new  ")]
+                self.assertEqual(named, new, result.stdout)
+
+    def test_the_x86_run_knows_its_kind_from_its_scope_and_runner(self):
+        cases = [
+            # (X86_SCOPE, the runner, the kind)
+            ("all", "host", "x86-wow64"),
+            ("all", "guest", "x86-emulated"),
+            ("emulated-bitness", "host", "x86-wow64"),
+            ("emulated-bitness", "guest", "x86-emulated-bitness"),
+            ("bitness", "host", "x86-wow64-bitness"),
+            ("bitness", "guest", "x86-emulated-bitness"),
+        ]
+        for scope, runner, kind in cases:
+            with self.subTest(scope=scope, runner=runner):
+                result = subprocess.run(
+                    ["bash", "-c", f'source "{HERE}/x86-scope.sh"; x86_run_kind {runner}'],
+                    env=dict(os.environ, X86_SCOPE=scope), capture_output=True, text=True,
+                    check=True)
+                self.assertEqual(result.stdout.strip(), kind)
 
 
 @unittest.skipUnless(shutil.which("ctest"), "no ctest on this machine")

@@ -34,6 +34,16 @@ x86_bitness_set_unmatched() {
 x86_bitness_only() {
   [ "$x86_scope" = bitness ] || { [ "$x86_scope" = emulated-bitness ] && [ "$1" = guest ]; }
 }
+# x86_run_kind RUNNER: the kind of x86 run that runner makes, as the kept lists of the run's skips
+# and "not checked" lines name it (scripts/test_skips.py reads it beside the run's results):
+# x86-wow64 on this machine, x86-emulated in the emulated machine, "-bitness" after either when
+# the bitness set alone runs.
+x86_run_kind() {
+  local kind=x86-wow64
+  [ "$1" = host ] || kind=x86-emulated
+  ! x86_bitness_only "$1" || kind+=-bitness
+  echo "$kind"
+}
 # x86_runs_here: whether this machine starts Wine's 32-bit loader (one whose kernel refuses
 # 32-bit code does not).
 x86_runs_here() {
