@@ -221,6 +221,12 @@ TEST_F(OwnTempFolderProcessTest, WhereEveryNumberedNameIsTakenTheRunsOwnFolderTa
     const std::string program = LaunchProbeSetup(true);
     fs::create_directories(m_work + "open");
     ASSERT_TRUE(testsupport::OpenToEveryone(core::AnsiToWide(m_work + "open")));
+    // The place is the run's to make (an elevated run's container): a first run makes it, and the
+    // names are taken in it then.
+    ASSERT_EQ(
+        testsupport::RunProcess(program, LaunchProbeOptions(m_work + "open", m_work + "first.txt"))
+            .exitCode,
+        0u);
     std::vector<std::wstring> taken;
     for (int n = 0; n < 1000; ++n) {
         const std::string name = "qbt" + (n == 0 ? std::string() : std::to_string(n));
