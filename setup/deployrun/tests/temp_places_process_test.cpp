@@ -64,6 +64,15 @@ protected:
 
 namespace {
 
+// The run's trace log as one text, for a failure's message and for finding a line in it.
+std::string TraceText(const testsupport::ProcessResult& result)
+{
+    std::string trace;
+    for (const std::string& line : result.trace)
+        trace += line + "\n";
+    return trace;
+}
+
 // The folders that hold the hand-off file (named by the product code) at any moment while the
 // object lives, looked for every few milliseconds in the folders `where` gives: it lives only as
 // long as Windows Installer runs.
@@ -239,9 +248,7 @@ TEST_F(TempPlacesProcessTest, WhereTheTemporaryFolderLiesNeverStopsARunFromInsta
                 result = testsupport::RunProcess(std::string(), options);
                 handOff = watch.Seen();
             }
-            std::string trace;
-            for (const std::string& line : result.trace)
-                trace += line + "\n";
+            const std::string trace = TraceText(result);
             auto saved = Saved();
             ASSERT_EQ(saved["RESULT"], "COMPLETE")
                 << "exit code " << result.exitCode << ": " << saved["LASTERROR"] << "\n"
@@ -322,9 +329,7 @@ TEST_F(TempPlacesProcessTest,
         options.commandLine = command + " \"/l=" + options.traceFile + "\"";
         options.environment = {{"TMP", temp}, {"TEMP", temp}};
         const testsupport::ProcessResult result = testsupport::RunProcess(std::string(), options);
-        std::string trace;
-        for (const std::string& line : result.trace)
-            trace += line + "\n";
+        const std::string trace = TraceText(result);
         auto saved = Saved();
         ASSERT_EQ(saved["RESULT"], "COMPLETE")
             << "exit code " << result.exitCode << ": " << saved["LASTERROR"] << "\n"
