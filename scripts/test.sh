@@ -60,24 +60,7 @@ stop_all() {
 trap stop_all EXIT
 
 SECONDS=0
-# Where the x86 tests run in the emulated machine and only its bitness set there, the x86 tree
-# builds what that set needs and no more.
-source "$PROJECT_ROOT/scripts/x86-scope.sh"
-x86_build=x86
-! x86_bitness_only "$(x86_first_runner)" || x86_build=x86-bitness
-bash "$PROJECT_ROOT/scripts/build.sh" "$x86_build"
-echo "build x86: ${SECONDS}s"
-x86_tests() {
-  SECONDS=0
-  local code=0
-  bash "$PROJECT_ROOT/scripts/test-x86.sh" "${report[@]}" "$@" || code=$?
-  echo "x86 step: ${SECONDS}s"
-  return $code
-}
-start_step x86 x86_tests "$@"
-
-SECONDS=0
-nice -n 10 bash "$PROJECT_ROOT/scripts/build.sh" x64
+bash "$PROJECT_ROOT/scripts/build.sh" x64
 echo "build x64: ${SECONDS}s"
 rm -f "$BUILD_ROOT/native/$junit" "$BUILD_ROOT/x64/$junit"
 x64_log=$BUILD_ROOT/x64/Testing/Temporary/test-run.log
@@ -97,6 +80,24 @@ x64_tests() {
   return $code
 }
 start_step x64 x64_tests "$@"
+
+SECONDS=0
+# Where the x86 tests run in the emulated machine and only its bitness set there, the x86 tree
+# builds what that set needs and no more. Its tests take the x64 tree's programs (the 64-bit
+# Explorer menu their installed suite carries): it builds after that tree.
+source "$PROJECT_ROOT/scripts/x86-scope.sh"
+x86_build=x86
+! x86_bitness_only "$(x86_first_runner)" || x86_build=x86-bitness
+nice -n 10 bash "$PROJECT_ROOT/scripts/build.sh" "$x86_build"
+echo "build x86: ${SECONDS}s"
+x86_tests() {
+  SECONDS=0
+  local code=0
+  bash "$PROJECT_ROOT/scripts/test-x86.sh" "${report[@]}" "$@" || code=$?
+  echo "x86 step: ${SECONDS}s"
+  return $code
+}
+start_step x86 x86_tests "$@"
 
 SECONDS=0
 nice -n 10 bash "$PROJECT_ROOT/scripts/build.sh" native fuzz-check
