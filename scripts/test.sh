@@ -26,7 +26,10 @@ plan=$(dirname "$junit")/test-plan.txt
 
 # A tree's tests start as soon as it is built and run while the next trees build: the x86 tests
 # in the emulated machine, and the x64 tests under Wine, wait much of their time (on the machine's
-# boot, on the programs they start), and the compilers, at a lower priority, take what they leave.
+# boot, on the programs they start), and the compilers take what they leave. Those trees build in
+# the idle scheduling class, so the tests' own time limits (a reply within 300 ms) see the
+# processor as if they ran alone.
+idle=(chrt --idle 0)
 # Each step's output goes to its own log, shown whole below in the order of the trees.
 declare -A step_pid=()
 # start_step NAME COMMAND [ARG]...: COMMAND in the background, its output in NAME's log.
@@ -88,7 +91,7 @@ SECONDS=0
 source "$PROJECT_ROOT/scripts/x86-scope.sh"
 x86_build=x86
 ! x86_bitness_only "$(x86_first_runner)" || x86_build=x86-bitness
-nice -n 10 bash "$PROJECT_ROOT/scripts/build.sh" "$x86_build"
+"${idle[@]}" bash "$PROJECT_ROOT/scripts/build.sh" "$x86_build"
 echo "build x86: ${SECONDS}s"
 x86_tests() {
   SECONDS=0
@@ -100,7 +103,7 @@ x86_tests() {
 start_step x86 x86_tests "$@"
 
 SECONDS=0
-nice -n 10 bash "$PROJECT_ROOT/scripts/build.sh" native fuzz-check
+"${idle[@]}" bash "$PROJECT_ROOT/scripts/build.sh" native fuzz-check
 echo "build native and fuzz-check: ${SECONDS}s"
 bash "$PROJECT_ROOT/scripts/test-plan.sh" "$BUILD_ROOT/native" "$BUILD_ROOT/native/$plan" -- "$@" ||
   echo "the list of the native tests registered was not written"
