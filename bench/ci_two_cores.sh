@@ -72,7 +72,7 @@ set -e
 end=$(date +%s.%N)
 
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
-grep -E '^(bootstrap|build[^:]*|wine session|x86 step|x64 tests): ' "$work/ci-run.log" || true
+grep -E '^(bootstrap|build|wine session): ' "$work/ci-run.log" || true
 grep -E 'tests passed|tests failed' "$work/ci-run.log" || true
 if [ "$status" -ne 0 ]; then
   tail -n 40 "$work/ci-run.log"
