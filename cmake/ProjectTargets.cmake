@@ -95,6 +95,36 @@ if(PROJECT_LLD AND NOT (WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4))
   endif()
 endif()
 
+# The Win32 adapters compile one by one (see project_library). In the x64 build the system's
+# headers took about a third of each one's compile time: there they share one precompiled header of
+# those headers (in the x86 build, loading it cost as much as it saved). It is given to those files
+# alone, not to their targets, whose portable units must not see windows.h's macros. The standard
+# library's headers stay out: from a precompiled header GCC 12 warns of array bounds inside its
+# own inlined string copies, which it keeps quiet when it reads those headers as text.
+if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+  add_library(project_win32_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/win32_pch.cpp)
+  target_precompile_headers(project_win32_pch PRIVATE <windows.h> <shlobj.h> <shellapi.h>
+                            <commctrl.h>)
+  set(PROJECT_WIN32_PCH ${CMAKE_BINARY_DIR}/CMakeFiles/project_win32_pch.dir/cmake_pch.hxx)
+endif()
+
+# project_use_win32_pch(target sources...): the target's Win32 adapters take the shared
+# precompiled header, where the build has one.
+function(project_use_win32_pch name)
+  if(NOT PROJECT_WIN32_PCH)
+    return()
+  endif()
+  set(adapters ${ARGN})
+  list(FILTER adapters INCLUDE REGEX "_win32\\.cpp$")
+  if(NOT adapters)
+    return()
+  endif()
+  set_source_files_properties(${adapters} PROPERTIES
+    COMPILE_OPTIONS "-Winvalid-pch;-include;${PROJECT_WIN32_PCH}"
+    OBJECT_DEPENDS ${PROJECT_WIN32_PCH}.gch)
+  add_dependencies(${name} project_win32_pch)
+endfunction()
+
 # project_library(name [SOURCES ...] [LIBS ...] [INCLUDES ...])
 # A static library; its folder's parent of parents is on the include path, so headers are included
 # as "support/cipher/blowfish.h".
@@ -117,6 +147,7 @@ function(project_library name)
         set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
       endif()
     endforeach()
+    project_use_win32_pch(${name} ${ARG_SOURCES})
   endif()
 endfunction()
 
@@ -127,6 +158,7 @@ function(project_dll name)
   add_library(${name} SHARED ${ARG_SOURCES} ${ARG_DEF})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   set_target_properties(${name} PROPERTIES PREFIX "" IMPORT_PREFIX "")
+  project_use_win32_pch(${name} ${ARG_SOURCES})
   if(ARG_OUTPUT_NAME)
     set_target_properties(${name} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT_NAME})
   endif()
